@@ -1,0 +1,70 @@
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ondo::test {
+namespace {
+
+std::string g_root;
+
+class FreshFolders : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::string base = (fs::temp_directory_path() / "ondo-test-XXXXXX").string();
+    if (const char* outer = std::getenv("ONDO_TEST_OUTER_TMP")) {
+      base = std::string(outer) + "/ondo-test-XXXXXX";
+    }
+    if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
+    g_root = base;
+    const char* names[][2] = {
+        {"XDG_DATA_HOME", "data"},       {"XDG_CONFIG_HOME", "config"},
+        {"XDG_STATE_HOME", "state"},     {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},               {"ONDO_REGISTRY_DIR", "registry"},
+        {"ONDO_MACHINE_RUNTIME_DIR", "machine-runtime"}, {"HOME", "home"},
+    };
+    for (auto& [var, sub] : names) {
+      fs::path p = fs::path(g_root) / sub;
+      fs::create_directories(p);
+      fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace);
+      setenv(var, p.c_str(), 1);
+    }
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ec;
+    if (!std::getenv("ONDO_TEST_KEEP")) fs::remove_all(g_root, ec);
+    g_root.clear();
+  }
+};
+
+}  // namespace
+
+const std::string& TestRoot() { return g_root; }
+
+std::string HelperPath(const std::string& name) {
+  return std::string(ONDO_TEST_BINARY_DIR) + "/tests/helpers/" + name;
+}
+
+std::string BuildPath(const std::string& relative) {
+  return std::string(ONDO_TEST_BINARY_DIR) + "/" + relative;
+}
+
+std::string SourcePath(const std::string& relative) {
+  return std::string(ONDO_TEST_SOURCE_DIR) + "/" + relative;
+}
+
+void InstallFreshFolders() {
+  // Remember the real temp folder once, before TMPDIR is pointed into a test.
+  if (!std::getenv("ONDO_TEST_OUTER_TMP")) {
+    setenv("ONDO_TEST_OUTER_TMP", fs::temp_directory_path().c_str(), 1);
+  }
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
+}
+
+}  // namespace ondo::test
