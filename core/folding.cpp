@@ -148,7 +148,12 @@ std::string FoldText(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   char32_t key = 0;
-  while (NextFoldKey(text, pos, key)) {
+  for (;;) {
+    // Runs of ASCII, the bulk of most text, are copied without decoding.
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+      out += static_cast<char>(AsciiLower(static_cast<unsigned char>(text[pos++])));
+    }
+    if (!NextFoldKey(text, pos, key)) break;
     if (key >= kBadByteKey) {
       out += static_cast<char>(key - kBadByteKey);
     } else {
