@@ -242,23 +242,12 @@ std::optional<WindowEntry> LocalWindow(HWND hwnd) {
   return it->second;
 }
 
-// Waits for a message sent to the calling thread (handled at once), for
-// `fd` to become readable, or for the deadline. Returns 1 when fd is
-// readable, 0 after a wake-up, -1 at the deadline.
-int WaitOnce(ThreadState& self, std::optional<Clock::time_point> deadline, int fd) {
-  DrainSent(self);
-  int wait = -1;
-  if (deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-    if (left <= 0) return -1;
-    wait = static_cast<int>(left);
-  }
-  pollfd fds[2] = {{self.wakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
-  int n = poll(fds, fd >= 0 ? 2 : 1, wait);
-  if (n < 0 && errno != EINTR) return -1;
-  if (fds[0].revents & POLLIN) self.ClearWake();
-  if (fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) return 1;
-  return 0;
+// Milliseconds to the deadline, rounded up so that a wait never ends early;
+// -1 for no deadline.
+int MillisLeft(std::optional<Clock::time_point> deadline) {
+  if (!deadline) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 std::optional<Clock::time_point> DeadlineAfter(int timeoutMs) {
@@ -266,10 +255,19 @@ std::optional<Clock::time_point> DeadlineAfter(int timeoutMs) {
   return Clock::now() + std::chrono::milliseconds(timeoutMs);
 }
 
-int MillisLeft(std::optional<Clock::time_point> deadline) {
-  if (!deadline) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
+// Waits for a message sent to the calling thread (handled at once), for
+// `fd` to become readable, or for the deadline. Returns 1 when fd is
+// readable, 0 after a wake-up, -1 at the deadline.
+int WaitOnce(ThreadState& self, std::optional<Clock::time_point> deadline, int fd) {
+  DrainSent(self);
+  const int wait = MillisLeft(deadline);
+  if (wait == 0) return -1;
+  pollfd fds[2] = {{self.wakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
+  int n = poll(fds, fd >= 0 ? 2 : 1, wait);
+  if (n < 0 && errno != EINTR) return -1;
+  if (fds[0].revents & POLLIN) self.ClearWake();
+  if (fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) return 1;
+  return 0;
 }
 
 void LogRefusedPeer(const std::string& what, long uid, pid_t pid) {
