@@ -60,8 +60,9 @@ ProcessHandle StartProcess(const std::string& program, const std::vector<std::st
 bool EndProcess(pid_t pid, int graceMs, std::string* error = nullptr);
 
 // Facts about any process from /proc: whether it lives (a zombie does not),
-// its owner's user id (-1 when there is no such process) and its start time
-// in clock ticks since boot (0 when there is no such process).
+// its user id (-1 when there is no such process, or when its real and
+// effective users differ) and its start time in clock ticks since boot (0
+// when there is no such process).
 bool ProcessAlive(pid_t pid);
 long ProcessUid(pid_t pid);
 std::uint64_t ProcessStartTime(pid_t pid);

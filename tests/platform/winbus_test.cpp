@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -244,6 +246,29 @@ TEST(WinBusLocal, SendIsADirectCallOnTheSameThreadAndQueuedFromAnother) {
   EXPECT_TRUE(SendCopyData(copier.Handle(), mine.Handle(), 129, std::string("a\0b", 3), 5000, &r));
   EXPECT_EQ(r, 129);
   EXPECT_EQ(seen, std::string("a\0b", 3));
+}
+
+TEST(WinBusLocal, AThreadsQtEventLoopDeliversItsMessages) {
+  std::atomic<HWND> hwnd{0};
+  std::atomic<int> posts{0};
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    QEventLoop own;
+    MessageWindow window([&](Msg& m) {
+      if (m.message == WM_USER + 1) ++posts;
+      if (m.message == WM_CLOSE) own.quit();
+      m.result = 5;
+      return true;
+    });
+    hwnd = window.Handle();
+    own.exec();
+  }));
+  thread->start();
+  while (hwnd == 0) std::this_thread::yield();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(PostMessage(hwnd, WM_USER + 1, 0, i));
+  EXPECT_EQ(SendMessage(hwnd, WM_USER + 2, 0, 0), 5);
+  EXPECT_TRUE(PostMessage(hwnd, WM_CLOSE, 0, 0));
+  ASSERT_TRUE(thread->wait(10000));
+  EXPECT_EQ(posts, 3);
 }
 
 TEST(WinBusLocal, SendersHandleMessagesSentToThemWhileTheyWait) {
