@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -29,5 +31,16 @@ class OpenBusFolder {
 };
 
 constexpr const char* kNobody[] = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+
+// Whether user "nobody" may run `program` and reach `folder` from here (a
+// build below a private folder would stop it before any check of ours).
+inline bool NobodyCanReach(const std::string& program, const std::string& folder) {
+  std::vector<std::string> args(std::begin(kNobody), std::end(kNobody));
+  for (const char* a : {"/bin/sh", "-c", "test -x \"$0\" && test -w \"$1\""}) args.push_back(a);
+  args.push_back(program);
+  args.push_back(folder);
+  auto p = ondo::platform::StartProcess("setpriv", args);
+  return p.Valid() && p.Wait(10000) && p.ExitCode() == 0;
+}
 
 }  // namespace ondo::test

@@ -131,6 +131,9 @@ TEST(Process, FactsFromProc) {
 TEST(Process, AnotherUsersPublishedProcessIsNotEnded) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
   ondo::test::OpenBusFolder open;
+  if (!ondo::test::NobodyCanReach(ondo::test::HelperPath("winbus_peer"), open.Path())) {
+    GTEST_SKIP() << "user nobody cannot reach the helper program or the test folder";
+  }
   QStringList args;
   for (const char* a : ondo::test::kNobody) args << a;
   args << QString::fromStdString(ondo::test::HelperPath("winbus_peer")) << "serve" << "nobody's";

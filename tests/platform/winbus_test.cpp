@@ -456,6 +456,9 @@ TEST(WinBusProcesses, SendsToAHungOrGonePeerFail) {
 TEST(WinBusProcesses, PeersOfAnotherUserAreRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
   ondo::test::OpenBusFolder open;
+  if (!ondo::test::NobodyCanReach(ondo::test::HelperPath("winbus_peer"), open.Path())) {
+    GTEST_SKIP() << "user nobody cannot reach the helper program or the test folder";
+  }
 
   RecordingWindow mine("OndoTestWindow", "refuse");
   ASSERT_TRUE(mine.Published());
