@@ -20,12 +20,12 @@ std::string_view UpToNul(std::string_view text) {
 
 bool IsHtmlWhiteSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-bool IsHtmlNameStart(char c) { return c == '/' || IsAsciiAlpha(c); }
+bool IsHtmlNameStart(char c) { return c == '/' || IsAsciiLetter(c); }
 
-bool IsHtmlNameChar(char c) { return c == '-' || c == '.' || IsDecimalDigit(c) || IsAsciiAlpha(c); }
+bool IsHtmlNameChar(char c) { return c == '-' || c == '.' || IsAsciiDigit(c) || IsAsciiLetter(c); }
 
 bool IsUrlChar(char c) {
-  return IsAsciiAlpha(c) || IsDecimalDigit(c) || (c != '\0' && std::strchr("!$%&()*+,-./:;?@_", c));
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || (c != '\0' && std::strchr("!$%&()*+,-./:;?@_", c));
 }
 
 // --- THtmlScanner ----------------------------------------------------------
@@ -213,7 +213,7 @@ bool DecimalCodePoint(std::string_view digits, char32_t& codePoint) {
   if (digits.empty()) return false;
   unsigned long value = 0;
   for (char c : digits) {
-    if (!IsDecimalDigit(c)) return false;
+    if (!IsAsciiDigit(c)) return false;
     value = value * 10 + static_cast<unsigned long>(c - '0');
     if (value > 0x10FFFF) return false;
   }
@@ -231,7 +231,7 @@ std::string DecodeNumericEntities(std::string_view text) {
     if (amp == std::string_view::npos) break;
     out.append(text, pos, amp - pos);
     std::size_t end = amp + 2;
-    while (end < text.size() && IsDecimalDigit(text[end])) ++end;
+    while (end < text.size() && IsAsciiDigit(text[end])) ++end;
     char32_t cp = 0;
     if (end < text.size() && text[end] == ';' &&
         DecimalCodePoint(text.substr(amp + 2, end - amp - 2), cp)) {
@@ -250,7 +250,7 @@ std::string UrlEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
   for (char c : text) {
-    if (IsAsciiAlpha(c) || IsDecimalDigit(c)) {
+    if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
       out += c;
     } else if (c == ' ') {
       out += '+';
