@@ -1,5 +1,6 @@
 #include "core/htmlscanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/asciitext.h"
@@ -110,20 +111,30 @@ bool THtmlTag::ReadName(const char*& start, std::size_t& length) {
   return true;
 }
 
+std::size_t THtmlTag::FindBeforeNul(char c, std::size_t from) const {
+  for (std::size_t i = from; i < text_.size() && text_[i] != '\0'; ++i) {
+    if (text_[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 bool THtmlTag::Parse(std::string_view text) {
-  text_ = UpToNul(text);
+  // The text is not cut at its first NUL up front (that would read the whole
+  // rest of a page for every tag): every scan below stops at a NUL instead.
+  text_ = text;
   pos_ = 0;
   nameStart_ = nullptr;
   nameLength_ = 0;
   SkipWhiteSpace();
   // Not a tag: nothing to read, and no attributes either.
-  if (pos_ + 1 >= text_.size() || text_[pos_] != '<' || IsHtmlWhiteSpace(text_[pos_ + 1])) {
+  if (pos_ + 1 >= text_.size() || text_[pos_] != '<' || text_[pos_ + 1] == '\0' ||
+      IsHtmlWhiteSpace(text_[pos_ + 1])) {
     pos_ = text_.size();
     return false;
   }
   ++pos_;
   ReadName(nameStart_, nameLength_);
-  return text_.find('>', pos_) != std::string_view::npos;
+  return FindBeforeNul('>', pos_) != std::string_view::npos;
 }
 
 bool THtmlTag::GetName(const char*& start, std::size_t& length) const {
@@ -141,21 +152,23 @@ bool THtmlTag::NextAttribute(const char*& nameStart, std::size_t& nameLength,
   if (pos_ >= text_.size() || text_[pos_] != '=') return true;
   ++pos_;
   SkipWhiteSpace();
-  if (pos_ >= text_.size()) {
+  if (pos_ >= text_.size() || text_[pos_] == '\0') {
     valueStart = text_.data() + pos_;
     return false;
   }
   const char first = text_[pos_];
   if (first == '"' || first == '\'') {
     const std::size_t from = ++pos_;
-    std::size_t close = text_.find(first, from);
-    if (close == std::string_view::npos) close = text_.size();
+    std::size_t close = FindBeforeNul(first, from);
+    if (close == std::string_view::npos) close = std::min(text_.find('\0', from), text_.size());
     valueStart = text_.data() + from;
     valueLength = close - from;
-    pos_ = close < text_.size() ? close + 1 : close;
+    pos_ = close < text_.size() && text_[close] == first ? close + 1 : close;
   } else {
     const std::size_t from = pos_++;
-    while (pos_ < text_.size() && !IsHtmlWhiteSpace(text_[pos_]) && text_[pos_] != '>') ++pos_;
+    while (pos_ < text_.size() && !IsHtmlWhiteSpace(text_[pos_]) && text_[pos_] != '>' && text_[pos_] != '\0') {
+      ++pos_;
+    }
     valueStart = text_.data() + from;
     valueLength = pos_ - from;
   }
