@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/asciitext.h"
 #include "platform/folders.h"
 
 namespace ondo {
@@ -33,20 +34,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 Map ParseMap(std::string_view text) {
   Map map;
   while (!text.empty()) {
@@ -61,7 +48,7 @@ Map ParseMap(std::string_view text) {
       if (stop == std::string_view::npos) stop = line.size();
       std::string_view name = Trim(line.substr(start, stop - start));
       if (start == 0) entry.displayName = std::string(name);
-      if (!name.empty()) entry.names.push_back(Lower(name));
+      if (!name.empty()) entry.names.push_back(AsciiLowerText(name));
       start = stop + 1;
     }
     if (entry.displayName.empty()) continue;
@@ -79,7 +66,7 @@ int FontCharsetOfDisplayName(const std::string& displayName) {
       {"VIETNAMESE", 163}, {"THAI", 222},    {"CENTRAL EUROPE", 238},
       {"CYRILLIC", 204}, {"BALTIC", 186},
   };
-  std::string upper = Upper(displayName);
+  std::string upper = AsciiUpperText(displayName);
   for (const auto& [word, charset] : kWords)
     if (upper.find(word) != std::string::npos) return charset;
   return 1;
@@ -116,7 +103,7 @@ void LoadCharsetMapFile(const std::string& path) {
 }
 
 std::string CharsetDisplayName(std::string_view name) {
-  std::string key = Lower(Trim(name));
+  std::string key = AsciiLowerText(Trim(name));
   auto map = CurrentMap();
   for (const Entry& entry : *map)
     if (std::binary_search(entry.names.begin(), entry.names.end(), key)) return entry.displayName;
