@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/folding.h"
+
 namespace ondo {
 namespace {
 
@@ -19,16 +21,9 @@ std::string OneLine(std::string_view s) {
   return out;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
-bool SameIniName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
+bool SameIniName(std::string_view a, std::string_view b) { return EqualFoldedText(a, b); }
 
 void TMemIniFile::Parse(std::string_view text) {
   sections_.clear();

@@ -7,8 +7,8 @@
 //     name are ignored. A section that appears twice is one section.
 //   - "name=value" is an entry: the name is trimmed of blanks, the value is
 //     everything after the first "=", exactly as written.
-//   - Section and key names are compared without regard to case; the case
-//     written first is kept.
+//   - Section and key names are compared as folded text (core/folding.h:
+//     without regard to case or accents); the spelling written first is kept.
 //   - Of two entries with the same name in a section the first one is read
 //     and written; the second stays in the file as it is.
 //   - Lines whose first non-blank character is ";", blank lines, lines

@@ -52,9 +52,10 @@ bool ReadRegMultiString(platform::RegRoot root, const std::string& keyPath, cons
 bool WriteRegMultiString(platform::RegRoot root, const std::string& keyPath, const std::string& name,
                          const std::vector<std::string>& list);
 
-// The folder (with a trailing "/") of the program named by the local
-// machine's uninstall entry "Software\Microsoft\Windows\CurrentVersion\
-// Uninstall\" + base name, value "UninstallString"; empty without one.
+// The folder (with a trailing "/") of the program named by the value
+// "UninstallString" of the local machine's uninstall entry of the base name
+// (key "Software\Microsoft\Windows\CurrentVersion\Uninstall\<base name>");
+// empty without one.
 std::string InstallFolderFromUninstallEntry();
 
 // The number before the first "." of the local machine's

@@ -5,19 +5,22 @@
 
 #include "core/assertion.h"
 #include "core/atomicwrite.h"
+#include "core/retry.h"
 #include "core/storeddates.h"
 #include "platform/eventlog.h"
 
 namespace ondo {
 
-// The retried save of one ini object.
-class TSafeUpdateFile {
+// The retried save of one ini object. A file held for a moment by another
+// process gets about a second of retries; a lasting failure gives up at once
+// on later saves, because the budget is only refilled by a success.
+class TSafeUpdateFile : public TTryTryAgain {
  public:
-  explicit TSafeUpdateFile(TSafeIni& ini) : ini_(ini) {}
-  void Execute() { ini_.UpdateFileNow(); }
-  void Run() { Execute(); }
+  explicit TSafeUpdateFile(TSafeIni& ini) : TTryTryAgain(kSaveRetryBudgetMs, kSaveRetryBudgetMs), ini_(ini) {}
+  void Execute() override { ini_.UpdateFileNow(); }
 
  private:
+  static constexpr int kSaveRetryBudgetMs = 1000;
   TSafeIni& ini_;
 };
 
@@ -183,13 +186,22 @@ void TSafeIni::DeleteKey(std::string_view section, std::string_view key) {
 void TSafeIni::UpdateFile() {
   AssertOwningThread();
   if (UpdatesSuspended) return;
-  if (!saver_) saver_ = std::make_unique<TSafeUpdateFile>(*this);
+  if (!saver_) {
+    saver_ = std::make_unique<TSafeUpdateFile>(*this);
+    saver_->SetSleep(saveSleep_);
+  }
   try {
-    saver_->Run();
+    RetryWithDelays(*saver_);
   } catch (const std::exception& e) {
     platform::LogEvent(platform::EventType::Warning,
                        "Could not save " + fileName_ + ": " + e.what() + " (NON CRASH)");
   }
+}
+
+void TSafeIni::SetSaveRetrySleep(std::function<void(int milliseconds)> sleep) {
+  AssertOwningThread();
+  saveSleep_ = std::move(sleep);
+  if (saver_) saver_->SetSleep(saveSleep_);
 }
 
 void TSafeIni::UpdateFileNow() {

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ class TSafeIni {
   // written. This is the step that UpdateFile retries.
   void UpdateFileNow();
 
+  // How the retries of a failed save wait (a real sleep unless set).
+  void SetSaveRetrySleep(std::function<void(int milliseconds)> sleep);
+
  protected:
   void AssertOwningThread() const;
 
@@ -79,6 +83,7 @@ class TSafeIni {
   std::string fileName_;
   TMemIniFile ini_;
   std::unique_ptr<TSafeUpdateFile> saver_;
+  std::function<void(int)> saveSleep_;
   std::thread::id owner_;
 };
 

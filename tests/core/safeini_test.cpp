@@ -55,7 +55,8 @@ TEST(SafeIniDialect, ReadsHandWrittenFiles) {
       {"Name=outside\n[General]\n", "General", "Name", nullptr},
       {"[General]\nName\n", "General", "Name", nullptr},
       {"[General]\nName=Bob", "General", "Name", "Bob"},
-      {"[Général]\nNamé=x\n", "Général", "Namé", "x"},
+      {"[Général]\nNamé=x\n", "GÉNÉRAL", "namé", "x"},
+      {"[CAFÉ]\nx=1\n", "cafe", "X", "1"},
       {"[General]\nName=Bob\n", "Other", "Name", nullptr},
   };
   for (const ReadCase& c : cases) {
@@ -198,18 +199,28 @@ TEST(SafeIniSaving, SuspendedWritesAreSavedOnceByUpdateFile) {
 TEST(SafeIniSaving, AFailedSaveKeepsTheValueInMemoryAndLogsOnce) {
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(IniPath())));  // a folder where the file should be
   TSafeIni ini(IniPath());
+  int slept = 0;
+  ini.SetSaveRetrySleep([&](int ms) { slept += ms; });
   EXPECT_NO_THROW(ini.WriteString("S", "k", "kept"));
   EXPECT_EQ(ini.ReadString("S", "k", ""), "kept");
+  EXPECT_GE(slept, 1000);  // a file held for a moment gets about a second
+  EXPECT_LT(slept, 2000);
+  slept = 0;
+  ini.WriteString("S", "k2", "also kept");
+  EXPECT_EQ(slept, 0);  // a lasting failure does not hold up every later write
   EXPECT_THROW(ini.UpdateFileNow(), std::runtime_error);
   std::string log = ReadText(platform::EventLogPath());
   size_t first = log.find("(NON CRASH)");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(log.find(IniPath()), std::string::npos);
-  EXPECT_EQ(log.find("(NON CRASH)", first + 1), std::string::npos);
+  size_t second = log.find("(NON CRASH)", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(log.find("(NON CRASH)", second + 1), std::string::npos);  // one line per failed save
 
   ASSERT_TRUE(QDir().rmdir(QString::fromStdString(IniPath())));
   ini.WriteString("S", "other", "1");
   EXPECT_EQ(TSafeIni(IniPath()).ReadString("S", "k", ""), "kept");
+  EXPECT_EQ(TSafeIni(IniPath()).ReadString("S", "k2", ""), "also kept");
 }
 
 TEST(SafeIniSaving, AReadOnlyFileIsLeftAloneWithoutAnError) {
