@@ -23,6 +23,13 @@ std::atomic<std::thread::id> g_scannerThread{};
 
 void AssertNotScannerThread() { ONDO_ASSERT(std::this_thread::get_id() != g_scannerThread.load(), "AdminIni"); }
 
+// Both thread checks before anything is read or written: never the scanner
+// thread, and the owning thread whenever the ini takes part.
+void AssertCaller(const TSafeIni& ini, const std::string& section) {
+  AssertNotScannerThread();
+  if (!section.empty()) ini.AssertOwningThread();
+}
+
 const std::string& Or(const std::string& given, const std::string& fallback) {
   return given.empty() ? fallback : given;
 }
@@ -65,9 +72,9 @@ std::optional<T> FindAdminValue(const std::string& regSection, const std::string
 }
 
 template <typename T, typename RegRead, typename IniRead>
-T AdminRead(const std::string& section, const std::string& key, const T& def, bool admin,
+T AdminRead(const TSafeIni& ini, const std::string& section, const std::string& key, const T& def, bool admin,
             const std::string& adminSection, const std::string& adminKey, RegRead regRead, IniRead iniRead) {
-  AssertNotScannerThread();
+  AssertCaller(ini, section);
   if (admin) {
     bool keyExisted = false;
     if (std::optional<T> value =
@@ -79,9 +86,9 @@ T AdminRead(const std::string& section, const std::string& key, const T& def, bo
 }
 
 template <typename RegWrite, typename IniWrite>
-void AdminWrite(const std::string& section, const std::string& key, bool admin, const std::string& adminSection,
+void AdminWrite(const TSafeIni& ini, const std::string& section, const std::string& key, bool admin, const std::string& adminSection,
                 const std::string& adminKey, RegWrite regWrite, IniWrite iniWrite) {
-  AssertNotScannerThread();
+  AssertCaller(ini, section);
   const std::string& regSection = Or(adminSection, section);
   if (admin && !TAdminIni::SectionLocked(regSection)) {
     TRegistry reg;
@@ -136,14 +143,14 @@ bool TAdminIni::SectionLocked(const std::string& section) {
 
 std::string TAdminIni::AdminReadString(const std::string& section, const std::string& key, const std::string& def,
                                        bool admin, const std::string& adminSection, const std::string& adminKey) {
-  return AdminRead<std::string>(section, key, def, admin, adminSection, adminKey, RegText,
+  return AdminRead<std::string>(*this, section, key, def, admin, adminSection, adminKey, RegText,
                                 [&] { return ReadString(section, key, def); });
 }
 
 int32_t TAdminIni::AdminReadInteger(const std::string& section, const std::string& key, int32_t def, bool admin,
                                     const std::string& adminSection, const std::string& adminKey) {
   return AdminRead<int32_t>(
-      section, key, def, admin, adminSection, adminKey,
+      *this, section, key, def, admin, adminSection, adminKey,
       [](TRegistry& reg, const std::string& name) -> std::optional<int32_t> { return reg.ReadInteger(name); },
       [&] { return ReadInteger(section, key, def); });
 }
@@ -151,7 +158,7 @@ int32_t TAdminIni::AdminReadInteger(const std::string& section, const std::strin
 bool TAdminIni::AdminReadBool(const std::string& section, const std::string& key, bool def, bool admin,
                               const std::string& adminSection, const std::string& adminKey) {
   return AdminRead<bool>(
-      section, key, def, admin, adminSection, adminKey,
+      *this, section, key, def, admin, adminSection, adminKey,
       [](TRegistry& reg, const std::string& name) -> std::optional<bool> { return reg.ReadBool(name); },
       [&] { return ReadBool(section, key, def); });
 }
@@ -159,7 +166,7 @@ bool TAdminIni::AdminReadBool(const std::string& section, const std::string& key
 double TAdminIni::AdminReadFloat(const std::string& section, const std::string& key, double def, bool admin,
                                  const std::string& adminSection, const std::string& adminKey) {
   return AdminRead<double>(
-      section, key, def, admin, adminSection, adminKey,
+      *this, section, key, def, admin, adminSection, adminKey,
       [](TRegistry& reg, const std::string& name) -> std::optional<double> { return reg.ReadFloat(name); },
       [&] { return ReadFloat(section, key, def); });
 }
@@ -167,7 +174,7 @@ double TAdminIni::AdminReadFloat(const std::string& section, const std::string& 
 QDateTime TAdminIni::AdminReadDateTime(const std::string& section, const std::string& key, const QDateTime& def,
                                        bool admin, const std::string& adminSection, const std::string& adminKey) {
   return AdminRead<QDateTime>(
-      section, key, def, admin, adminSection, adminKey,
+      *this, section, key, def, admin, adminSection, adminKey,
       [](TRegistry& reg, const std::string& name) -> std::optional<QDateTime> {
         std::optional<std::string> text = RegText(reg, name);
         return ParseStoredDateTime(*text);
@@ -178,7 +185,7 @@ QDateTime TAdminIni::AdminReadDateTime(const std::string& section, const std::st
 void TAdminIni::AdminWriteString(const std::string& section, const std::string& key, const std::string& value,
                                  bool admin, const std::string& adminSection, const std::string& adminKey) {
   AdminWrite(
-      section, key, admin, adminSection, adminKey,
+      *this, section, key, admin, adminSection, adminKey,
       [&](TRegistry& reg, const std::string& name) { reg.WriteString(name, value); },
       [&] { WriteString(section, key, value); });
 }
@@ -186,7 +193,7 @@ void TAdminIni::AdminWriteString(const std::string& section, const std::string& 
 void TAdminIni::AdminWriteInteger(const std::string& section, const std::string& key, int32_t value, bool admin,
                                   const std::string& adminSection, const std::string& adminKey) {
   AdminWrite(
-      section, key, admin, adminSection, adminKey,
+      *this, section, key, admin, adminSection, adminKey,
       [&](TRegistry& reg, const std::string& name) { reg.WriteInteger(name, value); },
       [&] { WriteInteger(section, key, value); });
 }
@@ -194,7 +201,7 @@ void TAdminIni::AdminWriteInteger(const std::string& section, const std::string&
 void TAdminIni::AdminWriteBool(const std::string& section, const std::string& key, bool value, bool admin,
                                const std::string& adminSection, const std::string& adminKey) {
   AdminWrite(
-      section, key, admin, adminSection, adminKey,
+      *this, section, key, admin, adminSection, adminKey,
       [&](TRegistry& reg, const std::string& name) { reg.WriteBool(name, value); },
       [&] { WriteBool(section, key, value); });
 }
@@ -202,7 +209,7 @@ void TAdminIni::AdminWriteBool(const std::string& section, const std::string& ke
 void TAdminIni::AdminWriteFloat(const std::string& section, const std::string& key, double value, bool admin,
                                 const std::string& adminSection, const std::string& adminKey) {
   AdminWrite(
-      section, key, admin, adminSection, adminKey,
+      *this, section, key, admin, adminSection, adminKey,
       [&](TRegistry& reg, const std::string& name) { reg.WriteFloat(name, value); },
       [&] { WriteFloat(section, key, value); });
 }
@@ -210,13 +217,13 @@ void TAdminIni::AdminWriteFloat(const std::string& section, const std::string& k
 void TAdminIni::AdminWriteDateTime(const std::string& section, const std::string& key, const QDateTime& value,
                                    bool admin, const std::string& adminSection, const std::string& adminKey) {
   AdminWrite(
-      section, key, admin, adminSection, adminKey,
+      *this, section, key, admin, adminSection, adminKey,
       [&](TRegistry& reg, const std::string& name) { reg.WriteString(name, FormatStoredDateTime(value)); },
       [&] { WriteDateTime(section, key, value); });
 }
 
 void TAdminIni::AdminEraseSection(const std::string& section, bool admin, const std::string& adminSection) {
-  AssertNotScannerThread();
+  AssertCaller(*this, section);
   const std::string& regSection = Or(adminSection, section);
   if (admin && !SectionLocked(regSection)) {
     TRegistry reg;
@@ -228,7 +235,7 @@ void TAdminIni::AdminEraseSection(const std::string& section, bool admin, const 
 
 void TAdminIni::AdminDeleteKey(const std::string& section, const std::string& key, bool admin,
                                const std::string& adminSection, const std::string& adminKey) {
-  AssertNotScannerThread();
+  AssertCaller(*this, section);
   const std::string& regSection = Or(adminSection, section);
   if (admin && !SectionLocked(regSection)) {
     TRegistry reg;
@@ -240,7 +247,7 @@ void TAdminIni::AdminDeleteKey(const std::string& section, const std::string& ke
 
 bool TAdminIni::AdminValueExists(const std::string& section, const std::string& key, bool admin,
                                  const std::string& adminSection, const std::string& adminKey) {
-  AssertNotScannerThread();
+  AssertCaller(*this, section);
   if (admin) {
     bool keyExisted = false;
     auto any = [](TRegistry&, const std::string&) -> std::optional<bool> { return true; };

@@ -76,7 +76,8 @@ class TSafeIni {
   // How the retries of a failed save wait (a real sleep unless set).
   void SetSaveRetrySleep(std::function<void(int milliseconds)> sleep);
 
- protected:
+  // Raises AssertionFailure naming "SafeIni" unless called on the thread
+  // that made the object.
   void AssertOwningThread() const;
 
  private:

@@ -199,10 +199,11 @@ TEST_F(AdminIniTest, TheScannerThreadIsRefusedBeforeAnythingHappens) {
   // Registry-only calls pass from other threads; ini calls still need the owner.
   std::thread worker([&] {
     ini.AdminWriteString("", "k", "v", true, "S");
-    EXPECT_THROW(ini.AdminWriteString("S", "k", "v", true), AssertionFailure);
+    EXPECT_THROW(ini.AdminWriteString("S", "k2", "v", true), AssertionFailure);
   });
   worker.join();
   EXPECT_EQ(UserValue("S", "k"), "v");
+  EXPECT_EQ(UserValue("S", "k2"), std::nullopt);
 }
 
 }  // namespace
