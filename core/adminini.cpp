@@ -20,6 +20,7 @@ using platform::RegRoot;
 using platform::TRegistry;
 
 std::atomic<std::thread::id> g_scannerThread{};
+std::atomic<TAdminIni*> g_stateIni{nullptr};
 
 void AssertNotScannerThread() { ONDO_ASSERT(std::this_thread::get_id() != g_scannerThread.load(), "AdminIni"); }
 
@@ -111,6 +112,9 @@ std::optional<std::string> RegText(TRegistry& reg, const std::string& name) {
 }
 
 }  // namespace
+
+TAdminIni* StateIni() { return g_stateIni.load(); }
+void SetStateIni(TAdminIni* ini) { g_stateIni.store(ini); }
 
 void SetScannerThreadId(std::thread::id id) { g_scannerThread.store(id); }
 std::thread::id ScannerThreadId() { return g_scannerThread.load(); }

@@ -95,6 +95,11 @@ void FillAdminLocks();
 // six digits, ".", the name ("000007.Inbox").
 std::string IndexedKeyName(int n, const std::string& name);
 
+// The program's one settings object over "state.ini" (null until the
+// start-up has made it). The start-up owns it and sets it here.
+TAdminIni* StateIni();
+void SetStateIni(TAdminIni* ini);
+
 // The scanner thread registers itself here; the settings store refuses it.
 void SetScannerThreadId(std::thread::id id);
 std::thread::id ScannerThreadId();
