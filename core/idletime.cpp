@@ -1,6 +1,8 @@
 #include "core/idletime.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdlib>
 
 // The X headers come last: they define macros (None, Bool, Status) that
@@ -55,7 +57,8 @@ std::uint32_t InputIdleClock::IdleMilliseconds() const {
   const auto now = now_();
   std::lock_guard lock(mutex_);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
-  return elapsed <= 0 ? 0u : static_cast<std::uint32_t>(elapsed);
+  if (elapsed <= 0) return 0;
+  return static_cast<std::uint32_t>(std::min<long long>(elapsed, std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::optional<std::uint32_t> DisplayIdleMilliseconds() {
@@ -81,9 +84,12 @@ std::optional<std::uint32_t> DisplayIdleMilliseconds() {
 std::uint32_t IdleTime() {
   const std::uint32_t cached = g_idleCache.load(std::memory_order_relaxed);
   if (cached != 0) return cached;
-  const std::uint32_t measured = DisplayIdleMilliseconds().value_or(ProgramInputClock().IdleMilliseconds());
-  g_idleCache.store(measured, std::memory_order_relaxed);
-  return measured;
+  std::optional<std::uint32_t> measured = DisplayIdleMilliseconds();
+  if (!measured) measured = ProgramInputClock().IdleMilliseconds();
+  // 0 marks an empty cache, so a measurement is at least 1 ms.
+  measured = std::max<std::uint32_t>(*measured, 1);
+  g_idleCache.store(*measured, std::memory_order_relaxed);
+  return *measured;
 }
 
 void ClearIdleTimeCache() { g_idleCache.store(0, std::memory_order_relaxed); }

@@ -17,8 +17,9 @@
 
 namespace ondo {
 
-// Milliseconds since the user's last input. Returns the cached value while it
-// is non-zero; otherwise measures, caches and returns it.
+// Milliseconds since the user's last input, at least 1 (0 marks an empty
+// cache). Returns the cached value while there is one; otherwise measures,
+// caches and returns it.
 std::uint32_t IdleTime();
 
 // Called by the main loop once per pass: the next IdleTime() measures anew.
@@ -34,7 +35,8 @@ class InputIdleClock {
   explicit InputIdleClock(Clock now);
 
   void NoteInput();
-  // Milliseconds since the last noted input, or since construction.
+  // Milliseconds since the last noted input, or since construction; at most
+  // the largest 32-bit number.
   std::uint32_t IdleMilliseconds() const;
 
  private:
