@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -271,6 +274,33 @@ TEST(SafeIniThreads, ACallFromAnotherThreadFailsAndChangesNothing) {
   EXPECT_TRUE(failures.empty()) << failures.front();
   EXPECT_EQ(ini.ReadString("S", "k", ""), "mine");
   EXPECT_EQ(TSafeIni(IniPath()).ReadString("S", "k", ""), "mine");
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+TEST(SafeIniSaving, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+  const std::string path = platform::JoinPath(test::TestRoot(), "killed.ini");
+  const int keys = 2000;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    QProcess writer;
+    writer.start(QString::fromStdString(test::HelperPath("ini_rewriter")),
+                 {QString::fromStdString(path), QString::number(keys)});
+    ASSERT_TRUE(writer.waitForReadyRead(10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 + attempt * 7));
+    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+    writer.waitForFinished(5000);
+
+    TSafeIni ini(path);
+    const int round = ini.ReadInteger("Round", "key0", -1);
+    ASSERT_GT(round, 0) << "attempt " << attempt;
+    ASSERT_EQ(ini.ReadSection("Round").size(), static_cast<size_t>(keys + 1));
+    for (int k = 0; k < keys; ++k) ASSERT_EQ(ini.ReadInteger("Round", "key" + std::to_string(k), -1), round);
+    EXPECT_EQ(ini.ReadString("Round", "padding", "").size(), static_cast<size_t>(round % 4096));
+  }
 }
 
 }  // namespace
