@@ -109,9 +109,9 @@ TEST_F(AdminIniTest, TypedValuesAndWrongTypesCountAsMissing) {
   std::stringstream text;
   text << log.rdbuf();
   std::string s = text.str();
-  size_t first = s.find("N\\count has the wrong type");
+  size_t first = s.find("count has the wrong type");
   ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(s.find("N\\count has the wrong type", first + 1), std::string::npos);
+  EXPECT_EQ(s.find("count has the wrong type", first + 1), std::string::npos);
 }
 
 TEST_F(AdminIniTest, WritesGoToTheUserAdminKeyAndTheIni) {
@@ -194,6 +194,7 @@ TEST_F(AdminIniTest, TheScannerThreadIsRefusedBeforeAnythingHappens) {
     expectRefused([&] { FillAdminLocks(); });
   });
   scanner.join();
+  SetScannerThreadId({});  // a later thread may get the finished one's id
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_EQ(UserValue("S", "k"), std::nullopt);
   // Registry-only calls pass from other threads; ini calls still need the owner.
