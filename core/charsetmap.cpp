@@ -48,7 +48,7 @@ Map ParseMap(std::string_view text) {
       if (stop == std::string_view::npos) stop = line.size();
       std::string_view name = Trim(line.substr(start, stop - start));
       if (start == 0) entry.displayName = std::string(name);
-      if (!name.empty()) entry.names.push_back(AsciiLowerText(name));
+      if (!name.empty()) entry.names.push_back(LowerCaseText(name));
       start = stop + 1;
     }
     if (entry.displayName.empty()) continue;
@@ -103,7 +103,7 @@ void LoadCharsetMapFile(const std::string& path) {
 }
 
 std::string CharsetDisplayName(std::string_view name) {
-  std::string key = AsciiLowerText(Trim(name));
+  std::string key = LowerCaseText(Trim(name));
   auto map = CurrentMap();
   for (const Entry& entry : *map)
     if (std::binary_search(entry.names.begin(), entry.names.end(), key)) return entry.displayName;

@@ -32,7 +32,7 @@ KeptValues& Kept() {
   return kept;
 }
 
-std::string KeptName(const std::string& name) { return AsciiLowerText(name); }
+std::string KeptName(const std::string& name) { return LowerCaseText(name); }
 
 // Opens the product key of `root` for reading; false when it is missing.
 bool OpenForReading(TRegistry& reg, RegRoot root, const std::string& keyPath) {

@@ -33,7 +33,7 @@ int CompareVersionTexts(std::string_view a, std::string_view b) {
   auto split = [](std::string_view text, long long* number) {
     size_t digits = 0;
     *number = 0;
-    while (digits < text.size() && IsDecimalDigit(text[digits])) {
+    while (digits < text.size() && IsAsciiDigit(text[digits])) {
       if (*number < 100000000000000LL) *number = *number * 10 + (text[digits] - '0');
       ++digits;
     }
@@ -42,7 +42,7 @@ int CompareVersionTexts(std::string_view a, std::string_view b) {
   long long na = 0, nb = 0;
   std::string_view ra = split(a, &na), rb = split(b, &nb);
   if (na != nb) return na < nb ? -1 : 1;
-  return Sign(AsciiLowerText(ra).compare(AsciiLowerText(rb)));
+  return Sign(LowerCaseText(ra).compare(LowerCaseText(rb)));
 }
 
 std::string ProductDisplayName() {
