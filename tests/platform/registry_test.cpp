@@ -569,4 +569,13 @@ TEST(Registry, ImportTakesRegeditFilesWithDeletionsAndSeveralRoots) {
   EXPECT_EQ(reg.ReadBinaryData("Big"), Bytes({1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ReadValue("AdminInstall", HKEY_LOCAL_MACHINE), "Yes");
   EXPECT_FALSE(ImportRegFile(ondo::test::TestRoot() + "/none.reg", &error));
+
+  // The older header gives string types in hex as 8-bit text.
+  WriteFile(file,
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ondo]\n"
+            "\"Old\"=hex(7):c3,bc,00,00,62,00,00\n\"Exp\"=hex(2):25,58,25,00\n");
+  ASSERT_TRUE(ImportRegFile(file, &error)) << error;
+  EXPECT_THAT(reg.ReadMultiString("Old"), ElementsAre("ü", "", "b"));
+  EXPECT_EQ(reg.ReadExpandString("Exp"), "%X%");
+  EXPECT_EQ(reg.GetDataSize("Exp"), 8);
 }
