@@ -337,7 +337,7 @@ TEST(Registry, NoWriteRightRefusesTheWriteLikeTheRegistryCall) {
     // As root every file is writable: run the writer as an ordinary user.
     chmod(ondo::test::TestRoot().c_str(), 0755);
     chmod(RegistryDir().c_str(), 0755);
-    std::string out;
+    std::string out, err;
     auto asNobody = [&](const QStringList& args) {
       QProcess p;
       p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
@@ -345,9 +345,12 @@ TEST(Registry, NoWriteRightRefusesTheWriteLikeTheRegistryCall) {
                              args);
       if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
       out = p.readAllStandardOutput().toStdString();
+      err = p.readAllStandardError().toStdString();
       return p.exitCode();
     };
-    if (asNobody({}) != 1) GTEST_SKIP() << "cannot run the helper as nobody";
+    if (asNobody({}) != 1 || err.find("usage: registry_writer") == std::string::npos) {
+      GTEST_SKIP() << "cannot run the helper as nobody: " << err;
+    }
     EXPECT_EQ(asNobody({"write", "HKLM", kKey, "Policy", "user"}), 3);
     EXPECT_EQ(asNobody({"read", "HKLM", kKey, "Policy"}), 0);
     EXPECT_EQ(out, "admin");
