@@ -224,7 +224,8 @@ class RegTextParser {
       if (!headerSeen) {
         headerSeen = true;
         std::string head = TrimRight(line);
-        if (head == kHeader5 || head == kHeader4) continue;
+        eightBit_ = head == kHeader4;
+        if (head == kHeader5 || eightBit_) continue;
         Problem("the file does not start with \"" + std::string(kHeader5) + "\"");
       }
       if (line[0] == '[') {
@@ -332,6 +333,16 @@ class RegTextParser {
       Problem("malformed hex bytes");
       return false;
     }
+    // The older format gives string types as 8-bit text, here UTF-8.
+    if (eightBit_ && (v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ)) {
+      std::string wide;
+      std::vector<std::string> pieces = Split(v.data, '\0');
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        wide += RegStringBytes(pieces[i]);
+        if (i + 1 == pieces.size()) wide.resize(wide.size() - 2);  // no NUL after the last piece
+      }
+      v.data = wide;
+    }
     return true;
   }
 
@@ -339,6 +350,7 @@ class RegTextParser {
   size_t index_ = 0;
   RegFileContent content_;
   enum class State { None, Active, Deleted, Invalid } state_ = State::None;
+  bool eightBit_ = false;  // a "REGEDIT4" file
 };
 
 }  // namespace

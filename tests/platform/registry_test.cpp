@@ -337,7 +337,7 @@ TEST(Registry, NoWriteRightRefusesTheWriteLikeTheRegistryCall) {
     // As root every file is writable: run the writer as an ordinary user.
     chmod(ondo::test::TestRoot().c_str(), 0755);
     chmod(RegistryDir().c_str(), 0755);
-    std::string out;
+    std::string out, err;
     auto asNobody = [&](const QStringList& args) {
       QProcess p;
       p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
@@ -345,9 +345,12 @@ TEST(Registry, NoWriteRightRefusesTheWriteLikeTheRegistryCall) {
                              args);
       if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
       out = p.readAllStandardOutput().toStdString();
+      err = p.readAllStandardError().toStdString();
       return p.exitCode();
     };
-    if (asNobody({}) != 1) GTEST_SKIP() << "cannot run the helper as nobody";
+    if (asNobody({}) != 1 || err.find("usage: registry_writer") == std::string::npos) {
+      GTEST_SKIP() << "cannot run the helper as nobody: " << err;
+    }
     EXPECT_EQ(asNobody({"write", "HKLM", kKey, "Policy", "user"}), 3);
     EXPECT_EQ(asNobody({"read", "HKLM", kKey, "Policy"}), 0);
     EXPECT_EQ(out, "admin");
@@ -569,4 +572,13 @@ TEST(Registry, ImportTakesRegeditFilesWithDeletionsAndSeveralRoots) {
   EXPECT_EQ(reg.ReadBinaryData("Big"), Bytes({1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ReadValue("AdminInstall", HKEY_LOCAL_MACHINE), "Yes");
   EXPECT_FALSE(ImportRegFile(ondo::test::TestRoot() + "/none.reg", &error));
+
+  // The older header gives string types in hex as 8-bit text.
+  WriteFile(file,
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ondo]\n"
+            "\"Old\"=hex(7):c3,bc,00,00,62,00,00\n\"Exp\"=hex(2):25,58,25,00\n");
+  ASSERT_TRUE(ImportRegFile(file, &error)) << error;
+  EXPECT_THAT(reg.ReadMultiString("Old"), ElementsAre("ü", "", "b"));
+  EXPECT_EQ(reg.ReadExpandString("Exp"), "%X%");
+  EXPECT_EQ(reg.GetDataSize("Exp"), 8);
 }
