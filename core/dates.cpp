@@ -55,7 +55,7 @@ void AppendFormatted(std::string& out, std::string_view pattern, const DateTimeP
   while (i < pattern.size()) {
     const char starter = pattern[i];
     char token = AsciiUpper(starter);
-    if (IsAsciiAlpha(token)) {
+    if (IsAsciiLetter(token)) {
       if (token == 'M' && lastToken == 'H') token = 'N';
       lastToken = token;
     }
@@ -149,7 +149,7 @@ struct NumberReader {
   std::string_view text;
   std::size_t pos = 0;
 
-  bool AtDigit() const { return pos < text.size() && IsDecimalDigit(text[pos]); }
+  bool AtDigit() const { return pos < text.size() && IsAsciiDigit(text[pos]); }
   bool Number(int& value) {
     if (!AtDigit()) return false;
     long long v = 0;

@@ -82,7 +82,7 @@ void CollectInto(const std::string& folder, std::vector<std::string>& list, bool
       if (addFiles) list.push_back(path);
       continue;
     }
-    if (skipCache && AsciiLowerText(name) == "cache") continue;
+    if (skipCache && LowerCaseText(name) == "cache") continue;
     if (addFolders) list.push_back(path);
     if (recurse && kind == EntryKind::Folder) CollectInto(path, list, addFolders, addFiles, recurse, mask, false);
   }

@@ -1,5 +1,6 @@
 #include "core/htmlscanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/asciitext.h"
@@ -20,12 +21,12 @@ std::string_view UpToNul(std::string_view text) {
 
 bool IsHtmlWhiteSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-bool IsHtmlNameStart(char c) { return c == '/' || IsAsciiAlpha(c); }
+bool IsHtmlNameStart(char c) { return c == '/' || IsAsciiLetter(c); }
 
-bool IsHtmlNameChar(char c) { return c == '-' || c == '.' || IsDecimalDigit(c) || IsAsciiAlpha(c); }
+bool IsHtmlNameChar(char c) { return c == '-' || c == '.' || IsAsciiDigit(c) || IsAsciiLetter(c); }
 
 bool IsUrlChar(char c) {
-  return IsAsciiAlpha(c) || IsDecimalDigit(c) || (c != '\0' && std::strchr("!$%&()*+,-./:;?@_", c));
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || (c != '\0' && std::strchr("!$%&()*+,-./:;?@_", c));
 }
 
 // --- THtmlScanner ----------------------------------------------------------
@@ -110,20 +111,30 @@ bool THtmlTag::ReadName(const char*& start, std::size_t& length) {
   return true;
 }
 
+std::size_t THtmlTag::FindBeforeNul(char c, std::size_t from) const {
+  for (std::size_t i = from; i < text_.size() && text_[i] != '\0'; ++i) {
+    if (text_[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 bool THtmlTag::Parse(std::string_view text) {
-  text_ = UpToNul(text);
+  // The text is not cut at its first NUL up front (that would read the whole
+  // rest of a page for every tag): every scan below stops at a NUL instead.
+  text_ = text;
   pos_ = 0;
   nameStart_ = nullptr;
   nameLength_ = 0;
   SkipWhiteSpace();
   // Not a tag: nothing to read, and no attributes either.
-  if (pos_ + 1 >= text_.size() || text_[pos_] != '<' || IsHtmlWhiteSpace(text_[pos_ + 1])) {
+  if (pos_ + 1 >= text_.size() || text_[pos_] != '<' || text_[pos_ + 1] == '\0' ||
+      IsHtmlWhiteSpace(text_[pos_ + 1])) {
     pos_ = text_.size();
     return false;
   }
   ++pos_;
   ReadName(nameStart_, nameLength_);
-  return text_.find('>', pos_) != std::string_view::npos;
+  return FindBeforeNul('>', pos_) != std::string_view::npos;
 }
 
 bool THtmlTag::GetName(const char*& start, std::size_t& length) const {
@@ -141,21 +152,23 @@ bool THtmlTag::NextAttribute(const char*& nameStart, std::size_t& nameLength,
   if (pos_ >= text_.size() || text_[pos_] != '=') return true;
   ++pos_;
   SkipWhiteSpace();
-  if (pos_ >= text_.size()) {
+  if (pos_ >= text_.size() || text_[pos_] == '\0') {
     valueStart = text_.data() + pos_;
     return false;
   }
   const char first = text_[pos_];
   if (first == '"' || first == '\'') {
     const std::size_t from = ++pos_;
-    std::size_t close = text_.find(first, from);
-    if (close == std::string_view::npos) close = text_.size();
+    std::size_t close = FindBeforeNul(first, from);
+    if (close == std::string_view::npos) close = std::min(text_.find('\0', from), text_.size());
     valueStart = text_.data() + from;
     valueLength = close - from;
-    pos_ = close < text_.size() ? close + 1 : close;
+    pos_ = close < text_.size() && text_[close] == first ? close + 1 : close;
   } else {
     const std::size_t from = pos_++;
-    while (pos_ < text_.size() && !IsHtmlWhiteSpace(text_[pos_]) && text_[pos_] != '>') ++pos_;
+    while (pos_ < text_.size() && !IsHtmlWhiteSpace(text_[pos_]) && text_[pos_] != '>' && text_[pos_] != '\0') {
+      ++pos_;
+    }
     valueStart = text_.data() + from;
     valueLength = pos_ - from;
   }
@@ -213,7 +226,7 @@ bool DecimalCodePoint(std::string_view digits, char32_t& codePoint) {
   if (digits.empty()) return false;
   unsigned long value = 0;
   for (char c : digits) {
-    if (!IsDecimalDigit(c)) return false;
+    if (!IsAsciiDigit(c)) return false;
     value = value * 10 + static_cast<unsigned long>(c - '0');
     if (value > 0x10FFFF) return false;
   }
@@ -231,7 +244,7 @@ std::string DecodeNumericEntities(std::string_view text) {
     if (amp == std::string_view::npos) break;
     out.append(text, pos, amp - pos);
     std::size_t end = amp + 2;
-    while (end < text.size() && IsDecimalDigit(text[end])) ++end;
+    while (end < text.size() && IsAsciiDigit(text[end])) ++end;
     char32_t cp = 0;
     if (end < text.size() && text[end] == ';' &&
         DecimalCodePoint(text.substr(amp + 2, end - amp - 2), cp)) {
@@ -250,7 +263,7 @@ std::string UrlEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
   for (char c : text) {
-    if (IsAsciiAlpha(c) || IsDecimalDigit(c)) {
+    if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
       out += c;
     } else if (c == ' ') {
       out += '+';

@@ -67,6 +67,7 @@ class THtmlTag {
 
  private:
   void SkipWhiteSpace();
+  std::size_t FindBeforeNul(char c, std::size_t from) const;
   bool ReadName(const char*& start, std::size_t& length);
 
   std::string_view text_;

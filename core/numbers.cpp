@@ -36,7 +36,7 @@ bool TextToNumber(std::string_view text, double& value) {
   if (!DropPlus(text) || text.empty()) return false;
   // Only the characters of a plain decimal number: no "inf", "nan" or hex.
   for (char c : text) {
-    if (!IsDecimalDigit(c) && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') return false;
+    if (!IsAsciiDigit(c) && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') return false;
   }
   double result = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
@@ -104,7 +104,7 @@ std::string InsertThousandsSeparators(std::string_view numberText) {
   }
   std::string out;
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (i > 0 && IsDecimalDigit(groups[i - 1].back()) && IsDecimalDigit(groups[i].front())) out += ',';
+    if (i > 0 && IsAsciiDigit(groups[i - 1].back()) && IsAsciiDigit(groups[i].front())) out += ',';
     out += groups[i];
   }
   out += rest;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/htmlscanner.h"
+#include "core/strings.h"
 
 using namespace ondo;
 
@@ -53,22 +54,22 @@ std::string Mutate(std::string text, std::mt19937& rng) {
   return text;
 }
 
-bool Inside(const char* p, std::size_t n, const std::string& text) {
+bool Inside(const char* p, std::size_t n, std::string_view text) {
   return p >= text.data() && p + n <= text.data() + text.size();
 }
 
-void CheckTag(std::string_view fromTag, const std::string& text) {
+void CheckTag(std::string_view fromTag, std::string_view scanned) {
   THtmlTag tag;
   tag.Parse(fromTag);
   const char *name = nullptr, *value = nullptr;
   std::size_t nameLength = 0, valueLength = 0;
   if (tag.GetName(name, nameLength)) {
-    ASSERT_TRUE(Inside(name, nameLength, text));
+    ASSERT_TRUE(Inside(name, nameLength, scanned));
   }
   std::size_t attributes = 0;
   while (tag.NextAttribute(name, nameLength, value, valueLength)) {
-    ASSERT_TRUE(Inside(name, nameLength, text));
-    ASSERT_TRUE(Inside(value, valueLength, text));
+    ASSERT_TRUE(Inside(name, nameLength, scanned));
+    ASSERT_TRUE(Inside(value, valueLength, scanned));
     ASSERT_LE(++attributes, fromTag.size());
   }
 }
@@ -87,13 +88,19 @@ void CheckPage(const std::string& text) {
     ASSERT_EQ(start, text.data() + offset);
     ASSERT_LE(offset + length, scanned.size()) << text;
     expected = offset + length;
-    if (isTag) CheckTag(scanner.TextFrom(offset), text);
+    if (isTag) CheckTag(scanner.TextFrom(offset), scanned);
   }
   ASSERT_EQ(expected, scanned.size()) << text;
+  // A tag read straight from the text, NULs and all, stays before the next NUL.
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    const std::string_view from = std::string_view(text).substr(at);
+    ASSERT_NO_FATAL_FAILURE(CheckTag(from, from.substr(0, from.find('\0'))));
+  }
   CharsetFromContentType(text);
   const std::string escaped = EscapeXmlText(text);
   ASSERT_EQ(escaped.find_first_of("<>\"", 0), std::string::npos);
   DecodeNumericEntities(escaped);
+  ASSERT_LE(HtmlToPlainText(text).size(), text.size());
 }
 
 }  // namespace

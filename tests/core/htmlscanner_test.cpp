@@ -72,6 +72,9 @@ TEST(HtmlScanner, StopsAtEmbeddedNulAndResets) {
   bool closed = true;
   TagParts(std::string("<p\0>", 4), &closed);
   EXPECT_FALSE(closed);
+  EXPECT_EQ(TagParts(std::string("<a b=\"x\0y\" c=d>", 15)), (Strings{"a", "b=x"}));
+  EXPECT_EQ(TagParts(std::string("<a b=x\0c=d>", 11)), (Strings{"a", "b=x"}));
+  EXPECT_EQ(TagParts(std::string("<\0a>", 4)), (Strings{""}));
 
   THtmlScanner scanner("x<a>y");
   const char* start = nullptr;
