@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <mutex>
 
 #include "core/processstate.h"
-#include "platform/eventlog.h"
+#include "core/productregistry.h"
 #include "platform/folders.h"
-#include "platform/registry.h"
 
 namespace ondo {
 
@@ -76,8 +74,6 @@ std::string FileNameOf(std::string_view path) {
 
 constexpr char kChannelIdName[] = "ChannelID";
 
-std::string MachineProductKey() { return "\\Software\\" + BaseName(); }
-
 }  // namespace
 
 BuildFlags ParseBuildFlags(std::string_view channel, std::string_view startupFlags) {
@@ -115,38 +111,10 @@ std::string VersionText() {
 }
 
 std::string ReadChannelId() {
-  // The value written for the run when the machine root refuses it.
-  static std::mutex keptMutex;
-  static std::string kept;
-  const std::string key = MachineProductKey();
-  try {
-    platform::TRegistry registry(platform::KEY_READ);
-    registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
-    if (registry.OpenKeyReadOnly(key)) {
-      std::string stored = registry.ReadString(kChannelIdName);
-      if (!stored.empty()) return stored;
-    }
-  } catch (const platform::ERegistryException&) {
-    // A value of another type counts as missing.
-  }
-  {
-    std::lock_guard lock(keptMutex);
-    if (!kept.empty()) return kept;
-  }
+  const std::string stored = ReadProductRegString(kChannelIdName, "", false);
+  if (!stored.empty()) return stored;
   const std::string channel = ReadChannelConstant();
-  try {
-    platform::TRegistry registry(platform::KEY_ALL_ACCESS);
-    registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKey(key, true)) throw platform::ERegistryException("cannot open " + key);
-    registry.WriteString(kChannelIdName, channel);
-  } catch (const platform::ERegistryException& error) {
-    std::lock_guard lock(keptMutex);
-    if (kept.empty()) {
-      kept = channel;
-      platform::LogEvent(platform::EventType::Warning,
-                         "Could not write HKEY_LOCAL_MACHINE" + key + " ChannelID: " + error.what());
-    }
-  }
+  WriteMachineProductRegString(kChannelIdName, channel);
   return channel;
 }
 
