@@ -27,15 +27,15 @@ class TFieldSortInfo {
   bool backward_;
 };
 
-// A sort specification. It owns its keys; a slot may be empty (no key yet).
+// A sort order. It owns its keys; a slot may be empty (no key yet).
 class TSortSpec {
  public:
-  // A specification with `count` empty slots.
+  // A sort order with `count` empty slots.
   explicit TSortSpec(std::int32_t count = 0);
   virtual ~TSortSpec() = default;
 
   // A deep copy: the same slots, each key copied. A null `other` gives an
-  // empty specification.
+  // empty sort order.
   static std::unique_ptr<TSortSpec> CreateCopy(const TSortSpec* other);
   TSortSpec(const TSortSpec& other);
   TSortSpec& operator=(const TSortSpec& other);
@@ -49,12 +49,12 @@ class TSortSpec {
   // Puts a key into a slot, which owns it from then on (a key already there
   // is freed); std::out_of_range outside the slots.
   void SetSortInfo(std::int32_t index, std::unique_ptr<TFieldSortInfo> key);
-  // Grows the specification by one slot holding a new key.
+  // Grows the sort order by one slot holding a new key.
   void AddKey(std::int32_t fieldNumber, bool backward);
   // Frees every key; the count becomes 0.
   void Clear() { keys_.clear(); }
 
-  // False for null (a specification never equals nothing); otherwise true when
+  // False for null (a sort order never equals nothing); otherwise true when
   // the counts agree and every slot holds an equal key (or both are empty).
   bool SameAs(const TSortSpec* other) const;
 

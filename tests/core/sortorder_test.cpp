@@ -1,4 +1,4 @@
-#include "core/sortspec.h"
+#include "core/sortorder.h"
 
 #include <gtest/gtest.h>
 
