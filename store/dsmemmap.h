@@ -64,6 +64,8 @@ class TDSMemMap {
   // TouchPages when keep-warm is on and more than 10000 ms have passed since
   // the last touch.
   void KeepWarm();
+  // The tick count of the last TouchPages (0 before the first).
+  uint64_t LastTouch() const { return lastTouch_; }
   // The clock of KeepWarm (tests); empty means the steady clock.
   void SetTickFunction(TickFunction ticks) { ticks_ = std::move(ticks); }
 
