@@ -12,28 +12,14 @@
 
 #include "platform/folders.h"
 #include "store/buffereddata.h"
-#include "tests/support/test_env.h"
+#include "tests/store/store_test_util.h"
 
 namespace fs = std::filesystem;
 using ondo::TBufferedFile;
-using ondo::platform::JoinPath;
+using ondo::test::ErrorOf;
+using ondo::test::TestPath;
 
 namespace {
-
-std::string TestPath(const std::string& name) { return JoinPath(ondo::test::TestRoot(), name); }
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = TestPath(name);
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // A text whose every byte tells its offset apart from its neighbours.
 std::string Pattern(size_t size) {
@@ -42,21 +28,11 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
-template <typename F>
-std::string ErrorOf(F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 }  // namespace
 
 TEST(BufferedFile, ReadsAcrossBufferEdgesAndSeeks) {
   const std::string bytes = Pattern(200000);
-  const std::string path = WriteFile("data.bin", bytes);
+  const std::string path = ondo::test::WriteTestFile("data.bin", bytes);
   TBufferedFile file(path, 0);
   EXPECT_EQ(file.GetSize(), 200000);
   struct Step {
@@ -90,7 +66,7 @@ TEST(BufferedFile, ReadsAcrossBufferEdgesAndSeeks) {
 }
 
 TEST(BufferedFile, SeekingBackInsideTheBufferRereadsNothing) {
-  const std::string path = WriteFile("reread.bin", std::string(40000, 'a'));
+  const std::string path = ondo::test::WriteTestFile("reread.bin", std::string(40000, 'a'));
   TBufferedFile file(path, 0);
   char out[100];
   file.Seek(30000);  // the buffer is filled from 28672, the 4096-byte boundary below
@@ -110,7 +86,7 @@ TEST(BufferedFile, SeekingBackInsideTheBufferRereadsNothing) {
 }
 
 TEST(BufferedFile, PositionsAboveFourGiB) {
-  const std::string path = WriteFile("sparse.bin", "");
+  const std::string path = ondo::test::WriteTestFile("sparse.bin", "");
   const int64_t far = (int64_t{5} << 30) + 12345;
   {
     TBufferedFile file(path, 1);
@@ -146,11 +122,11 @@ TEST(BufferedFile, WritesOfTheBufferSizeGoStraightToTheFile) {
   EXPECT_EQ(fs::file_size(path), 16384u + 16384u);
   file.WriteInt32(0x01020304);
   EXPECT_EQ(file.GetSize(), 16384 * 2 + 4);  // flushes first
-  EXPECT_EQ(ReadFile(path), Pattern(16383) + "x" + big + "\x04\x03\x02\x01");
+  EXPECT_EQ(ondo::test::ReadTestFile(path), Pattern(16383) + "x" + big + "\x04\x03\x02\x01");
 }
 
 TEST(BufferedFile, ModesAndDirections) {
-  const std::string path = WriteFile("modes.txt", "0123456789");
+  const std::string path = ondo::test::WriteTestFile("modes.txt", "0123456789");
   EXPECT_EQ(ErrorOf([&] { TBufferedFile(path, 3); }), "File mode not supported");
   const std::string turn = "Cannot change access mode for buffered file (not read/write)";
   {
@@ -162,7 +138,7 @@ TEST(BufferedFile, ModesAndDirections) {
     writer.Seek(10);
     writer.Write("ab", 2);
   }
-  EXPECT_EQ(ReadFile(path), "0123456789ab");
+  EXPECT_EQ(ondo::test::ReadTestFile(path), "0123456789ab");
   {
     TBufferedFile both(path, 2);
     char out[4];
@@ -172,7 +148,7 @@ TEST(BufferedFile, ModesAndDirections) {
     EXPECT_EQ(std::string(out, 4), "6789");
     EXPECT_EQ(both.GetSize(), 12);
   }
-  EXPECT_EQ(ReadFile(path), "0123WX6789ab");
+  EXPECT_EQ(ondo::test::ReadTestFile(path), "0123WX6789ab");
   { TBufferedFile fresh(path, 0xFFFF); }  // -1 as a 16-bit value: created anew
   EXPECT_EQ(fs::file_size(path), 0u);
 }
@@ -204,14 +180,14 @@ TEST(BufferedFile, OpenFailuresNameTheErrorAndFile) {
 TEST(BufferedFile, ReadLineEndings) {
   const std::string lines[] = {"one\r\ntwo\r\nthree", "one\ntwo\nthree\n", "one\r\ntwo\nthree\r\n"};
   for (const std::string& text : lines) {
-    TBufferedFile file(WriteFile("lines.txt", text), 0);
+    TBufferedFile file(ondo::test::WriteTestFile("lines.txt", text), 0);
     EXPECT_EQ(file.ReadLine(), "one") << text;
     EXPECT_EQ(file.ReadLine(), "two") << text;
     EXPECT_EQ(file.ReadLine(), "three") << text;
     EXPECT_EQ(file.ReadLine(), "") << text;
     EXPECT_EQ(file.GetPosition(), static_cast<int64_t>(text.size()));
   }
-  TBufferedFile lone(WriteFile("cr.txt", "ab\rcd\n\nef"), 0);
+  TBufferedFile lone(ondo::test::WriteTestFile("cr.txt", "ab\rcd\n\nef"), 0);
   EXPECT_EQ(lone.ReadLine(), "ab");
   EXPECT_EQ(lone.ReadLine(), "d");  // the byte after a CR is dropped
   EXPECT_EQ(lone.ReadLine(), "");
@@ -219,7 +195,7 @@ TEST(BufferedFile, ReadLineEndings) {
   const std::string longLine = Pattern(40000);
   std::string clean;
   for (char c : longLine) clean += (c == '\r' || c == '\n') ? ' ' : c;
-  TBufferedFile big(WriteFile("long.txt", clean + "\nend"), 0);
+  TBufferedFile big(ondo::test::WriteTestFile("long.txt", clean + "\nend"), 0);
   EXPECT_EQ(big.ReadLine(), clean);
   EXPECT_EQ(big.ReadLine(), "end");
 }
@@ -260,7 +236,7 @@ TEST(BufferedFile, FailedReadHandsADumpToTheErrorRoutine) {
     dump = text;
     error = e.what();
   });
-  const std::string path = WriteFile("dump.bin", Pattern(100));
+  const std::string path = ondo::test::WriteTestFile("dump.bin", Pattern(100));
   TBufferedFile file(path, 0);
   char out[8];
   ASSERT_EQ(file.Read(out, 8), 8);
@@ -276,7 +252,7 @@ TEST(BufferedFile, FailedReadHandsADumpToTheErrorRoutine) {
 }
 
 TEST(BufferedFile, ModifiedTimeIsUtcDateTime) {
-  const std::string path = WriteFile("dated.txt", "x");
+  const std::string path = ondo::test::WriteTestFile("dated.txt", "x");
   // 2020-01-02 03:04:05 UTC and a half second.
   const struct timespec times[2] = {{1577934245, 500000000}, {1577934245, 500000000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -300,7 +276,7 @@ TEST(BufferedDataFile, RowsAndTheEnd) {
   EXPECT_EQ(state, 0);
   EXPECT_EQ(text, "");
 
-  const std::string path = WriteFile("rows.txt", "a\tb\r\nc\n");
+  const std::string path = ondo::test::WriteTestFile("rows.txt", "a\tb\r\nc\n");
   ondo::TBufferedDataFile data(path);
   std::vector<std::string> rows;
   while (data.HasRow()) {

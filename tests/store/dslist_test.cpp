@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
-using ondo::EListError;
+#include "tests/store/store_test_util.h"
+
 using ondo::TDSList;
 using ondo::TDSListGroup;
+using ondo::test::ErrorOf;
 
 namespace {
-
-template <typename F>
-std::string ErrorOf(F&& call) {
-  try {
-    call();
-  } catch (const EListError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 std::vector<ondo::TDSListSlot> Values(const TDSList& list) {
   std::vector<ondo::TDSListSlot> values;

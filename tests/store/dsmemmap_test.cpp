@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/folders.h"
-#include "tests/support/test_env.h"
+#include "tests/store/store_test_util.h"
 
 namespace fs = std::filesystem;
 using ondo::TDSMemMap;
@@ -19,11 +19,7 @@ using ondo::platform::JoinPath;
 
 namespace {
 
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = JoinPath(ondo::test::TestRoot(), name);
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
+using ondo::test::WriteTestFile;
 
 }  // namespace
 
@@ -39,7 +35,7 @@ TEST(DSMemMap, MissingFileReadOnlyMapsNothing) {
 TEST(DSMemMap, ReadOnlyMapsTheWholeFile) {
   std::string bytes("\x01\x00\x00\x00\x02\x01\x00\x00tail", 12);
   bytes.resize(10000, 'x');
-  const std::string path = WriteFile("words.dat", bytes);
+  const std::string path = WriteTestFile("words.dat", bytes);
   TDSMemMap map;
   map.Open(path, 0, false, false);
   ASSERT_TRUE(map.IsMapped());
@@ -67,7 +63,7 @@ TEST(DSMemMap, WritableGrowsInSteps) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string path = WriteFile("grow" + std::to_string(n++) + ".dat", std::string(c.existing, 'a'));
+    const std::string path = WriteTestFile("grow" + std::to_string(n++) + ".dat", std::string(c.existing, 'a'));
     if (c.existing == 0) fs::remove(path);
     TDSMemMap map;
     map.Open(path, c.asked, false, true);
@@ -87,7 +83,7 @@ TEST(DSMemMap, WritableGrowsInSteps) {
 
 TEST(DSMemMap, EmptyFileReadOnlyIsOpenUnmapped) {
   TDSMemMap map;
-  map.Open(WriteFile("empty.dat", ""), 0, false, false);
+  map.Open(WriteTestFile("empty.dat", ""), 0, false, false);
   EXPECT_TRUE(map.IsOpen());
   EXPECT_FALSE(map.IsMapped());
   EXPECT_EQ(map.Size(), 0);
@@ -105,7 +101,7 @@ TEST(DSMemMap, FailuresCloseAndRaiseWithStepAndCode) {
   EXPECT_FALSE(map.IsOpen());
 
   // A file of 2 GiB or more (sparse) is refused.
-  const std::string big = WriteFile("big.dat", "");
+  const std::string big = WriteTestFile("big.dat", "");
   fs::resize_file(big, int64_t{1} << 31);
   try {
     map.Open(big, 0, false, false);
@@ -119,7 +115,7 @@ TEST(DSMemMap, FailuresCloseAndRaiseWithStepAndCode) {
 TEST(DSMemMap, OutOfMemoryIsAUserError) {
   // A sparse file larger than the address space left under a lowered limit:
   // the view cannot be mapped for want of memory.
-  const std::string path = WriteFile("huge.dat", "");
+  const std::string path = WriteTestFile("huge.dat", "");
   fs::resize_file(path, int64_t{1} << 30);
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
@@ -142,7 +138,7 @@ TEST(DSMemMap, OutOfMemoryIsAUserError) {
 }
 
 TEST(DSMemMap, PreferredBaseIsUsedOnceAndAMissIsAFailure) {
-  const std::string path = WriteFile("base.dat", std::string(8192, 'b'));
+  const std::string path = WriteTestFile("base.dat", std::string(8192, 'b'));
   // A free address: map and unmap an anonymous region.
   void* free = ::mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(free, MAP_FAILED);
@@ -166,7 +162,7 @@ TEST(DSMemMap, PreferredBaseIsUsedOnceAndAMissIsAFailure) {
 }
 
 TEST(DSMemMap, KeepWarmTouchesAfterTenSeconds) {
-  const std::string path = WriteFile("warm.dat", std::string(3 * 4096 + 1, 'w'));
+  const std::string path = WriteTestFile("warm.dat", std::string(3 * 4096 + 1, 'w'));
   uint64_t now = 50000;
   TDSMemMap map;
   map.SetTickFunction([&] { return now; });
@@ -191,8 +187,8 @@ TEST(DSMemMap, KeepWarmTouchesAfterTenSeconds) {
 }
 
 TEST(DSMemMap, OpenMapsAreListedUntilDestroyed) {
-  const std::string a = WriteFile("a.dat", "a");
-  const std::string b = WriteFile("b.dat", "b");
+  const std::string a = WriteTestFile("a.dat", "a");
+  const std::string b = WriteTestFile("b.dat", "b");
   auto count = [](const std::string& name) {
     const auto names = ondo::OpenMemMapNames();
     return std::count(names.begin(), names.end(), name);

@@ -9,39 +9,19 @@
 
 #include "platform/eventlog.h"
 #include "platform/folders.h"
-#include "tests/support/test_env.h"
+#include "tests/store/store_test_util.h"
 
 namespace fs = std::filesystem;
 using ondo::TDSWordList;
-using ondo::platform::JoinPath;
+using ondo::test::ErrorOf;
+using ondo::test::TestPath;
 
 namespace {
-
-std::string TestPath(const std::string& name) { return JoinPath(ondo::test::TestRoot(), name); }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<std::string> Words(const ondo::TDSWordListBase& list) {
   std::vector<std::string> words;
   for (int32_t i = 0; i < list.Count(); ++i) words.push_back(list.GetWord(i));
   return words;
-}
-
-template <typename F>
-std::string ErrorOf(F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 using Strings = std::vector<std::string>;
@@ -257,8 +237,8 @@ TEST(DSWordList, SavedFilesHaveTheirByteLayout) {
   list.Add("c");
   const std::string words = TestPath("list.dat"), offsets = TestPath("list-offs.dat");
   list.SaveToFiles(words, offsets);
-  EXPECT_EQ(ReadFile(words), std::string("\x07\0\0\0ab\0\0\0\0\0c\0", 13));
-  EXPECT_EQ(ReadFile(offsets), std::string("\0\0\0\0\x07\0\0\0", 8));
+  EXPECT_EQ(ondo::test::ReadTestFile(words), std::string("\x07\0\0\0ab\0\0\0\0\0c\0", 13));
+  EXPECT_EQ(ondo::test::ReadTestFile(offsets), std::string("\0\0\0\0\x07\0\0\0", 8));
 }
 
 TEST(DSWordList, SaveAndLoadKeepWordsValuesAndOrder) {
@@ -313,13 +293,13 @@ TEST(DSWordList, DamagedOrMissingPairLoadsAsMissing) {
     fs::remove(words);
     fs::remove(offsets);
     fs::remove(ondo::platform::EventLogPath());
-    if (c.wordsThere) WriteFile(words, c.words);
-    if (c.offsetsThere) WriteFile(offsets, c.offsets);
+    if (c.wordsThere) ondo::test::WriteTestFile(words, c.words);
+    if (c.offsetsThere) ondo::test::WriteTestFile(offsets, c.offsets);
     TDSWordList list;
     list.Add("stale");
     EXPECT_FALSE(list.LoadFromFiles(words, offsets)) << c.what;
     EXPECT_EQ(list.Count(), 0) << c.what;
-    const std::string log = ReadFile(ondo::platform::EventLogPath());
+    const std::string log = ondo::test::ReadTestFile(ondo::platform::EventLogPath());
     EXPECT_EQ(log.find("Word list files damaged") != std::string::npos, c.logged) << c.what << ": " << log;
   }
 }
