@@ -212,16 +212,27 @@ int TBufferedFile::ReadByte() {
 std::string TBufferedFile::ReadLine() {
   std::string line;
   for (;;) {
+    NeedDirection(Direction::Read);
+    if (position_ >= start_ && position_ < end_) {
+      // Take the buffered run up to the next line end at once.
+      const unsigned char* from = data_ + (position_ - start_);
+      const unsigned char* to = data_ + (end_ - start_);
+      const unsigned char* stop = std::find_if(from, to, [](unsigned char c) { return c == '\r' || c == '\n'; });
+      line.append(reinterpret_cast<const char*>(from), static_cast<size_t>(stop - from));
+      position_ += stop - from;
+      if (stop == to) continue;
+      ++position_;
+      if (*stop == '\r') ReadByte();
+      return line;
+    }
     const int c = ReadByte();
-    if (c < 0 || c == '\n') break;
+    if (c < 0 || c == '\n') return line;
     if (c == '\r') {
       ReadByte();
-      break;
+      return line;
     }
-    if (line.size() == line.capacity()) line.reserve(line.size() + 1024);
     line.push_back(static_cast<char>(c));
   }
-  return line;
 }
 
 bool TBufferedFile::WriteAll(const void* source, int64_t n, int64_t* written) {
