@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/asciitext.h"
+#include "core/numbers.h"
 #include "core/utf8.h"
 
 namespace ondo {
@@ -14,8 +15,6 @@ std::string_view UpToNul(std::string_view text) {
   const std::size_t nul = text.find('\0');
   return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
@@ -256,10 +255,8 @@ std::string UrlEncode(std::string_view text) {
     } else if (c == ' ') {
       out += '+';
     } else {
-      const auto b = static_cast<unsigned char>(c);
       out += '%';
-      out += kHexDigits[b >> 4];
-      out += kHexDigits[b & 15];
+      out += BytesToHex(&c, 1);
     }
   }
   return out;

@@ -17,10 +17,10 @@ std::string g_root;
 class FreshFolders : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
-    std::string base = (fs::temp_directory_path() / "ondo-test-XXXXXX").string();
-    if (const char* outer = std::getenv("ONDO_TEST_OUTER_TMP")) {
-      base = std::string(outer) + "/ondo-test-XXXXXX";
-    }
+    // TMPDIR points into the previous test's (removed) folder by now: start
+    // from the temp folder remembered before the first test.
+    const char* outer = std::getenv("ONDO_TEST_OUTER_TMP");
+    std::string base = std::string(outer ? outer : "/tmp") + "/ondo-test-XXXXXX";
     if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
     g_root = base;
     const char* names[][2] = {
