@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/folding.h"
 
 namespace ondo {
 
@@ -80,11 +79,6 @@ std::int32_t TSortSpec::IndexOfField(std::int32_t fieldNumber) const {
 TFieldSortInfo* TSortSpec::FindField(std::int32_t fieldNumber) const {
   const std::int32_t index = IndexOfField(fieldNumber);
   return index < 0 ? nullptr : keys_[static_cast<std::size_t>(index)].get();
-}
-
-int CompareFolded(std::string_view a, std::string_view b, bool strict) {
-  if (!strict && FoldText(a).starts_with(FoldText(b))) return 0;
-  return CompareFoldedText(a, b);
 }
 
 }  // namespace ondo

@@ -69,10 +69,4 @@ class TSortSpec {
   std::vector<std::unique_ptr<TFieldSortInfo>> keys_;
 };
 
-// Folded comparison of two texts (the text fold of core/folding.h): -1, 0 or
-// 1 as `a` sorts before, with or after `b`. In strict mode the texts compare
-// whole. Outside strict mode `a` also counts as equal to any text it begins
-// with, so a prefix finds the texts that start with it.
-int CompareFolded(std::string_view a, std::string_view b, bool strict);
-
 }  // namespace ondo

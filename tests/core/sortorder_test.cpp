@@ -104,32 +104,5 @@ TEST(SortSpecTest, SlotsAndRangeErrors) {
   EXPECT_THROW(spec.GetSortInfo(0), std::out_of_range);
 }
 
-TEST(CompareFoldedTest, StrictAndPrefixModes) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int strict;
-    int loose;  // sign
-  };
-  const Case cases[] = {
-      {"Report", "report", 0, 0},
-      {"REPORT", "report", 0, 0},
-      {"Café", "CAFE", 0, 0},
-      {"apple", "banana", -1, -1},
-      {"banana", "apple", 1, 1},
-      {"reports", "report", 1, 0},  // a text begins with b: equal outside strict mode
-      {"report", "reports", -1, -1},
-      {"", "", 0, 0},
-      {"x", "", 1, 0},
-      {"", "x", -1, -1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-    EXPECT_EQ(CompareFolded(c.a, c.b, true), c.strict);
-    const int loose = CompareFolded(c.a, c.b, false);
-    EXPECT_EQ((loose > 0) - (loose < 0), c.loose);
-  }
-}
-
 }  // namespace
 }  // namespace ondo
