@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QString>
 #include <QSysInfo>
 
 #include <cerrno>
