@@ -208,7 +208,8 @@ void WriteLogLine(const std::string& line, bool force, const std::string& fileNa
   std::unique_lock<std::mutex> guard(LogLock());
   const std::string path = platform::JoinPath(context->dataFolder(), fileName);
   struct stat st {};
-  const bool existed = ::stat(path.c_str(), &st) == 0;
+  // A folder in the way is no log file: once it is gone the log is created.
+  const bool existed = ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
   const std::string counts = scanCounts ? TakeScanCountsLine() : std::string();
   const std::string body = RedactSecrets(line) + "\r\n";
   for (int attempt = 0;; ++attempt) {
