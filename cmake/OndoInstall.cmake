@@ -7,12 +7,15 @@ install(CODE [[
   file(CREATE_LINK "../lib/ondo/ondo" "${prefix}/bin/ondo" SYMBOLIC)
 ]])
 
-# The translation table and its language list, shipped next to the program.
-set(ONDO_TRANSLATION_FILES
+# Data files the program reads from its own folder: copied next to the built
+# program (so the build folder runs like an installation) and installed.
+set(ONDO_PROGRAM_DATA_FILES
+  "${CMAKE_SOURCE_DIR}/core/data/charsetmap.txt"
+  # the translation table and its language list
   "${CMAKE_SOURCE_DIR}/core/data/translations.sil"
   "${CMAKE_SOURCE_DIR}/core/data/languages.ini")
-foreach(file ${ONDO_TRANSLATION_FILES})
-  get_filename_component(name "${file}" NAME)
-  configure_file("${file}" "${CMAKE_BINARY_DIR}/lib/ondo/${name}" COPYONLY)
+foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
+  get_filename_component(data_name "${data_file}" NAME)
+  configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
 endforeach()
-install(FILES ${ONDO_TRANSLATION_FILES} DESTINATION lib/ondo)
+install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
