@@ -19,8 +19,12 @@
 #include <random>
 #include <thread>
 
+#include "core/adminini.h"
 #include "core/associations.h"
+#include "core/buildidentity.h"
 #include "core/metrics.h"
+#include "core/processstate.h"
+#include "core/productregistry.h"
 #include "core/retry.h"
 #include "core/shell.h"
 #include "core/strings.h"
@@ -51,14 +55,6 @@ class ValueStore {
   std::map<std::string, std::string> values_;
 };
 
-ValueStore& MachineValues() {
-  static ValueStore store;
-  return store;
-}
-ValueStore& UserValues() {
-  static ValueStore store;
-  return store;
-}
 ValueStore& GeneralValues() {
   static ValueStore store;
   return store;
@@ -72,6 +68,15 @@ std::uint32_t BootTickCount() {
 }
 
 TDateTime LocalNow() {
+  const QDateTime safe = SafeNow();
+  if (safe.isValid()) {
+    const QDate d = safe.date();
+    const QTime t = safe.time();
+    TDateTime value = 0;
+    if (EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), value)) {
+      return value;
+    }
+  }
   const auto now = std::chrono::system_clock::now();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::int64_t seconds = ms / 1000;
@@ -80,27 +85,43 @@ TDateTime LocalNow() {
 }
 
 UsageLogContext WithStandIns(UsageLogContext c) {
-  if (!c.dataFolder) c.dataFolder = [] { return platform::DataFolderFor("Ondo"); };
+  if (!c.dataFolder) {
+    c.dataFolder = [] {
+      const ProcessIdentity identity = Identity();
+      if (!identity.dataFolder.empty()) return identity.dataFolder;
+      return platform::DataFolderFor(identity.baseName.empty() ? "Ondo" : identity.baseName);
+    };
+  }
   if (!c.portalFeaturesOn) c.portalFeaturesOn = [] { return false; };
-  if (!c.versionText) c.versionText = [] { return std::string(); };
-  if (!c.channelId) c.channelId = [] { return std::string("internal"); };
+  if (!c.versionText) c.versionText = VersionText;
+  if (!c.channelId) c.channelId = ReadChannelId;
   if (!c.now) c.now = LocalNow;
   if (!c.tickCount) c.tickCount = BootTickCount;
   if (!c.sleep) c.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  if (!c.readMachineValue) c.readMachineValue = [](const std::string& n) { return MachineValues().Read(n); };
+  if (!c.readMachineValue) c.readMachineValue = [](const std::string& n) { return ReadProductRegString(n, "", false); };
   if (!c.writeMachineValue)
-    c.writeMachineValue = [](const std::string& n, const std::string& v) { MachineValues().Write(n, v); };
-  if (!c.readUserValue) c.readUserValue = [](const std::string& n) { return UserValues().Read(n); };
+    c.writeMachineValue = [](const std::string& n, const std::string& v) { WriteMachineProductRegString(n, v); };
+  if (!c.readUserValue) c.readUserValue = [](const std::string& n) { return ReadProductRegString(n, "", true); };
   if (!c.writeUserValue)
-    c.writeUserValue = [](const std::string& n, const std::string& v) { UserValues().Write(n, v); };
+    c.writeUserValue = [](const std::string& n, const std::string& v) { WriteProductRegString(n, v, true); };
+  // [General] of "state.ini" once the start-up has opened it; until then a
+  // store in memory.
   if (!c.readGeneral) {
     c.readGeneral = [](const std::string& key, const std::string& def) {
+      if (TAdminIni* ini = StateIni()) return ini->AdminReadString("General", key, def, true);
       std::string value = GeneralValues().Read(key);
       return value.empty() ? def : value;
     };
   }
-  if (!c.writeGeneral)
-    c.writeGeneral = [](const std::string& k, const std::string& v) { GeneralValues().Write(k, v); };
+  if (!c.writeGeneral) {
+    c.writeGeneral = [](const std::string& key, const std::string& value) {
+      if (TAdminIni* ini = StateIni()) {
+        ini->AdminWriteString("General", key, value, true);
+      } else {
+        GeneralValues().Write(key, value);
+      }
+    };
+  }
   if (!c.emailMode) c.emailMode = [] { return false; };
   if (!c.clickCounts) c.clickCounts = [] { return std::vector<int>(kClickCountLabels.size(), 0); };
   if (!c.tabName) c.tabName = [](int) { return std::string(); };
@@ -474,6 +495,12 @@ void ResetUsageLogState() {
 }
 
 void InstallUsageLog() {
+  SetClockFailureLogWriter([](const std::string& line) {
+    try {
+      WriteLogLine(line, true);
+    } catch (const TFileStreamError&) {
+    }
+  });
   SetUsageLineSink([](const std::string& line) {
     try {
       WriteLogLine(line);
