@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/folders.h"
+#include "platform/lineescape.h"
 
 namespace ondo {
 namespace {
@@ -17,25 +18,6 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     lines.push_back(line);
   }
   return true;
-}
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    switch (next) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\'; out += next; break;
-    }
-  }
-  return out;
 }
 
 bool SectionName(const std::string& line, std::string& name) {
@@ -67,7 +49,7 @@ bool TTranslationTable::Load(const std::string& translationsPath, const std::str
     }
     const size_t eq = line.find('=');
     if (section.empty() || eq == std::string::npos || eq == 0) continue;
-    texts[section].emplace(line.substr(0, eq), Unescape(line.substr(eq + 1)));
+    texts[section].emplace(line.substr(0, eq), platform::UnescapeLine(line.substr(eq + 1)));
   }
   std::vector<std::string> languages;
   std::string current;

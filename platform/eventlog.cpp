@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/folders.h"
+#include "platform/lineescape.h"
 
 namespace ondo::platform {
 namespace {
@@ -22,21 +23,6 @@ const char* TypeName(EventType type) {
     case EventType::Information: return "Information";
   }
   return "Information";
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string Timestamp() {
@@ -57,7 +43,7 @@ std::string Timestamp() {
 std::string EventLogPath() { return JoinPath(JoinPath(StateHome(), "ondo"), "events.log"); }
 
 void WriteEventLog(const std::string& source, EventType type, const std::string& text) {
-  const std::string line = Timestamp() + "\t" + Escape(source) + "\t" + TypeName(type) + "\t" + Escape(text) + "\n";
+  const std::string line = Timestamp() + "\t" + EscapeLine(source) + "\t" + TypeName(type) + "\t" + EscapeLine(text) + "\n";
   const std::string path = EventLogPath();
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -70,7 +56,7 @@ void WriteEventLog(const std::string& source, EventType type, const std::string&
     ::close(fd);
   }
   int priority = type == EventType::Error ? LOG_ERR : type == EventType::Warning ? LOG_WARNING : LOG_INFO;
-  ::syslog(LOG_USER | priority, "%s: %s", source.c_str(), Escape(text).c_str());
+  ::syslog(LOG_USER | priority, "%s: %s", source.c_str(), EscapeLine(text).c_str());
 }
 
 }  // namespace ondo::platform

@@ -15,34 +15,11 @@
 #include <sstream>
 
 #include "platform/folders.h"
+#include "platform/lineescape.h"
 #include "platform/process.h"
 
 namespace ondo::platform::directory {
 namespace {
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
-}
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char n = text[++i];
-    out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
-  }
-  return out;
-}
 
 std::string EntryName(HWND hwnd) {
   char buf[32];
@@ -67,8 +44,8 @@ std::optional<Entry> ReadEntryFile(const std::string& path, HWND hwnd) {
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "pid") e.info.pid = static_cast<pid_t>(std::strtol(value.c_str(), nullptr, 10));
     else if (key == "start") e.start = std::strtoull(value.c_str(), nullptr, 10);
-    else if (key == "class") e.info.className = Unescape(value);
-    else if (key == "title") e.info.title = Unescape(value);
+    else if (key == "class") e.info.className = UnescapeLine(value);
+    else if (key == "title") e.info.title = UnescapeLine(value);
   }
   if (e.info.pid <= 0) return std::nullopt;
   return e;
@@ -102,8 +79,8 @@ bool WriteEntry(const std::string& folder, const WindowInfo& info, std::string* 
   const std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::trunc);
-    out << "pid=" << info.pid << "\nstart=" << ProcessStartTime(info.pid) << "\nclass=" << Escape(info.className)
-        << "\ntitle=" << Escape(info.title) << "\n";
+    out << "pid=" << info.pid << "\nstart=" << ProcessStartTime(info.pid) << "\nclass=" << EscapeLine(info.className)
+        << "\ntitle=" << EscapeLine(info.title) << "\n";
     out.close();
     if (!out) {
       if (error) *error = "cannot write " + temp;
