@@ -16,6 +16,7 @@
 #include "core/crashcapture.h"
 #include "core/logupload.h"
 #include "core/reporthost.h"
+#include "core/textfiles.h"
 #include "core/utf8.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
@@ -71,10 +72,9 @@ class TReportWriter {
 };
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string text;
+  ReadWholeFile(path, text);
+  return text;
 }
 
 // The value after "name<tabs/blanks>:" on the first line that starts with name.
@@ -313,9 +313,12 @@ void ReportException(const std::string& context, const std::exception* error, bo
 }
 
 void ReportException(const std::string& context, std::exception_ptr error, bool offerUpload) {
-  try {
-    if (error) std::rethrow_exception(error);
+  if (!error) {
     ReportException(context, static_cast<const std::exception*>(nullptr), offerUpload);
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
   } catch (const std::exception& e) {
     ReportException(context, &e, offerUpload);
   } catch (...) {

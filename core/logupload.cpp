@@ -12,6 +12,7 @@
 #include "core/httpclient.h"
 #include "core/reporthost.h"
 #include "core/shell.h"
+#include "core/textfiles.h"
 #include "core/utf8.h"
 #include "platform/folders.h"
 
@@ -25,25 +26,6 @@ std::unique_ptr<TSendLogThread> g_slot;
 std::mutex g_pendingMutex;
 
 std::string DataPath(const char* name) { return platform::JoinPath(ReportHost().DataFolder(), name); }
-
-bool ReadWhole(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream out;
-  out << in.rdbuf();
-  text = out.str();
-  return true;
-}
-
-void WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return;
-  }
-  std::filesystem::rename(temp, path);
-}
 
 void RemoveFile(const std::string& path) {
   std::error_code ignored;
@@ -181,19 +163,19 @@ void TSendLogThread::Execute() {
     const std::string path = DataPath("sendnow.log");
     std::lock_guard<std::mutex> guard(g_pendingMutex);
     std::string current;
-    const bool exists = ReadWhole(path, current);
+    const bool exists = ReadWholeFile(path, current);
     if (remote != -1 && std::llabs(remote - sent) <= 4) {
       // Confirmed: what was sent leaves the file; lines queued since stay.
       if (exists && current.compare(0, pendingText_.size(), pendingText_) == 0) {
         const std::string rest = current.substr(pendingText_.size());
         if (rest.empty()) RemoveFile(path);
-        else WriteWhole(path, rest);
+        else ReplaceFileText(path, rest);
       }
     } else {
       // Not confirmed: the text stays for the next try, with the note.
       current += "********************\r\nSize Check Failure, log not uploaded. Local Size: " +
                  std::to_string(sent) + "  Remote Size: " + std::to_string(remote) + "\r\n********************\r\n";
-      WriteWhole(path, current);
+      ReplaceFileText(path, current);
     }
   }
   finished_.store(true);
@@ -207,7 +189,7 @@ TSendLogThread* SendNowLogTimer() {
   std::string text;
   {
     std::lock_guard<std::mutex> guard(g_pendingMutex);
-    if (!ReadWhole(DataPath("sendnow.log"), text) || text.empty()) return nullptr;
+    if (!ReadWholeFile(DataPath("sendnow.log"), text) || text.empty()) return nullptr;
   }
   g_slot.reset();
   g_slot = std::make_unique<TSendLogThread>(text, GetUsageLogRoot(), false);
@@ -284,7 +266,7 @@ TSendLogThread* UploadUsageLogIfDue(bool sendNow, bool forced, bool mayAsk) {
     } else if (consent) {
       host.LogSessionInfo();
       std::string numbers;
-      ReadWhole(DataPath("usage_numbers.dat"), numbers);
+      ReadWholeFile(DataPath("usage_numbers.dat"), numbers);
       host.WriteUsageLine("Internal Web: " + IniCounter(numbers, "InternalWeb") +
                               "    Vantrelbar Web: " + IniCounter(numbers, "VantrelbarWeb") +
                               "    Internal Disk: " + IniCounter(numbers, "InternalDisk") +
@@ -292,17 +274,17 @@ TSendLogThread* UploadUsageLogIfDue(bool sendNow, bool forced, bool mayAsk) {
                           true);
       host.WriteUsageLine("Days since last upload: " + std::to_string(days), true);
       std::string log;
-      ReadWhole(host.UsageLogPath(), log);
+      ReadWholeFile(host.UsageLogPath(), log);
       {
         std::lock_guard<std::mutex> guard(g_pendingMutex);
         const std::string pendingPath = DataPath("sendnow.log");
         std::string pending;
-        if (!ReadWhole(pendingPath, pending)) {
+        if (!ReadWholeFile(pendingPath, pending)) {
           const long long number = std::atoll(host.ProductValue("LastLogNumSent", "0").c_str()) + 1;
           host.SetProductValue("LastLogNumSent", std::to_string(number));
           pending = "Log Send Num: " + std::to_string(number) + "\r\n";
         }
-        WriteWhole(pendingPath, pending + log);
+        ReplaceFileText(pendingPath, pending + log);
         RemoveFile(host.UsageLogPath());
         RemoveFile(DataPath("usage_numbers.dat"));
       }

@@ -5,9 +5,9 @@
 #include <QProcess>
 #include <QStringList>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "core/textfiles.h"
 #include "platform/folders.h"
 #include "tests/support/test_env.h"
 
@@ -15,10 +15,9 @@ namespace ondo {
 namespace {
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string text;
+  ReadWholeFile(path, text);
+  return text;
 }
 
 [[gnu::noinline]] void ThrowFromHere() { throw std::runtime_error("recorded"); }

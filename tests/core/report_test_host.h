@@ -3,11 +3,11 @@
 // clock, scripted answers for the forms, and everything it was asked kept.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/reporthost.h"
+#include "core/textfiles.h"
 #include "platform/folders.h"
 #include "tests/support/test_env.h"
 
@@ -42,10 +42,9 @@ class TestReportHost : public TReportHost {
   }
 
   std::string File(const std::string& name) const {
-    std::ifstream in(platform::JoinPath(folder_, name), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::string text;
+    ReadWholeFile(platform::JoinPath(folder_, name), text);
+    return text;
   }
   bool Exists(const std::string& name) const {
     return std::filesystem::exists(platform::JoinPath(folder_, name));
