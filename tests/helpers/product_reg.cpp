@@ -1,0 +1,25 @@
+// Reads or writes a current-user product registry value from a separate
+// process. Usage: product_reg <base name> read <name>
+//                 product_reg <base name> write <name> <value>
+#include <cstdio>
+#include <string>
+
+#include "core/processstate.h"
+#include "core/productregistry.h"
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  ondo::ProcessIdentity identity = ondo::Identity();
+  identity.baseName = argv[1];
+  ondo::SetIdentity(identity);
+  const std::string command = argv[2];
+  if (command == "read") {
+    std::printf("%s", ondo::ReadProductRegString(argv[3], "<missing>", true).c_str());
+    return 0;
+  }
+  if (command == "write" && argc == 5) {
+    ondo::WriteProductRegString(argv[3], argv[4], true);
+    return 0;
+  }
+  return 2;
+}
