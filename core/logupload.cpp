@@ -8,7 +8,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/dates.h"
+#include "core/storeddates.h"
 #include "core/httpclient.h"
 #include "core/reporthost.h"
 #include "core/shell.h"
@@ -55,7 +55,8 @@ std::string IniCounter(const std::string& text, const std::string& key) {
   return "0";
 }
 
-double Today() { return std::floor(ReportHost().Now()); }
+// Today as a calendar date; "LastUploaded" keeps it in the stored-date form.
+QDate Today() { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(ReportHost().Now()))); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -88,15 +89,6 @@ void SetUploadUsage(bool on) {
   host.SetAdminBool("UploadUsage", on);
   const std::string text = on ? "Yes" : "No";
   if (host.ProductValue("UploadUsage", "No") != text) host.SetProductValue("UploadUsage", text);
-}
-
-std::string FormatStoredDate(double dayNumber) { return FormatDateTime("m/d/yyyy", dayNumber); }
-
-bool ParseStoredDate(const std::string& text, double& dayNumber) {
-  int month = 0, day = 0, year = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%d/%d/%d%c", &month, &day, &year, &tail) != 3) return false;
-  return EncodeDateTime(year, month, day, 0, 0, 0, 0, dayNumber);
 }
 
 long long RemoteSizeFromReply(const std::string& reply) {
@@ -231,15 +223,14 @@ TSendLogThread* UploadUsageLogIfDue(bool sendNow, bool forced, bool mayAsk) {
   if (host.IsDialUpConnection() || host.NoNetBuild()) return nullptr;
   const bool sendLog = BoolSetting("SendLog", true);
 
-  const double today = Today();
+  const QDate today = Today();
   long long days = 1;
   const std::string last = host.ProductValue("LastUploaded", "");
   if (last.empty() && !sendNow) {
     host.SetProductValue("LastUploaded", FormatStoredDate(today));
     days = 0;
   } else {
-    double lastDay = 0;
-    if (ParseStoredDate(last, lastDay)) days = static_cast<long long>(today - lastDay);
+    if (const auto lastDay = ParseStoredDate(last)) days = lastDay->daysTo(today);
   }
 
   TSendLogThread* started = nullptr;

@@ -29,10 +29,6 @@ bool UploadUsageSetting(bool& locked);
 bool UploadUsageOn();
 void SetUploadUsage(bool on);
 
-// Stored dates ("LastUploaded") in the fixed form m/d/yyyy, whatever the locale.
-std::string FormatStoredDate(double dayNumber);
-bool ParseStoredDate(const std::string& text, double& dayNumber);
-
 // The size the service reports ("size:" and digits, optionally followed by
 // "<!--"), or -1.
 long long RemoteSizeFromReply(const std::string& reply);

@@ -22,20 +22,13 @@ void WaitUntilFinished(TSendLogThread* thread) {
   ASSERT_TRUE(thread->Finished());
 }
 
-TEST(LogUpload, RemoteSizeAndStoredDates) {
+TEST(LogUpload, RemoteSizeFromTheReply) {
   struct Case {
     std::string reply;
     long long size;
   } cases[] = {{"size:123<!-- counted -->", 123}, {"ok size:42", 42}, {"size: 7\r\n", 7},
                {"size:12x", -1},                  {"size:", -1},      {"no size here", -1}};
   for (const Case& c : cases) EXPECT_EQ(RemoteSizeFromReply(c.reply), c.size) << c.reply;
-
-  double day = 0;
-  ASSERT_TRUE(ParseStoredDate("12/27/2026", day));
-  EXPECT_EQ(day, 46383);
-  EXPECT_EQ(FormatStoredDate(46383.75), "12/27/2026");
-  EXPECT_FALSE(ParseStoredDate("27.12.2026", day));
-  EXPECT_FALSE(ParseStoredDate("", day));
 }
 
 TEST(LogUpload, SendNowLogLeavesOnlyWhenTheServiceConfirmsTheSize) {
@@ -136,6 +129,7 @@ TEST(LogUpload, ConsentedDailyUploadMovesTheLogAndSendsIt) {
   host.SetSetting("General", "Root", server.Url(""));
   SetUploadUsage(true);
   host.SetProductValue("LastUploaded", "12/25/2026");
+  host.today = 46383.75;  // in the afternoon of 27 December 2026
   host.Put("usage.log", "Version: 23\r\nsearch done\r\n");
   host.Put("usage_numbers.dat", "[General]\r\nInternalWeb=3\r\nInternalDisk=5\r\n");
 
