@@ -1,0 +1,70 @@
+#pragma once
+// A report host for tests: its own data folder below the test root, a fixed
+// clock, scripted answers for the forms, and everything it was asked kept.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/reporthost.h"
+#include "core/textfiles.h"
+#include "platform/folders.h"
+#include "tests/support/test_env.h"
+
+namespace ondo::test {
+
+class TestReportHost : public TReportHost {
+ public:
+  TestReportHost() : folder_(platform::JoinPath(TestRoot(), "ondo-data")) {
+    std::filesystem::create_directories(folder_);
+    SetReportHost(this);
+  }
+  ~TestReportHost() override { SetReportHost(nullptr); }
+
+  std::string DataFolder() override { return folder_; }
+  std::string TimestampWithSeconds() override { return "12/27/2026 4:01:40 PM"; }
+  std::string LogId() override { return "TEST-LOG-ID"; }
+  bool ProgramClosing() override { return closing; }
+  bool BetaBuild() override { return beta; }
+  double Now() override { return today; }
+  void LogSessionStart() override { ++sessionStarts; }
+  bool ShowCrashQuery(const std::string& message, std::string& description, std::string& email) override {
+    queriedMessages.push_back(message);
+    if (!submitQuery) return false;
+    description = typedDescription;
+    email = typedEmail;
+    return true;
+  }
+  bool ShowNagLogForm(TNagLogForm&, bool& doNotShowAgain) override {
+    ++nagFormsShown;
+    doNotShowAgain = false;
+    return nagAnswer;
+  }
+
+  std::string File(const std::string& name) const {
+    std::string text;
+    ReadWholeFile(platform::JoinPath(folder_, name), text);
+    return text;
+  }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::exists(platform::JoinPath(folder_, name));
+  }
+  void Put(const std::string& name, const std::string& text) const {
+    std::ofstream(platform::JoinPath(folder_, name), std::ios::binary) << text;
+  }
+
+  bool closing = false;
+  bool beta = false;
+  bool submitQuery = false;
+  bool nagAnswer = false;
+  double today = 46383;  // 27 December 2026
+  int sessionStarts = 0;
+  int nagFormsShown = 0;
+  std::string typedDescription, typedEmail;
+  std::vector<std::string> queriedMessages;
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace ondo::test
