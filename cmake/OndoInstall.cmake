@@ -6,3 +6,12 @@ install(CODE [[
   file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/etc/ondo")
   file(CREATE_LINK "../lib/ondo/ondo" "${prefix}/bin/ondo" SYMBOLIC)
 ]])
+
+# Data files the program reads from its own folder: copied next to the built
+# program (so the build folder runs like an installation) and installed.
+set(ONDO_PROGRAM_DATA_FILES "${CMAKE_SOURCE_DIR}/core/data/charsetmap.txt")
+foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
+  get_filename_component(data_name "${data_file}" NAME)
+  configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
+endforeach()
+install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
