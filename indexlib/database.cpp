@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/utf8.h"
+#include "indexlib/positions.h"
 #include "indexlib/results.h"
 #include "indexlib/tokenizer.h"
 #include "platform/folders.h"
@@ -649,10 +650,11 @@ HRESULT Database::FindByField(int32_t mode, std::string_view value, int32_t fiel
   });
 }
 
-HRESULT Database::FindHitPositions(int32_t, std::string_view, int32_t, std::string_view,
+// Every field is cut into words by the same tokenizer, so the field does not
+// change where a term is found.
+HRESULT Database::FindHitPositions(int32_t termKind, std::string_view termText, int32_t, std::string_view text,
                                    IOndoPositionResult** positions) {
-  if (positions) *positions = nullptr;
-  return E_NOTIMPL;
+  return FindTextPositions(termKind, termText, text, positions);
 }
 
 std::optional<std::string> Database::StoredText(int32_t field, int32_t item) {
@@ -742,14 +744,56 @@ HRESULT Database::SortItems(std::vector<int32_t>& items, const std::vector<SortK
   });
 }
 
-HRESULT Database::MatchFullText(const std::string& expression, std::vector<int32_t>* items) {
+HRESULT Database::MatchFullText(const std::string& expression, std::vector<int32_t>* items, bool* interrupted) {
   return Guarded("Search", [&] {
     EnsureUsable();
     Statement& q = Sql("SELECT rowid FROM fts WHERE fts MATCH ?1");
     q.Bind(1, expression);
-    *items = Select(q);
+    *items = interrupted ? SelectInterruptible(q, interrupted) : Select(q);
     return S_OK;
   });
+}
+
+namespace {
+
+// How many virtual-machine steps of a query run between two questions to the
+// interruptor.
+constexpr int kStepsPerInterruptCheck = 1000;
+
+struct InterruptCheck {
+  IOndoInterruptor* interruptor;
+  bool stop = false;
+};
+
+int AskInterruptor(void* context) {
+  auto* check = static_cast<InterruptCheck*>(context);
+  bool stop = false;
+  if (!check->stop && platform::Succeeded(check->interruptor->ShouldInterrupt(&stop))) check->stop = stop;
+  return check->stop ? 1 : 0;
+}
+
+}  // namespace
+
+std::vector<int32_t> Database::SelectInterruptible(Statement& query, bool* interrupted) {
+  *interrupted = false;
+  if (!interruptor_) return Select(query);
+  InterruptCheck check{interruptor_.Get()};
+  sqlite3* db = connection_->Handle();
+  sqlite3_progress_handler(db, kStepsPerInterruptCheck, &AskInterruptor, &check);
+  struct HandlerOff {
+    sqlite3* db;
+    ~HandlerOff() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+  } off{db};
+  StatementScope scope(query);
+  std::vector<int32_t> items;
+  try {
+    while (query.Step()) items.push_back(static_cast<int32_t>(query.Int(0)));
+  } catch (const SqliteError& error) {
+    if (error.Code() != SQLITE_INTERRUPT || !check.stop) throw;
+    *interrupted = true;
+  }
+  std::sort(items.begin(), items.end());
+  return items;
 }
 
 // ---- Writes -----------------------------------------------------------------------------

@@ -88,8 +88,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // The items of `items` that are still live.
   HRESULT LiveItems(const std::vector<int32_t>& items, std::vector<int32_t>* live);
   HRESULT SortItems(std::vector<int32_t>& items, const std::vector<SortKey>& keys);
-  // Items whose words match a full-text query expression.
-  HRESULT MatchFullText(const std::string& expression, std::vector<int32_t>* items);
+  // Items whose words match a full-text query expression. With
+  // `interrupted`, the interruptor is asked while the query runs; when it
+  // says stop, the items found so far come back and *interrupted is set.
+  HRESULT MatchFullText(const std::string& expression, std::vector<int32_t>* items, bool* interrupted = nullptr);
   // The name of the full-text column of a field.
   static std::string FullTextColumn(int32_t field);
   const Schema& Fields() const { return schema_; }
@@ -134,6 +136,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void CloseOpenItem(int32_t item, OpenItem& open);
   std::optional<std::string> StoredText(int32_t field, int32_t item);
   std::vector<int32_t> Select(Statement& query);
+  std::vector<int32_t> SelectInterruptible(Statement& query, bool* interrupted);
   void LoadSortColumn(int32_t field, SortColumn& column);
 
   const CoreStatePtr core_;

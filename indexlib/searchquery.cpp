@@ -424,9 +424,11 @@ class MatchBuilder {
     std::string phrase = Fts5String(term.text);
     if (term.kind == TermKind::kPrefix) phrase += " *";
     if (term.field == -1) return phrase;
-    const std::optional<std::string> column = columnOf_(term.field);
-    if (!column) return std::nullopt;
-    return "{" + Fts5String(*column) + "} : " + phrase;
+    const std::optional<std::vector<std::string>> columns = columnOf_(term.field);
+    if (!columns || columns->empty()) return std::nullopt;
+    std::string filter = "{";
+    for (const std::string& column : *columns) filter += (filter.size() > 1 ? " " : "") + Fts5String(column);
+    return filter + "} : " + phrase;
   }
 
   const ColumnOf& columnOf_;

@@ -80,9 +80,10 @@ QueryNode JoinQueries(std::vector<QueryNode> parts);
 // same query, and its canonical text is the same text again.
 std::string CanonicalText(const QueryNode& query);
 
-// The FTS5 column of a field id; nothing when the field is not in the full
-// text index (a term on it then matches no item).
-using ColumnOf = std::function<std::optional<std::string>(int field)>;
+// The FTS5 columns of a field id (several for a field made of parts);
+// nothing when the field is not in the full text index (a term on it then
+// matches no item).
+using ColumnOf = std::function<std::optional<std::vector<std::string>>(int field)>;
 
 // What the query asks of the full text index: items matching `include`
 // (every item when it is empty) that do not match `exclude` (when it is not

@@ -19,9 +19,10 @@ bool HasAsciiWord(std::string_view text) {
 
 QueryNode Parse(std::string_view text, int field = -1) { return ParseSearchText(text, field, HasAsciiWord); }
 
-std::optional<std::string> Columns(int field) {
-  if (field == 12) return "f12";
-  if (field == 13) return "f13";
+std::optional<std::vector<std::string>> Columns(int field) {
+  if (field == 12) return std::vector<std::string>{"f12"};
+  if (field == 13) return std::vector<std::string>{"f13"};
+  if (field == 14) return std::vector<std::string>{"f12", "f13"};
   return std::nullopt;
 }
 
@@ -121,6 +122,7 @@ TEST(SearchQueryTest, MatchExpressionsQuoteEveryTerm) {
       {"-draft", "", "\"draft\" *", false},
       {"report -draft -old", "\"report\" *", "(\"draft\" * OR \"old\" *)", false},
       {"@12:x", "{\"f12\"} : \"x\" *", "", false},
+      {"@14:x", "{\"f12\" \"f13\"} : \"x\" *", "", false},
       {"@5:x", "", "", true},
       {"@5:x OR y", "\"y\" *", "", false},
       {"-@5:x", "", "", false},
@@ -156,7 +158,7 @@ TEST(SearchQueryTest, HostileTextIsSearchedAsWordsByFts5) {
   } cases[] = {
       {"a\" OR NEAR(", 1},  {"NEAR(a b, 3)", 0}, {"'; DROP TABLE items; --", 1}, {"OR", 1},
       {"NOT", 1},           {"AND", 0},          {"tab*", 2},                    {"@12:x", 0},
-      {"@13:x", 1},         {"\"a table", 1},    {"{f12} : near", 0},            {"\"near\"\"a\"", 1},
+      {"@13:x", 1},         {"@14:x", 1},         {"\"a table", 1},    {"{f12} : near", 0},            {"\"near\"\"a\"", 1},
       {"^near", 1},         {"near + a", 1},     {"ta", 2},
   };
   for (const Case& c : cases) {
