@@ -9,7 +9,11 @@ install(CODE [[
 
 # Data files the program reads from its own folder: copied next to the built
 # program (so the build folder runs like an installation) and installed.
-set(ONDO_PROGRAM_DATA_FILES "${CMAKE_SOURCE_DIR}/core/data/charsetmap.txt")
+set(ONDO_PROGRAM_DATA_FILES
+  "${CMAKE_SOURCE_DIR}/core/data/charsetmap.txt"
+  # the translation table and its language list
+  "${CMAKE_SOURCE_DIR}/core/data/translations.sil"
+  "${CMAKE_SOURCE_DIR}/core/data/languages.ini")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
