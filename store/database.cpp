@@ -342,7 +342,8 @@ bool TDatabase::SavePendingDeletions(std::string* error) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
   }
-  ClearPending();
+  // The saved entries stay queued: they are still to be deleted, and the
+  // next save (after every flush) must not lose them.
   return ok;
 }
 

@@ -85,8 +85,8 @@ class TDatabase {
   int32_t PendingCount() const { return count_; }
   int32_t PendingCapacity() const { return static_cast<int32_t>(pending_.size()); }
   std::vector<int32_t> PendingItems() const;
-  // Saves the pending list to the file (replacing it; no file when empty),
-  // or drops it and deletes the file; either way the list is emptied.
+  // Saves the pending list to the file (replacing it; no file when empty);
+  // the entries stay queued. Dropping empties the list and deletes the file.
   // Returns false (with a reason) when the file could not be written.
   bool SavePendingDeletions(std::string* error);
   void DropPendingDeletions();
