@@ -12,17 +12,21 @@ namespace {
 
 using DBAccessLockTest = IndexLibraryTest;
 
-TEST_F(DBAccessLockTest, NestsOnOneThreadAndIsFreeAfterwards) {
-  UIDBAccessLock().Acquire();
-  UIDBAccessLock().Acquire();
-  UIDBAccessLock().Release();
-  UIDBAccessLock().Release();
+bool AnotherThreadTakesTheLock() {
   std::atomic<bool> took{false};
   std::thread([&] {
     TDBAccessGuard guard;
     took = true;
   }).join();
-  EXPECT_TRUE(took);
+  return took;
+}
+
+TEST_F(DBAccessLockTest, NestsOnOneThreadAndIsFreeAfterwards) {
+  UIDBAccessLock().Acquire();
+  UIDBAccessLock().Acquire();
+  UIDBAccessLock().Release();
+  UIDBAccessLock().Release();
+  EXPECT_TRUE(AnotherThreadTakesTheLock());
 }
 
 TEST_F(DBAccessLockTest, ExcludesOtherThreadsWhileHeld) {
@@ -48,12 +52,7 @@ TEST_F(DBAccessLockTest, AnExceptionInsideTheBlockLeavesTheLockFree) {
         throw std::runtime_error("inside");
       },
       std::runtime_error);
-  std::atomic<bool> took{false};
-  std::thread([&] {
-    TDBAccessGuard guard;
-    took = true;
-  }).join();
-  EXPECT_TRUE(took);
+  EXPECT_TRUE(AnotherThreadTakesTheLock());
 }
 
 }  // namespace
