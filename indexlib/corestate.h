@@ -1,0 +1,56 @@
+#pragma once
+// What every object of one core shares: the access lock and the event
+// listener.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "indexlib/ondolib.h"
+
+namespace ondo::indexlib {
+
+// A lock that the thread holding it may take again; each Lock is paired
+// with one Unlock.
+class AccessLock {
+ public:
+  void Lock();
+  // False (and nothing changes) when the calling thread does not hold it.
+  bool Unlock();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::thread::id owner_;
+  int depth_ = 0;
+};
+
+class CoreState {
+ public:
+  AccessLock& Lock() { return lock_; }
+  // Under the lock.
+  void SetListener(IOndoEventListener* listener) { listener_ = platform::ComPtr<IOndoEventListener>(listener); }
+  // Writes a line to the program's log, when it listens. Under the lock.
+  void Log(std::string_view line);
+
+ private:
+  AccessLock lock_;
+  platform::ComPtr<IOndoEventListener> listener_;
+};
+
+using CoreStatePtr = std::shared_ptr<CoreState>;
+
+// Holds the access lock for a scope.
+class LockGuard {
+ public:
+  explicit LockGuard(CoreState& state) : lock_(state.Lock()) { lock_.Lock(); }
+  ~LockGuard() { lock_.Unlock(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
+
+ private:
+  AccessLock& lock_;
+};
+
+}  // namespace ondo::indexlib

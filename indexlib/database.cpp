@@ -1,0 +1,1110 @@
+#include "indexlib/database.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "core/utf8.h"
+#include "indexlib/positions.h"
+#include "indexlib/results.h"
+#include "indexlib/tokenizer.h"
+#include "platform/folders.h"
+
+namespace ondo::indexlib {
+
+using platform::ComPtr;
+using platform::E_FAIL;
+using platform::E_INVALIDARG;
+using platform::E_NOTIMPL;
+using platform::E_OUTOFMEMORY;
+using platform::E_POINTER;
+using platform::MakeCom;
+using platform::S_OK;
+
+namespace {
+
+// A write transaction is committed on its own after this many changes, so
+// that the write-ahead log stays small between the program's commits.
+constexpr int32_t kAutoCommitChanges = 5000;
+// A merge slice stops after this long.
+constexpr auto kSliceBudget = std::chrono::milliseconds(50);
+// Pages of the full-text index one merge call may write.
+constexpr int kMergePages = 64;
+
+// Item states in the items table.
+constexpr int kItemLive = 0;
+constexpr int kItemDeleted = 1;
+constexpr int kItemOpen = 2;
+
+enum LoadEvent { kStarting, kCompleting, kFinished, kReset };
+
+// The database cannot be used now (not loadable, damaged, being loaded).
+struct NotUsable {};
+
+class Writer : public platform::ComObject<IOndoWriter> {
+ public:
+  Writer(ComPtr<Database> database, uint64_t generation) : database_(std::move(database)), generation_(generation) {}
+  const Database* Owner() const { return database_.Get(); }
+  uint64_t Generation() const { return generation_; }
+
+ private:
+  ComPtr<Database> database_;
+  uint64_t generation_;
+};
+
+void Cut(std::string& text, size_t maxBytes) {
+  if (text.size() > maxBytes) text.resize(Utf8CutLength(text, maxBytes));
+}
+
+// The least text above every text that begins with `prefix`; none when
+// there is no such bound.
+std::optional<std::string> PrefixEnd(std::string_view prefix) {
+  std::string end(prefix);
+  while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xFF) end.pop_back();
+  if (end.empty()) return std::nullopt;
+  end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+  return end;
+}
+
+std::string RowColumn(int32_t field) { return "f" + std::to_string(field); }
+
+std::string ColumnList(const char* prefix, int32_t count) {
+  std::string list;
+  for (int32_t i = 0; i < count; ++i) list += std::string(i ? ", " : "") + prefix + std::to_string(i);
+  return list;
+}
+
+std::string ParameterList(int32_t first, int32_t count) {
+  std::string list;
+  for (int32_t i = 0; i < count; ++i) list += (i ? ", ?" : "?") + std::to_string(first + i);
+  return list;
+}
+
+template <class T>
+HRESULT Put(T* out, T value) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+
+}  // namespace
+
+struct Database::ItemTexts {
+  std::vector<std::optional<std::string>> stored;   // per field, for the items table
+  std::vector<std::optional<std::string>> indexed;  // per full-text column
+  std::vector<std::pair<int32_t, std::string>> big; // big values that differ from their words
+  size_t maxBytes = 0;
+};
+
+std::string DatabaseFileName(int32_t id) { return "ondoidx-" + std::to_string(id) + ".db"; }
+
+std::string Database::FullTextColumn(int32_t field) { return "c" + std::to_string(field); }
+
+Database::Database(CoreStatePtr core, int32_t id, std::string caption, std::string name, std::string folder)
+    : core_(std::move(core)),
+      id_(id),
+      caption_(std::move(caption)),
+      name_(std::move(name)),
+      folder_(std::move(folder)),
+      path_(platform::JoinPath(folder_, DatabaseFileName(id))) {}
+
+Database::~Database() {
+  LockGuard guard(*core_);
+  try {
+    CommitOpen();
+  } catch (...) {
+  }
+  CloseFile();
+}
+
+// ---- Error handling -------------------------------------------------------------
+
+template <class Body>
+HRESULT Database::Guarded(const char* operation, Body body) {
+  LockGuard guard(*core_);
+  try {
+    return body();
+  } catch (const NotUsable&) {
+    return E_FAIL;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& error) {
+    Fail(operation, error);
+    return E_FAIL;
+  }
+}
+
+void Database::Fail(const char* operation, const std::exception& error) {
+  core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
+  const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
+  if (sqlite && sqlite->IsDamage() && state_ == State::kLoaded) {
+    commitFailed_ = true;
+    state_ = State::kDamaged;
+    CloseFile();
+  }
+}
+
+// ---- Loading ----------------------------------------------------------------------
+
+bool Database::EnsureLoaded() {
+  if (state_ == State::kLoaded && schemaEdited_) {
+    schemaEdited_ = false;
+    if (schema_.Signature() != loadedSignature_) {
+      CommitOpen();
+      CloseFile();
+      state_ = State::kNotLoaded;
+    }
+  }
+  if (state_ != State::kNotLoaded) return state_ == State::kLoaded;
+  state_ = State::kLoading;
+  SendLoadEvent(kStarting, 1);
+  bool reset = false;
+  try {
+    OpenFile(&reset);
+    state_ = State::kLoaded;
+  } catch (const std::exception& error) {
+    CloseFile();
+    const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
+    if (sqlite && sqlite->IsDamage()) {
+      state_ = State::kDamaged;
+      commitFailed_ = true;
+    } else {
+      state_ = State::kFailed;
+      loadFailed_ = true;
+    }
+    core_->Log("Index " + std::to_string(id_) + ": could not load " + path_ + ": " + error.what());
+  }
+  if (reset) SendLoadEvent(kReset, 0);
+  SendLoadEvent(kCompleting, 1);
+  if (state_ == State::kLoaded) SendLoadEvent(kFinished, reset ? kLoadFinishedReset : kLoadFinishedOpened);
+  return state_ == State::kLoaded;
+}
+
+void Database::EnsureUsable() {
+  if (!EnsureLoaded()) throw NotUsable{};
+}
+
+void Database::OpenFile(bool* reset) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder_, ignored);
+  connection_ = std::make_unique<Connection>(path_);
+  ConfigureConnection();
+  int64_t tables = 0;
+  bool hasMeta = false;
+  {
+    Statement& q = Sql("SELECT count(*), count(CASE WHEN name = 'meta' THEN 1 END) FROM sqlite_master");
+    StatementScope scope(q);
+    q.Step();
+    tables = q.Int(0);
+    hasMeta = q.Int(1) > 0;
+  }
+  std::string stored;
+  if (hasMeta) {
+    Statement& q = Sql("SELECT value FROM meta WHERE key = 'schema'");
+    StatementScope scope(q);
+    if (q.Step()) stored = q.Text(0);
+  }
+  const std::string signature = schema_.Signature();
+  if (tables > 0 && stored != signature) {
+    *reset = true;
+    CloseFile();
+    RemoveFiles();
+    connection_ = std::make_unique<Connection>(path_);
+    ConfigureConnection();
+    tables = 0;
+  }
+  if (tables == 0) CreateTables();
+  loadedSignature_ = signature;
+  schemaEdited_ = false;
+  BuildSql();
+  ReadCounters();
+  for (int32_t field : lookupFields_) MakeLookupIndex(field);
+  ++generation_;
+}
+
+void Database::ConfigureConnection() {
+  sqlite3_busy_timeout(connection_->Handle(), 1000);
+  connection_->Exec("PRAGMA journal_mode=WAL");
+  connection_->Exec("PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384");
+  RegisterTokenizer(connection_->Handle());
+}
+
+void Database::CreateTables() {
+  const int32_t fields = schema_.Count();
+  const int32_t columns = std::max<int32_t>(fields, 1);
+  std::string items = "CREATE TABLE items(num INTEGER PRIMARY KEY, state INTEGER NOT NULL";
+  for (int32_t f = 0; f < fields; ++f) items += ", " + RowColumn(f);
+  items += ")";
+  connection_->Exec("BEGIN");
+  try {
+    connection_->Exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)");
+    connection_->Exec(items);
+    connection_->Exec(
+        "CREATE TABLE bigvalues(item INTEGER NOT NULL, field INTEGER NOT NULL, value, PRIMARY KEY(item, field)) "
+        "WITHOUT ROWID");
+    connection_->Exec("CREATE VIRTUAL TABLE fts USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
+                      kTokenizerName + "', columnsize=0)");
+    Statement insert(*connection_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
+    insert.Bind(1, schema_.Signature()).Run();
+    connection_->Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Database::RemoveFiles() {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::error_code ignored;
+    std::filesystem::remove(path_ + suffix, ignored);
+  }
+  std::error_code error;
+  std::filesystem::remove(path_, error);
+  if (error) throw std::runtime_error("could not remove " + path_ + ": " + error.message());
+}
+
+void Database::CloseFile() {
+  statements_.clear();
+  connection_.reset();
+  inTransaction_ = false;
+  lookupIndexes_.clear();
+}
+
+void Database::BuildSql() {
+  const int32_t fields = schema_.Count();
+  const int32_t columns = std::max<int32_t>(fields, 1);
+  insertItemSql_ = "INSERT INTO items(num, state" + std::string(fields ? ", " : "") + ColumnList("f", fields) +
+                   ") VALUES(?1, ?2" + std::string(fields ? ", " : "") + ParameterList(3, fields) + ")";
+  insertFullTextSql_ =
+      "INSERT INTO fts(rowid, " + ColumnList("c", columns) + ") VALUES(?1, " + ParameterList(2, columns) + ")";
+  selectFullTextSql_ = "SELECT " + ColumnList("c", columns) + " FROM fts WHERE rowid = ?1";
+  clearItemSql_ = "UPDATE items SET state = " + std::to_string(kItemDeleted);
+  for (int32_t f = 0; f < fields; ++f) clearItemSql_ += ", " + RowColumn(f) + " = NULL";
+  clearItemSql_ += " WHERE num = ?1";
+}
+
+void Database::ReadCounters() {
+  {
+    Statement& q = Sql("SELECT coalesce(max(num) + 1, 0), count(CASE WHEN state <> 1 THEN 1 END) FROM items");
+    StatementScope scope(q);
+    q.Step();
+    next_ = static_cast<int32_t>(q.Int(0));
+    live_ = static_cast<int32_t>(q.Int(1));
+  }
+  lastAdded_ = next_ - 1;
+  // Items a crash left open keep the words that reached the index.
+  Sql("UPDATE items SET state = 0 WHERE state = 2").Run();
+  open_.clear();
+  sortKeys_.Clear();
+}
+
+void Database::MakeLookupIndex(int32_t field) {
+  if (!schema_.IsLookup(field) || lookupIndexes_.count(field)) return;
+  const std::string column = RowColumn(field);
+  connection_->Exec("CREATE INDEX IF NOT EXISTS ix_" + column + " ON items(" + column + ")");
+  lookupIndexes_.insert(field);
+}
+
+void Database::SendLoadEvent(int kind, int32_t argument) {
+  const ComPtr<IOndoLoadEvents> events = loadEvents_;
+  if (!events) return;
+  switch (kind) {
+    case kStarting:
+      events->LoadStarting(id_, argument);
+      break;
+    case kCompleting:
+      events->LoadCompleting(id_, argument);
+      break;
+    case kFinished:
+      events->LoadFinished(id_, argument);
+      break;
+    case kReset:
+      events->DatabaseReset(id_);
+      break;
+  }
+}
+
+// ---- Statements and transactions --------------------------------------------------
+
+Statement& Database::Sql(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<Statement>(*connection_, sql)).first;
+  return *it->second;
+}
+
+void Database::BeginWrite() {
+  if (inTransaction_) return;
+  Sql("BEGIN IMMEDIATE").Run();
+  inTransaction_ = true;
+  transactionChanges_ = 0;
+}
+
+void Database::Changed() {
+  ++changeCount_;
+  needsFlush_ = true;
+  needsMerge_ = true;
+  if (inTransaction_ && ++transactionChanges_ >= kAutoCommitChanges) CommitOpen();
+}
+
+void Database::CommitOpen() {
+  if (!inTransaction_ || !connection_) return;
+  inTransaction_ = false;
+  try {
+    Sql("COMMIT").Run();
+  } catch (const SqliteError& error) {
+    sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    core_->Log("Index " + std::to_string(id_) + ": commit failed: " + error.what());
+    if (error.IsDamage()) {
+      commitFailed_ = true;
+      state_ = State::kDamaged;
+      CloseFile();
+      return;
+    }
+    errorAfterCommit_ = true;
+    ForgetUncommitted();
+  }
+}
+
+void Database::RollbackOpen() {
+  if (inTransaction_ && connection_) sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  inTransaction_ = false;
+}
+
+// After a transaction was lost: the counters come back from the file.
+void Database::ForgetUncommitted() {
+  inTransaction_ = false;
+  const int32_t lastAdded = lastAdded_;
+  ReadCounters();
+  lastAdded_ = std::min(lastAdded, next_ - 1);
+  ++changeCount_;
+}
+
+bool Database::ValidWriter(IOndoWriter* writer) const {
+  const auto* mine = dynamic_cast<const Writer*>(writer);
+  return mine && mine->Owner() == this && mine->Generation() == generation_ && state_ == State::kLoaded;
+}
+
+// Runs `body` inside a savepoint: either all of its changes stay or none.
+template <class Body>
+void Database::InSavepoint(Body body) {
+  BeginWrite();
+  Sql("SAVEPOINT item").Run();
+  try {
+    body();
+    Sql("RELEASE item").Run();
+  } catch (const SqliteError&) {
+    sqlite3_exec(connection_->Handle(), "ROLLBACK TO item; RELEASE item", nullptr, nullptr, nullptr);
+    // Some failures end the whole transaction.
+    if (sqlite3_get_autocommit(connection_->Handle())) {
+      errorAfterCommit_ = true;
+      ForgetUncommitted();
+    }
+    throw;
+  }
+}
+
+// ---- Identity and state -------------------------------------------------------------
+
+HRESULT Database::GetId(int32_t* id) { return Put(id, id_); }
+
+HRESULT Database::GetCaption(std::string* caption) { return Put(caption, caption_); }
+
+HRESULT Database::GetName(std::string* name) { return Put(name, name_); }
+
+HRESULT Database::GetFolder(std::string* folder) { return Put(folder, folder_); }
+
+HRESULT Database::ChangeCount(int32_t* count) {
+  LockGuard guard(*core_);
+  return Put(count, changeCount_);
+}
+
+HRESULT Database::IsReady(bool* ready) {
+  if (!ready) return E_POINTER;
+  return Guarded("IsReady", [&] { return Put(ready, EnsureLoaded()); });
+}
+
+HRESULT Database::Load(bool* ok) {
+  if (!ok) return E_POINTER;
+  return Guarded("Load", [&] {
+    const bool loaded = EnsureLoaded();
+    if (state_ == State::kFailed) return E_FAIL;
+    return Put(ok, loaded);
+  });
+}
+
+HRESULT Database::IsLoadState(int32_t state, bool* is) {
+  LockGuard guard(*core_);
+  int32_t current = kLoadStateNotLoaded;
+  if (state_ == State::kLoading) current = kLoadStateLoading;
+  if (state_ == State::kLoaded) current = kLoadStateLoaded;
+  return Put(is, current == state);
+}
+
+HRESULT Database::IsEmpty(bool* empty) {
+  if (!empty) return E_POINTER;
+  return Guarded("IsEmpty", [&] {
+    EnsureUsable();
+    return Put(empty, live_ == 0);
+  });
+}
+
+HRESULT Database::LastAddedItem(int32_t* item) {
+  if (!item) return E_POINTER;
+  return Guarded("LastAddedItem", [&] {
+    EnsureUsable();
+    return Put(item, lastAdded_);
+  });
+}
+
+HRESULT Database::ItemExists(int32_t item, bool* exists) {
+  if (!exists) return E_POINTER;
+  return Guarded("ItemExists", [&] {
+    EnsureUsable();
+    return Put(exists, item >= 0 && item < next_);
+  });
+}
+
+HRESULT Database::IsItemDeleted(int32_t item, bool* deleted) {
+  if (!deleted) return E_POINTER;
+  return Guarded("IsItemDeleted", [&] {
+    EnsureUsable();
+    if (item < 0 || item >= next_) return Put(deleted, false);
+    Statement& q = Sql("SELECT state FROM items WHERE num = ?1");
+    StatementScope scope(q);
+    q.Bind(1, item);
+    return Put(deleted, !q.Step() || q.Int(0) == kItemDeleted);
+  });
+}
+
+// ---- Conditions -----------------------------------------------------------------------
+
+HRESULT Database::LoadFailed(bool* raised) {
+  LockGuard guard(*core_);
+  return Put(raised, loadFailed_);
+}
+
+HRESULT Database::ClearLoadFailed() {
+  LockGuard guard(*core_);
+  loadFailed_ = false;
+  return S_OK;
+}
+
+HRESULT Database::CommitFailed(bool* raised) {
+  LockGuard guard(*core_);
+  return Put(raised, commitFailed_);
+}
+
+HRESULT Database::ClearCommitFailed() {
+  LockGuard guard(*core_);
+  commitFailed_ = false;
+  return S_OK;
+}
+
+HRESULT Database::TooLarge(bool* raised) { return Put(raised, false); }
+
+HRESULT Database::ClearTooLarge() { return S_OK; }
+
+HRESULT Database::ErrorAfterCommit(bool* raised) {
+  LockGuard guard(*core_);
+  return Put(raised, errorAfterCommit_);
+}
+
+HRESULT Database::ClearErrorAfterCommit() {
+  LockGuard guard(*core_);
+  errorAfterCommit_ = false;
+  return S_OK;
+}
+
+HRESULT Database::ReportUpdateFailure(bool outOfResources) {
+  LockGuard guard(*core_);
+  core_->Log("Index " + std::to_string(id_) + ": the program could not update the index" +
+             (outOfResources ? " (out of resources)" : ""));
+  return S_OK;
+}
+
+HRESULT Database::SetLoadEvents(IOndoLoadEvents* events) {
+  LockGuard guard(*core_);
+  loadEvents_ = ComPtr<IOndoLoadEvents>(events);
+  return S_OK;
+}
+
+HRESULT Database::SetInterruptor(IOndoInterruptor* interruptor) {
+  LockGuard guard(*core_);
+  interruptor_ = ComPtr<IOndoInterruptor>(interruptor);
+  return S_OK;
+}
+
+// ---- Field definitions ------------------------------------------------------------------
+
+HRESULT Database::SetFieldCount(int32_t count) {
+  if (count < 0) return E_INVALIDARG;
+  LockGuard guard(*core_);
+  schema_.SetCount(count);
+  schemaEdited_ = state_ == State::kLoaded;
+  return S_OK;
+}
+
+HRESULT Database::DefineField(int32_t position, std::string_view name, int32_t, int32_t, int32_t dataType,
+                              int32_t fieldClass, bool fullText, bool column, bool big, int32_t limit) {
+  LockGuard guard(*core_);
+  FieldDef def;
+  def.name = std::string(name);
+  def.type = dataType;
+  def.fieldClass = fieldClass;
+  def.fullText = fullText;
+  def.column = column;
+  def.big = big;
+  def.limit = limit;
+  if (!schema_.Define(position, std::move(def))) return E_INVALIDARG;
+  schemaEdited_ = schemaEdited_ || state_ == State::kLoaded;
+  return S_OK;
+}
+
+HRESULT Database::DefineCompositeField(int32_t field, int32_t keyField, const int32_t* parts, int32_t partCount) {
+  if (partCount < 0 || (partCount > 0 && !parts)) return E_INVALIDARG;
+  LockGuard guard(*core_);
+  if (!schema_.DefineComposite(field, keyField, std::vector<int32_t>(parts, parts + partCount))) return E_INVALIDARG;
+  schemaEdited_ = schemaEdited_ || state_ == State::kLoaded;
+  return S_OK;
+}
+
+HRESULT Database::SetColumnCaption(std::string_view caption, int32_t position) {
+  LockGuard guard(*core_);
+  if (!schema_.Has(position)) return E_INVALIDARG;
+  columnCaptions_[position] = std::string(caption);
+  return S_OK;
+}
+
+HRESULT Database::IsFieldIndexed(int32_t field, bool* indexed) {
+  LockGuard guard(*core_);
+  return Put(indexed, schema_.IsIndexed(field));
+}
+
+HRESULT Database::GetFieldList(std::string* list) {
+  if (!list) return E_POINTER;
+  LockGuard guard(*core_);
+  list->clear();
+  for (int32_t f = 0; f < schema_.Count(); ++f) {
+    const FieldDef& def = schema_.Field(f);
+    if (def.defined && !def.composite) *list += def.name;
+    *list += '\n';
+  }
+  return S_OK;
+}
+
+HRESULT Database::SetLookupField(const int32_t* fields, const int32_t*, int32_t count) {
+  if (count < 0 || (count > 0 && !fields)) return E_INVALIDARG;
+  return Guarded("SetLookupField", [&] {
+    for (int32_t i = 0; i < count; ++i) {
+      if (!schema_.IsLookup(fields[i])) continue;
+      lookupFields_.insert(fields[i]);
+      if (state_ == State::kLoaded) MakeLookupIndex(fields[i]);
+    }
+    return S_OK;
+  });
+}
+
+// ---- Reads ------------------------------------------------------------------------------
+
+std::vector<int32_t> Database::Select(Statement& query) {
+  StatementScope scope(query);
+  std::vector<int32_t> items;
+  while (query.Step()) items.push_back(static_cast<int32_t>(query.Int(0)));
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+HRESULT Database::FindByField(int32_t mode, std::string_view value, int32_t field, IOndoItemResult** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (mode != kFindAll && mode != kFindPrefix && mode != kFindExact) return E_INVALIDARG;
+  return Guarded("FindByField", [&] {
+    if (mode != kFindAll && !schema_.IsLookup(field)) return E_INVALIDARG;
+    EnsureUsable();
+    std::vector<int32_t> items;
+    const std::string all = "SELECT num FROM items WHERE state <> 1";
+    if (mode == kFindAll || (mode == kFindPrefix && value.empty())) {
+      items = Select(Sql(all));
+    } else {
+      MakeLookupIndex(field);
+      const std::string column = RowColumn(field);
+      if (mode == kFindExact && value.empty()) {
+        items = Select(Sql(all + " AND " + column + " IS NULL"));
+      } else if (mode == kFindExact) {
+        Statement& q = Sql("SELECT num FROM items WHERE " + column + " = ?1");
+        q.Bind(1, value);
+        items = Select(q);
+      } else if (const std::optional<std::string> end = PrefixEnd(value)) {
+        Statement& q = Sql("SELECT num FROM items WHERE " + column + " >= ?1 AND " + column + " < ?2");
+        q.Bind(1, value).Bind(2, *end);
+        items = Select(q);
+      } else {
+        Statement& q = Sql("SELECT num FROM items WHERE " + column + " >= ?1");
+        q.Bind(1, value);
+        items = Select(q);
+      }
+    }
+    *result = MakeCom<ItemResult>(ComPtr<Database>(this), std::move(items)).Detach();
+    return S_OK;
+  });
+}
+
+// Every field is cut into words by the same tokenizer, so the field does not
+// change where a term is found.
+HRESULT Database::FindHitPositions(int32_t termKind, std::string_view termText, int32_t, std::string_view text,
+                                   IOndoPositionResult** positions) {
+  return FindTextPositions(termKind, termText, text, positions);
+}
+
+std::optional<std::string> Database::StoredText(int32_t field, int32_t item) {
+  if (schema_.IsStoredInRow(field)) {
+    Statement& q = Sql("SELECT " + RowColumn(field) + " FROM items WHERE num = ?1");
+    StatementScope scope(q);
+    q.Bind(1, item);
+    if (q.Step() && !q.IsNull(0)) return q.Text(0);
+    return std::nullopt;
+  }
+  if (!schema_.Has(field) || !schema_.Field(field).big) return std::nullopt;
+  {
+    Statement& q = Sql("SELECT value FROM bigvalues WHERE item = ?1 AND field = ?2");
+    StatementScope scope(q);
+    q.Bind(1, item).Bind(2, field);
+    if (q.Step()) return q.Text(0);
+  }
+  Statement& q = Sql("SELECT " + FullTextColumn(field) + " FROM fts WHERE rowid = ?1");
+  StatementScope scope(q);
+  q.Bind(1, item);
+  if (q.Step() && !q.IsNull(0)) return q.Text(0);
+  return std::nullopt;
+}
+
+HRESULT Database::GetFieldText(int32_t field, int32_t item, std::string* text) {
+  if (!text) return E_POINTER;
+  text->clear();
+  if (field == -1 && item == -1) return S_OK;
+  return Guarded("GetFieldText", [&] {
+    EnsureUsable();
+    if (item < 0 || item >= next_) return E_INVALIDARG;
+    if (!schema_.Has(field)) return S_OK;
+    const FieldDef& def = schema_.Field(field);
+    if (def.composite) {
+      for (int32_t part : def.parts) {
+        if (std::optional<std::string> value = StoredText(part, item)) *text += *value;
+      }
+    } else if (std::optional<std::string> value = StoredText(field, item)) {
+      *text = std::move(*value);
+    }
+    return S_OK;
+  });
+}
+
+HRESULT Database::LiveItems(const std::vector<int32_t>& items, std::vector<int32_t>* live) {
+  return Guarded("Derive", [&] {
+    EnsureUsable();
+    Statement& q = Sql("SELECT state FROM items WHERE num = ?1");
+    live->clear();
+    for (int32_t item : items) {
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if (q.Step() && q.Int(0) != kItemDeleted) live->push_back(item);
+    }
+    return S_OK;
+  });
+}
+
+void Database::LoadSortColumn(int32_t field, SortColumn& column) {
+  const std::string name = RowColumn(field);
+  Statement& q = Sql("SELECT num, " + name + " FROM items WHERE " + name + " IS NOT NULL");
+  StatementScope scope(q);
+  while (q.Step()) column.Set(static_cast<int32_t>(q.Int(0)), q.TextView(1));
+}
+
+HRESULT Database::SortItems(std::vector<int32_t>& items, const std::vector<SortKey>& keys) {
+  return Guarded("Sort", [&] {
+    const bool byNumber = keys.empty() || (keys.size() == 1 && keys[0].field < 0);
+    if (byNumber) {
+      if (!keys.empty() && keys[0].descending) std::reverse(items.begin(), items.end());
+      return S_OK;
+    }
+    EnsureUsable();
+    std::vector<const SortColumn*> columns;
+    for (const SortKey& key : keys) {
+      if (key.field < 0) {
+        columns.push_back(nullptr);
+        continue;
+      }
+      const int32_t field = schema_.SortField(key.field);
+      if (!schema_.IsStoredInRow(field)) return E_INVALIDARG;
+      columns.push_back(&sortKeys_.Column(field, schema_.SortsNumerically(field),
+                                          [this](int32_t f, SortColumn& c) { LoadSortColumn(f, c); }));
+    }
+    indexlib::SortItems(items, keys, columns);
+    return S_OK;
+  });
+}
+
+HRESULT Database::MatchFullText(const std::string& expression, std::vector<int32_t>* items, bool* interrupted) {
+  return Guarded("Search", [&] {
+    EnsureUsable();
+    Statement& q = Sql("SELECT rowid FROM fts WHERE fts MATCH ?1");
+    q.Bind(1, expression);
+    *items = interrupted ? SelectInterruptible(q, interrupted) : Select(q);
+    return S_OK;
+  });
+}
+
+namespace {
+
+// How many virtual-machine steps of a query run between two questions to the
+// interruptor.
+constexpr int kStepsPerInterruptCheck = 1000;
+
+struct InterruptCheck {
+  IOndoInterruptor* interruptor;
+  bool stop = false;
+};
+
+int AskInterruptor(void* context) {
+  auto* check = static_cast<InterruptCheck*>(context);
+  bool stop = false;
+  if (!check->stop && platform::Succeeded(check->interruptor->ShouldInterrupt(&stop))) check->stop = stop;
+  return check->stop ? 1 : 0;
+}
+
+}  // namespace
+
+std::vector<int32_t> Database::SelectInterruptible(Statement& query, bool* interrupted) {
+  *interrupted = false;
+  if (!interruptor_) return Select(query);
+  InterruptCheck check{interruptor_.Get()};
+  sqlite3* db = connection_->Handle();
+  sqlite3_progress_handler(db, kStepsPerInterruptCheck, &AskInterruptor, &check);
+  struct HandlerOff {
+    sqlite3* db;
+    ~HandlerOff() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+  } off{db};
+  StatementScope scope(query);
+  std::vector<int32_t> items;
+  try {
+    while (query.Step()) items.push_back(static_cast<int32_t>(query.Int(0)));
+  } catch (const SqliteError& error) {
+    if (error.Code() != SQLITE_INTERRUPT || !check.stop) throw;
+    *interrupted = true;
+  }
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// ---- Writes -----------------------------------------------------------------------------
+
+HRESULT Database::GetWriter(IOndoWriter** writer) {
+  if (!writer) return E_POINTER;
+  *writer = nullptr;
+  return Guarded("GetWriter", [&] {
+    EnsureUsable();
+    *writer = MakeCom<Writer>(ComPtr<Database>(this), generation_).Detach();
+    return S_OK;
+  });
+}
+
+Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
+  ItemTexts texts;
+  int32_t maxBody = 0;
+  if (platform::Failed(item->MaxBodySize(&maxBody))) maxBody = 0;
+  texts.maxBytes = static_cast<size_t>(maxBody > 0 ? maxBody : kDefaultMaxBodySize);
+  const int32_t fields = schema_.Count();
+  texts.stored.resize(static_cast<size_t>(fields));
+  texts.indexed.resize(static_cast<size_t>(std::max<int32_t>(fields, 1)));
+  std::string block;
+  std::string value, formatted;
+  for (int32_t f = 0; f < fields; ++f) {
+    const FieldDef& def = schema_.Field(f);
+    if (def.composite) continue;
+    value.clear();
+    if (platform::Failed(item->GetFieldText(f, &value))) value.clear();
+    if (def.big) Cut(value, texts.maxBytes);
+    else if (def.limit > 0) Cut(value, static_cast<size_t>(def.limit));
+    if (schema_.IsStoredInRow(f) && !value.empty()) texts.stored[static_cast<size_t>(f)] = value;
+    if (!schema_.IsIndexed(f)) continue;
+    bool hasFormatted = false;
+    if (platform::Failed(item->HasFormattedText(f, &hasFormatted))) hasFormatted = false;
+    formatted.clear();
+    if (hasFormatted && platform::Succeeded(item->GetFormattedText(f, &formatted))) {
+      if (def.big) Cut(formatted, texts.maxBytes);
+      if (def.big && formatted != value) texts.big.emplace_back(f, value);
+    } else {
+      formatted = value;
+    }
+    if (def.column && !schema_.IsColumnBlock(f) && !formatted.empty()) {
+      block += formatted;
+      block += '\n';
+    }
+    if (!formatted.empty()) texts.indexed[static_cast<size_t>(f)] = std::move(formatted);
+  }
+  if (!block.empty()) {
+    for (int32_t f = 0; f < fields; ++f) {
+      if (!schema_.IsColumnBlock(f)) continue;
+      std::optional<std::string>& words = texts.indexed[static_cast<size_t>(f)];
+      words = words ? *words + "\n" + block : block;
+    }
+  }
+  return texts;
+}
+
+void Database::InsertItem(int32_t number, const ItemTexts& texts, bool open) {
+  {
+    Statement& q = Sql(insertItemSql_);
+    StatementScope scope(q);
+    q.Bind(1, number).Bind(2, open ? kItemOpen : kItemLive);
+    for (size_t f = 0; f < texts.stored.size(); ++f) q.BindOptional(static_cast<int>(3 + f), texts.stored[f]);
+    q.Step();
+  }
+  {
+    Statement& q = Sql(insertFullTextSql_);
+    StatementScope scope(q);
+    q.Bind(1, number);
+    for (size_t c = 0; c < texts.indexed.size(); ++c) q.BindOptional(static_cast<int>(2 + c), texts.indexed[c]);
+    q.Step();
+  }
+  for (const auto& [field, value] : texts.big) {
+    Statement& q = Sql("INSERT OR REPLACE INTO bigvalues(item, field, value) VALUES(?1, ?2, ?3)");
+    StatementScope scope(q);
+    q.Bind(1, number).Bind(2, field).Bind(3, value);
+    q.Step();
+  }
+}
+
+HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFollows, int32_t* status) {
+  if (!status || !item) return E_POINTER;
+  *status = kNotTaken;
+  return Guarded("AddItem", [&] {
+    if (!ValidWriter(writer)) return E_INVALIDARG;
+    const ItemTexts texts = ReadItem(item);
+    // The item's own code may have called back into the library.
+    if (!ValidWriter(writer)) return E_INVALIDARG;
+    const int32_t number = next_;
+    try {
+      InSavepoint([&] { InsertItem(number, texts, textFollows); });
+    } catch (const SqliteError& error) {
+      if (error.IsDamage()) throw;
+      core_->Log("Index " + std::to_string(id_) + ": item not taken: " + error.what());
+      return S_OK;
+    }
+    next_ = number + 1;
+    lastAdded_ = number;
+    ++live_;
+    for (size_t f = 0; f < texts.stored.size(); ++f) {
+      if (texts.stored[f]) sortKeys_.Update(static_cast<int32_t>(f), number, *texts.stored[f]);
+    }
+    if (textFollows) open_[number].maxBytes = texts.maxBytes;
+    *status = kTaken;
+    Changed();
+    return S_OK;
+  });
+}
+
+void Database::CloseOpenItem(int32_t item, OpenItem& open) {
+  const bool anyText =
+      std::any_of(open.text.begin(), open.text.end(), [](const auto& entry) { return !entry.second.empty(); });
+  if (anyText) {
+    std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(schema_.Count(), 1)));
+    {
+      Statement& q = Sql(selectFullTextSql_);
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if (q.Step()) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+          if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
+        }
+      }
+    }
+    Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+    for (const auto& [field, text] : open.text) {
+      if (text.empty()) continue;
+      std::optional<std::string>& column = columns[static_cast<size_t>(field)];
+      column = column && !column->empty() ? *column + "\n" + text : text;
+    }
+    Statement& q = Sql(insertFullTextSql_);
+    StatementScope scope(q);
+    q.Bind(1, item);
+    for (size_t c = 0; c < columns.size(); ++c) q.BindOptional(static_cast<int>(2 + c), columns[c]);
+    q.Step();
+  }
+  Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run();
+}
+
+HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view text, int32_t field, bool last,
+                          int32_t* status) {
+  if (!status) return E_POINTER;
+  *status = kNotTaken;
+  return Guarded("AddText", [&] {
+    if (!ValidWriter(writer)) return E_INVALIDARG;
+    const auto it = open_.find(item);
+    if (it == open_.end()) {
+      *status = kTaken;
+      return S_OK;
+    }
+    OpenItem& open = it->second;
+    const int32_t target = field >= 0 ? field : schema_.DefaultTextField();
+    std::string* slot = nullptr;
+    size_t before = 0;
+    if (schema_.IsIndexed(target) && !text.empty()) {
+      slot = &open.text[target];
+      before = slot->size();
+      slot->append(text);
+      Cut(*slot, open.maxBytes);
+    }
+    if (last) {
+      try {
+        InSavepoint([&] { CloseOpenItem(item, open); });
+      } catch (const SqliteError& error) {
+        if (error.IsDamage()) throw;
+        if (slot) slot->resize(before);
+        core_->Log("Index " + std::to_string(id_) + ": text not taken: " + error.what());
+        return S_OK;
+      }
+      open_.erase(item);
+    }
+    *status = kTaken;
+    Changed();
+    return S_OK;
+  });
+}
+
+HRESULT Database::DeleteItem(IOndoWriter* writer, int32_t item, int32_t) {
+  return Guarded("DeleteItem", [&] {
+    if (!ValidWriter(writer)) return E_INVALIDARG;
+    if (item < 0 || item >= next_) return S_OK;
+    {
+      Statement& q = Sql("SELECT state FROM items WHERE num = ?1");
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if (!q.Step() || q.Int(0) == kItemDeleted) return S_OK;
+    }
+    InSavepoint([&] {
+      Sql(clearItemSql_).Bind(1, item).Run();
+      Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+      Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
+    });
+    open_.erase(item);
+    --live_;
+    Changed();
+    return S_OK;
+  });
+}
+
+HRESULT Database::Erase() {
+  return Guarded("Erase", [&] {
+    RollbackOpen();
+    CloseFile();
+    RemoveFiles();
+    ++generation_;
+    ++changeCount_;
+    needsFlush_ = needsMerge_ = merging_ = false;
+    state_ = State::kNotLoaded;
+    schemaEdited_ = false;
+    state_ = State::kLoading;
+    bool reset = false;
+    try {
+      OpenFile(&reset);
+      state_ = State::kLoaded;
+    } catch (const std::exception& error) {
+      CloseFile();
+      const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
+      state_ = sqlite && sqlite->IsDamage() ? State::kDamaged : State::kFailed;
+      loadFailed_ = state_ == State::kFailed;
+      core_->Log("Index " + std::to_string(id_) + ": could not start afresh: " + error.what());
+    }
+    core_->Log("Index " + std::to_string(id_) + ": erased");
+    SendLoadEvent(kReset, 0);
+    SendLoadEvent(kFinished, kLoadFinishedReset);
+    return state_ == State::kLoaded ? S_OK : E_FAIL;
+  });
+}
+
+// ---- Maintenance --------------------------------------------------------------------------
+
+HRESULT Database::NeedsBuild(bool* needs) { return Put(needs, false); }
+
+HRESULT Database::StartBuild(bool* started) { return Put(started, false); }
+
+HRESULT Database::BuildStep(bool* idle, bool* finished) {
+  if (!idle) return E_POINTER;
+  return Put(finished, true);
+}
+
+HRESULT Database::StartMerge(bool* started) {
+  if (!started) return E_POINTER;
+  LockGuard guard(*core_);
+  merging_ = state_ == State::kLoaded && needsMerge_;
+  needsMerge_ = needsMerge_ && !merging_;
+  return Put(started, merging_);
+}
+
+HRESULT Database::MergeStep(bool* idle, bool* finished) {
+  if (!idle || !finished) return E_POINTER;
+  *finished = true;
+  return Guarded("MergeStep", [&] {
+    if (!merging_ || state_ != State::kLoaded) {
+      merging_ = false;
+      return S_OK;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kSliceBudget;
+    Statement& merge = Sql("INSERT INTO fts(fts, rank) VALUES('merge', " + std::to_string(kMergePages) + ")");
+    for (;;) {
+      const int64_t before = connection_->TotalChanges();
+      merge.Run();
+      if (connection_->TotalChanges() == before) {
+        merging_ = false;
+        return S_OK;
+      }
+      needsFlush_ = true;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        *idle = false;
+        *finished = false;
+        return S_OK;
+      }
+    }
+  });
+}
+
+HRESULT Database::NeedsFlush(bool* needs) {
+  LockGuard guard(*core_);
+  return Put(needs, state_ == State::kLoaded && needsFlush_);
+}
+
+HRESULT Database::FlushStep(bool* idle, bool* finished) {
+  if (!idle || !finished) return E_POINTER;
+  *finished = true;
+  return Guarded("FlushStep", [&] {
+    if (state_ != State::kLoaded) return S_OK;
+    CommitOpen();
+    if (state_ != State::kLoaded) return S_OK;
+    connection_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    needsFlush_ = false;
+    SendLoadEvent(kFinished, kLoadFinishedFlushed);
+    return S_OK;
+  });
+}
+
+HRESULT Database::GetMergeProgress(int32_t* first, int32_t* second) {
+  if (!first || !second) return E_POINTER;
+  LockGuard guard(*core_);
+  *first = *second = merging_ ? 0 : 100;
+  return S_OK;
+}
+
+std::string Database::StatsLine() {
+  LockGuard guard(*core_);
+  std::error_code ignored;
+  const auto fileBytes = std::filesystem::file_size(path_, ignored);
+  const auto logBytes = std::filesystem::file_size(path_ + "-wal", ignored);
+  std::string line = "Index " + std::to_string(id_) + " (" + name_ + "): ";
+  if (state_ != State::kLoaded) return line + "not loaded";
+  return line + std::to_string(live_) + " live items of " + std::to_string(next_) + ", file " +
+         std::to_string(fileBytes == static_cast<std::uintmax_t>(-1) ? 0 : fileBytes) + " bytes, log " +
+         std::to_string(logBytes == static_cast<std::uintmax_t>(-1) ? 0 : logBytes) + " bytes";
+}
+
+}  // namespace ondo::indexlib

@@ -1,0 +1,182 @@
+#pragma once
+// One database of the index: an SQLite file with the items table (one row
+// per item number, a column per stored field), the big values table and the
+// full-text table (a column per field). See ondolib.h for the behaviour
+// callers rely on.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "indexlib/corestate.h"
+#include "indexlib/ondolib.h"
+#include "indexlib/schema.h"
+#include "indexlib/sortkeys.h"
+#include "indexlib/sqlite.h"
+
+namespace ondo::indexlib {
+
+// The file name of a database's index in its folder.
+std::string DatabaseFileName(int32_t id);
+
+class Database : public platform::ComObject<IOndoDatabase> {
+ public:
+  Database(CoreStatePtr core, int32_t id, std::string caption, std::string name, std::string folder);
+  ~Database() override;
+
+  HRESULT GetId(int32_t* id) override;
+  HRESULT IsReady(bool* ready) override;
+  HRESULT GetCaption(std::string* caption) override;
+  HRESULT GetName(std::string* name) override;
+  HRESULT ChangeCount(int32_t* count) override;
+  HRESULT IsLoadState(int32_t state, bool* is) override;
+  HRESULT IsEmpty(bool* empty) override;
+  HRESULT FindByField(int32_t mode, std::string_view value, int32_t field, IOndoItemResult** result) override;
+  HRESULT FindHitPositions(int32_t termKind, std::string_view termText, int32_t field, std::string_view text,
+                           IOndoPositionResult** positions) override;
+  HRESULT ItemExists(int32_t item, bool* exists) override;
+  HRESULT IsItemDeleted(int32_t item, bool* deleted) override;
+  HRESULT GetFieldText(int32_t field, int32_t item, std::string* text) override;
+  HRESULT GetWriter(IOndoWriter** writer) override;
+  HRESULT AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFollows, int32_t* status) override;
+  HRESULT DeleteItem(IOndoWriter* writer, int32_t item, int32_t replacement) override;
+  HRESULT Erase() override;
+  HRESULT SetFieldCount(int32_t count) override;
+  HRESULT DefineField(int32_t position, std::string_view name, int32_t reserved1, int32_t reserved2, int32_t dataType,
+                      int32_t fieldClass, bool fullText, bool column, bool big, int32_t limit) override;
+  HRESULT DefineCompositeField(int32_t field, int32_t keyField, const int32_t* parts, int32_t partCount) override;
+  HRESULT LastAddedItem(int32_t* item) override;
+  HRESULT LoadFailed(bool* raised) override;
+  HRESULT ClearLoadFailed() override;
+  HRESULT CommitFailed(bool* raised) override;
+  HRESULT ClearCommitFailed() override;
+  HRESULT SetLoadEvents(IOndoLoadEvents* events) override;
+  HRESULT ReportUpdateFailure(bool outOfResources) override;
+  HRESULT Load(bool* ok) override;
+  HRESULT TooLarge(bool* raised) override;
+  HRESULT ClearTooLarge() override;
+  HRESULT ErrorAfterCommit(bool* raised) override;
+  HRESULT ClearErrorAfterCommit() override;
+  HRESULT GetFolder(std::string* folder) override;
+  HRESULT BuildStep(bool* idle, bool* finished) override;
+  HRESULT MergeStep(bool* idle, bool* finished) override;
+  HRESULT FlushStep(bool* idle, bool* finished) override;
+  HRESULT NeedsBuild(bool* needs) override;
+  HRESULT StartBuild(bool* started) override;
+  HRESULT StartMerge(bool* started) override;
+  HRESULT NeedsFlush(bool* needs) override;
+  HRESULT GetMergeProgress(int32_t* first, int32_t* second) override;
+  HRESULT SetColumnCaption(std::string_view caption, int32_t position) override;
+  HRESULT AddText(IOndoWriter* writer, int32_t item, std::string_view text, int32_t field, bool last,
+                  int32_t* status) override;
+  HRESULT IsFieldIndexed(int32_t field, bool* indexed) override;
+  HRESULT SetLookupField(const int32_t* fields, const int32_t* flags, int32_t count) override;
+  HRESULT SetInterruptor(IOndoInterruptor* interruptor) override;
+  HRESULT GetFieldList(std::string* list) override;
+
+  // ---- For the other objects of the library (each takes the lock) ----
+  CoreState& Core() { return *core_; }
+  const CoreStatePtr& CoreShared() const { return core_; }
+  // Commits the open write transaction, if any.
+  void CommitOpen();
+  // A line about the database for the statistics command.
+  std::string StatsLine();
+  // The items of `items` that are still live.
+  HRESULT LiveItems(const std::vector<int32_t>& items, std::vector<int32_t>* live);
+  HRESULT SortItems(std::vector<int32_t>& items, const std::vector<SortKey>& keys);
+  // Items whose words match a full-text query expression. With
+  // `interrupted`, the interruptor is asked while the query runs; when it
+  // says stop, the items found so far come back and *interrupted is set.
+  HRESULT MatchFullText(const std::string& expression, std::vector<int32_t>* items, bool* interrupted = nullptr);
+  // The name of the full-text column of a field.
+  static std::string FullTextColumn(int32_t field);
+  const Schema& Fields() const { return schema_; }
+
+ private:
+  enum class State { kNotLoaded, kLoading, kLoaded, kDamaged, kFailed };
+  struct OpenItem {
+    size_t maxBytes = 0;
+    std::map<int32_t, std::string> text;  // field → text delivered so far
+  };
+  struct ItemTexts;
+
+  template <class Body>
+  HRESULT Guarded(const char* operation, Body body);
+  void Fail(const char* operation, const std::exception& error);
+
+  // Loads the database when it is not loaded yet; false when it cannot be
+  // used.
+  bool EnsureLoaded();
+  void EnsureUsable();
+  void OpenFile(bool* reset);
+  void ConfigureConnection();
+  void CreateTables();
+  void RemoveFiles();
+  void CloseFile();
+  void BuildSql();
+  void ReadCounters();
+  void MakeLookupIndex(int32_t field);
+  void SendLoadEvent(int kind, int32_t argument);
+
+  Statement& Sql(const std::string& sql);
+  void BeginWrite();
+  template <class Body>
+  void InSavepoint(Body body);
+  void Changed();
+  void RollbackOpen();
+  void ForgetUncommitted();
+  bool ValidWriter(IOndoWriter* writer) const;
+
+  ItemTexts ReadItem(IOndoIndexItem* item);
+  void InsertItem(int32_t number, const ItemTexts& texts, bool open);
+  void CloseOpenItem(int32_t item, OpenItem& open);
+  std::optional<std::string> StoredText(int32_t field, int32_t item);
+  std::vector<int32_t> Select(Statement& query);
+  std::vector<int32_t> SelectInterruptible(Statement& query, bool* interrupted);
+  void LoadSortColumn(int32_t field, SortColumn& column);
+
+  const CoreStatePtr core_;
+  const int32_t id_;
+  const std::string caption_;
+  const std::string name_;
+  const std::string folder_;
+  const std::string path_;
+
+  Schema schema_;
+  std::string loadedSignature_;
+  bool schemaEdited_ = false;
+  std::map<int32_t, std::string> columnCaptions_;
+  std::set<int32_t> lookupFields_;
+  std::set<int32_t> lookupIndexes_;  // made in the open file
+
+  platform::ComPtr<IOndoLoadEvents> loadEvents_;
+  platform::ComPtr<IOndoInterruptor> interruptor_;
+
+  State state_ = State::kNotLoaded;
+  bool loadFailed_ = false;
+  bool commitFailed_ = false;
+  bool errorAfterCommit_ = false;
+
+  std::unique_ptr<Connection> connection_;
+  std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+  std::string insertItemSql_, insertFullTextSql_, selectFullTextSql_, clearItemSql_;
+
+  bool inTransaction_ = false;
+  int32_t transactionChanges_ = 0;
+  uint64_t generation_ = 0;  // writers of an older generation no longer work
+  int32_t next_ = 0;
+  int32_t lastAdded_ = -1;
+  int32_t live_ = 0;
+  int32_t changeCount_ = 0;
+  bool needsFlush_ = false;
+  bool needsMerge_ = false;
+  bool merging_ = false;
+  std::map<int32_t, OpenItem> open_;
+  SortKeys sortKeys_;
+};
+
+}  // namespace ondo::indexlib

@@ -1,0 +1,194 @@
+#include "indexlib/results.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "indexlib/database.h"
+
+namespace ondo::indexlib {
+
+using platform::ComPtr;
+using platform::E_INVALIDARG;
+using platform::E_POINTER;
+using platform::MakeCom;
+using platform::S_OK;
+
+ItemResult::ItemResult(ComPtr<Database> database, std::vector<int32_t> items)
+    : database_(std::move(database)), items_(std::move(items)) {}
+
+HRESULT ItemResult::Count(int32_t* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<int32_t>(items_.size());
+  return S_OK;
+}
+
+template <class Combine>
+HRESULT ItemResult::CombineWith(IOndoItemResult* other, IOndoItemResult** result, Combine combine) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  auto* mine = dynamic_cast<ItemResult*>(other);
+  if (!mine || mine->database_ != database_) return E_INVALIDARG;
+  LockGuard guard(database_->Core());
+  std::vector<int32_t> items;
+  combine(items_, mine->items_, std::back_inserter(items));
+  *result = MakeCom<ItemResult>(database_, std::move(items)).Detach();
+  return S_OK;
+}
+
+HRESULT ItemResult::Intersect(IOndoItemResult* other, IOndoItemResult** result) {
+  return CombineWith(other, result, [](const auto& a, const auto& b, auto out) {
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), out);
+  });
+}
+
+HRESULT ItemResult::Union(IOndoItemResult* other, IOndoItemResult** result) {
+  return CombineWith(other, result, [](const auto& a, const auto& b, auto out) {
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), out);
+  });
+}
+
+HRESULT ItemResult::Derive(IOndoItemResult** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  std::vector<int32_t> live;
+  const HRESULT hr = database_->LiveItems(items_, &live);
+  if (platform::Failed(hr)) return hr;
+  *result = MakeCom<ItemResult>(database_, std::move(live)).Detach();
+  return S_OK;
+}
+
+HRESULT ItemResult::Sort(const int32_t* fields, const int32_t* descending, int32_t keyCount,
+                         IOndoItemList** list) {
+  if (!list) return E_POINTER;
+  *list = nullptr;
+  if (keyCount < 0 || (keyCount > 0 && (!fields || !descending))) return E_INVALIDARG;
+  std::vector<SortKey> keys;
+  for (int32_t k = 0; k < keyCount; ++k) keys.push_back({fields[k], descending[k] != 0});
+  std::vector<int32_t> items = items_;
+  const HRESULT hr = database_->SortItems(items, keys);
+  if (platform::Failed(hr)) return hr;
+  *list = MakeCom<ItemList>(database_->CoreShared(), std::move(items)).Detach();
+  return S_OK;
+}
+
+// ---- ItemList -----------------------------------------------------------------
+
+ItemList::ItemList(CoreStatePtr core, std::vector<int32_t> items) : core_(std::move(core)), items_(std::move(items)) {}
+
+HRESULT ItemList::Count(int32_t* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<int32_t>(items_.size());
+  return S_OK;
+}
+
+HRESULT ItemList::ItemAt(int32_t index, int32_t* item) {
+  if (!item) return E_POINTER;
+  if (index < 0 || static_cast<size_t>(index) >= items_.size()) return E_INVALIDARG;
+  *item = items_[static_cast<size_t>(index)];
+  return S_OK;
+}
+
+int32_t ItemList::Find(int32_t item) {
+  LockGuard guard(*core_);
+  if (positions_.empty() && !items_.empty()) {
+    positions_.reserve(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) positions_.emplace(items_[i], static_cast<int32_t>(i));
+  }
+  const auto it = positions_.find(item);
+  return it == positions_.end() ? -1 : it->second;
+}
+
+HRESULT ItemList::IndexOf(int32_t item, int32_t* index) {
+  if (!index) return E_POINTER;
+  *index = Find(item);
+  return S_OK;
+}
+
+HRESULT ItemList::Contains(int32_t item, bool* contains) {
+  if (!contains) return E_POINTER;
+  *contains = Find(item) >= 0;
+  return S_OK;
+}
+
+HRESULT ItemList::SecondCount(int32_t* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT ItemList::SetMode(int32_t mode) {
+  if (mode < 0 || mode > 2) return E_INVALIDARG;
+  mode_ = mode;
+  return S_OK;
+}
+
+// ---- ItemNum ------------------------------------------------------------------
+
+HRESULT ItemNum::GetItem(int32_t* item) {
+  if (!item) return E_POINTER;
+  LockGuard guard(*core_);
+  *item = item_;
+  return S_OK;
+}
+
+HRESULT ItemNum::SetItem(int32_t item) {
+  LockGuard guard(*core_);
+  item_ = item;
+  return S_OK;
+}
+
+HRESULT ItemNum::GetDatabaseId(int32_t* databaseId) {
+  if (!databaseId) return E_POINTER;
+  LockGuard guard(*core_);
+  *databaseId = databaseId_;
+  return S_OK;
+}
+
+HRESULT ItemNum::SetDatabaseId(int32_t databaseId) {
+  LockGuard guard(*core_);
+  databaseId_ = databaseId;
+  return S_OK;
+}
+
+HRESULT ItemNum::GetFlag(int32_t position, bool* flag) {
+  if (!flag) return E_POINTER;
+  LockGuard guard(*core_);
+  *flag = position >= 0 && static_cast<size_t>(position) < flags_.size() && flags_[static_cast<size_t>(position)];
+  return S_OK;
+}
+
+HRESULT ItemNum::SetFlag(int32_t position, bool flag) {
+  if (position < 0) return E_INVALIDARG;
+  LockGuard guard(*core_);
+  const auto at = static_cast<size_t>(position);
+  if (at >= flags_.size()) flags_.resize(at + 1, false);
+  if (flags_[at] != flag) {
+    flags_[at] = flag;
+    set_ += flag ? 1 : -1;
+  }
+  return S_OK;
+}
+
+HRESULT ItemNum::GetSize(int32_t* size) {
+  if (!size) return E_POINTER;
+  LockGuard guard(*core_);
+  *size = static_cast<int32_t>(flags_.size());
+  return S_OK;
+}
+
+HRESULT ItemNum::SetSize(int32_t size) {
+  if (size < 0) return E_INVALIDARG;
+  LockGuard guard(*core_);
+  for (size_t i = static_cast<size_t>(size); i < flags_.size(); ++i) set_ -= flags_[i] ? 1 : 0;
+  flags_.resize(static_cast<size_t>(size), false);
+  return S_OK;
+}
+
+HRESULT ItemNum::FlagsSet(int32_t* count) {
+  if (!count) return E_POINTER;
+  LockGuard guard(*core_);
+  *count = set_;
+  return S_OK;
+}
+
+}  // namespace ondo::indexlib

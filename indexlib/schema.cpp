@@ -1,0 +1,89 @@
+#include "indexlib/schema.h"
+
+#include <utility>
+
+namespace ondo::indexlib {
+
+namespace {
+// Raised whenever the layout of the file changes, so that files of an
+// older layout are started afresh.
+constexpr char kFormat[] = "ondoidx 1";
+}  // namespace
+
+bool Schema::Define(int32_t position, FieldDef def) {
+  if (!Has(position)) return false;
+  def.defined = true;
+  fields_[static_cast<size_t>(position)] = std::move(def);
+  return true;
+}
+
+bool Schema::DefineComposite(int32_t field, int32_t keyField, std::vector<int32_t> parts) {
+  if (!Has(field) || !Has(keyField) || keyField == field) return false;
+  for (int32_t part : parts) {
+    if (!Has(part) || part == field) return false;
+  }
+  FieldDef& def = fields_[static_cast<size_t>(field)];
+  def.defined = true;
+  def.composite = true;
+  def.keyField = keyField;
+  def.parts = std::move(parts);
+  return true;
+}
+
+bool Schema::IsStoredInRow(int32_t field) const {
+  if (!Has(field)) return false;
+  const FieldDef& def = Field(field);
+  return !def.composite && !def.big;
+}
+
+bool Schema::IsIndexed(int32_t field) const {
+  if (!Has(field)) return false;
+  const FieldDef& def = Field(field);
+  return def.defined && !def.composite && (def.fullText || def.column);
+}
+
+bool Schema::IsColumnBlock(int32_t field) const {
+  return IsIndexed(field) && Field(field).fieldClass == kClassColumnBlock;
+}
+
+bool Schema::SortsNumerically(int32_t field) const {
+  if (!Has(field)) return false;
+  const int32_t type = Field(SortField(field)).type;
+  return type == kTypeDate || type == kTypeNumber || type == kTypePercent || type == kTypeMultiPointNumber ||
+         type == kTypeId;
+}
+
+int32_t Schema::SortField(int32_t field) const {
+  if (Has(field) && Field(field).composite) return Field(field).keyField;
+  return field;
+}
+
+int32_t Schema::DefaultTextField() const {
+  int32_t firstIndexed = -1;
+  for (int32_t f = 0; f < Count(); ++f) {
+    if (!IsIndexed(f)) continue;
+    if (Field(f).big) return f;
+    if (firstIndexed < 0) firstIndexed = f;
+  }
+  return firstIndexed;
+}
+
+std::string Schema::Signature() const {
+  std::string s = kFormat;
+  s += "|" + std::to_string(Count());
+  for (int32_t f = 0; f < Count(); ++f) {
+    const FieldDef& d = Field(f);
+    s += "|" + std::to_string(f) + ":";
+    if (!d.defined) continue;
+    s += std::to_string(d.name.size()) + ":" + d.name + "," + std::to_string(d.type) + "," +
+         std::to_string(d.fieldClass) + "," + (d.fullText ? "F" : "") + (d.column ? "C" : "") + (d.big ? "B" : "") +
+         "," + std::to_string(d.limit);
+    if (d.composite) {
+      s += ",=" + std::to_string(d.keyField);
+      for (int32_t p : d.parts) s += "+" + std::to_string(p);
+    }
+  }
+  return s;
+}
+
+}  // namespace ondo::indexlib

@@ -1,0 +1,74 @@
+#pragma once
+// The field definitions of a database and what follows from them: which
+// fields are stored, indexed, capped, composed, and how they sort.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ondo::indexlib {
+
+// Data types of DefineField.
+enum FieldType : int32_t {
+  kTypeFullTextOnly = 0,
+  kTypeText = 1,
+  kTypeDate = 2,
+  kTypeNumber = 3,
+  kTypePercent = 4,
+  kTypeMultiPointNumber = 5,
+  kTypeId = 6,
+};
+
+// The field class of the column block, which holds the words of every
+// column field.
+inline constexpr int32_t kClassColumnBlock = 3;
+
+struct FieldDef {
+  bool defined = false;
+  std::string name;
+  int32_t type = kTypeText;
+  int32_t fieldClass = 0;
+  bool fullText = false;
+  bool column = false;
+  bool big = false;
+  int32_t limit = -1;
+  // A composite field reads as its parts joined and sorts by its key.
+  bool composite = false;
+  int32_t keyField = -1;
+  std::vector<int32_t> parts;
+};
+
+class Schema {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(fields_.size()); }
+  bool Has(int32_t field) const { return field >= 0 && field < Count(); }
+  const FieldDef& Field(int32_t field) const { return fields_[static_cast<size_t>(field)]; }
+
+  void SetCount(int32_t count) { fields_.resize(static_cast<size_t>(count)); }
+  // False for a position outside the field count.
+  bool Define(int32_t position, FieldDef def);
+  bool DefineComposite(int32_t field, int32_t keyField, std::vector<int32_t> parts);
+
+  // Kept in the items table (composite and big fields are not).
+  bool IsStoredInRow(int32_t field) const;
+  // Its words are in the full-text index.
+  bool IsIndexed(int32_t field) const;
+  bool IsColumnBlock(int32_t field) const;
+  // Can be looked up by value with an index of the items table.
+  bool IsLookup(int32_t field) const { return IsStoredInRow(field); }
+  // Sorts by its numeric value.
+  bool SortsNumerically(int32_t field) const;
+  // The field whose values a sort by `field` uses.
+  int32_t SortField(int32_t field) const;
+  // The field that AddText with field -1 fills: the first big indexed
+  // field, else the first indexed one; -1 when there is none.
+  int32_t DefaultTextField() const;
+
+  // One text that changes whenever anything that shapes the stored data
+  // changes.
+  std::string Signature() const;
+
+ private:
+  std::vector<FieldDef> fields_;
+};
+
+}  // namespace ondo::indexlib

@@ -1,0 +1,92 @@
+#pragma once
+// A thin layer over SQLite for the index library: a connection and prepared
+// statements with bound parameters. Failures throw SqliteError, which
+// carries SQLite's primary result code.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ondo::indexlib {
+
+class SqliteError : public std::runtime_error {
+ public:
+  SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  int Code() const { return code_ & 0xFF; }
+  // The file is damaged or is not a database.
+  bool IsDamage() const { return Code() == SQLITE_CORRUPT || Code() == SQLITE_NOTADB; }
+
+ private:
+  int code_;
+};
+
+class Statement;
+
+class Connection {
+ public:
+  // Opens (creating when missing) the file at `path`.
+  explicit Connection(const std::string& path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* Handle() const { return db_; }
+  // Runs statements without parameters.
+  void Exec(const std::string& sql);
+  int64_t TotalChanges() const;
+  [[noreturn]] void Fail(int code, std::string_view doing) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class Statement {
+ public:
+  Statement(Connection& connection, const std::string& sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Parameters are numbered from 1.
+  Statement& Bind(int index, int64_t value);
+  Statement& Bind(int index, std::string_view text);
+  Statement& BindNull(int index);
+  Statement& BindOptional(int index, const std::optional<std::string>& text);
+  // Moves to the next row; false when there is none.
+  bool Step();
+  // Runs a statement that gives no rows, then resets it.
+  void Run();
+  // Makes the statement ready for new parameters.
+  void Reset();
+
+  int64_t Int(int column) const;
+  bool IsNull(int column) const;
+  std::string Text(int column) const;
+  std::string_view TextView(int column) const;
+
+ private:
+  Connection& connection_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace ondo::indexlib
+
+namespace ondo::indexlib {
+
+// Resets a cached statement when the scope ends, also on an exception.
+class StatementScope {
+ public:
+  explicit StatementScope(Statement& statement) : statement_(statement) {}
+  ~StatementScope() { statement_.Reset(); }
+  StatementScope(const StatementScope&) = delete;
+  StatementScope& operator=(const StatementScope&) = delete;
+  Statement* operator->() { return &statement_; }
+
+ private:
+  Statement& statement_;
+};
+
+}  // namespace ondo::indexlib

@@ -1,0 +1,35 @@
+#include "store/indexitem.h"
+
+namespace ondo {
+
+TIndexItem::TIndexItem() : implementation_(new TIndexItemImplementation(this)) {}
+
+TIndexItem::~TIndexItem() { implementation_->Detach(); }
+
+IOndoIndexItem* TIndexItem::Interface() const { return implementation_.Get(); }
+
+HRESULT TIndexItemImplementation::GetFieldText(int32_t field, std::string* text) {
+  if (!text) return platform::S_OK;
+  text->clear();
+  if (item_) *text = item_->GetFieldText(field);
+  return platform::S_OK;
+}
+
+HRESULT TIndexItemImplementation::HasFormattedText(int32_t field, bool* has) {
+  if (has) *has = item_ && item_->HasFormattedText(field);
+  return platform::S_OK;
+}
+
+HRESULT TIndexItemImplementation::GetFormattedText(int32_t field, std::string* text) {
+  if (!text) return platform::S_OK;
+  text->clear();
+  if (item_) *text = item_->GetFormattedText(field);
+  return platform::S_OK;
+}
+
+HRESULT TIndexItemImplementation::MaxBodySize(int32_t* bytes) {
+  if (bytes) *bytes = item_ ? item_->MaxBodySize() : 0;
+  return platform::S_OK;
+}
+
+}  // namespace ondo

@@ -1,0 +1,46 @@
+#pragma once
+// The base of every item handed to the index library, and the object through
+// which the library reads it.
+#include <cstdint>
+#include <string>
+
+#include "indexlib/ondolib.h"
+
+namespace ondo {
+
+class TIndexItemImplementation;
+
+class TIndexItem {
+ public:
+  TIndexItem();
+  virtual ~TIndexItem();
+  TIndexItem(const TIndexItem&) = delete;
+  TIndexItem& operator=(const TIndexItem&) = delete;
+
+  virtual std::string GetFieldText(int32_t field) = 0;
+  virtual bool HasFormattedText(int32_t field) = 0;
+  virtual std::string GetFormattedText(int32_t field) = 0;
+  virtual int32_t MaxBodySize() = 0;
+  virtual void Clear() {}
+
+  IOndoIndexItem* Interface() const;
+
+ private:
+  platform::ComPtr<TIndexItemImplementation> implementation_;
+};
+
+// Every operation answers S_OK; after its item is gone it gives empty answers.
+class TIndexItemImplementation : public platform::ComObject<IOndoIndexItem> {
+ public:
+  explicit TIndexItemImplementation(TIndexItem* item) : item_(item) {}
+  void Detach() { item_ = nullptr; }
+  HRESULT GetFieldText(int32_t field, std::string* text) override;
+  HRESULT HasFormattedText(int32_t field, bool* has) override;
+  HRESULT GetFormattedText(int32_t field, std::string* text) override;
+  HRESULT MaxBodySize(int32_t* bytes) override;
+
+ private:
+  TIndexItem* item_;
+};
+
+}  // namespace ondo

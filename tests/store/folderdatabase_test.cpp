@@ -1,0 +1,100 @@
+#include "store/folderdatabase.h"
+
+#include <filesystem>
+
+#include "store/alldatabase.h"
+#include "tests/store/index_test_util.h"
+
+namespace ondo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderDatabaseTest : public IndexLibraryTest {
+ protected:
+  std::unique_ptr<TAllDatabase> Open() {
+    auto db = std::make_unique<TAllDatabase>(100, "All", "all", Folder());
+    db->LoadFolderProps();
+    return db;
+  }
+};
+
+TEST_F(FolderDatabaseTest, PropertiesSurviveARestart) {
+  {
+    auto db = Open();
+    TFolderProps& inbox = db->GetFolderProps("P", "Inbox");
+    inbox = {true, 12, -3, 0x0123456789ABCDEFull};
+    db->GetFolderProps("P", "Inbox|Sub").count = 5;
+    db->GetFolderProps("Q", "Sent").lastScan = 7;
+    EXPECT_EQ(&db->GetFolderProps("p", "INBOX"), &inbox);  // letter case does not matter
+    db->SaveFolderProps();
+  }
+  Restart();
+  auto db = Open();
+  EXPECT_EQ(db->ListFolders("P"), (std::vector<std::string>{"Inbox", "Inbox|Sub"}));
+  EXPECT_EQ(db->ListSubFolders("P", "Inbox"), (std::vector<std::string>{"Sub"}));
+  const TFolderProps& inbox = db->GetFolderProps("P", "Inbox");
+  EXPECT_FALSE(inbox.seen);
+  EXPECT_EQ(inbox.count, 12);
+  EXPECT_EQ(inbox.extra, -3);
+  EXPECT_EQ(inbox.lastScan, 0x0123456789ABCDEFull);
+  EXPECT_EQ(db->GetFolderProps("Q", "Sent").lastScan, 7u);
+  // The words file's per-entry value is 0.
+  const std::string words = ReadTestFile(db->PropsPath());
+  EXPECT_EQ(words.substr(0, 4), std::string(4, '\0'));
+  EXPECT_EQ(fs::file_size(db->ObjectPath()), 3u * 16);
+}
+
+TEST_F(FolderDatabaseTest, ShortObjectFileZeroesTheFoldersItDoesNotReach) {
+  {
+    auto db = Open();
+    db->GetFolderProps("P", "A").count = 1;
+    db->GetFolderProps("P", "B").count = 2;
+    db->SaveFolderProps();
+    fs::resize_file(db->ObjectPath(), 16);
+  }
+  Restart();
+  auto db = Open();
+  EXPECT_EQ(db->GetFolderProps("P", "A").count, 1);
+  EXPECT_EQ(db->GetFolderProps("P", "B").count, 0);
+}
+
+TEST_F(FolderDatabaseTest, ProfilesAreSeparatedAndUnloadedListsRefuse) {
+  auto db = std::make_unique<TAllDatabase>(100, "All", "all", Folder());
+  db->DiscardFolderProps();
+  EXPECT_EQ(ErrorOf([&] { db->GetFolderProps("P", "A"); }), "No FolderProps");
+  db->LoadFolderProps();
+  db->GetFolderProps("P", "A");
+  db->GetFolderProps("P2", "B");
+  EXPECT_EQ(db->ListFolders("P"), (std::vector<std::string>{"A"}));
+  db->RemoveFolderProps("P", "a");
+  EXPECT_TRUE(db->ListFolders("P").empty());
+}
+
+TEST_F(FolderDatabaseTest, UnseenPassRemovesFoldersNotMet) {
+  auto db = Open();
+  db->GetFolderProps("P", "A");
+  db->GetFolderProps("P", "B");
+  db->GetFolderProps("Q", "C");
+  EXPECT_TRUE(db->MarkUnseenByField(nullptr, "", -1));
+  db->GetFolderProps("P", "B").seen = true;
+  db->DeleteUnseenByField(nullptr, "", -1);
+  EXPECT_EQ(db->ListFolders("P"), (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(db->ListFolders("Q").empty());
+}
+
+TEST_F(FolderDatabaseTest, ResetDeletesExactlyTheDatabasesOwnFiles) {
+  auto db = Open();
+  db->GetFolderProps("P", "A");
+  db->SaveFolderProps();
+  const std::vector<std::string> removed = {"allfprop.dat", "allfprop-offs.dat", "allfprop-obj.dat", "allinc.ini"};
+  const std::vector<std::string> kept = {"all-email-inc.ini", "otherfprop.dat", "allfprop", "usage.log"};
+  WriteTestFile(platform::JoinPath(Folder(), "allinc.ini"), "x");
+  for (const auto& name : kept) WriteTestFile(platform::JoinPath(Folder(), name), "x");
+  db->OnReset();
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(platform::JoinPath(Folder(), name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(platform::JoinPath(Folder(), name))) << name;
+}
+
+}  // namespace
+}  // namespace ondo::test
