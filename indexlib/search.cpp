@@ -5,14 +5,6 @@
 
 namespace ondo::indexlib {
 
-using platform::ComPtr;
-using platform::E_FAIL;
-using platform::E_INVALIDARG;
-using platform::E_NOTIMPL;
-using platform::E_POINTER;
-using platform::MakeCom;
-using platform::S_OK;
-
 namespace {
 
 // A word as a full-text string: quoted, inner quotes doubled.
