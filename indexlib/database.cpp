@@ -379,20 +379,24 @@ bool Database::ValidWriter(IOndoWriter* writer) const {
   return mine && mine->Owner() == this && mine->Generation() == generation_ && state_ == State::kLoaded;
 }
 
-// Runs `body` inside a savepoint: either all of its changes stay or none.
-template <class Body>
-void Database::InSavepoint(Body body) {
+// Runs `body`; when it fails, `undo` takes back what it changed. (No
+// savepoints: the full-text engine writes its pending words out at every
+// savepoint, which would make a segment of every item.)
+template <class Body, class Undo>
+void Database::Write(Body body, Undo undo) {
   BeginWrite();
-  Sql("SAVEPOINT item").Run();
   try {
     body();
-    Sql("RELEASE item").Run();
   } catch (const SqliteError&) {
-    sqlite3_exec(connection_->Handle(), "ROLLBACK TO item; RELEASE item", nullptr, nullptr, nullptr);
-    // Some failures end the whole transaction.
-    if (sqlite3_get_autocommit(connection_->Handle())) {
+    // Some failures end the whole transaction, which takes everything back.
+    if (connection_ && sqlite3_get_autocommit(connection_->Handle())) {
       errorAfterCommit_ = true;
       ForgetUncommitted();
+    } else {
+      try {
+        undo();
+      } catch (const SqliteError&) {
+      }
     }
     throw;
   }
@@ -787,13 +791,7 @@ void Database::InsertItem(int32_t number, const ItemTexts& texts, bool open) {
     for (size_t f = 0; f < texts.stored.size(); ++f) q.BindOptional(static_cast<int>(3 + f), texts.stored[f]);
     q.Step();
   }
-  {
-    Statement& q = Sql(insertFullTextSql_);
-    StatementScope scope(q);
-    q.Bind(1, number);
-    for (size_t c = 0; c < texts.indexed.size(); ++c) q.BindOptional(static_cast<int>(2 + c), texts.indexed[c]);
-    q.Step();
-  }
+  InsertFullTextRow(number, texts.indexed);
   for (const auto& [field, value] : texts.big) {
     Statement& q = Sql("INSERT OR REPLACE INTO bigvalues(item, field, value) VALUES(?1, ?2, ?3)");
     StatementScope scope(q);
@@ -812,7 +810,7 @@ HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFo
     if (!ValidWriter(writer)) return E_INVALIDARG;
     const int32_t number = next_;
     try {
-      InSavepoint([&] { InsertItem(number, texts, textFollows); });
+      Write([&] { InsertItem(number, texts, textFollows); }, [&] { RemoveRows(number); });
     } catch (const SqliteError& error) {
       if (error.IsDamage()) throw;
       core_->Log("Index " + std::to_string(id_) + ": item not taken: " + error.what());
@@ -831,34 +829,56 @@ HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFo
   });
 }
 
+std::vector<std::optional<std::string>> Database::ReadFullTextRow(int32_t item) {
+  std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(schema_.Count(), 1)));
+  Statement& q = Sql(selectFullTextSql_);
+  StatementScope scope(q);
+  q.Bind(1, item);
+  if (q.Step()) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
+    }
+  }
+  return columns;
+}
+
+void Database::InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns) {
+  Statement& q = Sql(insertFullTextSql_);
+  StatementScope scope(q);
+  q.Bind(1, item);
+  for (size_t c = 0; c < columns.size(); ++c) q.BindOptional(static_cast<int>(2 + c), columns[c]);
+  q.Step();
+}
+
+void Database::RemoveRows(int32_t item) {
+  Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+  Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
+  Sql("DELETE FROM items WHERE num = ?1").Bind(1, item).Run();
+}
+
 void Database::CloseOpenItem(int32_t item, OpenItem& open) {
   const bool anyText =
       std::any_of(open.text.begin(), open.text.end(), [](const auto& entry) { return !entry.second.empty(); });
   if (anyText) {
-    std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(schema_.Count(), 1)));
-    {
-      Statement& q = Sql(selectFullTextSql_);
-      StatementScope scope(q);
-      q.Bind(1, item);
-      if (q.Step()) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-          if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
-        }
-      }
-    }
-    Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+    const std::vector<std::optional<std::string>> before = ReadFullTextRow(item);
+    std::vector<std::optional<std::string>> columns = before;
     for (const auto& [field, text] : open.text) {
       if (text.empty()) continue;
       std::optional<std::string>& column = columns[static_cast<size_t>(field)];
       column = column && !column->empty() ? *column + "\n" + text : text;
     }
-    Statement& q = Sql(insertFullTextSql_);
-    StatementScope scope(q);
-    q.Bind(1, item);
-    for (size_t c = 0; c < columns.size(); ++c) q.BindOptional(static_cast<int>(2 + c), columns[c]);
-    q.Step();
+    bool removed = false;
+    Write(
+        [&] {
+          Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+          removed = true;
+          InsertFullTextRow(item, columns);
+        },
+        [&] {
+          if (removed) InsertFullTextRow(item, before);
+        });
   }
-  Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run();
+  Write([&] { Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run(); }, [] {});
 }
 
 HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view text, int32_t field, bool last,
@@ -884,7 +904,7 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
     }
     if (last) {
       try {
-        InSavepoint([&] { CloseOpenItem(item, open); });
+        CloseOpenItem(item, open);
       } catch (const SqliteError& error) {
         if (error.IsDamage()) throw;
         if (slot) slot->resize(before);
@@ -909,11 +929,15 @@ HRESULT Database::DeleteItem(IOndoWriter* writer, int32_t item, int32_t) {
       q.Bind(1, item);
       if (!q.Step() || q.Int(0) == kItemDeleted) return S_OK;
     }
-    InSavepoint([&] {
-      Sql(clearItemSql_).Bind(1, item).Run();
-      Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
-      Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
-    });
+    // Words first, the row last: a delete that fails part way leaves the
+    // item live and can simply be done again.
+    Write(
+        [&] {
+          Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+          Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
+          Sql(clearItemSql_).Bind(1, item).Run();
+        },
+        [] {});
     open_.erase(item);
     --live_;
     Changed();

@@ -127,8 +127,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
 
   Statement& Sql(const std::string& sql);
   void BeginWrite();
-  template <class Body>
-  void InSavepoint(Body body);
+  template <class Body, class Undo>
+  void Write(Body body, Undo undo);
   void Changed();
   void RollbackOpen();
   void ForgetUncommitted();
@@ -137,6 +137,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   ItemTexts ReadItem(IOndoIndexItem* item);
   void InsertItem(int32_t number, const ItemTexts& texts, bool open);
   void CloseOpenItem(int32_t item, OpenItem& open);
+  std::vector<std::optional<std::string>> ReadFullTextRow(int32_t item);
+  void InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns);
+  // Removes every row of an item (to take back an add that failed).
+  void RemoveRows(int32_t item);
   std::optional<std::string> StoredText(int32_t field, int32_t item);
   std::vector<int32_t> Select(Statement& query);
   void LoadSortColumn(int32_t field, SortColumn& column);

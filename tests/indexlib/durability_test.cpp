@@ -131,8 +131,8 @@ TEST_F(DurabilityTest, DamageInsideTheFileIsReportedNotACrash) {
   }
   const auto size = static_cast<std::streamoff>(std::filesystem::file_size(DatabaseFile()));
   ASSERT_GT(size, 16 * 4096);
-  // Pages past the schema page: items, indexes and full text.
-  for (std::streamoff page = 2; page * 4096 < size; page += 3) Scribble(DatabaseFile(), page * 4096 + 100, 600);
+  // Every page past the schema page: items, indexes and full text.
+  for (std::streamoff page = 2; page * 4096 < size; ++page) Scribble(DatabaseFile(), page * 4096 + 100, 600);
 
   auto db = OpenDatabase();
   bool ok = false;
