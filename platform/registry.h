@@ -33,6 +33,7 @@
 // thread; the files behind them may be used from any number of threads and
 // processes at once.
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ class TRegistry {
   void SetRootKey(RegRoot root);  // closes the open key
   std::uint32_t Access() const { return access_; }
   void SetAccess(std::uint32_t access) { access_ = access; }
-  // The open key's absolute path ("\Software\Ondo"), "" when none is open.
+  // The open key's absolute path ("\Software\Ondo") as the caller spelt it,
+  // "\" for the root itself, "" when no key is open.
   std::string CurrentPath() const;
   bool HasOpenKey() const { return open_; }
 
@@ -129,7 +131,8 @@ class TRegistry {
   std::int32_t ReadInteger(const std::string& name);  // REG_DWORD
   bool ReadBool(const std::string& name);             // REG_DWORD, non-zero is true
   double ReadFloat(const std::string& name);          // REG_BINARY of exactly 8 bytes
-  std::vector<std::uint8_t> ReadBinaryData(const std::string& name);  // REG_BINARY or REG_NONE
+  // REG_BINARY, or a type that has no typed read of its own (REG_NONE, REG_QWORD...).
+  std::vector<std::uint8_t> ReadBinaryData(const std::string& name);
 
   // Typed writes to the open key. Raise ERegistryException when no key is
   // open, the key was opened read-only or deleted meanwhile, the root's file
@@ -146,6 +149,11 @@ class TRegistry {
 
  private:
   std::vector<std::string> Resolve(const std::string& key) const;
+  bool CanChange() const;
+  // The raw type and bytes of a value of the open key; false when missing.
+  bool FindRaw(const std::string& name, std::uint32_t* type, std::string* data);
+  // The raw bytes of a value of one of `types`; raises when missing or of another type.
+  std::string ReadTyped(const std::string& name, std::initializer_list<std::uint32_t> types);
   void WriteRaw(const std::string& name, std::uint32_t type, std::string data);
 
   RegRoot root_ = HKEY_CURRENT_USER;
