@@ -13,15 +13,6 @@
 
 namespace ondo::indexlib {
 
-using platform::ComPtr;
-using platform::E_FAIL;
-using platform::E_INVALIDARG;
-using platform::E_NOTIMPL;
-using platform::E_OUTOFMEMORY;
-using platform::E_POINTER;
-using platform::MakeCom;
-using platform::S_OK;
-
 namespace {
 
 // A write transaction is committed on its own after this many changes, so
@@ -81,13 +72,6 @@ std::string ParameterList(int32_t first, int32_t count) {
   return list;
 }
 
-template <class T>
-HRESULT Put(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
 }  // namespace
 
 struct Database::ItemTexts {
@@ -116,6 +100,12 @@ Database::~Database() {
   } catch (...) {
   }
   CloseFile();
+}
+
+HRESULT Database::ClearLocked(bool& flag) {
+  LockGuard guard(*core_);
+  flag = false;
+  return S_OK;
 }
 
 // ---- Error handling -------------------------------------------------------------
@@ -157,11 +147,19 @@ bool Database::EnsureLoaded() {
     }
   }
   if (state_ != State::kNotLoaded) return state_ == State::kLoaded;
-  state_ = State::kLoading;
   SendLoadEvent(kStarting, 1);
   bool reset = false;
+  TryOpen(&reset);
+  if (reset) SendLoadEvent(kReset, 0);
+  SendLoadEvent(kCompleting, 1);
+  if (state_ == State::kLoaded) SendLoadEvent(kFinished, reset ? kLoadFinishedReset : kLoadFinishedOpened);
+  return state_ == State::kLoaded;
+}
+
+bool Database::TryOpen(bool* reset) {
+  state_ = State::kLoading;
   try {
-    OpenFile(&reset);
+    OpenFile(reset);
     state_ = State::kLoaded;
   } catch (const std::exception& error) {
     CloseFile();
@@ -173,11 +171,8 @@ bool Database::EnsureLoaded() {
       state_ = State::kFailed;
       loadFailed_ = true;
     }
-    core_->Log("Index " + std::to_string(id_) + ": could not load " + path_ + ": " + error.what());
+    core_->Log("Index " + std::to_string(id_) + ": could not open " + path_ + ": " + error.what());
   }
-  if (reset) SendLoadEvent(kReset, 0);
-  SendLoadEvent(kCompleting, 1);
-  if (state_ == State::kLoaded) SendLoadEvent(kFinished, reset ? kLoadFinishedReset : kLoadFinishedOpened);
   return state_ == State::kLoaded;
 }
 
@@ -385,20 +380,24 @@ bool Database::ValidWriter(IOndoWriter* writer) const {
   return mine && mine->Owner() == this && mine->Generation() == generation_ && state_ == State::kLoaded;
 }
 
-// Runs `body` inside a savepoint: either all of its changes stay or none.
-template <class Body>
-void Database::InSavepoint(Body body) {
+// Runs `body`; when it fails, `undo` takes back what it changed. (No
+// savepoints: the full-text engine writes its pending words out at every
+// savepoint, which would make a segment of every item.)
+template <class Body, class Undo>
+void Database::Write(Body body, Undo undo) {
   BeginWrite();
-  Sql("SAVEPOINT item").Run();
   try {
     body();
-    Sql("RELEASE item").Run();
   } catch (const SqliteError&) {
-    sqlite3_exec(connection_->Handle(), "ROLLBACK TO item; RELEASE item", nullptr, nullptr, nullptr);
-    // Some failures end the whole transaction.
-    if (sqlite3_get_autocommit(connection_->Handle())) {
+    // Some failures end the whole transaction, which takes everything back.
+    if (connection_ && sqlite3_get_autocommit(connection_->Handle())) {
       errorAfterCommit_ = true;
       ForgetUncommitted();
+    } else {
+      try {
+        undo();
+      } catch (const SqliteError&) {
+      }
     }
     throw;
   }
@@ -414,10 +413,7 @@ HRESULT Database::GetName(std::string* name) { return Put(name, name_); }
 
 HRESULT Database::GetFolder(std::string* folder) { return Put(folder, folder_); }
 
-HRESULT Database::ChangeCount(int32_t* count) {
-  LockGuard guard(*core_);
-  return Put(count, changeCount_);
-}
+HRESULT Database::ChangeCount(int32_t* count) { return PutLocked(*core_, count, changeCount_); }
 
 HRESULT Database::IsReady(bool* ready) {
   if (!ready) return E_POINTER;
@@ -479,42 +475,21 @@ HRESULT Database::IsItemDeleted(int32_t item, bool* deleted) {
 
 // ---- Conditions -----------------------------------------------------------------------
 
-HRESULT Database::LoadFailed(bool* raised) {
-  LockGuard guard(*core_);
-  return Put(raised, loadFailed_);
-}
+HRESULT Database::LoadFailed(bool* raised) { return PutLocked(*core_, raised, loadFailed_); }
 
-HRESULT Database::ClearLoadFailed() {
-  LockGuard guard(*core_);
-  loadFailed_ = false;
-  return S_OK;
-}
+HRESULT Database::ClearLoadFailed() { return ClearLocked(loadFailed_); }
 
-HRESULT Database::CommitFailed(bool* raised) {
-  LockGuard guard(*core_);
-  return Put(raised, commitFailed_);
-}
+HRESULT Database::CommitFailed(bool* raised) { return PutLocked(*core_, raised, commitFailed_); }
 
-HRESULT Database::ClearCommitFailed() {
-  LockGuard guard(*core_);
-  commitFailed_ = false;
-  return S_OK;
-}
+HRESULT Database::ClearCommitFailed() { return ClearLocked(commitFailed_); }
 
 HRESULT Database::TooLarge(bool* raised) { return Put(raised, false); }
 
 HRESULT Database::ClearTooLarge() { return S_OK; }
 
-HRESULT Database::ErrorAfterCommit(bool* raised) {
-  LockGuard guard(*core_);
-  return Put(raised, errorAfterCommit_);
-}
+HRESULT Database::ErrorAfterCommit(bool* raised) { return PutLocked(*core_, raised, errorAfterCommit_); }
 
-HRESULT Database::ClearErrorAfterCommit() {
-  LockGuard guard(*core_);
-  errorAfterCommit_ = false;
-  return S_OK;
-}
+HRESULT Database::ClearErrorAfterCommit() { return ClearLocked(errorAfterCommit_); }
 
 HRESULT Database::ReportUpdateFailure(bool outOfResources) {
   LockGuard guard(*core_);
@@ -860,13 +835,7 @@ void Database::InsertItem(int32_t number, const ItemTexts& texts, bool open) {
     for (size_t f = 0; f < texts.stored.size(); ++f) q.BindOptional(static_cast<int>(3 + f), texts.stored[f]);
     q.Step();
   }
-  {
-    Statement& q = Sql(insertFullTextSql_);
-    StatementScope scope(q);
-    q.Bind(1, number);
-    for (size_t c = 0; c < texts.indexed.size(); ++c) q.BindOptional(static_cast<int>(2 + c), texts.indexed[c]);
-    q.Step();
-  }
+  InsertFullTextRow(number, texts.indexed);
   for (const auto& [field, value] : texts.big) {
     Statement& q = Sql("INSERT OR REPLACE INTO bigvalues(item, field, value) VALUES(?1, ?2, ?3)");
     StatementScope scope(q);
@@ -885,7 +854,7 @@ HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFo
     if (!ValidWriter(writer)) return E_INVALIDARG;
     const int32_t number = next_;
     try {
-      InSavepoint([&] { InsertItem(number, texts, textFollows); });
+      Write([&] { InsertItem(number, texts, textFollows); }, [&] { RemoveRows(number); });
     } catch (const SqliteError& error) {
       if (error.IsDamage()) throw;
       core_->Log("Index " + std::to_string(id_) + ": item not taken: " + error.what());
@@ -904,34 +873,56 @@ HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFo
   });
 }
 
+std::vector<std::optional<std::string>> Database::ReadFullTextRow(int32_t item) {
+  std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(schema_.Count(), 1)));
+  Statement& q = Sql(selectFullTextSql_);
+  StatementScope scope(q);
+  q.Bind(1, item);
+  if (q.Step()) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
+    }
+  }
+  return columns;
+}
+
+void Database::InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns) {
+  Statement& q = Sql(insertFullTextSql_);
+  StatementScope scope(q);
+  q.Bind(1, item);
+  for (size_t c = 0; c < columns.size(); ++c) q.BindOptional(static_cast<int>(2 + c), columns[c]);
+  q.Step();
+}
+
+void Database::RemoveRows(int32_t item) {
+  Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+  Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
+  Sql("DELETE FROM items WHERE num = ?1").Bind(1, item).Run();
+}
+
 void Database::CloseOpenItem(int32_t item, OpenItem& open) {
   const bool anyText =
       std::any_of(open.text.begin(), open.text.end(), [](const auto& entry) { return !entry.second.empty(); });
   if (anyText) {
-    std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(schema_.Count(), 1)));
-    {
-      Statement& q = Sql(selectFullTextSql_);
-      StatementScope scope(q);
-      q.Bind(1, item);
-      if (q.Step()) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-          if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
-        }
-      }
-    }
-    Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+    const std::vector<std::optional<std::string>> before = ReadFullTextRow(item);
+    std::vector<std::optional<std::string>> columns = before;
     for (const auto& [field, text] : open.text) {
       if (text.empty()) continue;
       std::optional<std::string>& column = columns[static_cast<size_t>(field)];
       column = column && !column->empty() ? *column + "\n" + text : text;
     }
-    Statement& q = Sql(insertFullTextSql_);
-    StatementScope scope(q);
-    q.Bind(1, item);
-    for (size_t c = 0; c < columns.size(); ++c) q.BindOptional(static_cast<int>(2 + c), columns[c]);
-    q.Step();
+    bool removed = false;
+    Write(
+        [&] {
+          Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+          removed = true;
+          InsertFullTextRow(item, columns);
+        },
+        [&] {
+          if (removed) InsertFullTextRow(item, before);
+        });
   }
-  Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run();
+  Write([&] { Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run(); }, [] {});
 }
 
 HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view text, int32_t field, bool last,
@@ -957,7 +948,7 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
     }
     if (last) {
       try {
-        InSavepoint([&] { CloseOpenItem(item, open); });
+        CloseOpenItem(item, open);
       } catch (const SqliteError& error) {
         if (error.IsDamage()) throw;
         if (slot) slot->resize(before);
@@ -982,11 +973,15 @@ HRESULT Database::DeleteItem(IOndoWriter* writer, int32_t item, int32_t) {
       q.Bind(1, item);
       if (!q.Step() || q.Int(0) == kItemDeleted) return S_OK;
     }
-    InSavepoint([&] {
-      Sql(clearItemSql_).Bind(1, item).Run();
-      Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
-      Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
-    });
+    // Words first, the row last: a delete that fails part way leaves the
+    // item live and can simply be done again.
+    Write(
+        [&] {
+          Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+          Sql("DELETE FROM bigvalues WHERE item = ?1").Bind(1, item).Run();
+          Sql(clearItemSql_).Bind(1, item).Run();
+        },
+        [] {});
     open_.erase(item);
     --live_;
     Changed();
@@ -1002,20 +997,9 @@ HRESULT Database::Erase() {
     ++generation_;
     ++changeCount_;
     needsFlush_ = needsMerge_ = merging_ = false;
-    state_ = State::kNotLoaded;
     schemaEdited_ = false;
-    state_ = State::kLoading;
     bool reset = false;
-    try {
-      OpenFile(&reset);
-      state_ = State::kLoaded;
-    } catch (const std::exception& error) {
-      CloseFile();
-      const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
-      state_ = sqlite && sqlite->IsDamage() ? State::kDamaged : State::kFailed;
-      loadFailed_ = state_ == State::kFailed;
-      core_->Log("Index " + std::to_string(id_) + ": could not start afresh: " + error.what());
-    }
+    TryOpen(&reset);
     core_->Log("Index " + std::to_string(id_) + ": erased");
     SendLoadEvent(kReset, 0);
     SendLoadEvent(kFinished, kLoadFinishedReset);
@@ -1055,7 +1039,8 @@ HRESULT Database::MergeStep(bool* idle, bool* finished) {
     for (;;) {
       const int64_t before = connection_->TotalChanges();
       merge.Run();
-      if (connection_->TotalChanges() == before) {
+      // A merge call that did no work counts fewer than two changes.
+      if (connection_->TotalChanges() - before < 2) {
         merging_ = false;
         return S_OK;
       }

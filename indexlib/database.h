@@ -104,6 +104,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   };
   struct ItemTexts;
 
+  // Clears a condition under the lock.
+  HRESULT ClearLocked(bool& flag);
   template <class Body>
   HRESULT Guarded(const char* operation, Body body);
   void Fail(const char* operation, const std::exception& error);
@@ -112,6 +114,9 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // used.
   bool EnsureLoaded();
   void EnsureUsable();
+  // Opens the file; on failure the state tells why and the condition is
+  // raised.
+  bool TryOpen(bool* reset);
   void OpenFile(bool* reset);
   void ConfigureConnection();
   void CreateTables();
@@ -124,8 +129,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
 
   Statement& Sql(const std::string& sql);
   void BeginWrite();
-  template <class Body>
-  void InSavepoint(Body body);
+  template <class Body, class Undo>
+  void Write(Body body, Undo undo);
   void Changed();
   void RollbackOpen();
   void ForgetUncommitted();
@@ -134,6 +139,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   ItemTexts ReadItem(IOndoIndexItem* item);
   void InsertItem(int32_t number, const ItemTexts& texts, bool open);
   void CloseOpenItem(int32_t item, OpenItem& open);
+  std::vector<std::optional<std::string>> ReadFullTextRow(int32_t item);
+  void InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns);
+  // Removes every row of an item (to take back an add that failed).
+  void RemoveRows(int32_t item);
   std::optional<std::string> StoredText(int32_t field, int32_t item);
   std::vector<int32_t> Select(Statement& query);
   std::vector<int32_t> SelectInterruptible(Statement& query, bool* interrupted);

@@ -40,7 +40,8 @@
 //   later corruption found by an operation raises condition 2 as well and the
 //   operation fails. A file that cannot be opened at all (no right) makes
 //   Load fail and raises condition 1 (load failed), once; nothing is retried
-//   until Erase. A commit that fails for another reason (disk full, I/O)
+//   until Erase. A load that fails sends LoadStarting and LoadCompleting
+//   and no LoadFinished. A commit that fails for another reason (disk full, I/O)
 //   raises condition 4 (error after commit); the uncommitted changes are
 //   lost and numbering continues from what is on disk. Condition 3 (too
 //   large) is never raised.
@@ -108,6 +109,11 @@
 //   started, a build slice finishes at once). StartMerge starts a merge of
 //   the full-text index when anything was written since the last merge;
 //   each merge or flush slice returns within about 100 ms.
+// - Search: Run finds the items that hold every typed word (quoted, so no
+//   text is query syntax), the main text in any field, a column text in
+//   that column (a composite column: in its parts); no words, no items.
+//   GetTerms, FindItemCount, GetFindItem, ExportQuery and
+//   IOndoDatabase::FindHitPositions answer E_NOTIMPL for now.
 // - Core: MayWork always answers true; WorkStep answers idle; ReportActivity
 //   and UserInterfaceStarted take note only; Command("Do:LogMemMapStats",
 //   folder) writes one line per open database through the listener.
