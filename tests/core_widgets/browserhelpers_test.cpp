@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -167,6 +169,38 @@ TEST(BrowserHelpersTest, PrintingNotReadyTellsTheUser) {
 
   platform::SetMessageBoxDisplay(before);
   setenv("ONDO_HEADLESS", "1", 1);
+}
+
+TEST(BrowserHelpersTest, PrintShowsTheTrackedPrintDialogExceptInServerMode) {
+  ResetMessageState();
+  QTextBrowser browser;
+  browser.setHtml("<p>to paper</p>");
+  TTextBrowserControl control(&browser);
+  bool dialogShown = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &browser);
+    EXPECT_EQ(ModalDepth(), 1);
+    dialogShown = true;
+    dialog->reject();
+  });
+  PrintBrowserDocument(&control);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_EQ(ModalDepth(), 0);
+
+  MessageContext serverMode;
+  serverMode.serverModeSetting = [] { return true; };
+  SetMessageContext(serverMode);
+  dialogShown = false;
+  QTimer::singleShot(0, [&] {
+    dialogShown = QApplication::activeModalWidget() != nullptr;
+    if (dialogShown) QApplication::activeModalWidget()->close();
+  });
+  PrintBrowserDocument(&control);  // answers at once, nothing to wait for
+  QApplication::processEvents();
+  EXPECT_FALSE(dialogShown);
+  ResetMessageState();
 }
 
 }  // namespace
