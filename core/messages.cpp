@@ -194,6 +194,11 @@ void SetApplicationMainForm(QWidget* mainForm) {
   g_mainForm = mainForm;
 }
 
+QWidget* ApplicationMainForm() {
+  std::lock_guard<std::mutex> guard(TrackedLock());
+  return g_mainForm;
+}
+
 int ShowMessageBox(std::uint64_t owner, const std::string& text, const std::string& caption, unsigned style,
                    int defaultAnswer, bool force, int eventType) {
   ModalDepthScope depth;

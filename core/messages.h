@@ -88,6 +88,7 @@ int ShowModalTracked(TModalForm& form, int defaultAnswer, bool force = false);
 // The widget of the most recent tracked form; else the main form's.
 QWidget* TopModalWindow();
 void SetApplicationMainForm(QWidget* mainForm);
+QWidget* ApplicationMainForm();
 int ShowMessageBox(std::uint64_t owner, const std::string& text, const std::string& caption, unsigned style,
                    int defaultAnswer, bool force = false, int eventType = 0);
 int ShowMessageDialogWithCheck(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
