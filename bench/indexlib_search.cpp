@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "indexlib/ondolib.h"
+#include "tests/indexlib/fielditem.h"
 #include "indexlib/tokenizer.h"
 
 namespace ondo {
@@ -29,28 +30,6 @@ using platform::S_OK;
 
 constexpr int32_t kName = 0, kDate = 1, kBody = 2;
 constexpr int kPage = 20;
-
-class Item : public ComObject<IOndoIndexItem> {
- public:
-  std::map<int32_t, std::string> fields;
-  HRESULT GetFieldText(int32_t field, std::string* text) override {
-    auto it = fields.find(field);
-    *text = it == fields.end() ? "" : it->second;
-    return S_OK;
-  }
-  HRESULT HasFormattedText(int32_t, bool* has) override {
-    *has = false;
-    return S_OK;
-  }
-  HRESULT GetFormattedText(int32_t, std::string* text) override {
-    text->clear();
-    return S_OK;
-  }
-  HRESULT MaxBodySize(int32_t* bytes) override {
-    *bytes = 0;
-    return S_OK;
-  }
-};
 
 int EnvCount(const char* name, int fallback) {
   const char* value = std::getenv(name);
@@ -121,7 +100,7 @@ struct Corpus {
     };
     ComPtr<IOndoWriter> writer;
     Check(db->GetWriter(writer.ReleaseAndGetAddressOf()) == S_OK, "writer");
-    auto item = platform::MakeCom<Item>();
+    auto item = platform::MakeCom<test::FieldItem>();
     for (int i = 0; i < files + names; ++i) {
       item->fields.clear();
       item->fields[kName] = word() + " " + word() + (i < files ? ".doc" : ".txt");

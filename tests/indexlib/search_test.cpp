@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "indexlib/ondolib.h"
+#include "tests/indexlib/fielditem.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
@@ -18,31 +19,6 @@ using platform::ComPtr;
 using platform::IClassFactory;
 using platform::MakeCom;
 using platform::S_OK;
-
-class Item : public ComObject<IOndoIndexItem> {
- public:
-  explicit Item(std::map<int32_t, std::string> fields) : fields_(std::move(fields)) {}
-  HRESULT GetFieldText(int32_t field, std::string* text) override {
-    auto it = fields_.find(field);
-    *text = it == fields_.end() ? "" : it->second;
-    return S_OK;
-  }
-  HRESULT HasFormattedText(int32_t, bool* has) override {
-    *has = false;
-    return S_OK;
-  }
-  HRESULT GetFormattedText(int32_t, std::string* text) override {
-    text->clear();
-    return S_OK;
-  }
-  HRESULT MaxBodySize(int32_t* bytes) override {
-    *bytes = 0;
-    return S_OK;
-  }
-
- private:
-  std::map<int32_t, std::string> fields_;
-};
 
 // Says stop from its `stopAt`-th question on (never when 0).
 class CountingInterruptor : public ComObject<IOndoInterruptor> {
@@ -98,7 +74,7 @@ class SearchLibraryTest : public ::testing::Test {
     ComPtr<IOndoWriter> writer;
     ASSERT_EQ(db_->GetWriter(writer.ReleaseAndGetAddressOf()), S_OK);
     int32_t status = -1;
-    ASSERT_EQ(db_->AddItem(writer.Get(), MakeCom<Item>(std::move(fields)).Get(), false, &status), S_OK);
+    ASSERT_EQ(db_->AddItem(writer.Get(), MakeCom<test::FieldItem>(std::move(fields)).Get(), false, &status), S_OK);
     ASSERT_EQ(status, kTaken);
   }
 
