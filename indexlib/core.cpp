@@ -4,15 +4,6 @@
 
 namespace ondo::indexlib {
 
-using platform::ComPtr;
-using platform::E_FAIL;
-using platform::E_INVALIDARG;
-using platform::E_NOTIMPL;
-using platform::E_OUTOFMEMORY;
-using platform::E_POINTER;
-using platform::MakeCom;
-using platform::S_OK;
-
 namespace {
 constexpr std::string_view kLogStatsCommand = "Do:LogMemMapStats";
 }  // namespace

@@ -11,6 +11,23 @@
 
 namespace ondo::indexlib {
 
+using platform::ComPtr;
+using platform::E_FAIL;
+using platform::E_INVALIDARG;
+using platform::E_NOTIMPL;
+using platform::E_OUTOFMEMORY;
+using platform::E_POINTER;
+using platform::MakeCom;
+using platform::S_OK;
+
+// Writes an out value; E_POINTER when there is nowhere to write.
+template <class T>
+HRESULT Put(T* out, const T& value) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+
 // A lock that the thread holding it may take again; each Lock is paired
 // with one Unlock.
 class AccessLock {
@@ -52,5 +69,13 @@ class LockGuard {
  private:
   AccessLock& lock_;
 };
+
+// Writes an out value read under the lock (`value` refers to the state it
+// guards).
+template <class T>
+HRESULT PutLocked(CoreState& state, T* out, const T& value) {
+  LockGuard guard(state);
+  return Put(out, value);
+}
 
 }  // namespace ondo::indexlib

@@ -13,15 +13,6 @@
 
 namespace ondo::indexlib {
 
-using platform::ComPtr;
-using platform::E_FAIL;
-using platform::E_INVALIDARG;
-using platform::E_NOTIMPL;
-using platform::E_OUTOFMEMORY;
-using platform::E_POINTER;
-using platform::MakeCom;
-using platform::S_OK;
-
 namespace {
 
 // A write transaction is committed on its own after this many changes, so
@@ -81,13 +72,6 @@ std::string ParameterList(int32_t first, int32_t count) {
   return list;
 }
 
-template <class T>
-HRESULT Put(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
 }  // namespace
 
 struct Database::ItemTexts {
@@ -116,6 +100,12 @@ Database::~Database() {
   } catch (...) {
   }
   CloseFile();
+}
+
+HRESULT Database::ClearLocked(bool& flag) {
+  LockGuard guard(*core_);
+  flag = false;
+  return S_OK;
 }
 
 // ---- Error handling -------------------------------------------------------------
@@ -157,11 +147,19 @@ bool Database::EnsureLoaded() {
     }
   }
   if (state_ != State::kNotLoaded) return state_ == State::kLoaded;
-  state_ = State::kLoading;
   SendLoadEvent(kStarting, 1);
   bool reset = false;
+  TryOpen(&reset);
+  if (reset) SendLoadEvent(kReset, 0);
+  SendLoadEvent(kCompleting, 1);
+  if (state_ == State::kLoaded) SendLoadEvent(kFinished, reset ? kLoadFinishedReset : kLoadFinishedOpened);
+  return state_ == State::kLoaded;
+}
+
+bool Database::TryOpen(bool* reset) {
+  state_ = State::kLoading;
   try {
-    OpenFile(&reset);
+    OpenFile(reset);
     state_ = State::kLoaded;
   } catch (const std::exception& error) {
     CloseFile();
@@ -173,11 +171,8 @@ bool Database::EnsureLoaded() {
       state_ = State::kFailed;
       loadFailed_ = true;
     }
-    core_->Log("Index " + std::to_string(id_) + ": could not load " + path_ + ": " + error.what());
+    core_->Log("Index " + std::to_string(id_) + ": could not open " + path_ + ": " + error.what());
   }
-  if (reset) SendLoadEvent(kReset, 0);
-  SendLoadEvent(kCompleting, 1);
-  if (state_ == State::kLoaded) SendLoadEvent(kFinished, reset ? kLoadFinishedReset : kLoadFinishedOpened);
   return state_ == State::kLoaded;
 }
 
@@ -414,10 +409,7 @@ HRESULT Database::GetName(std::string* name) { return Put(name, name_); }
 
 HRESULT Database::GetFolder(std::string* folder) { return Put(folder, folder_); }
 
-HRESULT Database::ChangeCount(int32_t* count) {
-  LockGuard guard(*core_);
-  return Put(count, changeCount_);
-}
+HRESULT Database::ChangeCount(int32_t* count) { return PutLocked(*core_, count, changeCount_); }
 
 HRESULT Database::IsReady(bool* ready) {
   if (!ready) return E_POINTER;
@@ -479,42 +471,21 @@ HRESULT Database::IsItemDeleted(int32_t item, bool* deleted) {
 
 // ---- Conditions -----------------------------------------------------------------------
 
-HRESULT Database::LoadFailed(bool* raised) {
-  LockGuard guard(*core_);
-  return Put(raised, loadFailed_);
-}
+HRESULT Database::LoadFailed(bool* raised) { return PutLocked(*core_, raised, loadFailed_); }
 
-HRESULT Database::ClearLoadFailed() {
-  LockGuard guard(*core_);
-  loadFailed_ = false;
-  return S_OK;
-}
+HRESULT Database::ClearLoadFailed() { return ClearLocked(loadFailed_); }
 
-HRESULT Database::CommitFailed(bool* raised) {
-  LockGuard guard(*core_);
-  return Put(raised, commitFailed_);
-}
+HRESULT Database::CommitFailed(bool* raised) { return PutLocked(*core_, raised, commitFailed_); }
 
-HRESULT Database::ClearCommitFailed() {
-  LockGuard guard(*core_);
-  commitFailed_ = false;
-  return S_OK;
-}
+HRESULT Database::ClearCommitFailed() { return ClearLocked(commitFailed_); }
 
 HRESULT Database::TooLarge(bool* raised) { return Put(raised, false); }
 
 HRESULT Database::ClearTooLarge() { return S_OK; }
 
-HRESULT Database::ErrorAfterCommit(bool* raised) {
-  LockGuard guard(*core_);
-  return Put(raised, errorAfterCommit_);
-}
+HRESULT Database::ErrorAfterCommit(bool* raised) { return PutLocked(*core_, raised, errorAfterCommit_); }
 
-HRESULT Database::ClearErrorAfterCommit() {
-  LockGuard guard(*core_);
-  errorAfterCommit_ = false;
-  return S_OK;
-}
+HRESULT Database::ClearErrorAfterCommit() { return ClearLocked(errorAfterCommit_); }
 
 HRESULT Database::ReportUpdateFailure(bool outOfResources) {
   LockGuard guard(*core_);
@@ -1002,20 +973,9 @@ HRESULT Database::Erase() {
     ++generation_;
     ++changeCount_;
     needsFlush_ = needsMerge_ = merging_ = false;
-    state_ = State::kNotLoaded;
     schemaEdited_ = false;
-    state_ = State::kLoading;
     bool reset = false;
-    try {
-      OpenFile(&reset);
-      state_ = State::kLoaded;
-    } catch (const std::exception& error) {
-      CloseFile();
-      const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
-      state_ = sqlite && sqlite->IsDamage() ? State::kDamaged : State::kFailed;
-      loadFailed_ = state_ == State::kFailed;
-      core_->Log("Index " + std::to_string(id_) + ": could not start afresh: " + error.what());
-    }
+    TryOpen(&reset);
     core_->Log("Index " + std::to_string(id_) + ": erased");
     SendLoadEvent(kReset, 0);
     SendLoadEvent(kFinished, kLoadFinishedReset);
@@ -1055,7 +1015,8 @@ HRESULT Database::MergeStep(bool* idle, bool* finished) {
     for (;;) {
       const int64_t before = connection_->TotalChanges();
       merge.Run();
-      if (connection_->TotalChanges() == before) {
+      // A merge call that did no work counts fewer than two changes.
+      if (connection_->TotalChanges() - before < 2) {
         merging_ = false;
         return S_OK;
       }

@@ -104,6 +104,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   };
   struct ItemTexts;
 
+  // Clears a condition under the lock.
+  HRESULT ClearLocked(bool& flag);
   template <class Body>
   HRESULT Guarded(const char* operation, Body body);
   void Fail(const char* operation, const std::exception& error);
@@ -112,6 +114,9 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // used.
   bool EnsureLoaded();
   void EnsureUsable();
+  // Opens the file; on failure the state tells why and the condition is
+  // raised.
+  bool TryOpen(bool* reset);
   void OpenFile(bool* reset);
   void ConfigureConnection();
   void CreateTables();

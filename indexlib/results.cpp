@@ -7,12 +7,6 @@
 
 namespace ondo::indexlib {
 
-using platform::ComPtr;
-using platform::E_INVALIDARG;
-using platform::E_POINTER;
-using platform::MakeCom;
-using platform::S_OK;
-
 ItemResult::ItemResult(ComPtr<Database> database, std::vector<int32_t> items)
     : database_(std::move(database)), items_(std::move(items)) {}
 
@@ -124,12 +118,7 @@ HRESULT ItemList::SetMode(int32_t mode) {
 
 // ---- ItemNum ------------------------------------------------------------------
 
-HRESULT ItemNum::GetItem(int32_t* item) {
-  if (!item) return E_POINTER;
-  LockGuard guard(*core_);
-  *item = item_;
-  return S_OK;
-}
+HRESULT ItemNum::GetItem(int32_t* item) { return PutLocked(*core_, item, item_); }
 
 HRESULT ItemNum::SetItem(int32_t item) {
   LockGuard guard(*core_);
@@ -137,12 +126,7 @@ HRESULT ItemNum::SetItem(int32_t item) {
   return S_OK;
 }
 
-HRESULT ItemNum::GetDatabaseId(int32_t* databaseId) {
-  if (!databaseId) return E_POINTER;
-  LockGuard guard(*core_);
-  *databaseId = databaseId_;
-  return S_OK;
-}
+HRESULT ItemNum::GetDatabaseId(int32_t* databaseId) { return PutLocked(*core_, databaseId, databaseId_); }
 
 HRESULT ItemNum::SetDatabaseId(int32_t databaseId) {
   LockGuard guard(*core_);
@@ -184,11 +168,6 @@ HRESULT ItemNum::SetSize(int32_t size) {
   return S_OK;
 }
 
-HRESULT ItemNum::FlagsSet(int32_t* count) {
-  if (!count) return E_POINTER;
-  LockGuard guard(*core_);
-  *count = set_;
-  return S_OK;
-}
+HRESULT ItemNum::FlagsSet(int32_t* count) { return PutLocked(*core_, count, set_); }
 
 }  // namespace ondo::indexlib

@@ -1,0 +1,163 @@
+// What survives: a process killed while adding loses no committed item and
+// the database opens again; a damaged file is reported, never a crash, and
+// erasing starts it afresh.
+#include <gmock/gmock.h>
+
+#include <QProcess>
+
+#include <filesystem>
+#include <fstream>
+
+#include "indexlib/ondolib.h"
+#include "tests/indexlib/fixture.h"
+
+namespace ondo::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class DurabilityTest : public IndexTest {
+ protected:
+  std::string DatabaseFile(int32_t id = 7) { return platform::JoinPath(folder_, "ondoidx-" + std::to_string(id) + ".db"); }
+
+  // Overwrites `length` bytes at `offset` of the file with garbage.
+  static void Scribble(const std::string& path, std::streamoff offset, std::streamsize length) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file);
+    file.seekp(offset);
+    const std::string garbage(static_cast<size_t>(length), '\x5A');
+    file.write(garbage.data(), length);
+  }
+
+  // Runs the writer helper until it reports at least `commits` commits,
+  // kills it, and gives the last item it reported committed.
+  int32_t RunAndKill(int commits) {
+    QProcess writer;
+    writer.start(QString::fromStdString(HelperPath("index_writer")),
+                 {QString::fromStdString(IndexLibraryPath()), QString::fromStdString(folder_)});
+    EXPECT_TRUE(writer.waitForStarted(10000));
+    std::string output;
+    int seen = 0;
+    while (seen < commits && writer.waitForReadyRead(20000)) {
+      output += writer.readAllStandardOutput().toStdString();
+      seen = 0;
+      for (size_t at = output.find("committed"); at != std::string::npos; at = output.find("committed", at + 1)) ++seen;
+    }
+    writer.kill();
+    writer.waitForFinished(10000);
+    output += writer.readAllStandardOutput().toStdString();
+    EXPECT_EQ(output.find("failed"), std::string::npos) << output;
+    const size_t at = output.rfind("committed ");
+    if (at == std::string::npos) return -1;
+    return std::stoi(output.substr(at + 10));
+  }
+};
+
+TEST_F(DurabilityTest, AKilledWriterLosesNoCommittedItem) {
+  int32_t committed = -1;
+  for (const int commits : {3, 40, 11}) {
+    const int32_t reported = RunAndKill(commits);
+    ASSERT_GT(reported, committed) << "each run adds on top of the last";
+    committed = reported;
+    core_ = MakeCore();
+    auto db = OpenDatabase();
+    bool ok = false;
+    ASSERT_EQ(db->Load(&ok), S_OK);
+    ASSERT_TRUE(ok);
+    int32_t last = -1;
+    ASSERT_EQ(db->LastAddedItem(&last), S_OK);
+    EXPECT_GE(last, committed);
+    for (int32_t n = 0; n <= committed; ++n) ASSERT_EQ(Field(db.Get(), kName, n), "item" + std::to_string(n)) << n;
+    for (const int32_t n : {0, committed / 2, committed}) {
+      EXPECT_THAT(SearchFor(db.Get(), "word" + std::to_string(n)), ElementsAre(n));
+    }
+    bool raised = true;
+    db->CommitFailed(&raised);
+    EXPECT_FALSE(raised);
+    db = nullptr;
+    core_ = nullptr;
+  }
+}
+
+TEST_F(DurabilityTest, AFileThatIsNoDatabaseIsReportedAndErasedAfresh) {
+  std::filesystem::create_directories(folder_);
+  {
+    std::ofstream junk(DatabaseFile(), std::ios::binary);
+    junk << std::string(8192, '\x42');
+  }
+  auto db = OpenDatabase();
+  auto events = platform::MakeCom<RecordingLoadEvents>();
+  db->SetLoadEvents(events.Get());
+  bool ok = true, raised = false, loaded = true;
+  ASSERT_EQ(db->Load(&ok), S_OK);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(db->CommitFailed(&raised), S_OK);
+  EXPECT_TRUE(raised);
+  ASSERT_EQ(db->IsLoadState(kLoadStateLoaded, &loaded), S_OK);
+  EXPECT_FALSE(loaded);
+  ComPtr<IOndoWriter> writer;
+  EXPECT_EQ(db->GetWriter(writer.ReleaseAndGetAddressOf()), platform::E_FAIL);
+  EXPECT_FALSE(writer);
+  ComPtr<IOndoItemResult> result;
+  EXPECT_NE(db->FindByField(kFindAll, "", -1, result.ReleaseAndGetAddressOf()), S_OK);
+  bool ready = true;
+  ASSERT_EQ(db->IsReady(&ready), S_OK);
+  EXPECT_FALSE(ready);
+  db->ClearCommitFailed();
+  db->CommitFailed(&raised);
+  EXPECT_FALSE(raised);
+
+  // What the program does on that condition: erase, which starts afresh.
+  ASSERT_EQ(db->Erase(), S_OK);
+  EXPECT_THAT(events->events,
+              ElementsAre("starting 7 1", "completing 7 1", "reset 7", "finished 7 1"));
+  EXPECT_EQ(AddTestItem(db.Get(), {{kName, "fresh"}}), 0);
+  EXPECT_THAT(SearchFor(db.Get(), "fresh"), ElementsAre(0));
+}
+
+TEST_F(DurabilityTest, DamageInsideTheFileIsReportedNotACrash) {
+  {
+    auto db = OpenDatabase();
+    for (int i = 0; i < 300; ++i) {
+      AddTestItem(db.Get(), {{kName, "name" + std::to_string(i)}, {kPath, "/p/" + std::to_string(i % 9) + "/"},
+                             {kBody, std::string(200, 'a' + i % 26) + " body"}});
+    }
+    Commit(core_.Get());
+    bool idle = true, finished = false;
+    ASSERT_EQ(db->FlushStep(&idle, &finished), S_OK);
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  const auto size = static_cast<std::streamoff>(std::filesystem::file_size(DatabaseFile()));
+  ASSERT_GT(size, 16 * 4096);
+  // Pages past the schema page: items, indexes and full text.
+  for (std::streamoff page = 2; page * 4096 < size; page += 3) Scribble(DatabaseFile(), page * 4096 + 100, 600);
+
+  auto db = OpenDatabase();
+  bool ok = false;
+  db->Load(&ok);
+  // Every operation answers; the damage shows as the unrecoverable condition.
+  ComPtr<IOndoItemResult> result;
+  db->FindByField(kFindPrefix, "/p/3/", kPath, result.ReleaseAndGetAddressOf());
+  db->FindByField(kFindAll, "", -1, result.ReleaseAndGetAddressOf());
+  if (result) Items(result.Get());
+  std::string text;
+  for (int32_t n = 0; n < 300; n += 37) db->GetFieldText(kName, n, &text);
+  auto search = CreateLibraryObject<IOndoSearch>(IndexLibrary(), kClsidOndoSearch);
+  search->SetDatabase(db.Get());
+  search->SetTerms("body", -1);
+  search->Run(result.ReleaseAndGetAddressOf());
+  AddTestItem(db.Get(), {{kName, "more"}});
+  bool done = false;
+  core_->CommitStep(&done);
+  bool raised = false;
+  ASSERT_EQ(db->CommitFailed(&raised), S_OK);
+  EXPECT_TRUE(raised);
+  ASSERT_EQ(db->Erase(), S_OK);
+  EXPECT_THAT(Find(db.Get(), kFindAll, "", -1), IsEmpty());
+  EXPECT_EQ(AddTestItem(db.Get(), {{kName, "again"}}), 0);
+}
+
+}  // namespace
+}  // namespace ondo::test

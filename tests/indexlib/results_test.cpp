@@ -1,0 +1,120 @@
+// Result sets and item lists: set operations, derived results, sorting by
+// field types and look-ups in a sorted list.
+#include <gmock/gmock.h>
+
+#include "tests/indexlib/fixture.h"
+
+namespace ondo::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ResultsTest : public IndexTest {
+ protected:
+  ComPtr<IOndoItemResult> All(IOndoDatabase* db) {
+    ComPtr<IOndoItemResult> result;
+    EXPECT_EQ(db->FindByField(kFindAll, "", -1, result.ReleaseAndGetAddressOf()), S_OK);
+    return result;
+  }
+};
+
+TEST_F(ResultsTest, SortsByTypeAndDirectionWithItemOrderOnTies) {
+  auto db = OpenDatabase();
+  struct Row {
+    std::string name, date, size, topic;
+  };
+  const std::vector<Row> rows = {
+      {"beta", "38000.5", "10", "b"},  // 0
+      {"Alpha", "38000.25", "9", "a"},  // 1
+      {"\xC3\xA9lan", "", "100", "a"},  // 2: élan
+      {"alpha", "37999", "x", "c"},     // 3
+      {"Zed", "40000", "-1", "b"},      // 4
+  };
+  for (const Row& r : rows) {
+    AddTestItem(db.Get(), {{kName, r.name}, {kDate, r.date}, {kSize, r.size}, {kTopic, r.topic}, {kPrefix, "RE: "}});
+  }
+  auto all = All(db.Get());
+  struct Case {
+    std::vector<int32_t> fields, descending, expected;
+  };
+  const std::vector<Case> cases = {
+      {{-1}, {0}, {0, 1, 2, 3, 4}},
+      {{-1}, {1}, {4, 3, 2, 1, 0}},
+      {{}, {}, {0, 1, 2, 3, 4}},
+      {{kName}, {0}, {1, 3, 0, 2, 4}},      // folded: alpha alpha beta elan zed
+      {{kName}, {1}, {4, 2, 0, 1, 3}},      // ties keep item order
+      {{kDate}, {0}, {2, 3, 1, 0, 4}},      // by date, empty first
+      {{kSize}, {0}, {3, 4, 1, 0, 2}},      // numerically, unreadable first
+      {{kSize}, {1}, {2, 0, 1, 4, 3}},
+      {{kSubject}, {0}, {1, 2, 0, 4, 3}},   // the composite sorts by its key
+      {{kTopic, kName}, {0, 1}, {2, 1, 4, 0, 3}},
+      {{kTopic, -1}, {1, 1}, {3, 4, 0, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sorted(all.Get(), c.fields, c.descending), c.expected) << ::testing::PrintToString(c.fields);
+  }
+  // A new item joins the kept keys.
+  AddTestItem(db.Get(), {{kName, "aaa"}, {kSize, "5"}});
+  auto again = All(db.Get());
+  EXPECT_THAT(Sorted(again.Get(), {kName}, {0}), ElementsAre(5, 1, 3, 0, 2, 4));
+  EXPECT_THAT(Sorted(again.Get(), {kSize}, {0}), ElementsAre(3, 4, 5, 1, 0, 2));
+  ComPtr<IOndoItemList> list;
+  const int32_t body[] = {kBody}, up[] = {0};
+  EXPECT_NE(again->Sort(body, up, 1, list.ReleaseAndGetAddressOf()), S_OK);
+}
+
+TEST_F(ResultsTest, IntersectUnionAndDerive) {
+  auto db = OpenDatabase();
+  for (const char* path : {"/a/", "/a/b/", "/b/", "/a/c/", "/c/"}) AddTestItem(db.Get(), {{kPath, path}});
+  ComPtr<IOndoItemResult> underA, exactB, both, either, live;
+  ASSERT_EQ(db->FindByField(kFindPrefix, "/a/", kPath, underA.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(db->FindByField(kFindPrefix, "/b", kPath, exactB.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(underA->Intersect(All(db.Get()).Get(), both.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_THAT(Items(both.Get()), ElementsAre(0, 1, 3));
+  ASSERT_EQ(underA->Union(exactB.Get(), either.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_THAT(Items(either.Get()), ElementsAre(0, 1, 2, 3));
+  ASSERT_EQ(underA->Intersect(exactB.Get(), both.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_THAT(Items(both.Get()), IsEmpty());
+  int32_t count = -1;
+  both->Count(&count);
+  EXPECT_EQ(count, 0);
+
+  ASSERT_EQ(db->DeleteItem(Writer(db.Get()).Get(), 1, -1), S_OK);
+  ASSERT_EQ(either->Derive(live.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_THAT(Items(live.Get()), ElementsAre(0, 2, 3));
+
+  auto other = OpenDatabase(8);
+  AddTestItem(other.Get(), {{kPath, "/a/"}});
+  EXPECT_EQ(underA->Intersect(All(other.Get()).Get(), both.ReleaseAndGetAddressOf()), platform::E_INVALIDARG);
+  EXPECT_FALSE(both);
+}
+
+TEST_F(ResultsTest, ListLooksUpPositions) {
+  auto db = OpenDatabase();
+  for (const char* name : {"c", "a", "b"}) AddTestItem(db.Get(), {{kName, name}});
+  auto all = All(db.Get());
+  ComPtr<IOndoItemList> list;
+  const int32_t fields[] = {kName}, descending[] = {0};
+  ASSERT_EQ(all->Sort(fields, descending, 1, list.ReleaseAndGetAddressOf()), S_OK);
+  for (int32_t mode : {0, 1, 2}) {
+    ASSERT_EQ(list->SetMode(mode), S_OK);
+    for (const auto& [item, index] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, 1}, {0, 2}, {7, -1}}) {
+      int32_t at = -2;
+      bool contains = false;
+      ASSERT_EQ(list->IndexOf(item, &at), S_OK);
+      ASSERT_EQ(list->Contains(item, &contains), S_OK);
+      EXPECT_EQ(at, index);
+      EXPECT_EQ(contains, index >= 0);
+    }
+  }
+  EXPECT_NE(list->SetMode(3), S_OK);
+  int32_t item = 0, second = -1;
+  EXPECT_NE(list->ItemAt(3, &item), S_OK);
+  EXPECT_NE(list->ItemAt(-1, &item), S_OK);
+  ASSERT_EQ(list->SecondCount(&second), S_OK);
+  EXPECT_EQ(second, 0);
+}
+
+}  // namespace
+}  // namespace ondo::test
