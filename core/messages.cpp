@@ -121,6 +121,8 @@ platform::EventType EventTypeOf(int eventType) {
   return platform::EventType::Information;
 }
 
+MessageContext CurrentMessageContext() { return Context(); }
+
 void SetMessageContext(MessageContext context) {
   MessageContext filled = WithStandIns(std::move(context));
   std::lock_guard<std::mutex> guard(StateLock());

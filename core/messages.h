@@ -59,6 +59,8 @@ struct MessageContext {
 // Members left empty: server mode off, the setting kept in the usage log's
 // [General] store.
 void SetMessageContext(MessageContext context);
+// The context in force (every member set).
+MessageContext CurrentMessageContext();
 
 // The count of boxes and tracked forms being shown.
 int ModalDepth();

@@ -1,9 +1,12 @@
 #include "core/reporthost.h"
 
-#include <ctime>
-#include <fstream>
-
-#include "core/dates.h"
+#include "core/adminini.h"
+#include "core/buildidentity.h"
+#include "core/messages.h"
+#include "core/processstate.h"
+#include "core/productregistry.h"
+#include "core/reportforms.h"
+#include "core/usagelog.h"
 #include "platform/folders.h"
 
 namespace ondo {
@@ -18,6 +21,22 @@ std::string SettingKey(const std::string& section, const std::string& key) {
   return joined;
 }
 
+constexpr const char kGeneralOptions[] = "GeneralOptions";
+
+// The settings store when the caller may use it: made, and on its thread.
+TAdminIni* OwnedStateIni() {
+  TAdminIni* ini = StateIni();
+  return ini && ini->OnOwningThread() ? ini : nullptr;
+}
+
+// The administrator values live in the registry only: any settings object
+// reaches them, so a file-less one stands in until the store is made.
+TAdminIni& AdminStore() {
+  if (TAdminIni* ini = StateIni()) return *ini;
+  static TAdminIni registryOnly{std::string()};
+  return registryOnly;
+}
+
 TReportHost& DefaultHost() {
   static TReportHost host;
   return host;
@@ -28,78 +47,79 @@ TReportHost& ReportHost() { return g_host ? *g_host : DefaultHost(); }
 
 void SetReportHost(TReportHost* host) { g_host = host; }
 
-std::string TReportHost::DataFolder() { return platform::DataFolderFor("Ondo"); }
+std::string TReportHost::DataFolder() { return CurrentUsageLogContext().dataFolder(); }
 
-std::string TReportHost::UsageLogPath() { return platform::JoinPath(DataFolder(), "usage.log"); }
+std::string TReportHost::UsageLogPath() { return platform::JoinPath(DataFolder(), kUsageLogName); }
 
-void TReportHost::WriteUsageLine(const std::string& line, bool /*forced*/) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  std::ofstream out(UsageLogPath(), std::ios::binary | std::ios::app);
-  out << line << "\r\n";
-}
+void TReportHost::WriteUsageLine(const std::string& line, bool forced) { WriteLogLine(line, forced); }
 
-std::string TReportHost::TimestampWithSeconds() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  char text[64];
-  std::snprintf(text, sizeof text, "%d/%02d/%04d %d:%02d:%02d %s", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900, hour12, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
-  return text;
-}
+std::string TReportHost::LogId() { return ondo::LogId(); }
 
-std::string TReportHost::VersionText() {
-#ifdef ONDO_VERSION_TEXT
-  return ONDO_VERSION_TEXT;
-#else
-  return "0.1.0";
-#endif
-}
+std::string TReportHost::TimestampWithSeconds() { return TimestampText(false, false); }
+
+void TReportHost::LogSessionInfo() { ondo::LogSessionInfo(); }
+
+void TReportHost::LogSessionStart() { ondo::LogSessionStart(); }
+
+std::string TReportHost::VersionText() { return CurrentUsageLogContext().versionText(); }
+
+std::string TReportHost::ProductName() { return ondo::ProductName(); }
+
+bool TReportHost::PortalFeaturesOn() { return CurrentUsageLogContext().portalFeaturesOn(); }
+
+bool TReportHost::NoNetBuild() { return ondo::NoNetBuild(); }
+
+bool TReportHost::BetaBuild() { return ondo::BetaBuild(); }
+
+bool TReportHost::ServerMode() { return CurrentMessageContext().serverModeSetting(); }
+
+bool TReportHost::SearchServerListening() { return CurrentMessageContext().searchServerListening(); }
+
+bool TReportHost::IsDialUpConnection() { return ondo::IsDialUpConnection(); }
 
 std::string TReportHost::Setting(const std::string& section, const std::string& key, const std::string& fallback) {
+  if (TAdminIni* ini = OwnedStateIni()) return ini->ReadString(section, key, fallback);
   std::lock_guard<std::mutex> guard(mutex_);
   auto it = settings_.find(SettingKey(section, key));
   return it == settings_.end() ? fallback : it->second;
 }
 
 void TReportHost::SetSetting(const std::string& section, const std::string& key, const std::string& value) {
+  if (TAdminIni* ini = OwnedStateIni()) return ini->WriteString(section, key, value);
   std::lock_guard<std::mutex> guard(mutex_);
   settings_[SettingKey(section, key)] = value;
 }
 
+bool TReportHost::SettingsExist() { return StateIni() != nullptr; }
+
 bool TReportHost::AdminBool(const std::string& key, bool& value, bool& locked) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  auto it = adminValues_.find(key);
-  if (it == adminValues_.end()) return false;
-  value = it->second != "0";
-  locked = adminValues_.count(SettingKey(key, "locked")) > 0;
+  TAdminIni& admin = AdminStore();
+  if (!admin.AdminValueExists("", key, true, kGeneralOptions, key)) return false;
+  value = admin.AdminReadBool("", key, true, true, kGeneralOptions, key);
+  locked = admin.AdminSectionReadOnly("", true, kGeneralOptions);
   return true;
 }
 
 void TReportHost::SetAdminBool(const std::string& key, bool value) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  adminValues_[key].assign(1, value ? '1' : '0');
+  AdminStore().AdminWriteBool("", key, value, true, kGeneralOptions, key);
 }
 
 std::string TReportHost::ProductValue(const std::string& name, const std::string& fallback) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  auto it = productValues_.find(name);
-  return it == productValues_.end() ? fallback : it->second;
+  return ReadProductRegString(name, fallback, true);
 }
 
 void TReportHost::SetProductValue(const std::string& name, const std::string& value) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  productValues_[name] = value;
+  WriteProductRegString(name, value, true);
 }
 
-bool TReportHost::ShowCrashQuery(const std::string&, std::string&, std::string&) { return false; }
-
-bool TReportHost::ShowNagLogForm(TNagLogForm&, bool& doNotShowAgain) {
-  doNotShowAgain = false;
-  return false;
+bool TReportHost::ShowCrashQuery(const std::string& message, std::string& description, std::string& email) {
+  return RunCrashQueryForm(message, description, email);
 }
 
-double TReportHost::Now() { return UnixTimeToLocalDateTime(std::time(nullptr)); }
+bool TReportHost::ShowNagLogForm(TNagLogForm& form, bool& doNotShowAgain) {
+  return RunNagLogForm(form, doNotShowAgain);
+}
+
+double TReportHost::Now() { return CurrentUsageLogContext().now(); }
 
 }  // namespace ondo

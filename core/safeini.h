@@ -79,6 +79,8 @@ class TSafeIni {
   // Raises AssertionFailure naming "SafeIni" unless called on the thread
   // that made the object.
   void AssertOwningThread() const;
+  // Whether the caller runs on the thread that made the object.
+  bool OnOwningThread() const { return std::this_thread::get_id() == owner_; }
 
  private:
   std::string fileName_;

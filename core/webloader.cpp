@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/asciitext.h"
+#include "core/charsetmap.h"
 #include "core/crashreport.h"
 #include "core/htmlscanner.h"
 #include "core/httpclient.h"
@@ -145,7 +146,8 @@ class TWebLoaderWorkerThread {
   std::set<std::string> attempted_;
 };
 
-TWebLoader::TWebLoader(platform::HWND ownerWindow) : owner_(ownerWindow) {}
+TWebLoader::TWebLoader(platform::HWND ownerWindow)
+    : owner_(ownerWindow), fontCheck_([](const std::string& charset) { return FontsHaveCharset(charset); }) {}
 
 TWebLoader::~TWebLoader() {
   Stop();

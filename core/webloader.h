@@ -69,8 +69,8 @@ class TWebLoader {
   void* UserData() const { return userData_; }
   void SetFetchLinkedResources(bool on) { fetchLinkedResources_ = on; }
   void SetCheckPages(bool on) { checkPages_ = on; }
-  // Which charsets the installed fonts can show; without one, every charset
-  // counts as shown.
+  // Which charsets the installed fonts can show: FontsHaveCharset unless
+  // set; an empty check counts every charset as shown.
   void SetFontCharsetCheck(FontCharsetCheck check);
 
   int LiveWorkers() const { return liveWorkers_.load(); }

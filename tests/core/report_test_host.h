@@ -1,6 +1,8 @@
 #pragma once
-// A report host for tests: its own data folder below the test root, a fixed
-// clock, scripted answers for the forms, and everything it was asked kept.
+// A report host for tests: its own data folder below the test root, a plain
+// log there, a fixed clock, scripted answers for the forms, and everything it
+// was asked kept. Settings stay in memory (no settings store is made) and
+// product values go to the test's registry.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +24,12 @@ class TestReportHost : public TReportHost {
   ~TestReportHost() override { SetReportHost(nullptr); }
 
   std::string DataFolder() override { return folder_; }
+  // Plain lines in the host's own folder, without the usage log's header.
+  void WriteUsageLine(const std::string& line, bool) override {
+    std::ofstream(platform::JoinPath(folder_, "usage.log"), std::ios::binary | std::ios::app) << line << "\r\n";
+  }
+  void LogSessionInfo() override {}
+  bool SettingsExist() override { return true; }
   std::string TimestampWithSeconds() override { return "12/27/2026 4:01:40 PM"; }
   std::string LogId() override { return "TEST-LOG-ID"; }
   bool ProgramClosing() override { return closing; }

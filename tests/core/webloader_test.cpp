@@ -26,6 +26,8 @@ HttpAnswer Site(const HttpSeen& seen) {
   if (seen.path == "/b") return Html("<html><head><frame src=\"a\"></head><body><iframe src=\"/c\"></iframe></body>");
   if (seen.path == "/c") return Html("<p>C</p>");
   if (seen.path == "/refresh") return Html("<head><meta http-equiv=\"Refresh\" content=\"0;\"></head>");
+  if (seen.path == "/japanese")
+    return Html("<head><meta http-equiv=content-type content=\"text/html; charset=shift_jis\"></head>");
   if (seen.path == "/applet") return Html("<body><applet code=x></applet><img src=\"pic.gif\"></body>");
   if (seen.path == "/private") return {401, {}, "", false};
   if (seen.path.rfind("/deep", 0) == 0) {
@@ -96,6 +98,8 @@ TEST(WebLoader, FlagsForRefreshSpecialPagesAndAuthentication) {
   } cases[] = {
       {"/refresh", true, false, false, 1},
       {"/applet", false, true, false, 1},
+      // By default the installed fonts are asked; a process without a screen has none.
+      {"/japanese", false, true, false, 1},
       {"/private", false, false, true, 0},
       {"/missing", false, false, false, 0},
   };
