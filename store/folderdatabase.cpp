@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <cctype>
+
 #include "platform/folders.h"
 
 namespace ondo {
@@ -48,6 +49,17 @@ TFolderDatabase::~TFolderDatabase() {
 
 std::string TFolderDatabase::ObjectPath() const { return propsPath_.substr(0, propsPath_.size() - 4) + "-obj.dat"; }
 
+std::unique_ptr<TFileStream> TFolderDatabase::OpenObjectFile() {
+  const std::string path = ObjectPath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return nullptr;
+  try {
+    return CreateFileWithRetry(path, TFileMode::OpenRead, retrySleep_);
+  } catch (const TFileStreamError&) {
+    return nullptr;  // still held by someone else: read as if there were no file
+  }
+}
+
 void TFolderDatabase::LoadFolderProps() {
   if (folders_) return;
   auto list = std::make_unique<TDSWordListCaseIns>();
@@ -58,13 +70,13 @@ void TFolderDatabase::LoadFolderProps() {
   std::error_code ec;
   if (std::filesystem::exists(propsPath_, ec)) {
     list->LoadFromFiles(propsPath_, offsetsPath_);
-    std::ifstream objects(ObjectPath(), std::ios::binary);
-    bool reading = static_cast<bool>(objects);
+    std::unique_ptr<TFileStream> objects = OpenObjectFile();
+    bool reading = objects != nullptr;
     for (int32_t i = 0; i < list->Count(); ++i) {
       auto props = std::make_unique<TFolderProps>();
       if (reading) {
         unsigned char record[16];
-        if (objects.read(reinterpret_cast<char*>(record), sizeof record)) {
+        if (objects->Read(record, sizeof record) == sizeof record) {
           props->count = static_cast<int32_t>(GetLittle(record, 4));
           props->extra = static_cast<int32_t>(GetLittle(record + 4, 4));
           props->lastScan = GetLittle(record + 8, 8);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/retry.h"
 #include "store/dswordlistcaseins.h"
 #include "store/uidatabase.h"
 
@@ -28,7 +29,12 @@ class TFolderDatabase : public TUIDatabase {
   TFolderDatabase(int32_t id, const std::string& caption, const std::string& name, const std::string& folder);
   ~TFolderDatabase() override;
 
+  // Reads the three files (once). The object file is opened with retries
+  // while another program holds it; when that fails the folders start from
+  // zero.
   void LoadFolderProps();
+  // How the retries wait (a real sleep unless set).
+  void SetRetrySleep(SleepFunction sleep) { retrySleep_ = std::move(sleep); }
   bool FolderPropsLoaded() const { return folders_ != nullptr; }
   // Raises std::runtime_error "No FolderProps" before the list is loaded.
   TFolderProps& GetFolderProps(const std::string& profile, const std::string& folder);
@@ -51,12 +57,14 @@ class TFolderDatabase : public TUIDatabase {
 
  private:
   std::vector<std::string> ListUnder(const std::string& prefix);
+  std::unique_ptr<TFileStream> OpenObjectFile();
   bool Under(int32_t index, const std::string& value, int32_t field) const;
 
   std::unique_ptr<TDSWordListCaseIns> folders_;
   std::vector<std::unique_ptr<TFolderProps>> props_;  // entry i belongs to word i
   std::string propsPath_;
   std::string offsetsPath_;
+  SleepFunction retrySleep_;
 };
 
 class TFolderLoadEvents : public TLoadEvents {

@@ -12,13 +12,32 @@ namespace {
 
 using DBAccessLockTest = IndexLibraryTest;
 
-bool AnotherThreadTakesTheLock() {
+bool AnotherThreadTakesTheLock(TDBAccessLock& lock = UIDBAccessLock()) {
   std::atomic<bool> took{false};
   std::thread([&] {
-    TDBAccessGuard guard;
+    TDBAccessGuard guard(lock);
     took = true;
   }).join();
   return took;
+}
+
+// Whether another thread waits for the lock while this one holds it, and
+// gets it once it is given back.
+bool AnotherThreadWaitsWhileHeld(TDBAccessLock& lock = UIDBAccessLock()) {
+  std::atomic<bool> took{false};
+  std::thread other;
+  bool waited = false;
+  {
+    TDBAccessGuard guard(lock);
+    other = std::thread([&] {
+      TDBAccessGuard inner(lock);
+      took = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    waited = !took;
+  }
+  other.join();
+  return waited && took;
 }
 
 TEST_F(DBAccessLockTest, NestsOnOneThreadAndIsFreeAfterwards) {
@@ -29,21 +48,7 @@ TEST_F(DBAccessLockTest, NestsOnOneThreadAndIsFreeAfterwards) {
   EXPECT_TRUE(AnotherThreadTakesTheLock());
 }
 
-TEST_F(DBAccessLockTest, ExcludesOtherThreadsWhileHeld) {
-  std::atomic<bool> took{false};
-  std::thread other;
-  {
-    TDBAccessGuard guard;
-    other = std::thread([&] {
-      TDBAccessGuard inner;
-      took = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(took);
-  }
-  other.join();
-  EXPECT_TRUE(took);
-}
+TEST_F(DBAccessLockTest, ExcludesOtherThreadsWhileHeld) { EXPECT_TRUE(AnotherThreadWaitsWhileHeld()); }
 
 TEST_F(DBAccessLockTest, AnExceptionInsideTheBlockLeavesTheLockFree) {
   EXPECT_THROW(
@@ -53,6 +58,21 @@ TEST_F(DBAccessLockTest, AnExceptionInsideTheBlockLeavesTheLockFree) {
       },
       std::runtime_error);
   EXPECT_TRUE(AnotherThreadTakesTheLock());
+}
+
+// The plain lock is a recursive lock of its own, not the library's.
+TEST(PlainDBAccessLockTest, NestsOnOneThreadAndExcludesOtherThreads) {
+  TDBAccessLock lock;
+  lock.Acquire();
+  lock.Acquire();
+  lock.Release();
+  lock.Release();
+  EXPECT_TRUE(AnotherThreadTakesTheLock(lock));
+  {
+    TDBAccessGuard outer(lock);
+    TDBAccessGuard inner(lock);  // nested through the guard as well
+  }
+  EXPECT_TRUE(AnotherThreadWaitsWhileHeld(lock));
 }
 
 }  // namespace

@@ -96,5 +96,41 @@ TEST_F(FolderDatabaseTest, ResetDeletesExactlyTheDatabasesOwnFiles) {
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(platform::JoinPath(Folder(), name))) << name;
 }
 
+// An object file another program holds for a moment (here: a folder in its
+// place, which no open succeeds on) is opened again after a wait; one held
+// for good leaves every folder at zero without raising.
+TEST_F(FolderDatabaseTest, ObjectFileIsOpenedWithRetriesWhileHeld) {
+  std::string objects;
+  {
+    auto db = Open();
+    db->GetFolderProps("P", "A").count = 4;
+    db->SaveFolderProps();
+    objects = ReadTestFile(db->ObjectPath());
+  }
+  for (const bool released : {true, false}) {
+    Restart();
+    auto db = std::make_unique<TAllDatabase>(100, "All", "all", Folder());
+    const std::string path = db->ObjectPath();
+    fs::remove_all(path);
+    fs::create_directory(path);
+    std::vector<int> sleeps;
+    db->SetRetrySleep([&](int ms) {
+      sleeps.push_back(ms);
+      if (released && sleeps.size() == 2) {
+        fs::remove_all(path);
+        WriteTestFile(path, objects);
+      }
+    });
+    db->DiscardFolderProps();
+    db->LoadFolderProps();
+    EXPECT_EQ(db->GetFolderProps("P", "A").count, released ? 4 : 0) << released;
+    if (released) {
+      EXPECT_EQ(sleeps, (std::vector<int>{100, 100})) << released;
+    } else {
+      EXPECT_GT(sleeps.size(), 2u);  // it kept trying until the budget was spent
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ondo::test
