@@ -1,6 +1,7 @@
 #include "core/textfiles.h"
 
-#include <cstdio>
+#include "core/atomicwrite.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -17,16 +18,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 bool ReplaceFileText(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  return ReplaceFileAtomically(path, text, nullptr);
 }
 
 }  // namespace ondo
