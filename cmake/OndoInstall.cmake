@@ -1,10 +1,34 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
 install(TARGETS ondo RUNTIME DESTINATION lib/ondo)
+
+# The graphics module: a Qt resource file loaded by full path from the
+# program folder, under the edition's two names.
+foreach(graphics_name ondographics murragraphics)
+  qt_add_binary_resources(${graphics_name}_rcc "${CMAKE_SOURCE_DIR}/core/data/graphics/graphics.qrc"
+    DESTINATION "${CMAKE_BINARY_DIR}/lib/ondo/${graphics_name}.rcc")
+  add_dependencies(ondo ${graphics_name}_rcc)
+  install(FILES "${CMAKE_BINARY_DIR}/lib/ondo/${graphics_name}.rcc" DESTINATION lib/ondo)
+endforeach()
+
+# Writes the uninstall entry that the start-up checks into the installation's
+# machine registry (merged into an existing one).
+add_executable(ondo-install-entry "${CMAKE_SOURCE_DIR}/core/tools/install_entry.cpp")
+target_link_libraries(ondo-install-entry PRIVATE ondo_core ondo_platform Qt6::Core)
+set_target_properties(ondo-install-entry PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+add_dependencies(ondo ondo-install-entry)
+
+install(CODE "set(ONDO_INSTALL_ENTRY_TOOL \"$<TARGET_FILE:ondo-install-entry>\")")
 install(CODE [[
   set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/etc/ondo")
   file(CREATE_LINK "../lib/ondo/ondo" "${prefix}/bin/ondo" SYMBOLIC)
+  execute_process(
+    COMMAND "${ONDO_INSTALL_ENTRY_TOOL}" "${prefix}/etc/ondo" "${CMAKE_INSTALL_PREFIX}/lib/ondo/ondo"
+    RESULT_VARIABLE entry_result)
+  if(NOT entry_result EQUAL 0)
+    message(FATAL_ERROR "Could not write the uninstall entry into ${prefix}/etc/ondo")
+  endif()
 ]])
 
 # Data files the program reads from its own folder: copied next to the built

@@ -1,13 +1,26 @@
-// The program's entry point. The start-up sequence and its modes build on
-// this; until then the program reads what it is, reports it and ends
-// normally.
+// The program's entry point: settles what this copy is, makes the Qt
+// application and runs the main routine with the program's own services.
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/buildidentity.h"
-#include "core/exitcodes.h"
-#include "core/processstate.h"
+#include "core/messagewidgets.h"
+#include "core/startup.h"
+#include "core/startupservices.h"
+#include "store/indexbinding.h"
+
+namespace {
+
+// The core's services with the index library of the store.
+class TProgramServices : public ondo::TStartupServices {
+ public:
+  void BindIndexLibrary() override { ondo::BindIndexLibrary(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ondo::ReadBuildFlags();
@@ -19,7 +32,10 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   QApplication app(argc, argv);
-  std::printf("%s %s\n", ondo::ProductName().c_str(), ondo::VersionText().c_str());
-  ondo::SetExitCode(ondo::kExitNormal);
-  return ondo::ProcessExitStatus();
+  QApplication::setQuitOnLastWindowClosed(false);
+  ondo::InstallMessageWidgets();
+  ondo::SetStartupServices(std::make_unique<TProgramServices>());
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return ondo::RunMainRoutine(arguments);
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The program's main window until the full desktop window takes its place:
+// a window titled with the product name that answers what other copies and
+// the start-up send it.
+//
+// At its first idle pass it publishes its handle in the per-user values
+// "OndoMainWindowHandle" and "OndoAppWindowHandle". It answers
+// "WM_ONDO_ACTIVATE" (comes to the front), 1524 (takes the saved-search path
+// from "OpenSavedSearchWhileRunning" and comes to the front), 1525 (search
+// server on with a port, or off), and "WM_CLOSE_VANTREL" and WM_CLOSE
+// (closes). Closing takes the closing mutex, gives up the running mutex,
+// clears both handle values and ends the message loop.
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "core/startupservices.h"
+#include "platform/winbus.h"
+
+class QLabel;
+
+namespace ondo {
+
+inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
+
+class TPlainMainWindow : public QWidget, public TMainWindowBase {
+ public:
+  TPlainMainWindow();
+  ~TPlainMainWindow() override;
+
+  bool RestartRequested() const override { return restartRequested_; }
+  std::string HandOverPath() const override { return handOverPath_; }
+  QWidget* Widget() override { return this; }
+
+  platform::HWND Handle() const;
+  const std::string& SavedSearchToOpen() const { return savedSearch_; }
+  bool ServerOn() const { return serverOn_; }
+  int ServerPort() const { return serverPort_; }
+  void BringToFront();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool HandleMessage(platform::Msg& msg);
+  void PublishHandles();
+
+  std::unique_ptr<platform::MessageWindow> window_;
+  QLabel* status_ = nullptr;
+  std::string savedSearch_;
+  std::string handOverPath_;
+  bool restartRequested_ = false;
+  bool serverOn_ = false;
+  int serverPort_ = 0;
+};
+
+// The splash window: the product name and the current start-up text.
+class TPreloadForm : public QWidget, public TSplashBase {
+ public:
+  explicit TPreloadForm(bool stayOnTop);
+  void SetText(const std::string& text) override;
+
+ private:
+  QLabel* text_ = nullptr;
+};
+
+}  // namespace ondo

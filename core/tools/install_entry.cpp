@@ -1,0 +1,45 @@
+// Install-time helper: writes the installation's uninstall entry and product
+// values into its machine registry, merged into what is there already.
+//
+//   ondo-install-entry <registry folder> <installed program path>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "core/buildidentity.h"
+#include "core/datafolder.h"
+#include "core/processstate.h"
+#include "core/versiontexts.h"
+#include "platform/registry.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: ondo-install-entry <registry folder> <installed program path>\n");
+    return 2;
+  }
+  setenv("ONDO_REGISTRY_DIR", argv[1], 1);
+  const std::string program = argv[2];
+  ondo::ReadBuildFlags();
+  ondo::InitEditionNames();
+  ondo::ProcessIdentity identity = ondo::Identity();
+  identity.baseName = ondo::ProductDisplayName();
+  ondo::SetIdentity(identity);
+  try {
+    ondo::platform::TRegistry reg;
+    reg.SetRootKey(ondo::platform::HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKey(std::string(ondo::kUninstallKeyPath) + identity.baseName, true)) throw std::runtime_error("uninstall key");
+    reg.WriteString("DisplayName", ondo::ProductDisplayName());
+    reg.WriteString("DisplayIcon", program);
+    reg.WriteString("UninstallString", "\"" + program + "\" -uninstall");
+    reg.CloseKey();
+    if (!reg.OpenKey("\\Software\\" + identity.baseName, true)) throw std::runtime_error("product key");
+    reg.WriteString("ExeLoc", program);
+    reg.WriteString("Ver", ondo::RawVersionText());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "ondo-install-entry: cannot write the registry in %s: %s\n", argv[1], error.what());
+    return 1;
+  }
+  return 0;
+}

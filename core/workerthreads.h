@@ -1,0 +1,58 @@
+#pragma once
+// Start and stop of the worker threads (the search thread and the scanner
+// thread) around the main window's life.
+//
+// The threads themselves belong to the scanning and search subsystems; the
+// start-up drives them through TWorkerThreads. Until those subsystems install
+// theirs, a stand-in pair of threads keeps the handshake: the scanner side
+// signals ready at once, waits for the user interface to be ready, and
+// finishes when told to stop.
+#include <memory>
+#include <stdexcept>
+
+namespace ondo {
+
+inline constexpr int kScannerReadyWaitMs = 60000;
+inline constexpr int kScannerFinishWaitMs = 3000;
+inline constexpr const char* kScannerTimeoutText = "Timeout waiting for scanner thread.  Cannot continue.";
+
+class TWorkerThreads {
+ public:
+  virtual ~TWorkerThreads() = default;
+  virtual void ResumeSearchThread() = 0;
+  virtual void ResumeScannerThread() = 0;
+  // ScannerReadyEvent; true when it was signalled within the time.
+  virtual bool WaitScannerReady(int timeoutMs) = 0;
+  // UIReadyEvent (also the scanner's stop signal).
+  virtual void SetUIReady() = 0;
+  virtual bool ScannerTerminateRequested() const = 0;
+  virtual void TerminateScanner() = 0;
+  // ScannerFinishedEvent; true when it was signalled within the time.
+  virtual bool WaitScannerFinished(int timeoutMs) = 0;
+  // The scanner did not stop in time: it is left running, detached.
+  virtual void AbandonScanner() = 0;
+  virtual bool SearchTerminateRequested() const = 0;
+  // Tells the search thread to end and waits for it without a limit.
+  virtual void TerminateSearchAndWait() = 0;
+  // The user-interface copy of the shared state brought up to date.
+  virtual void SyncToUI() {}
+};
+
+TWorkerThreads& WorkerThreads();
+void SetWorkerThreads(std::unique_ptr<TWorkerThreads> threads);
+std::unique_ptr<TWorkerThreads> MakeStandInWorkerThreads();
+
+// Resumes the search thread, then the scanner thread, and waits up to 60000
+// ms for the scanner to be ready; raises std::runtime_error with
+// kScannerTimeoutText when it is not.
+void StartWorkerThreads();
+// Tells the scanner to stop, sets UIReadyEvent and waits up to 3000 ms; a
+// scanner that does not finish is left detached ("Terminated scanner thread"
+// goes to the usage log). Then stops the search thread. A second call does
+// nothing more.
+void StopWorkerThreads();
+// Whether a worker thread was left running: the process must then end
+// without freeing what that thread can reach.
+bool WorkerThreadAbandoned();
+
+}  // namespace ondo
