@@ -29,11 +29,15 @@ int main(int argc, char** argv) {
   try {
     ondo::platform::TRegistry reg;
     reg.SetRootKey(ondo::platform::HKEY_LOCAL_MACHINE);
-    if (!reg.OpenKey(std::string(ondo::kUninstallKeyPath) + identity.baseName, true)) throw std::runtime_error("uninstall key");
-    reg.WriteString("DisplayName", ondo::ProductDisplayName());
-    reg.WriteString("DisplayIcon", program);
-    reg.WriteString("UninstallString", "\"" + program + "\" -uninstall");
-    reg.CloseKey();
+    // The start-up looks for the entry of the product word (which every
+    // base name's run finds), the uninstaller for the base name's.
+    for (const std::string& name : {ondo::ReplaceProductWord("Ondo"), identity.baseName}) {
+      if (!reg.OpenKey(std::string(ondo::kUninstallKeyPath) + name, true)) throw std::runtime_error("uninstall key");
+      reg.WriteString("DisplayName", ondo::ProductDisplayName());
+      reg.WriteString("DisplayIcon", program);
+      reg.WriteString("UninstallString", "\"" + program + "\" -uninstall");
+      reg.CloseKey();
+    }
     if (!reg.OpenKey("\\Software\\" + identity.baseName, true)) throw std::runtime_error("product key");
     reg.WriteString("ExeLoc", program);
     reg.WriteString("Ver", ondo::RawVersionText());

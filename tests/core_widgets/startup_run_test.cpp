@@ -1,0 +1,226 @@
+// The program started as a user starts it: installed into a temp prefix and
+// run as child processes with a fresh home folder.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/singleinstance.h"
+#include "platform/eventlog.h"
+#include "platform/folders.h"
+#include "platform/namedmutex.h"
+#include "platform/winbus.h"
+#include "tests/support/test_env.h"
+
+namespace ondo {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kBaseName = "Ondo Desktop Search";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StartupRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = test::TestRoot();
+    prefix_ = platform::JoinPath(root_, "prefix");
+    QProcess install;
+    install.start("cmake", {"--install", QString::fromStdString(test::BuildPath("")), "--prefix",
+                            QString::fromStdString(prefix_)});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    // The program finds its machine registry in the prefix and the user's in
+    // the config folder, as an installed copy does.
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove("ONDO_REGISTRY_DIR");
+    env_.insert("ONDO_HEADLESS", "1");
+    env_.insert("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  std::string Program() const { return platform::JoinPath(prefix_, "bin/ondo"); }
+  std::string LibFolder() const { return platform::JoinPath(prefix_, "lib/ondo"); }
+  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), kBaseName); }
+  std::string UserRegistry() const { return ReadAll(platform::JoinPath(platform::ConfigHome(), "ondo/registry/user.reg")); }
+
+  std::unique_ptr<QProcess> Start(const std::string& program, const QStringList& args) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env_);
+    process->start(QString::fromStdString(program), args);
+    EXPECT_TRUE(process->waitForStarted(10000));
+    return process;
+  }
+
+  int Run(const QStringList& args, const std::string& program = {}) {
+    auto process = Start(program.empty() ? Program() : program, args);
+    EXPECT_TRUE(process->waitForFinished(60000));
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+  }
+
+  // Waits until the running copy published its main window.
+  platform::HWND WaitForMainWindow() {
+    for (int i = 0; i < 200; ++i) {
+      if (platform::HWND hwnd = platform::FindWindow("TDesktopMainForm", "Ondo")) {
+        if (UserRegistry().find("OndoMainWindowHandle") != std::string::npos) return hwnd;
+      }
+      QThread::msleep(50);
+    }
+    return 0;
+  }
+
+  std::string root_, prefix_;
+  QProcessEnvironment env_;
+};
+
+TEST_F(StartupRunTest, FirstStartCreatesDataFolderAndEndsNormallyWhenClosed) {
+  auto first = Start(Program(), {});
+  const platform::HWND window = WaitForMainWindow();
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(Run({}), 67) << "a second copy ends at once";
+  ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(first->exitCode(), 64);
+  EXPECT_TRUE(fs::exists(platform::JoinPath(DataFolder(), "state.ini")));
+  const std::string values = UserRegistry();
+  EXPECT_NE(values.find("\"LastRunClosed\"=\"Ok\""), std::string::npos);
+  EXPECT_EQ(values.find("OndoMainWindowHandle"), std::string::npos) << "cleared on close";
+}
+
+// This test process plays the running copy: it holds the running mutex and
+// publishes a main window, so it sees exactly what a second start sends.
+TEST_F(StartupRunTest, SecondStartHandsItsCommandLineToTheRunningCopy) {
+  platform::NamedMutex running;
+  ASSERT_TRUE(running.Create(std::string("Dastrow_") + kBaseName + "_running", true));
+  std::vector<platform::Msg> received;
+  platform::MessageWindow window("TDesktopMainForm", "Ondo", [&](platform::Msg& msg) {
+    received.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam, 0, nullptr});
+    return true;
+  });
+  ASSERT_TRUE(window.Published());
+  // The handle value as the real window writes it, through a helper that uses
+  // the user registry of the child processes.
+  QProcess writer;
+  writer.setProcessEnvironment(env_);
+  writer.start(QString::fromStdString(test::HelperPath("product_reg")),
+               {kBaseName, "write", kMainWindowHandleValue, QString::number(window.Handle())});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+  const std::string saved = platform::JoinPath(root_, "my search.Ondo");
+  std::ofstream(saved) << "";
+  struct Case {
+    QStringList args;
+    std::uint32_t message;
+    platform::WPARAM wParam;
+    platform::LPARAM lParam;
+  };
+  const Case cases[] = {
+      {{}, WM_ONDO_ACTIVATE(), 0, 0},
+      {{QString::fromStdString(saved)}, kMsgOpenSavedSearch, 0, 0},
+      {{"-setserver", "on", "8081"}, kMsgSetServer, 1, 8081},
+      {{"-setserver", "off"}, kMsgSetServer, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(" ").toStdString());
+    received.clear();
+    EXPECT_EQ(Run(c.args), 67);
+    for (int i = 0; i < 100 && received.empty(); ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(20);
+    }
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, c.message);
+    EXPECT_EQ(received[0].wParam, c.wParam);
+    EXPECT_EQ(received[0].lParam, c.lParam);
+  }
+  EXPECT_NE(UserRegistry().find("\"OpenSavedSearchWhileRunning\"=\"" + saved + "\""), std::string::npos);
+}
+
+TEST_F(StartupRunTest, RunTestsWritesItsLogAndEndsWithTheResult) {
+  const std::string testData = platform::JoinPath(platform::DataRoot(), "VNTestData");
+  fs::create_directories(testData);
+  std::ofstream(platform::JoinPath(testData, "state.ini")) << "[General]\nStellent=/old\n";
+  std::ofstream(platform::JoinPath(testData, "leftover.db")) << "old";
+  EXPECT_EQ(Run({"runtests"}), 0);
+  EXPECT_TRUE(fs::exists(platform::JoinPath(testData, "unittests.log")));
+  EXPECT_FALSE(fs::exists(platform::JoinPath(testData, "leftover.db")));
+  EXPECT_EQ(ReadAll(platform::JoinPath(testData, "state.ini")).find("/old"), std::string::npos)
+      << "the old settings are gone before they are read";
+}
+
+TEST_F(StartupRunTest, MissingProgramFilesEndTheStart) {
+  struct Case {
+    const char* file;
+    int status;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"translations.sil", 70, "Error loading translations.sil at startup. Please re-install."},
+      {"languages.ini", 70, "Error loading languages.ini at startup. Please re-install."},
+      {"ondographics.rcc", 70, "Error loading graphics DLL at startup. Please re-install."},
+      {"libondolib.so", 73, "libondolib.so"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = platform::JoinPath(LibFolder(), c.file);
+    const std::string kept = path + ".kept";
+    fs::rename(path, kept);
+    EXPECT_EQ(Run({}), c.status);
+    fs::rename(kept, path);
+    EXPECT_NE(ReadAll(platform::EventLogPath()).find(c.logged), std::string::npos);
+  }
+}
+
+TEST_F(StartupRunTest, LanguageFilesAreNotNeededWithoutTheSplash) {
+  QProcess writer;
+  writer.setProcessEnvironment(env_);
+  writer.start(QString::fromStdString(test::HelperPath("product_reg")), {kBaseName, "write", "ShowSplashScreen", "No"});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  const std::string path = platform::JoinPath(LibFolder(), "translations.sil");
+  fs::rename(path, path + ".kept");
+  auto first = Start(Program(), {});
+  const platform::HWND window = WaitForMainWindow();
+  ASSERT_NE(window, 0u);
+  platform::PostMessage(window, platform::WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(first->exitCode(), 64);
+}
+
+TEST_F(StartupRunTest, CopyThatWasNeverInstalledRefusesToRun) {
+  EXPECT_EQ(Run({}, test::BuildPath("lib/ondo/ondo")), 70);
+  EXPECT_NE(ReadAll(platform::EventLogPath())
+                .find("Ondo is not properly installed.  Please re-install Ondo and run again."),
+            std::string::npos);
+}
+
+TEST_F(StartupRunTest, RealWindowUnderXvfb) {
+  const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  env_.remove("ONDO_HEADLESS");
+  env_.remove("QT_QPA_PLATFORM");
+  auto first = Start(xvfb.toStdString(), {"-a", QString::fromStdString(Program())});
+  const platform::HWND window = WaitForMainWindow();
+  ASSERT_NE(window, 0u);
+  env_.insert("ONDO_HEADLESS", "1");
+  env_.insert("QT_QPA_PLATFORM", "offscreen");
+  EXPECT_EQ(Run({}), 67);
+  ASSERT_TRUE(platform::PostMessage(window, platform::RegisterWindowMessage("WM_CLOSE_VANTREL"), 0, 0));
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(first->exitCode(), 64);
+}
+
+}  // namespace
+}  // namespace ondo
