@@ -43,3 +43,8 @@ foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
 endforeach()
 install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
+
+# The program loads the index library at run time: build it with the program.
+if(TARGET ondolib)
+  add_dependencies(ondo ondolib)
+endif()
