@@ -8,11 +8,10 @@
 
 #include "core/adminini.h"
 #include "core/asciitext.h"
-#include "core/processstate.h"
-#include "platform/folders.h"
 #include "store/alldatabase.h"
 #include "store/columntable.h"
 #include "store/database.h"
+#include "store/datafolder.h"
 #include "store/uidatabase.h"
 
 namespace ondo {
@@ -49,15 +48,9 @@ TTabTableHooks& Hooks() {
   return hooks;
 }
 
-std::string DataFolder() {
-  const ProcessIdentity identity = Identity();
-  if (!identity.dataFolder.empty()) return identity.dataFolder;
-  return platform::DataFolderFor(identity.baseName.empty() ? "Ondo" : identity.baseName);
-}
-
 std::unique_ptr<TUIDatabase> MakeDefaultDatabase(int32_t id, const std::string& name, const std::string& caption) {
   if (id != kAllDatabaseId) return nullptr;  // the PIM tables come with their own types
-  return std::make_unique<TAllDatabase>(id, caption, name, DataFolder());
+  return std::make_unique<TAllDatabase>(id, caption, name, StoreDataFolder());
 }
 
 TabDatabaseMaker& Maker() {
