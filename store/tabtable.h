@@ -91,14 +91,14 @@ using TabInfoPtr = std::shared_ptr<TTabInfo>;
 // (no window yet, or headless).
 struct TTabTableHooks {
   // Makes the tab's panel (and anything else the window shows for the tab).
-  std::function<void(int32_t window, TTabInfo& tab)> createTabPanel;
+  std::function<void(int32_t window, TTabInfo& tab)> createTabPanel{};
   // Fills record `tab` from the settings of user tab n ("Tab" + n), after
   // its IniKey is set: name, ids, columns, tab data, database.
-  std::function<void(int32_t window, TTabInfo& tab, int32_t n)> loadUserTab;
+  std::function<void(int32_t window, TTabInfo& tab, int32_t n)> loadUserTab{};
   // Makes a built-in tab's data store (with no definition file).
-  std::function<std::shared_ptr<TTabData>(int32_t window, TTabInfo& tab)> createTabData;
+  std::function<std::shared_ptr<TTabData>(int32_t window, TTabInfo& tab)> createTabData{};
   // The screen's size in pixels (width, height); none gives row 0.
-  std::function<std::pair<int, int>()> screenSize;
+  std::function<std::pair<int, int>()> screenSize{};
 };
 void SetTabTableHooks(TTabTableHooks hooks);
 
