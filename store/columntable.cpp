@@ -1,6 +1,7 @@
 #include "store/columntable.h"
 
-#include "core/asciitext.h"
+#include <QString>
+
 #include "core/translations.h"
 #include "store/database.h"
 
@@ -28,6 +29,10 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 
 }  // namespace
 
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
 int32_t ColumnFieldId(int32_t position, const TTabInfo& tab) {
   const TColumnInfo* column = ColumnAt(position, tab);
   return column ? column->FieldId : -1;
@@ -40,7 +45,7 @@ std::string ColumnCaptionOfField(int32_t fieldId, const TTabInfo& tab) {
 }
 
 int32_t ColumnIndexOfCaption(const TTabInfo& tab, const std::string& caption) {
-  return FirstColumn(tab, [&](const TColumnInfo& c) { return EqualsNoCase(c.Caption, caption); });
+  return FirstColumn(tab, [&](const TColumnInfo& c) { return EqualsIgnoringCase(c.Caption, caption); });
 }
 
 std::string ColumnCaption(int32_t position, const TTabInfo& tab) {

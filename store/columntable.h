@@ -10,6 +10,9 @@
 
 namespace ondo {
 
+// Whether two texts are equal ignoring case (any script; accents count).
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
 // The field id of the column at the position; -1 outside the table.
 int32_t ColumnFieldId(int32_t position, const TTabInfo& tab);
 // The position of the first column showing the field; -1 when none.

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "core/adminini.h"
-#include "core/asciitext.h"
 #include "store/alldatabase.h"
 #include "store/columntable.h"
 #include "store/database.h"
@@ -124,6 +123,14 @@ void FreeTabDatabases() { MadeDatabases().clear(); }
 std::recursive_mutex& TabTableLock() {
   static std::recursive_mutex lock;
   return lock;
+}
+
+int32_t NewUserTabId() {
+  TAdminIni* ini = StateIni();
+  if (!ini) throw std::runtime_error("NewUserTabId: no settings store");
+  const int32_t id = ini->ReadInteger("General", "TabIDCount", kFirstUserTabId) + 1;
+  ini->WriteInteger("General", "TabIDCount", id);
+  return id;
 }
 
 void SetColumnInfo(TColumnInfo& column, const std::string& caption, int32_t fieldId, bool rightAlign,
@@ -290,7 +297,7 @@ int32_t TabIdByName(int32_t window, const std::string& name) {
   WindowTable* table = ExistingTable(window);
   if (!table) return -1;
   for (const TabInfoPtr& tab : table->records)
-    if (EqualsNoCase(tab->Name, name)) return tab->TabId;
+    if (EqualsIgnoringCase(tab->Name, name)) return tab->TabId;
   return -1;
 }
 

@@ -127,6 +127,9 @@ int32_t BuildBuiltInTabs(int32_t window);
 // field of column 0 ascending; for a built-in tab also kind 0, no field
 // positions and a new data store.
 void InitTabInfo(int32_t window, TTabInfo& tab);
+// The id of a new user tab: "General" "TabIDCount" (default 1000) plus one,
+// which is stored back, so ids are never used twice.
+int32_t NewUserTabId();
 void SetColumnInfo(TColumnInfo& column, const std::string& caption, int32_t fieldId, bool rightAlign,
                    bool keepRightEnd, uint8_t kind, int32_t width);
 

@@ -282,6 +282,10 @@ TEST_F(TabTableTest, LookupsByIdNameAndPosition) {
   EXPECT_EQ(TabIdByName(0, "email"), 2);
   EXPECT_EQ(TabIdByName(0, "OTASKS"), 10);
   EXPECT_EQ(TabIdByName(0, "Nothing"), -1);
+  LookupTabInfo(0, 9)->Name = "Éphémérides";
+  EXPECT_EQ(TabIdByName(0, "éPHÉMÉRIDES"), 9);
+  EXPECT_EQ(TabIdByName(0, "Ephemerides"), -1);  // accents count
+  LookupTabInfo(0, 9)->Name = "Journal";
   EXPECT_EQ(TabIdByName(1, "Email"), -1);  // window 1 has no table
   EXPECT_EQ(LookupTabInfo(0, 9)->Name, "Journal");
   EXPECT_EQ(LookupTabInfo(0, 4), nullptr);
@@ -386,6 +390,14 @@ TEST_F(TabTableTest, UserTabsFollowTheBuiltInOnes) {
   EXPECT_EQ(unnamed->Name, "Error");
   EXPECT_EQ(unnamed->TabId, 1000);
   EXPECT_EQ(unnamed->IniKey, "Tab1");
+}
+
+TEST_F(TabTableTest, UserTabIdsAreNeverUsedTwice) {
+  EXPECT_EQ(NewUserTabId(), 1001);
+  EXPECT_EQ(ini_.ReadInteger("General", "TabIDCount", 0), 1001);
+  EXPECT_EQ(NewUserTabId(), 1002);
+  ini_.WriteInteger("General", "TabIDCount", 1041);
+  EXPECT_EQ(NewUserTabId(), 1042);
 }
 
 TEST_F(TabTableTest, TranslatedCaptions) {
