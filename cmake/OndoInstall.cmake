@@ -48,3 +48,16 @@ install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
 if(TARGET ondolib)
   add_dependencies(ondo ondolib)
 endif()
+
+# The saved-search file type for the desktop: its MIME type and the
+# program's desktop entry, which opens such files with the installed link.
+install(FILES "${CMAKE_SOURCE_DIR}/store/data/ondo-saved-search.xml" DESTINATION share/mime/packages)
+install(CODE "set(ondo_desktop_entry \"${CMAKE_SOURCE_DIR}/store/data/ondo.desktop\")")
+install(CODE [[
+  set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(READ "${ondo_desktop_entry}" entry)
+  string(REPLACE "@ONDO_PROGRAM@" "${CMAKE_INSTALL_PREFIX}/bin/ondo" entry "${entry}")
+  file(MAKE_DIRECTORY "${prefix}/share/applications")
+  file(WRITE "${prefix}/share/applications/ondo.desktop" "${entry}")
+  message(STATUS "Installing: ${prefix}/share/applications/ondo.desktop")
+]])
