@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/processstate.h"
+#include "platform/winbus.h"
 
 namespace ondo {
 
@@ -18,6 +19,12 @@ class TSystemScanClock : public TScanClock {
   TDateTime Now() override { return ToDateTime(SafeNow()); }
   void Sleep(std::uint32_t milliseconds) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+  void WaitForMessage(std::uint32_t milliseconds) override {
+    platform::WaitThreadMessage(static_cast<int>(milliseconds));
+  }
+  bool WaitEvent(platform::SyncEvent& event, std::uint32_t milliseconds) override {
+    return event.Wait(std::chrono::milliseconds(milliseconds)) == platform::WaitResult::Signaled;
   }
 };
 
@@ -47,6 +54,17 @@ void TManualScanClock::Advance(std::uint32_t milliseconds) {
   TDateTime now = now_.load();
   while (!now_.compare_exchange_weak(now, now + milliseconds / 86400000.0)) {
   }
+}
+
+void TManualScanClock::WaitForMessage(std::uint32_t milliseconds) {
+  platform::WaitThreadMessage(0);
+  Advance(milliseconds);
+}
+
+bool TManualScanClock::WaitEvent(platform::SyncEvent& event, std::uint32_t milliseconds) {
+  if (event.Wait(grace_.load()) == platform::WaitResult::Signaled) return true;
+  Advance(milliseconds);
+  return event.IsSet();
 }
 
 }  // namespace ondo

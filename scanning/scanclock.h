@@ -7,9 +7,11 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "core/dates.h"
+#include "platform/namedmutex.h"
 
 namespace ondo {
 
@@ -21,6 +23,11 @@ class TScanClock {
   // The local date and time (0 when the clock cannot be read).
   virtual TDateTime Now() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
+  // Waits up to `milliseconds` for a message to a window of the calling
+  // thread (messages sent meanwhile are handled at once).
+  virtual void WaitForMessage(std::uint32_t milliseconds) = 0;
+  // Waits up to `milliseconds` for the event; true when it was set.
+  virtual bool WaitEvent(platform::SyncEvent& event, std::uint32_t milliseconds) = 0;
 };
 
 // The clock in force: the one installed, else the system clock.
@@ -34,13 +41,19 @@ inline TDateTime ScanNow() { return ScanClock().Now(); }
 // A local QDateTime as a day number; 0 for a null or invalid one.
 TDateTime ToDateTime(const QDateTime& value);
 
-// A clock that moves only when told to. Sleeping advances it.
+// A clock that moves only when told to. Sleeping and waiting advance it by
+// the time asked for; a message wait only handles what was sent meanwhile.
+// An event wait first gives the event a grace period of real time (so that
+// other threads can get there), then counts the whole wait as passed.
 class TManualScanClock : public TScanClock {
  public:
   explicit TManualScanClock(std::uint32_t tick = 0, TDateTime now = 0) : tick_(tick), now_(now) {}
   std::uint32_t TickCount() override { return tick_.load(); }
   TDateTime Now() override { return now_.load(); }
   void Sleep(std::uint32_t milliseconds) override { Advance(milliseconds); }
+  void WaitForMessage(std::uint32_t milliseconds) override;
+  bool WaitEvent(platform::SyncEvent& event, std::uint32_t milliseconds) override;
+  void SetEventGrace(std::chrono::milliseconds grace) { grace_.store(grace); }
 
   // Moves both the tick count (wrapping) and the date-time.
   void Advance(std::uint32_t milliseconds);
@@ -50,6 +63,7 @@ class TManualScanClock : public TScanClock {
  private:
   std::atomic<std::uint32_t> tick_;
   std::atomic<TDateTime> now_;
+  std::atomic<std::chrono::milliseconds> grace_{std::chrono::milliseconds(10000)};
 };
 
 }  // namespace ondo

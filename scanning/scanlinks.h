@@ -43,9 +43,10 @@ class TScannerManagerLink {
   // The registered scanner of a key; null when none.
   virtual TConduitScanner* FindScanner(std::int32_t databaseId, std::int32_t clientId) = 0;
   virtual void PostponeAll() = 0;
-  virtual void Step(bool idle) = 0;
+  // Each may clear `idle` when it did work.
+  virtual void Step(bool& idle) = 0;
   virtual void PollDatabases() = 0;
-  virtual void AfterCommitCheck(bool idle) = 0;
+  virtual void AfterCommitCheck(bool& idle) = 0;
   // -1: the scanners of every database.
   virtual void ShutdownScanners(std::int32_t databaseId) = 0;
 };
@@ -55,7 +56,7 @@ class TExternalScannerLink {
  public:
   virtual ~TExternalScannerLink() = default;
   virtual void ProcessQueue() = 0;
-  virtual void BuildMergeStep(bool idle) = 0;
+  virtual void BuildMergeStep(bool& idle) = 0;
   virtual bool HandleCopyData(platform::HWND sender, std::uint64_t id, const std::string& data) = 0;
   virtual void FinishPendingExternalText() = 0;
 };
