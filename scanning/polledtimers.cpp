@@ -20,12 +20,8 @@ void TSTimer::Rearm() {
 }
 
 void TSTimer::Tick(std::uint32_t now) {
-  // The due time is compared as a signed distance, so a due time just
-  // before the clock wraps is still passed by a reading just after it.
-  if (!armed_ || waitingForWrap_ || static_cast<std::int32_t>(now - due_) <= 0) return;
-  const std::uint32_t oldDue = due_;
-  due_ = oldDue + interval_;
-  if (due_ < oldDue) waitingForWrap_ = true;
+  if (!armed_ || static_cast<std::int32_t>(now - due_) <= 0) return;
+  due_ += interval_;
   if (active_ && callback_) callback_(*this);
 }
 
@@ -57,16 +53,7 @@ void TSTimerManager::Compact() {
   emptySlots_ = 0;
 }
 
-std::uint32_t TSTimerManager::Now() {
-  const std::uint32_t now = ScanTickCount();
-  if (now < lastTime_) {
-    for (auto& timer : timers_) {
-      if (timer) timer->waitingForWrap_ = false;
-    }
-  }
-  lastTime_ = now;
-  return now;
-}
+std::uint32_t TSTimerManager::Now() { return ScanTickCount(); }
 
 void TSTimerManager::Tick() {
   const std::uint32_t now = Now();

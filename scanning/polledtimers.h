@@ -4,7 +4,10 @@
 // which the thread ticks once per pass of its loop. A timer fires at most
 // once per tick, keeps its own cadence (the next due time counts from the
 // previous due time, not from the moment it fired) and keeps firing on time
-// across the wrap of the 32-bit millisecond clock.
+// across the wrap of the 32-bit millisecond clock: due times are compared as
+// signed distances from the clock, so a next due time that passes 2^32 waits
+// for the clock to wrap and a due time just before the wrap is still passed
+// by a reading just after it.
 //
 // Timers are created, ticked and freed on the scanner thread only; the
 // manager has no lock.
@@ -37,7 +40,6 @@ class TSTimer {
   bool Active() const { return active_; }
   std::uint32_t Due() const { return due_; }
   std::uint32_t Interval() const { return interval_; }
-  bool WaitingForWrap() const { return waitingForWrap_; }
 
  private:
   friend class TSTimerManager;
@@ -49,7 +51,6 @@ class TSTimer {
   Callback callback_;
   bool active_;
   bool armed_ = false;
-  bool waitingForWrap_ = false;
 };
 
 class TSTimerManager {
@@ -67,8 +68,7 @@ class TSTimerManager {
   // callback) the slot is emptied at once and the timer freed after the tick.
   void RemoveTimer(TSTimer* timer);
 
-  // The clock once; when it went below the previous reading (it wrapped)
-  // every timer stops waiting for the wrap.
+  // The clock, once.
   std::uint32_t Now();
   // Now once, then every timer in list order gets TSTimer::Tick.
   void Tick();
@@ -82,7 +82,6 @@ class TSTimerManager {
   std::vector<std::unique_ptr<TSTimer>> timers_;  // null: an empty slot
   std::vector<std::unique_ptr<TSTimer>> removedDuringTick_;
   std::size_t emptySlots_ = 0;
-  std::uint32_t lastTime_ = 0;
   bool ticking_ = false;
 };
 
