@@ -273,11 +273,7 @@ TEST_F(ScannerThreadTest, StartHandshakeTimesOut) {
 }
 
 TEST_F(ScannerThreadTest, StopThatTimesOutLeavesTheThreadDetachedAndSaysSo) {
-  const std::string folder = platform::JoinPath(test::TestRoot(), "data");
-  std::filesystem::create_directories(folder);
-  UsageLogContext context;
-  context.dataFolder = [folder] { return folder; };
-  SetUsageLogContext(context);
+  const std::string folder = UseDataFolder();
   LogSessionStart();
   platform::SyncEvent entered(platform::SyncEvent::ResetMode::Manual);
   platform::SyncEvent release(platform::SyncEvent::ResetMode::Manual);
@@ -299,8 +295,6 @@ TEST_F(ScannerThreadTest, StopThatTimesOutLeavesTheThreadDetachedAndSaysSo) {
   release.Set();  // the test's thread may end now; it was never killed
   thread.wait();
   EXPECT_TRUE(thread.ScannerFinishedEvent.IsSet());
-  ResetUsageLogState();
-  SetUsageLogContext({});
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 // fresh conduit copies, no links, and a manual scan clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "core/adminini.h"
+#include "core/usagelog.h"
+#include "platform/folders.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlinks.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
+#include "tests/support/test_env.h"
 
 namespace ondo::test {
 
@@ -23,10 +28,22 @@ class ScanningTest : public ::testing::Test {
     CreateVarConduits();
   }
   void TearDown() override {
+    ResetUsageLogState();
+    SetUsageLogContext({});
     SetScanningLinks({});
     SetScanClock(nullptr);
     SetScannerThreadId(std::thread::id());
     SetMainThreadId(std::thread::id());
+  }
+
+  // A data folder in the test's root, where the usage log now writes.
+  static std::string UseDataFolder() {
+    const std::string folder = platform::JoinPath(TestRoot(), "data");
+    std::filesystem::create_directories(folder);
+    UsageLogContext context;
+    context.dataFolder = [folder] { return folder; };
+    SetUsageLogContext(context);
+    return folder;
   }
 
   // Runs `work` on a thread that counts as the scanner thread; an exception

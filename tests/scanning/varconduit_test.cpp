@@ -272,11 +272,7 @@ TEST_F(VarConduitTest, InitiallyIndexedCountIsWrittenByTheMergeOnTheMainThread) 
 }
 
 TEST_F(VarConduitTest, LongScannerHoldsAreLoggedAtMostAHundredTimes) {
-  const std::string folder = platform::JoinPath(test::TestRoot(), "data");
-  std::filesystem::create_directories(folder);
-  UsageLogContext context;
-  context.dataFolder = [folder] { return folder; };
-  SetUsageLogContext(context);
+  const std::string folder = UseDataFolder();
   auto hold = [this](std::uint32_t ms) {
     OnScanner([&] {
       auto view = GetScannerVarConduit(true);
@@ -291,7 +287,6 @@ TEST_F(VarConduitTest, LongScannerHoldsAreLoggedAtMostAHundredTimes) {
   }
   hold(401);
   for (int i = 0; i < 120; ++i) hold(1000);
-  SetUsageLogContext({});
   std::ifstream in(platform::JoinPath(folder, "usage.log"));
   std::string line;
   std::vector<std::string> lines;
