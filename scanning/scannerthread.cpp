@@ -50,7 +50,11 @@ bool TScannerThread::Stop(std::uint32_t limitMs, bool wakeStartUp) {
   if (wakeStartUp) UIReadyEvent.Set();
   if (ScanClock().WaitEvent(ScannerFinishedEvent, limitMs)) return true;
   detached_.store(true);
-  WriteLogLine("Terminated scanner thread");
+  try {
+    WriteLogLine("Terminated scanner thread");
+  } catch (...) {
+    // The shutdown goes on whether or not the line could be written.
+  }
   return false;
 }
 
