@@ -10,14 +10,18 @@
 #include "core/messagewidgets.h"
 #include "core/startup.h"
 #include "core/startupservices.h"
+#include "core/workerthreads.h"
+#include "scanning/startupthreads.h"
 #include "store/indexbinding.h"
 
 namespace {
 
-// The core's services with the index library of the store.
+// The core's services with the index library of the store and the var
+// conduits of the scanning framework.
 class TProgramServices : public ondo::TStartupServices {
  public:
   void BindIndexLibrary() override { ondo::BindIndexLibrary(); }
+  void CreateVarConduits() override { ondo::PrepareScannerConduits(); }
 };
 
 }  // namespace
@@ -35,7 +39,11 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   ondo::InstallMessageWidgets();
   ondo::SetStartupServices(std::make_unique<TProgramServices>());
+  ondo::SetWorkerThreads(ondo::MakeScannerWorkerThreads());
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return ondo::RunMainRoutine(arguments);
+  const int status = ondo::RunMainRoutine(arguments);
+  // The threads go while the application object still exists.
+  ondo::SetWorkerThreads(nullptr);
+  return status;
 }

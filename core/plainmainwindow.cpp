@@ -11,6 +11,7 @@
 #include "core/productregistry.h"
 #include "core/singleinstance.h"
 #include "core/usagelog.h"
+#include "core/workerthreads.h"
 #include "platform/eventlog.h"
 
 namespace ondo {
@@ -83,6 +84,7 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
     DeleteProductRegValue(kAppWindowHandleValue, true);
   } catch (const std::exception&) {
   }
+  StopScannerOnClose();
   window_.reset();
   event->accept();
   QCoreApplication::quit();

@@ -9,7 +9,8 @@
 // from "OpenSavedSearchWhileRunning" and comes to the front), 1525 (search
 // server on with a port, or off), and "WM_CLOSE_VANTREL" and WM_CLOSE
 // (closes). Closing takes the closing mutex, gives up the running mutex,
-// clears both handle values and ends the message loop.
+// clears both handle values, stops the scanner thread (up to 1000 ms) and
+// ends the message loop.
 #include <QWidget>
 #include <memory>
 #include <string>

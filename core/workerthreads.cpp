@@ -96,21 +96,27 @@ void StartWorkerThreads() {
   threads.SyncToUI();
 }
 
+bool TWorkerThreads::StopScanner(int limitMs, bool wakeStartUp) {
+  TerminateScanner();
+  if (wakeStartUp) SetUIReady();
+  if (WaitScannerFinished(limitMs)) return true;
+  AbandonScanner();
+  try {
+    WriteLogLine("Terminated scanner thread");
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 void StopWorkerThreads() {
   TWorkerThreads& threads = WorkerThreads();
-  if (!threads.ScannerTerminateRequested()) {
-    threads.TerminateScanner();
-    threads.SetUIReady();
-    if (!threads.WaitScannerFinished(kScannerFinishWaitMs)) {
-      threads.AbandonScanner();
-      g_abandoned = true;
-      try {
-        WriteLogLine("Terminated scanner thread");
-      } catch (const std::exception&) {
-      }
-    }
-  }
+  if (!threads.ScannerTerminateRequested() && !threads.StopScanner(kScannerFinishWaitMs, true)) g_abandoned = true;
   if (!threads.SearchTerminateRequested()) threads.TerminateSearchAndWait();
+}
+
+void StopScannerOnClose() {
+  TWorkerThreads& threads = WorkerThreads();
+  if (!threads.ScannerTerminateRequested() && !threads.StopScanner(kScannerCloseWaitMs, false)) g_abandoned = true;
 }
 
 bool WorkerThreadAbandoned() { return g_abandoned; }

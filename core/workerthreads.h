@@ -14,6 +14,7 @@ namespace ondo {
 
 inline constexpr int kScannerReadyWaitMs = 60000;
 inline constexpr int kScannerFinishWaitMs = 3000;
+inline constexpr int kScannerCloseWaitMs = 1000;
 inline constexpr const char* kScannerTimeoutText = "Timeout waiting for scanner thread.  Cannot continue.";
 
 class TWorkerThreads {
@@ -31,6 +32,12 @@ class TWorkerThreads {
   virtual bool WaitScannerFinished(int timeoutMs) = 0;
   // The scanner did not stop in time: it is left running, detached.
   virtual void AbandonScanner() = 0;
+  // Tells the scanner to terminate (with `wakeStartUp`, also sets
+  // UIReadyEvent for a scanner still waiting in its start-up) and waits up
+  // to `limitMs` for it to finish. When it does not, it is left detached,
+  // "Terminated scanner thread" goes to the usage log and the answer is
+  // false. This default does it with the calls above.
+  virtual bool StopScanner(int limitMs, bool wakeStartUp);
   virtual bool SearchTerminateRequested() const = 0;
   // Tells the search thread to end and waits for it without a limit.
   virtual void TerminateSearchAndWait() = 0;
@@ -51,6 +58,11 @@ void StartWorkerThreads();
 // goes to the usage log). Then stops the search thread. A second call does
 // nothing more.
 void StopWorkerThreads();
+// The stop when the main window closes: tells the scanner to terminate and
+// waits up to 1000 ms, leaving it detached when it does not finish. Nothing
+// when the scanner was told to terminate before; StopWorkerThreads then only
+// stops the search thread.
+void StopScannerOnClose();
 // Whether a worker thread was left running: the process must then end
 // without freeing what that thread can reach.
 bool WorkerThreadAbandoned();

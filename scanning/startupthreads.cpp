@@ -1,0 +1,91 @@
+#include "scanning/startupthreads.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "scanning/folderlistconduit.h"
+#include "scanning/scanclock.h"
+#include "scanning/scannerthread.h"
+#include "scanning/threadroles.h"
+#include "scanning/varconduit.h"
+
+namespace ondo {
+
+TScannerWorkerThreads::TScannerWorkerThreads(std::unique_ptr<TWorkerThreads> searchSide)
+    : searchSide_(std::move(searchSide)) {}
+
+TScannerWorkerThreads::~TScannerWorkerThreads() {
+  if (TScannerThread* thread = Started(); thread && !thread->GetTerminated()) {
+    StopScanner(kScannerFinishWaitMs, true);
+  }
+  if (!abandoned_) FreeScannerThread();
+}
+
+TScannerThread* TScannerWorkerThreads::Started() const {
+  TScannerThread* thread = ScannerThread();
+  return thread && (thread->isRunning() || thread->isFinished()) ? thread : nullptr;
+}
+
+void TScannerWorkerThreads::ResumeSearchThread() { searchSide_->ResumeSearchThread(); }
+
+void TScannerWorkerThreads::ResumeScannerThread() {
+  if (Started()) return;
+  CreateScannerThread().Resume();
+}
+
+bool TScannerWorkerThreads::WaitScannerReady(int timeoutMs) {
+  TScannerThread* thread = Started();
+  if (!thread) return false;
+  try {
+    thread->WaitUntilReady(static_cast<std::uint32_t>(timeoutMs));
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return true;
+}
+
+void TScannerWorkerThreads::SetUIReady() {
+  if (TScannerThread* thread = Started()) thread->SignalUIReady();
+}
+
+bool TScannerWorkerThreads::ScannerTerminateRequested() const {
+  TScannerThread* thread = Started();
+  return thread && thread->GetTerminated();
+}
+
+void TScannerWorkerThreads::TerminateScanner() {
+  if (TScannerThread* thread = Started()) thread->Terminate();
+}
+
+bool TScannerWorkerThreads::WaitScannerFinished(int timeoutMs) {
+  TScannerThread* thread = Started();
+  return !thread || ScanClock().WaitEvent(thread->ScannerFinishedEvent, static_cast<std::uint32_t>(timeoutMs));
+}
+
+void TScannerWorkerThreads::AbandonScanner() { abandoned_ = Started() != nullptr; }
+
+bool TScannerWorkerThreads::StopScanner(int limitMs, bool wakeStartUp) {
+  TScannerThread* thread = Started();
+  if (!thread) return true;
+  if (thread->Stop(static_cast<std::uint32_t>(limitMs), wakeStartUp)) return true;
+  abandoned_ = true;
+  return false;
+}
+
+bool TScannerWorkerThreads::SearchTerminateRequested() const { return searchSide_->SearchTerminateRequested(); }
+
+void TScannerWorkerThreads::TerminateSearchAndWait() { searchSide_->TerminateSearchAndWait(); }
+
+void TScannerWorkerThreads::SyncToUI() { SyncVarConduitToUI(); }
+
+std::unique_ptr<TWorkerThreads> MakeScannerWorkerThreads() {
+  return std::make_unique<TScannerWorkerThreads>(MakeStandInWorkerThreads());
+}
+
+void PrepareScannerConduits() {
+  SetMainThreadId(std::this_thread::get_id());
+  CreateVarConduits();
+  SetFolderListConduit(&VarFolderListConduit());
+}
+
+}  // namespace ondo

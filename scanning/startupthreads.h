@@ -1,0 +1,55 @@
+#pragma once
+// The program's worker threads as the start-up drives them: the real scanner
+// thread (TScannerThread) with its var conduits. The search thread stays the
+// core's stand-in until the search subsystem brings its own.
+//
+// In the order of the start-up: PrepareScannerConduits records the main
+// thread, creates the var conduits and registers the folder-list adapter;
+// ResumeScannerThread creates the scanner thread and resumes it; the wait
+// for its ready event, the user interface's ready signal and the stops go to
+// that thread. A scanner that will not stop is left running detached and is
+// never freed; the process then ends without freeing what it can reach.
+#include <memory>
+
+#include "core/workerthreads.h"
+
+namespace ondo {
+
+class TScannerThread;
+
+class TScannerWorkerThreads : public TWorkerThreads {
+ public:
+  // `searchSide` runs the search thread.
+  explicit TScannerWorkerThreads(std::unique_ptr<TWorkerThreads> searchSide);
+  // Stops a scanner thread that still runs (as at the end of the main
+  // routine) and frees it unless it was left detached.
+  ~TScannerWorkerThreads() override;
+
+  void ResumeSearchThread() override;
+  void ResumeScannerThread() override;
+  bool WaitScannerReady(int timeoutMs) override;
+  void SetUIReady() override;
+  bool ScannerTerminateRequested() const override;
+  void TerminateScanner() override;
+  bool WaitScannerFinished(int timeoutMs) override;
+  void AbandonScanner() override;
+  bool StopScanner(int limitMs, bool wakeStartUp) override;
+  bool SearchTerminateRequested() const override;
+  void TerminateSearchAndWait() override;
+  void SyncToUI() override;
+
+ private:
+  // The thread once resumed; null before.
+  TScannerThread* Started() const;
+
+  std::unique_ptr<TWorkerThreads> searchSide_;
+  bool abandoned_ = false;
+};
+
+std::unique_ptr<TWorkerThreads> MakeScannerWorkerThreads();
+
+// Records the calling thread as the main thread, creates the var conduits
+// and registers the folder-list adapter over them.
+void PrepareScannerConduits();
+
+}  // namespace ondo
