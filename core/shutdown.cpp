@@ -7,6 +7,7 @@
 #include "core/startmodes.h"
 #include "core/usagelog.h"
 #include "core/watchdog.h"
+#include "core/workerthreads.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -70,8 +71,11 @@ void ShutdownProgram(std::unique_ptr<TMainWindowBase>& mainWindow) {
     }
     if (TAdminIni* ini = StateIni()) {
       ini->UpdateFile();
-      SetStateIni(nullptr);
-      delete ini;
+      // A scanner thread left running may still read the settings.
+      if (!WorkerThreadAbandoned()) {
+        SetStateIni(nullptr);
+        delete ini;
+      }
     }
   }
   if (hadWindow && !Hooks().debuggerAttached()) {

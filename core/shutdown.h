@@ -21,7 +21,8 @@ void SetShutdownHooks(TShutdownHooks hooks);  // empty members: the real ones
 
 // Frees the header window and `mainWindow` (taking its restart flag and
 // hand-over path first), marks the run "LastRunClosed" = "Ok" and saves and
-// frees the settings (not in an uninstall run), then starts the program again
+// frees the settings (not in an uninstall run; kept, though saved, while a
+// worker thread left running may read them), then starts the program again
 // (exit code 4) or the hand-over program (exit code 12) when asked and no
 // debugger is attached. A start that fails is logged and the run ends as a
 // normal end.

@@ -18,19 +18,17 @@ TScannerWorkerThreads::~TScannerWorkerThreads() {
   if (TScannerThread* thread = Started(); thread && !thread->GetTerminated()) {
     StopScanner(kScannerFinishWaitMs, true);
   }
-  if (!abandoned_) FreeScannerThread();
+  if (Started() && !abandoned_) FreeScannerThread();
 }
 
-TScannerThread* TScannerWorkerThreads::Started() const {
-  TScannerThread* thread = ScannerThread();
-  return thread && (thread->isRunning() || thread->isFinished()) ? thread : nullptr;
-}
+TScannerThread* TScannerWorkerThreads::Started() const { return thread_ && ScannerThread() == thread_ ? thread_ : nullptr; }
 
 void TScannerWorkerThreads::ResumeSearchThread() { searchSide_->ResumeSearchThread(); }
 
 void TScannerWorkerThreads::ResumeScannerThread() {
   if (Started()) return;
-  CreateScannerThread().Resume();
+  thread_ = &CreateScannerThread();
+  thread_->Resume();
 }
 
 bool TScannerWorkerThreads::WaitScannerReady(int timeoutMs) {

@@ -39,10 +39,11 @@ class TScannerWorkerThreads : public TWorkerThreads {
   void SyncToUI() override;
 
  private:
-  // The thread once resumed; null before.
+  // The thread this object resumed while it is the process's; null before.
   TScannerThread* Started() const;
 
   std::unique_ptr<TWorkerThreads> searchSide_;
+  TScannerThread* thread_ = nullptr;
   bool abandoned_ = false;
 };
 

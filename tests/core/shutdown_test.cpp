@@ -4,7 +4,12 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <fstream>
+#include <sstream>
 
+#include "core/adminini.h"
+#include "core/workerthreads.h"
+#include "platform/folders.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
@@ -36,6 +41,51 @@ TEST(ShutdownTest, RestartAndHandOverDecideStartAndExitCode) {
     ASSERT_TRUE(probe.waitForFinished(10000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(probe.readAllStandardOutput().toStdString(), c.output);
+  }
+}
+
+// A scanner that never finishes; the search side ends at once.
+class TStuckScanner : public TWorkerThreads {
+ public:
+  void ResumeSearchThread() override {}
+  void ResumeScannerThread() override {}
+  bool WaitScannerReady(int) override { return true; }
+  void SetUIReady() override {}
+  bool ScannerTerminateRequested() const override { return terminated_; }
+  void TerminateScanner() override { terminated_ = true; }
+  bool WaitScannerFinished(int) override { return false; }
+  void AbandonScanner() override {}
+  bool SearchTerminateRequested() const override { return true; }
+  void TerminateSearchAndWait() override {}
+
+ private:
+  bool terminated_ = false;
+};
+
+TEST(ShutdownTest, SettingsAreSavedButKeptWhileAScannerIsLeftRunning) {
+  for (const bool stuck : {false, true}) {
+    SCOPED_TRACE(stuck ? "scanner left running" : "scanner stopped");
+    const std::string path = platform::JoinPath(test::TestRoot(), stuck ? "stuck.ini" : "stopped.ini");
+    auto* ini = new TAdminIni(path);
+    ini->WriteString("General", "Kept", "yes");
+    SetStateIni(ini);
+    if (stuck) SetWorkerThreads(std::make_unique<TStuckScanner>());
+    else SetWorkerThreads(MakeStandInWorkerThreads());
+    StopWorkerThreads();
+    EXPECT_EQ(WorkerThreadAbandoned(), stuck);
+    SetShutdownHooks({[](const std::string&, const std::vector<std::string>&) { return true; }, [] { return false; },
+                      [] { return std::string("/opt/ondo/ondo"); }});
+    std::unique_ptr<TMainWindowBase> none;
+    ShutdownProgram(none);
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    EXPECT_NE(text.str().find("Kept=yes"), std::string::npos);
+    EXPECT_EQ(StateIni(), stuck ? ini : nullptr);
+    if (stuck) {
+      SetStateIni(nullptr);
+      delete ini;
+    }
+    SetWorkerThreads(nullptr);
   }
 }
 

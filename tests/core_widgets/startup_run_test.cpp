@@ -99,6 +99,24 @@ TEST_F(StartupRunTest, FirstStartCreatesDataFolderAndEndsNormallyWhenClosed) {
   EXPECT_EQ(values.find("OndoMainWindowHandle"), std::string::npos) << "cleared on close";
 }
 
+TEST_F(StartupRunTest, RunsTheScannerThreadUntilTheWindowCloses) {
+  auto first = Start(Program(), {});
+  const platform::HWND window = WaitForMainWindow();
+  ASSERT_NE(window, 0u);
+  const platform::HWND scanner = platform::FindWindow("TPUtilWindow", "OndoScannerThread");
+  ASSERT_NE(scanner, 0u) << "the scanner thread's hidden window is published";
+  platform::LRESULT result = -1;
+  EXPECT_TRUE(platform::SendCopyData(scanner, 0, 100, "x", 20000, &result)) << "its loop handles messages";
+  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(first->exitCode(), 64);
+  EXPECT_EQ(platform::FindWindow("TPUtilWindow", "OndoScannerThread"), 0u);
+  EXPECT_EQ(ReadAll(platform::JoinPath(DataFolder(), "usage.log")).find("Terminated scanner thread"),
+            std::string::npos)
+      << "the scanner stopped in time";
+}
+
 // This test process plays the running copy: it holds the running mutex and
 // publishes a main window, so it sees exactly what a second start sends.
 TEST_F(StartupRunTest, SecondStartHandsItsCommandLineToTheRunningCopy) {
