@@ -2,12 +2,14 @@
 // A registered scanner and a scanner manager that record what the conduit
 // merge and the scanner thread's loop ask of them.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/namedmutex.h"
 #include "scanning/scanlinks.h"
 
 namespace ondo::test {
@@ -60,6 +62,20 @@ class FakeManager : public TScannerManagerLink {
   std::function<void(bool& idle)> step;
   std::atomic<int> postponed{0}, steps{0}, polls{0}, afterCommits{0};
   std::vector<std::int32_t> shutdowns;
+};
+
+// Holds the manager's steps: a step signals `entered` and waits for
+// `release`, so a scanner thread inside one cannot stop meanwhile.
+struct StepGate {
+  explicit StepGate(FakeManager& manager) {
+    manager.step = [this](bool&) {
+      entered.Set();
+      release.Wait();
+    };
+  }
+  bool WaitEntered() { return entered.Wait(std::chrono::seconds(10)) == platform::WaitResult::Signaled; }
+  platform::SyncEvent entered{platform::SyncEvent::ResetMode::Manual};
+  platform::SyncEvent release{platform::SyncEvent::ResetMode::Manual};
 };
 
 }  // namespace ondo::test

@@ -5,9 +5,7 @@
 #include <QProcess>
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/buildidentity.h"
@@ -275,24 +273,16 @@ TEST_F(ScannerThreadTest, StartHandshakeTimesOut) {
 TEST_F(ScannerThreadTest, StopThatTimesOutLeavesTheThreadDetachedAndSaysSo) {
   const std::string folder = UseDataFolder();
   LogSessionStart();
-  platform::SyncEvent entered(platform::SyncEvent::ResetMode::Manual);
-  platform::SyncEvent release(platform::SyncEvent::ResetMode::Manual);
-  manager.step = [&](bool&) {
-    entered.Set();
-    release.Wait();
-  };
+  test::StepGate gate(manager);
   TScannerThread thread;
   Start(thread);
-  ASSERT_EQ(entered.Wait(std::chrono::seconds(10)), platform::WaitResult::Signaled);
+  ASSERT_TRUE(gate.WaitEntered());
   recorder.SetEventGrace(std::chrono::milliseconds(0));
   EXPECT_FALSE(thread.Stop(kStopOnCloseLimitMs, false));
   EXPECT_TRUE(thread.Detached());
   EXPECT_TRUE(thread.isRunning());
-  std::ifstream in(platform::JoinPath(folder, "usage.log"));
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("Terminated scanner thread\r\n"), std::string::npos);
-  release.Set();  // the test's thread may end now; it was never killed
+  EXPECT_NE(UsageLogText(folder).find("Terminated scanner thread\r\n"), std::string::npos);
+  gate.release.Set();  // the test's thread may end now; it was never killed
   thread.wait();
   EXPECT_TRUE(thread.ScannerFinishedEvent.IsSet());
 }

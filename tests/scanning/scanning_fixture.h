@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -44,6 +46,13 @@ class ScanningTest : public ::testing::Test {
     context.dataFolder = [folder] { return folder; };
     SetUsageLogContext(context);
     return folder;
+  }
+
+  // The text of the usage log in `folder` ("" when there is none).
+  static std::string UsageLogText(const std::string& folder) {
+    std::stringstream text;
+    text << std::ifstream(platform::JoinPath(folder, "usage.log")).rdbuf();
+    return text.str();
   }
 
   // Runs `work` on a thread that counts as the scanner thread; an exception

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -47,11 +45,6 @@ class StartupThreadsTest : public test::ScanningTest {
     ScanningTest::TearDown();
   }
   static platform::HWND ScannerWindow() { return platform::FindWindow(kScannerWindowClass, kScannerThreadName); }
-  static std::string UsageLog(const std::string& folder) {
-    std::stringstream text;
-    text << std::ifstream(platform::JoinPath(folder, "usage.log")).rdbuf();
-    return text.str();
-  }
 
   test::FakeManager manager;
   WillingCore core;
@@ -110,25 +103,20 @@ TEST_F(StartupThreadsTest, ScannerThatIsNotReadyStopsTheStart) {
 TEST_F(StartupThreadsTest, ScannerThatWillNotStopIsLeftRunningAndLogged) {
   const std::string folder = UseDataFolder();
   LogSessionStart();
-  platform::SyncEvent entered(platform::SyncEvent::ResetMode::Manual);
-  platform::SyncEvent release(platform::SyncEvent::ResetMode::Manual);
-  manager.step = [&](bool&) {
-    entered.Set();
-    release.Wait();
-  };
+  test::StepGate gate(manager);
   StartWorkerThreads();
   WorkerThreads().SetUIReady();
-  ASSERT_EQ(entered.Wait(std::chrono::seconds(10)), platform::WaitResult::Signaled);
+  ASSERT_TRUE(gate.WaitEntered());
   clock.SetEventGrace(std::chrono::milliseconds(0));
   StopScannerOnClose();
   EXPECT_TRUE(WorkerThreadAbandoned());
   TScannerThread* thread = ScannerThread();
   EXPECT_TRUE(thread->Detached());
-  EXPECT_NE(UsageLog(folder).find("Terminated scanner thread"), std::string::npos);
+  EXPECT_NE(UsageLogText(folder).find("Terminated scanner thread"), std::string::npos);
   StopWorkerThreads();  // no second stop of the scanner
   EXPECT_TRUE(WorkerThreadAbandoned());
   SetWorkerThreads(nullptr);  // the detached thread is not freed (nor waited for)
-  release.Set();
+  gate.release.Set();
   thread->wait();  // the test lets it end; the program never does
   EXPECT_TRUE(thread->ScannerFinishedEvent.IsSet());
 }
