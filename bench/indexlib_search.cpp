@@ -71,6 +71,15 @@ struct Corpus {
     indexlib::RegisterTokenizer(raw);
   }
 
+  // The index is large: it goes with the run.
+  ~Corpus() {
+    sqlite3_close(raw);
+    db.Reset();
+    core.Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
   template <class I>
   HRESULT Make(const platform::CLSID& clsid, ComPtr<I>* out) {
     ComPtr<platform::IClassFactory> factory;
