@@ -718,7 +718,7 @@ HRESULT Database::SortItems(std::vector<int32_t> items, const std::vector<SortKe
       return S_OK;
     }
     EnsureUsable();
-    std::vector<const SortColumn*> columns;
+    std::vector<std::shared_ptr<const SortColumn>> columns;
     for (const SortKey& key : keys) {
       if (key.field < 0) {
         columns.push_back(nullptr);
@@ -726,10 +726,10 @@ HRESULT Database::SortItems(std::vector<int32_t> items, const std::vector<SortKe
       }
       const int32_t field = schema_.SortField(key.field);
       if (!schema_.IsStoredInRow(field)) return E_INVALIDARG;
-      columns.push_back(&sortKeys_.Column(field, schema_.SortsNumerically(field),
-                                          [this](int32_t f, SortColumn& c) { LoadSortColumn(f, c); }));
+      columns.push_back(sortKeys_.Column(field, schema_.SortsNumerically(field),
+                                         [this](int32_t f, SortColumn& c) { LoadSortColumn(f, c); }));
     }
-    *order = std::make_unique<SortOrder>(std::move(items), keys, columns);
+    *order = std::make_unique<SortOrder>(std::move(items), keys, std::move(columns));
     return S_OK;
   });
 }

@@ -47,6 +47,7 @@ void SortColumn::Grow(int32_t item) {
 void SortColumn::Set(int32_t item, std::string_view value) {
   if (item < 0) return;
   Grow(item);
+  end_ = std::max(end_, item + 1);
   const auto at = static_cast<size_t>(item);
   if (numeric_) {
     numbers_[at] = ParseNumber(value);
@@ -56,99 +57,72 @@ void SortColumn::Set(int32_t item, std::string_view value) {
   }
 }
 
-double SortColumn::Number(int32_t item) const {
-  const auto at = static_cast<size_t>(item);
-  return at < numbers_.size() ? numbers_[at] : kNoNumber;
-}
-
-uint64_t SortColumn::Head(int32_t item) const {
-  const auto at = static_cast<size_t>(item);
-  return at < heads_.size() ? heads_[at] : 0;
-}
-
-const std::string& SortColumn::Text(int32_t item) const {
+int SortColumn::Compare(int32_t a, int32_t b) const {
+  const auto ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
+  if (numeric_) {
+    const double na = ia < numbers_.size() ? numbers_[ia] : kNoNumber;
+    const double nb = ib < numbers_.size() ? numbers_[ib] : kNoNumber;
+    return na < nb ? -1 : (nb < na ? 1 : 0);
+  }
+  const uint64_t ha = ia < heads_.size() ? heads_[ia] : 0;
+  const uint64_t hb = ib < heads_.size() ? heads_[ib] : 0;
+  if (ha != hb) return ha < hb ? -1 : 1;
   static const std::string kEmpty;
-  const auto at = static_cast<size_t>(item);
-  return at < texts_.size() ? texts_[at] : kEmpty;
+  const std::string& ta = ia < texts_.size() ? texts_[ia] : kEmpty;
+  const std::string& tb = ib < texts_.size() ? texts_[ib] : kEmpty;
+  const int c = ta.compare(tb);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-const SortColumn& SortKeys::Column(int32_t field, bool numeric, const Loader& loader) {
+std::shared_ptr<const SortColumn> SortKeys::Column(int32_t field, bool numeric, const Loader& loader) {
   auto it = columns_.find(field);
-  if (it != columns_.end()) return *it->second;
-  auto column = std::make_unique<SortColumn>(numeric);
+  if (it != columns_.end()) return it->second;
+  auto column = std::make_shared<SortColumn>(numeric);
   loader(field, *column);
-  return *columns_.emplace(field, std::move(column)).first->second;
+  return columns_.emplace(field, std::move(column)).first->second;
 }
 
 void SortKeys::Update(int32_t field, int32_t item, std::string_view value) {
   auto it = columns_.find(field);
-  if (it != columns_.end()) it->second->Set(item, value);
+  if (it == columns_.end()) return;
+  std::shared_ptr<SortColumn>& column = it->second;
+  if (column.use_count() > 1 && item < column->End()) column = std::make_shared<SortColumn>(*column);
+  column->Set(item, value);
 }
 
 SortOrder::SortOrder(std::vector<int32_t> sorted) : items_(std::move(sorted)), sorted_(items_.size()) {}
 
-SortOrder::SortOrder(std::vector<int32_t> items, const std::vector<SortKey>& keys,
-                     const std::vector<const SortColumn*>& columns)
-    : items_(std::move(items)) {
-  for (size_t k = 0; k < keys.size(); ++k) {
-    Key key;
-    key.descending = keys[k].descending;
-    const SortColumn* column = columns[k];
-    key.byItem = column == nullptr;
-    key.numeric = column && column->Numeric();
-    if (key.numeric) {
-      key.numbers.reserve(items_.size());
-      for (int32_t item : items_) key.numbers.push_back(column->Number(item));
-    } else if (column) {
-      key.heads.reserve(items_.size());
-      key.texts.reserve(items_.size());
-      for (int32_t item : items_) {
-        key.heads.push_back(column->Head(item));
-        key.texts.push_back(column->Text(item));
-      }
-    }
-    keys_.push_back(std::move(key));
-  }
-  order_.resize(items_.size());
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
-}
+SortOrder::SortOrder(std::vector<int32_t> items, std::vector<SortKey> keys,
+                     std::vector<std::shared_ptr<const SortColumn>> columns)
+    : items_(std::move(items)), keys_(std::move(keys)), columns_(std::move(columns)) {}
 
-bool SortOrder::Less(uint32_t a, uint32_t b) const {
-  for (const Key& key : keys_) {
-    int c = 0;
-    if (key.byItem) {
-      c = items_[a] < items_[b] ? -1 : (items_[a] > items_[b] ? 1 : 0);
-    } else if (key.numeric) {
-      c = key.numbers[a] < key.numbers[b] ? -1 : (key.numbers[b] < key.numbers[a] ? 1 : 0);
-    } else if (key.heads[a] != key.heads[b]) {
-      c = key.heads[a] < key.heads[b] ? -1 : 1;
-    } else {
-      c = key.texts[a].compare(key.texts[b]);
-    }
-    if (c != 0) return key.descending ? c > 0 : c < 0;
+bool SortOrder::Less(int32_t a, int32_t b) const {
+  for (size_t k = 0; k < keys_.size(); ++k) {
+    const int c = columns_[k] ? columns_[k]->Compare(a, b) : (a < b ? -1 : (a > b ? 1 : 0));
+    if (c != 0) return keys_[k].descending ? c > 0 : c < 0;
   }
-  return items_[a] < items_[b];
+  return a < b;
 }
 
 void SortOrder::SortUpTo(size_t count) {
   if (count <= sorted_) return;
-  const auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
+  const auto less = [this](int32_t a, int32_t b) { return Less(a, b); };
   const size_t target = std::max({count, sorted_ * 4, kFirstPage});
-  const auto from = order_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-  if (target >= order_.size() / 4) {
-    std::sort(from, order_.end(), less);
-    sorted_ = order_.size();
+  const auto from = items_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+  if (target >= items_.size() / 4) {
+    std::sort(from, items_.end(), less);
+    sorted_ = items_.size();
+    columns_.clear();
   } else {
     // Everything after the sorted stretch is at least its last item.
-    std::partial_sort(from, order_.begin() + static_cast<std::ptrdiff_t>(target), order_.end(), less);
+    std::partial_sort(from, items_.begin() + static_cast<std::ptrdiff_t>(target), items_.end(), less);
     sorted_ = target;
   }
 }
 
 int32_t SortOrder::At(size_t index) {
-  if (order_.empty()) return items_[index];
   SortUpTo(index + 1);
-  return items_[order_[index]];
+  return items_[index];
 }
 
 }  // namespace ondo::indexlib

@@ -109,8 +109,8 @@ TEST_F(ResultsTest, ALongListReadsAsTheFullSortMadeAtSortTime) {
     EXPECT_EQ(item, (*c.expected)[0]);
     lists.push_back(list);
   }
-  // Later writes and an erase drop the database's kept keys; the lists keep
-  // their own.
+  // Later writes grow the database's kept keys and an erase drops them; the
+  // lists still read as they were sorted.
   AddTestItem(db.Get(), {{kDate, "99999"}, {kName, "a"}});
   ASSERT_EQ(db->DeleteItem(Writer(db.Get()).Get(), (*cases[0].expected)[1], -1), S_OK);
   ASSERT_EQ(db->Erase(), S_OK);
