@@ -20,11 +20,14 @@ namespace {
 constexpr int32_t kAutoCommitChanges = 5000;
 // The full-text table keeps an index of the words' first one, two and three
 // characters, so that a search for a word being typed reads one list of
-// items instead of merging the lists of every word it begins. (It makes
-// adding about three times slower and the file about 1.8 times larger.)
+// items instead of merging the lists of every word it begins. It makes the
+// file larger (about 1.8 times) and adding slower, less so since segments
+// are merged while adding only once kAutoMergeSegments of them (not the
+// engine's four) have gathered; the merge slices do the rest when idle.
 // Files made without it are still read as they are: their prefix searches
 // give the same items, only more slowly, until an erase makes them anew.
 constexpr char kPrefixIndexes[] = "1 2 3";
+constexpr int kAutoMergeSegments = 8;
 // A merge slice stops after this long.
 constexpr auto kSliceBudget = std::chrono::milliseconds(50);
 // Pages of the full-text index one merge call may write.
@@ -253,6 +256,7 @@ void Database::CreateTables() {
         "WITHOUT ROWID");
     connection_->Exec("CREATE VIRTUAL TABLE fts USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
                       kTokenizerName + "', columnsize=0, prefix='" + kPrefixIndexes + "')");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', " + std::to_string(kAutoMergeSegments) + ")");
     Statement insert(*connection_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     insert.Bind(1, schema_.Signature()).Run();
     connection_->Exec("COMMIT");
