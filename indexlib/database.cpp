@@ -18,15 +18,16 @@ namespace {
 // A write transaction is committed on its own after this many changes, so
 // that the write-ahead log stays small between the program's commits.
 constexpr int32_t kAutoCommitChanges = 5000;
-// The full-text table keeps an index of the words' first one, two and three
+// The full-text table keeps an index of the words' first one and two
 // characters, so that a search for a word being typed reads one list of
-// items instead of merging the lists of every word it begins. It makes the
-// file larger (about 1.8 times) and adding slower, less so since segments
+// items instead of merging the lists of every word it begins (from three
+// characters on, the words it begins are few enough to merge). It makes the
+// file larger (about 1.4 times) and adding slower, less so since segments
 // are merged while adding only once kAutoMergeSegments of them (not the
 // engine's four) have gathered; the merge slices do the rest when idle.
 // Files made without it are still read as they are: their prefix searches
 // give the same items, only more slowly, until an erase makes them anew.
-constexpr char kPrefixIndexes[] = "1 2 3";
+constexpr char kPrefixIndexes[] = "1 2";
 constexpr int kAutoMergeSegments = 8;
 // A merge slice stops after this long.
 constexpr auto kSliceBudget = std::chrono::milliseconds(50);

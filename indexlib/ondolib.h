@@ -114,11 +114,10 @@
 //   each merge or flush slice returns within about 100 ms.
 // - Search: Run finds the items that hold every typed word (quoted, so no
 //   text is query syntax), the main text in any field, a column text in
-//   that column (a composite column: in its parts); no words, no items.
-//   Words of one to three characters being typed are looked up in a prefix
-//   index, not expanded into every word they begin (no cap on expansion).
-//   GetTerms, FindItemCount, GetFindItem, ExportQuery and
-//   IOndoDatabase::FindHitPositions answer E_NOTIMPL for now.
+//   that column (a composite column: in its parts); the dialect is written
+//   out in searchquery.h (an empty search gives every live item). Words of
+//   one or two characters being typed are looked up in a prefix index, not
+//   expanded into every word they begin (no cap on expansion).
 // - Core: MayWork always answers true; WorkStep answers idle; ReportActivity
 //   and UserInterfaceStarted take note only; Command("Do:LogMemMapStats",
 //   folder) writes one line per open database through the listener.
