@@ -79,6 +79,7 @@ class ScannerTest : public ScanningTest {
   void TearDown() override {
     OnScanner([this] { scanners.clear(); });
     database.reset();
+    SetStateIni(nullptr);
     SetScannerServices(nullptr);
     SetScannerHooks({});
     SetIdentity(savedIdentity);
