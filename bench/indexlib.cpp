@@ -292,7 +292,10 @@ void BM_Sort_Library(benchmark::State& state) {
   for (auto _ : state) {
     ComPtr<IOndoItemList> list;
     s.all->Sort(fields, descending, 1, list.ReleaseAndGetAddressOf());
-    benchmark::DoNotOptimize(list.Get());
+    // A list is ordered as it is read: reading its last item orders all.
+    int32_t last = -1;
+    list->ItemAt(kSortCount - 1, &last);
+    benchmark::DoNotOptimize(last);
   }
   state.SetItemsProcessed(state.iterations() * kSortCount);
 }

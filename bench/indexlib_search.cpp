@@ -4,7 +4,7 @@
 // as raw FTS5 MATCH queries on the same file.
 //
 // ONDO_BENCH_FILES and ONDO_BENCH_NAMES set the item counts (100000 and
-// 1000000 by default).
+// 1000000 by default). The index is removed at the end of the run.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -15,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "indexlib/ondolib.h"
@@ -69,6 +70,15 @@ struct Corpus {
               SQLITE_OK,
           "raw open");
     indexlib::RegisterTokenizer(raw);
+  }
+
+  // The index is large: it goes with the run.
+  ~Corpus() {
+    sqlite3_close(raw);
+    db.Reset();
+    core.Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
 
   template <class I>
@@ -160,8 +170,9 @@ void LibrarySearch(benchmark::State& state) {
 
 void RawFts5(benchmark::State& state) {
   Corpus& corpus = TheCorpus();
-  std::string match = "\"" + Typed(static_cast<int>(state.range(0))) + "\"";
-  if (state.range(0) > 0) match += " *";
+  // Every typed word matches as the beginning of a word: the library's own
+  // expression for one word.
+  const std::string match = "\"" + Typed(static_cast<int>(state.range(0))) + "\" *";
   sqlite3_stmt* count = nullptr;
   sqlite3_stmt* page = nullptr;
   sqlite3_prepare_v2(corpus.raw, "SELECT count(*) FROM fts WHERE fts MATCH ?1", -1, &count, nullptr);

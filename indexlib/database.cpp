@@ -18,6 +18,17 @@ namespace {
 // A write transaction is committed on its own after this many changes, so
 // that the write-ahead log stays small between the program's commits.
 constexpr int32_t kAutoCommitChanges = 5000;
+// The full-text table keeps an index of the words' first one and two
+// characters, so that a search for a word being typed reads one list of
+// items instead of merging the lists of every word it begins (from three
+// characters on, the words it begins are few enough to merge). It makes the
+// file larger (about 1.4 times) and adding slower, less so since segments
+// are merged while adding only once kAutoMergeSegments of them (not the
+// engine's four) have gathered; the merge slices do the rest when idle.
+// Files made without it are still read as they are: their prefix searches
+// give the same items, only more slowly, until an erase makes them anew.
+constexpr char kPrefixIndexes[] = "1 2";
+constexpr int kAutoMergeSegments = 8;
 // A merge slice stops after this long.
 constexpr auto kSliceBudget = std::chrono::milliseconds(50);
 // Pages of the full-text index one merge call may write.
@@ -56,6 +67,12 @@ std::optional<std::string> PrefixEnd(std::string_view prefix) {
   if (end.empty()) return std::nullopt;
   end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
   return end;
+}
+
+// Puts item numbers read from a query in ascending order (the tables mostly
+// give them so already).
+void InOrder(std::vector<int32_t>& items) {
+  if (!std::is_sorted(items.begin(), items.end())) std::sort(items.begin(), items.end());
 }
 
 std::string RowColumn(int32_t field) { return "f" + std::to_string(field); }
@@ -239,7 +256,8 @@ void Database::CreateTables() {
         "CREATE TABLE bigvalues(item INTEGER NOT NULL, field INTEGER NOT NULL, value, PRIMARY KEY(item, field)) "
         "WITHOUT ROWID");
     connection_->Exec("CREATE VIRTUAL TABLE fts USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
-                      kTokenizerName + "', columnsize=0)");
+                      kTokenizerName + "', columnsize=0, prefix='" + kPrefixIndexes + "')");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', " + std::to_string(kAutoMergeSegments) + ")");
     Statement insert(*connection_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     insert.Bind(1, schema_.Signature()).Run();
     connection_->Exec("COMMIT");
@@ -586,7 +604,7 @@ std::vector<int32_t> Database::Select(Statement& query) {
   StatementScope scope(query);
   std::vector<int32_t> items;
   while (query.Step()) items.push_back(static_cast<int32_t>(query.Int(0)));
-  std::sort(items.begin(), items.end());
+  InOrder(items);
   return items;
 }
 
@@ -695,15 +713,17 @@ void Database::LoadSortColumn(int32_t field, SortColumn& column) {
   while (q.Step()) column.Set(static_cast<int32_t>(q.Int(0)), q.TextView(1));
 }
 
-HRESULT Database::SortItems(std::vector<int32_t>& items, const std::vector<SortKey>& keys) {
+HRESULT Database::SortItems(std::vector<int32_t> items, const std::vector<SortKey>& keys,
+                            std::unique_ptr<SortOrder>* order) {
   return Guarded("Sort", [&] {
     const bool byNumber = keys.empty() || (keys.size() == 1 && keys[0].field < 0);
     if (byNumber) {
       if (!keys.empty() && keys[0].descending) std::reverse(items.begin(), items.end());
+      *order = std::make_unique<SortOrder>(std::move(items));
       return S_OK;
     }
     EnsureUsable();
-    std::vector<const SortColumn*> columns;
+    std::vector<std::shared_ptr<const SortColumn>> columns;
     for (const SortKey& key : keys) {
       if (key.field < 0) {
         columns.push_back(nullptr);
@@ -711,10 +731,10 @@ HRESULT Database::SortItems(std::vector<int32_t>& items, const std::vector<SortK
       }
       const int32_t field = schema_.SortField(key.field);
       if (!schema_.IsStoredInRow(field)) return E_INVALIDARG;
-      columns.push_back(&sortKeys_.Column(field, schema_.SortsNumerically(field),
-                                          [this](int32_t f, SortColumn& c) { LoadSortColumn(f, c); }));
+      columns.push_back(sortKeys_.Column(field, schema_.SortsNumerically(field),
+                                         [this](int32_t f, SortColumn& c) { LoadSortColumn(f, c); }));
     }
-    indexlib::SortItems(items, keys, columns);
+    *order = std::make_unique<SortOrder>(std::move(items), keys, std::move(columns));
     return S_OK;
   });
 }
@@ -767,7 +787,7 @@ std::vector<int32_t> Database::SelectInterruptible(Statement& query, bool* inter
     if (error.Code() != SQLITE_INTERRUPT || !check.stop) throw;
     *interrupted = true;
   }
-  std::sort(items.begin(), items.end());
+  InOrder(items);
   return items;
 }
 

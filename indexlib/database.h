@@ -87,7 +87,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   std::string StatsLine();
   // The items of `items` that are still live.
   HRESULT LiveItems(const std::vector<int32_t>& items, std::vector<int32_t>* live);
-  HRESULT SortItems(std::vector<int32_t>& items, const std::vector<SortKey>& keys);
+  // The order of `items` by the keys (see SortOrder).
+  HRESULT SortItems(std::vector<int32_t> items, const std::vector<SortKey>& keys, std::unique_ptr<SortOrder>* order);
   // Items whose words match a full-text query expression. With
   // `interrupted`, the interruptor is asked while the query runs; when it
   // says stop, the items found so far come back and *interrupted is set.

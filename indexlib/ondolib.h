@@ -98,6 +98,9 @@
 //   and id (6) fields sort by their numeric value (empty or unreadable
 //   values first), other fields by their folded text (core/folding.h); a
 //   composite field sorts by its key field; ties keep item-number order.
+//   The list is the order of the values at the time of Sort, whatever is
+//   written later; it is worked out as it is read, top first, so that
+//   reading the first page of a long list costs far less than the whole.
 // - Item lists: SecondCount is always 0; SetMode accepts 0, 1 and 2 and
 //   changes nothing observable (IndexOf is always fast).
 // - IsEmpty (the database's second state flag): no live item.
@@ -111,9 +114,10 @@
 //   each merge or flush slice returns within about 100 ms.
 // - Search: Run finds the items that hold every typed word (quoted, so no
 //   text is query syntax), the main text in any field, a column text in
-//   that column (a composite column: in its parts); no words, no items.
-//   GetTerms, FindItemCount, GetFindItem, ExportQuery and
-//   IOndoDatabase::FindHitPositions answer E_NOTIMPL for now.
+//   that column (a composite column: in its parts); the dialect is written
+//   out in searchquery.h (an empty search gives every live item). Words of
+//   one or two characters being typed are looked up in a prefix index, not
+//   expanded into every word they begin (no cap on expansion).
 // - Core: MayWork always answers true; WorkStep answers idle; ReportActivity
 //   and UserInterfaceStarted take note only; Command("Do:LogMemMapStats",
 //   folder) writes one line per open database through the listener.

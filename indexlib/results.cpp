@@ -58,35 +58,39 @@ HRESULT ItemResult::Sort(const int32_t* fields, const int32_t* descending, int32
   if (keyCount < 0 || (keyCount > 0 && (!fields || !descending))) return E_INVALIDARG;
   std::vector<SortKey> keys;
   for (int32_t k = 0; k < keyCount; ++k) keys.push_back({fields[k], descending[k] != 0});
-  std::vector<int32_t> items = items_;
-  const HRESULT hr = database_->SortItems(items, keys);
+  std::unique_ptr<SortOrder> order;
+  const HRESULT hr = database_->SortItems(items_, keys, &order);
   if (platform::Failed(hr)) return hr;
-  *list = MakeCom<ItemList>(database_->CoreShared(), std::move(items)).Detach();
+  *list = MakeCom<ItemList>(database_->CoreShared(), std::move(order)).Detach();
   return S_OK;
 }
 
 // ---- ItemList -----------------------------------------------------------------
 
-ItemList::ItemList(CoreStatePtr core, std::vector<int32_t> items) : core_(std::move(core)), items_(std::move(items)) {}
+ItemList::ItemList(CoreStatePtr core, std::unique_ptr<SortOrder> order)
+    : core_(std::move(core)), order_(std::move(order)) {}
 
 HRESULT ItemList::Count(int32_t* count) {
   if (!count) return E_POINTER;
-  *count = static_cast<int32_t>(items_.size());
+  *count = static_cast<int32_t>(order_->Size());
   return S_OK;
 }
 
 HRESULT ItemList::ItemAt(int32_t index, int32_t* item) {
   if (!item) return E_POINTER;
-  if (index < 0 || static_cast<size_t>(index) >= items_.size()) return E_INVALIDARG;
-  *item = items_[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<size_t>(index) >= order_->Size()) return E_INVALIDARG;
+  LockGuard guard(*core_);
+  *item = order_->At(static_cast<size_t>(index));
   return S_OK;
 }
 
 int32_t ItemList::Find(int32_t item) {
   LockGuard guard(*core_);
-  if (positions_.empty() && !items_.empty()) {
-    positions_.reserve(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) positions_.emplace(items_[i], static_cast<int32_t>(i));
+  const size_t size = order_->Size();
+  if (positions_.empty() && size > 0) {
+    positions_.reserve(size);
+    order_->At(size - 1);  // the whole order at once
+    for (size_t i = 0; i < size; ++i) positions_.emplace(order_->At(i), static_cast<int32_t>(i));
   }
   const auto it = positions_.find(item);
   return it == positions_.end() ? -1 : it->second;

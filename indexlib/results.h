@@ -1,11 +1,13 @@
 #pragma once
 // Result sets, sorted item lists and item-number objects.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "indexlib/corestate.h"
 #include "indexlib/ondolib.h"
+#include "indexlib/sortkeys.h"
 
 namespace ondo::indexlib {
 
@@ -34,7 +36,7 @@ class ItemResult : public platform::ComObject<IOndoItemResult> {
 
 class ItemList : public platform::ComObject<IOndoItemList> {
  public:
-  ItemList(CoreStatePtr core, std::vector<int32_t> items);
+  ItemList(CoreStatePtr core, std::unique_ptr<SortOrder> order);
 
   HRESULT Count(int32_t* count) override;
   HRESULT ItemAt(int32_t index, int32_t* item) override;
@@ -47,7 +49,7 @@ class ItemList : public platform::ComObject<IOndoItemList> {
   int32_t Find(int32_t item);
 
   CoreStatePtr core_;
-  std::vector<int32_t> items_;
+  std::unique_ptr<SortOrder> order_;  // worked out further as it is read
   std::unordered_map<int32_t, int32_t> positions_;  // made on first look-up
   int32_t mode_ = 0;
 };

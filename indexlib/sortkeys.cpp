@@ -47,6 +47,7 @@ void SortColumn::Grow(int32_t item) {
 void SortColumn::Set(int32_t item, std::string_view value) {
   if (item < 0) return;
   Grow(item);
+  end_ = std::max(end_, item + 1);
   const auto at = static_cast<size_t>(item);
   if (numeric_) {
     numbers_[at] = ParseNumber(value);
@@ -73,33 +74,55 @@ int SortColumn::Compare(int32_t a, int32_t b) const {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-const SortColumn& SortKeys::Column(int32_t field, bool numeric, const Loader& loader) {
+std::shared_ptr<const SortColumn> SortKeys::Column(int32_t field, bool numeric, const Loader& loader) {
   auto it = columns_.find(field);
-  if (it != columns_.end()) return *it->second;
-  auto column = std::make_unique<SortColumn>(numeric);
+  if (it != columns_.end()) return it->second;
+  auto column = std::make_shared<SortColumn>(numeric);
   loader(field, *column);
-  return *columns_.emplace(field, std::move(column)).first->second;
+  return columns_.emplace(field, std::move(column)).first->second;
 }
 
 void SortKeys::Update(int32_t field, int32_t item, std::string_view value) {
   auto it = columns_.find(field);
-  if (it != columns_.end()) it->second->Set(item, value);
+  if (it == columns_.end()) return;
+  std::shared_ptr<SortColumn>& column = it->second;
+  if (column.use_count() > 1 && item < column->End()) column = std::make_shared<SortColumn>(*column);
+  column->Set(item, value);
 }
 
-void SortItems(std::vector<int32_t>& items, const std::vector<SortKey>& keys,
-               const std::vector<const SortColumn*>& columns) {
-  std::stable_sort(items.begin(), items.end(), [&](int32_t a, int32_t b) {
-    for (size_t k = 0; k < keys.size(); ++k) {
-      int c = 0;
-      if (columns[k]) {
-        c = columns[k]->Compare(a, b);
-      } else {
-        c = a < b ? -1 : (a > b ? 1 : 0);
-      }
-      if (c != 0) return keys[k].descending ? c > 0 : c < 0;
-    }
-    return a < b;
-  });
+SortOrder::SortOrder(std::vector<int32_t> sorted) : items_(std::move(sorted)), sorted_(items_.size()) {}
+
+SortOrder::SortOrder(std::vector<int32_t> items, std::vector<SortKey> keys,
+                     std::vector<std::shared_ptr<const SortColumn>> columns)
+    : items_(std::move(items)), keys_(std::move(keys)), columns_(std::move(columns)) {}
+
+bool SortOrder::Less(int32_t a, int32_t b) const {
+  for (size_t k = 0; k < keys_.size(); ++k) {
+    const int c = columns_[k] ? columns_[k]->Compare(a, b) : (a < b ? -1 : (a > b ? 1 : 0));
+    if (c != 0) return keys_[k].descending ? c > 0 : c < 0;
+  }
+  return a < b;
+}
+
+void SortOrder::SortUpTo(size_t count) {
+  if (count <= sorted_) return;
+  const auto less = [this](int32_t a, int32_t b) { return Less(a, b); };
+  const size_t target = std::max({count, sorted_ * 4, kFirstPage});
+  const auto from = items_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+  if (target >= items_.size() / 4) {
+    std::sort(from, items_.end(), less);
+    sorted_ = items_.size();
+    columns_.clear();
+  } else {
+    // Everything after the sorted stretch is at least its last item.
+    std::partial_sort(from, items_.begin() + static_cast<std::ptrdiff_t>(target), items_.end(), less);
+    sorted_ = target;
+  }
+}
+
+int32_t SortOrder::At(size_t index) {
+  SortUpTo(index + 1);
+  return items_[index];
 }
 
 }  // namespace ondo::indexlib

@@ -1,9 +1,11 @@
 // What survives: a process killed while adding loses no committed item and
 // the database opens again; a damaged file is reported, never a crash, and
-// erasing starts it afresh.
+// erasing starts it afresh; a file made before the full-text table had its
+// prefix index is read as it is.
 #include <gmock/gmock.h>
 
 #include <QProcess>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +80,72 @@ TEST_F(DurabilityTest, AKilledWriterLosesNoCommittedItem) {
     db = nullptr;
     core_ = nullptr;
   }
+}
+
+// Rewrites the stored definition of the full-text table without its prefix
+// index, as files were made before it had one.
+void DropPrefixIndexDefinition(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'fts'", -1, &read, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+  std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+  sqlite3_finalize(read);
+  const size_t from = sql.find(", prefix='");
+  ASSERT_NE(from, std::string::npos) << sql;
+  sql.erase(from, sql.find('\'', from + 10) + 1 - from);
+  sqlite3_stmt* write = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE sqlite_master SET sql = ?1 WHERE name = 'fts'", -1, &write, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_text(write, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(write), SQLITE_DONE);
+  sqlite3_finalize(write);
+  sqlite3_exec(db, "PRAGMA writable_schema=OFF", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+TEST_F(DurabilityTest, AFileWithoutThePrefixIndexIsReadAsItIsWithTheSameResults) {
+  const std::vector<std::map<int32_t, std::string>> items = {
+      {{kName, "invoice-march.pdf"}, {kBody, "Total due in March"}},
+      {{kName, "inventory.ods"}, {kBody, "\xD0\xB6\xD1\x91\xD0\xBB\xD1\x82\xD1\x8B\xD0\xB9 lamp"}},  // жёлтый
+      {{kName, "notes.txt"}, {kBody, "an invitation to tea"}},
+      {{kName, "i.txt"}, {kBody, "Inbox"}},
+  };
+  const std::vector<std::string> typed = {
+      "i", "in", "inv", "invo", "invoice=", "m", "ma", "\xD0\xB6", "\xD0\xB6\xD1\x91", "\"due in\"", "\"due i",
+      "@0:i", "in -inv", "t OR l",
+  };
+  const auto searchAll = [&](IOndoDatabase* db) {
+    std::vector<std::vector<int32_t>> found;
+    for (const std::string& text : typed) found.push_back(SearchFor(db, text));
+    return found;
+  };
+  std::vector<std::vector<int32_t>> before;
+  {
+    auto db = OpenDatabase();
+    for (const auto& item : items) AddTestItem(db.Get(), item);
+    Commit(core_.Get());
+    before = searchAll(db.Get());
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  EXPECT_THAT(before[0], ElementsAre(0, 1, 2, 3));
+  EXPECT_THAT(before[7], ElementsAre(1));
+  DropPrefixIndexDefinition(DatabaseFile());
+
+  auto db = OpenDatabase();
+  auto events = platform::MakeCom<RecordingLoadEvents>();
+  db->SetLoadEvents(events.Get());
+  bool ok = false;
+  ASSERT_EQ(db->Load(&ok), S_OK);
+  ASSERT_TRUE(ok);
+  EXPECT_THAT(events->events, ElementsAre("starting 7 1", "completing 7 1", "finished 7 3"));
+  EXPECT_EQ(searchAll(db.Get()), before);
+  // It also takes new items as it is.
+  EXPECT_EQ(AddTestItem(db.Get(), {{kName, "ink.txt"}}), 4);
+  EXPECT_THAT(SearchFor(db.Get(), "in"), ElementsAre(0, 1, 2, 3, 4));
 }
 
 TEST_F(DurabilityTest, AFileThatIsNoDatabaseIsReportedAndErasedAfresh) {

@@ -64,6 +64,82 @@ TEST_F(ResultsTest, SortsByTypeAndDirectionWithItemOrderOnTies) {
   EXPECT_NE(again->Sort(body, up, 1, list.ReleaseAndGetAddressOf()), S_OK);
 }
 
+// A long list is ordered only as far as it is read; whatever the reading
+// order, and whatever happens to the database meanwhile, it reads as the
+// full sort made when Sort was called.
+TEST_F(ResultsTest, ALongListReadsAsTheFullSortMadeAtSortTime) {
+  auto db = OpenDatabase();
+  constexpr int32_t kItems = 3000;
+  std::vector<std::string> dates, names;
+  for (int32_t i = 0; i < kItems; ++i) {
+    // Few distinct values, so that ties are many; some items have none.
+    const int32_t r = (i * 7919) % 211;
+    dates.push_back(r % 13 == 0 ? "" : std::to_string(38000 + r % 97));
+    names.push_back("n" + std::to_string(r % 31));
+    AddTestItem(db.Get(), {{kDate, dates.back()}, {kName, names.back()}});
+  }
+  const auto number = [&](int32_t item) { return dates[item].empty() ? -1 : std::stoi(dates[item]); };
+  std::vector<int32_t> byDateDown(kItems), byNameThenDate(kItems);
+  for (int32_t i = 0; i < kItems; ++i) byDateDown[i] = byNameThenDate[i] = i;
+  std::stable_sort(byDateDown.begin(), byDateDown.end(),
+                   [&](int32_t a, int32_t b) { return number(a) > number(b); });
+  std::stable_sort(byNameThenDate.begin(), byNameThenDate.end(), [&](int32_t a, int32_t b) {
+    return names[a] != names[b] ? names[a] < names[b] : number(a) < number(b);
+  });
+  struct Case {
+    std::vector<int32_t> fields, descending;
+    const std::vector<int32_t>* expected;
+    std::vector<int32_t> firstReads;  // positions read before the whole list; -1: IndexOf first
+  };
+  const std::vector<Case> cases = {
+      {{kDate}, {1}, &byDateDown, {0, 5, 127, 128, 400, 2999}},
+      {{kDate}, {1}, &byDateDown, {1000}},
+      {{kDate}, {1}, &byDateDown, {-1}},
+      {{kName, kDate}, {0, 0}, &byNameThenDate, {3, 600, 1500}},
+  };
+  auto all = All(db.Get());
+  std::vector<ComPtr<IOndoItemList>> lists;
+  for (const Case& c : cases) {
+    ComPtr<IOndoItemList> list;
+    ASSERT_EQ(all->Sort(c.fields.data(), c.descending.data(), static_cast<int32_t>(c.fields.size()),
+                        list.ReleaseAndGetAddressOf()),
+              S_OK);
+    int32_t item = -1;
+    ASSERT_EQ(list->ItemAt(0, &item), S_OK);
+    EXPECT_EQ(item, (*c.expected)[0]);
+    lists.push_back(list);
+  }
+  // Later writes grow the database's kept keys and an erase drops them; the
+  // lists still read as they were sorted.
+  AddTestItem(db.Get(), {{kDate, "99999"}, {kName, "a"}});
+  ASSERT_EQ(db->DeleteItem(Writer(db.Get()).Get(), (*cases[0].expected)[1], -1), S_OK);
+  ASSERT_EQ(db->Erase(), S_OK);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    IOndoItemList* list = lists[i].Get();
+    for (const int32_t at : c.firstReads) {
+      int32_t item = -1, index = -2;
+      if (at < 0) {
+        ASSERT_EQ(list->IndexOf((*c.expected)[kItems / 2], &index), S_OK);
+        EXPECT_EQ(index, kItems / 2);
+        continue;
+      }
+      ASSERT_EQ(list->ItemAt(at, &item), S_OK);
+      EXPECT_EQ(item, (*c.expected)[at]) << i << " at " << at;
+    }
+    std::vector<int32_t> read;
+    for (int32_t at = 0; at < kItems; ++at) {
+      int32_t item = -1;
+      ASSERT_EQ(list->ItemAt(at, &item), S_OK);
+      read.push_back(item);
+    }
+    EXPECT_EQ(read, *c.expected) << i;
+    int32_t count = 0;
+    ASSERT_EQ(list->Count(&count), S_OK);
+    EXPECT_EQ(count, kItems);
+  }
+}
+
 TEST_F(ResultsTest, IntersectUnionAndDerive) {
   auto db = OpenDatabase();
   for (const char* path : {"/a/", "/a/b/", "/b/", "/a/c/", "/c/"}) AddTestItem(db.Get(), {{kPath, path}});

@@ -1,0 +1,119 @@
+#pragma once
+// TScannerManager: the one list of every source scanner and their scheduler.
+// Each pass of the scanner thread steps the first scanner of the shared scan
+// order (kept in the var conduit) that is scanning and not postponed; a
+// database's flush runs only while none of its scanners is scanning.
+// Completed scanners move behind the others, so the next one gets its turn.
+//
+// The manager also keeps the scanners' states in "state.ini" across runs
+// (LoadStates at start, SaveStates at close, both on the user-interface
+// thread), chooses the scanner whose status the progress bar shows, and holds
+// the two database-wide checks that follow each pass (PollDatabases,
+// AfterCommitCheck).
+//
+// The first scanner made creates the manager, the last one destroyed frees
+// it. The scanner thread and the store reach it through ScannerManagerLink()
+// and ScanningServices(), which stay valid while no manager exists.
+//
+// Locks: the manager's lock guards the list and the display filter and is
+// never held while the conduit is locked from here; the scan order is
+// guarded by the conduit's lock. SaveStates and Step exclude each other, so
+// the states saved are never those of a half-done step.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "scanning/scanlinks.h"
+#include "scanning/scannerstate.h"
+#include "scanning/scannerservices.h"
+
+namespace ondo {
+
+class TDatabase;
+class TScannerBase;
+
+inline constexpr const char* kErrorAfterCommit = "Error after index commit";
+
+class TScannerManager {
+ public:
+  // Null while no scanner exists.
+  static TScannerManager* Instance();
+  static TScannerManager& Ensure();
+  static void Free();
+
+  void Add(TScannerBase& scanner);
+  void Remove(TScannerBase& scanner);
+  bool Empty();
+
+  // Clients numbered 1 to the count that the database-wide operations visit.
+  // Raises AssertionFailure ("scanner") for 0, 2, 3, 6 and 11.
+  static std::int32_t ScannerCount(std::int32_t databaseId);
+  TScannerBase* FindScanner(std::int32_t databaseId, std::int32_t clientId);
+  // The registered scanners of a database (every one for -1), in registration order.
+  std::vector<TScannerBase*> ScannersOf(std::int32_t databaseId);
+
+  // One scheduling pass; clears Idle when there was work.
+  void Step(bool& idle);
+  void ShutdownScanners(std::int32_t databaseId);
+  void NotifyViewerAvailable();
+
+  // Scan order.
+  // Moves the database's scanners (only those of the listed clients, when a
+  // list is given) to the front, keeping their order.
+  void MoveToFront(std::int32_t databaseId, const std::vector<std::int32_t>* clientIds = nullptr);
+  // With a scanner: it moves behind the last scanner of its database. Without
+  // one: every complete scanner moves to the end, the others keep their order.
+  void Reprioritize(TScannerBase* scanner);
+  void PostponeAll();
+  // The key order of the caller's scan order.
+  std::vector<std::pair<std::int32_t, std::int32_t>> ScanOrder();
+
+  // By published states (the caller's copy of the shared state).
+  bool AnyOtherScannerInStates(std::int32_t databaseId, TScanStateSet states, TScannerBase* scanner);
+  void SetStatusUnlessInStates(std::int32_t databaseId, const std::string& text, TScanStateSet states);
+  TScannerBase* GetDisplayScanner(std::int32_t databaseId);
+  void SetDisplayFilter(const std::string& text);
+
+  // User-interface thread.
+  void LoadStates();
+  void SaveStates();
+  void RestoreProgress(TScannerBase& scanner);
+  void ClearSavedProgress(std::int32_t databaseId, std::int32_t clientId);
+  // The client id of the first scanner of the database whose source name
+  // holds Name as a whole word and whose client name is ClientName (both
+  // ignoring case); 0 when none.
+  std::int32_t ClientIdByName(std::int32_t databaseId, const std::string& name, const std::string& clientName);
+
+ private:
+  std::vector<TScannerBase*> Snapshot();
+  void ApplyOrder(const std::vector<std::pair<std::int32_t, std::int32_t>>& order);
+
+  std::recursive_mutex lock_;
+  std::mutex stepping_;
+  std::vector<TScannerBase*> scanners_;
+  std::string displayFilter_;
+};
+
+// For the given database, or every database when none: unless it is in load
+// state 0, asks whether it is ready (which lets its loading go on).
+void PollDatabases(TDatabase* database = nullptr);
+// The checks after a pass in which the index library was ready: one pending
+// deletion per database, the library's reports on each database (load
+// failure, commit failure, too large, error after commit) and one commit slice.
+void AfterCommitCheck(bool& idle);
+
+// The manager as the scanner thread and the conduit merge call it.
+TScannerManagerLink& ScannerManagerLink();
+
+// What the tab databases ask of the scanners (install with SetScannerServices).
+class TScanningServices : public TScannerThreadServices {
+ public:
+  int32_t ScannerCount(int32_t databaseId) override;
+  TScanner* FindScanner(int32_t databaseId, int32_t index) override;
+  bool AnyOtherScannerScanningOrPaused(TScanner* scanner, int32_t databaseId) override;
+  void ShutdownScanners(int32_t databaseId) override;
+};
+TScanningServices& ScanningServices();
+
+}  // namespace ondo

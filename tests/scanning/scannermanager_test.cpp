@@ -1,0 +1,206 @@
+#include "scanning/scannermanager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/adminini.h"
+#include "core/assertion.h"
+#include "tests/scanning/scanner_fixture.h"
+
+namespace ondo::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ScannerManagerTest : public ScannerTest {
+ protected:
+  TScannerManager& Manager() { return *TScannerManager::Instance(); }
+  void Pass(bool& idle) {
+    OnScanner([&] { Manager().Step(idle); });
+  }
+  void Pass() {
+    bool idle = true;
+    Pass(idle);
+  }
+};
+
+TEST_F(ScannerManagerTest, OnlyTheFirstScanningScannerStepsUntilItCompletes) {
+  RecordingScanner& files = Make(11);
+  RecordingScanner& mail = Make(1, "Outlook");
+  int fileSteps = 0;
+  files.onIdle = [&](bool&) {
+    if (++fileSteps == 3) files.FinishScan();
+  };
+  OnScanner([&] {
+    files.StartScan();
+    mail.StartScan();
+  });
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(fileSteps, 3);
+  EXPECT_EQ(std::count(mail.calls.begin(), mail.calls.end(), "idle"), 0);
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{1, 11}));  // the finished one moved behind
+  Pass();
+  EXPECT_EQ(std::count(mail.calls.begin(), mail.calls.end(), "idle"), 1);
+  EXPECT_EQ(fileSteps, 3);
+}
+
+TEST_F(ScannerManagerTest, AnIdleStepEndsThePassAndAPostponedScannerLetsTheNextOneRun) {
+  RecordingScanner& first = Make(11);
+  RecordingScanner& second = Make(1, "Outlook");
+  first.onIdle = [](bool& idle) { idle = true; };
+  OnScanner([&] {
+    first.StartScan();
+    second.StartScan();
+  });
+  bool idle = true;
+  Pass(idle);
+  EXPECT_TRUE(idle);
+  EXPECT_EQ(std::count(second.calls.begin(), second.calls.end(), "idle"), 0);
+  // After PostponeAll the first waits a minute (its full scan is done), the
+  // second (none done yet) runs.
+  OnScanner([&] {
+    first.FinishScan();
+    first.StartScan();
+    const std::vector<std::int32_t> files = {11};
+    Manager().MoveToFront(100, &files);
+    Manager().PostponeAll();
+  });
+  ASSERT_EQ(Order().front(), 11);
+  Pass();
+  EXPECT_TRUE(first.IsPostponedFlag());
+  EXPECT_EQ(std::count(second.calls.begin(), second.calls.end(), "idle"), 1);
+  clock.Advance(61000);
+  const auto before = std::count(first.calls.begin(), first.calls.end(), "idle");
+  Pass();
+  EXPECT_EQ(std::count(first.calls.begin(), first.calls.end(), "idle"), before + 1);
+}
+
+TEST_F(ScannerManagerTest, MoveToFrontAndReprioritizeOnTheExamples) {
+  RecordingScanner& a = Make(1, "A");
+  RecordingScanner& b = Make(2, "B");
+  RecordingScanner& c = Make(11, "C");
+  RecordingScanner& d = Make(7, "D");
+  const std::vector<std::int32_t> some = {2, 7};
+  OnScanner([&] { Manager().MoveToFront(100, &some); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{2, 7, 1, 11}));
+  // [A complete, B scanning, C complete, D idle] gives [B, D, A, C]; the
+  // start of B moves the complete ones behind.
+  OnScanner([&] {
+    a.StartScan();
+    a.CompleteScan();
+    c.StartScan();
+    c.CompleteScan();
+  });
+  ASSERT_EQ(a.GetState().GetState(), kScanComplete);
+  OnScanner([&] {
+    // Bring the order back to A B C D before B starts.
+    std::vector<std::int32_t> order = {1, 2, 11, 7};
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      std::vector<std::int32_t> one = {*it};
+      Manager().MoveToFront(100, &one);
+    }
+  });
+  ASSERT_EQ(Order(), (std::vector<std::int32_t>{1, 2, 11, 7}));
+  OnScanner([&] { b.StartScan(); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{2, 7, 1, 11}));
+  (void)d;
+  // With a scanner: it moves behind the others of its database only.
+  RecordingScanner& tab = Make(1, "Tab", 1000);
+  OnScanner([&] { Manager().Reprioritize(&b); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
+  OnScanner([&] { Manager().Reprioritize(&tab); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
+}
+
+TEST_F(ScannerManagerTest, StatesSurviveARestartInStateIni) {
+  const std::string iniPath = platform::JoinPath(dataFolder, "state.ini");
+  clock.SetNow(40000.75);
+  {
+    TAdminIni ini(iniPath);
+    SetStateIni(&ini);
+    RecordingScanner& files = Make(11);
+    RecordingScanner& mail = Make(1, "Outlook");
+    RecordingScanner& other = Make(2, "Outlook Express");
+    OnScanner([&] {
+      files.StartScan();
+      files.FinishScan();
+      mail.PauseScan();
+      mail.SetStatusText("Error loading index");
+      mail.GetProgress().SetPercent(50);
+      other.StartScan();
+      other.GetState().SetInitiatedByUser(true);
+      other.SetBuilding(true);
+    });
+    Manager().SaveStates();
+    SetStateIni(nullptr);
+    const std::string text = ReadAll(iniPath);
+    for (const char* line : {"ScanState100_11=3", "ScanState100_1=2", "ScanState100_2=1",
+                             "ScanStateWhy100_1=Error loading index", "InitiatedOEByUser=1", "ProgressOutlook=50",
+                             "ScanBuild100=1", "ScanMerge100=0", "PostponedFilesSince="}) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_NE(text.find("LastFullFilesTime=7/6/2009 6:00:00 PM"), std::string::npos) << text;
+    OnScanner([&] { scanners.clear(); });
+  }
+  // A fresh run: new conduits, new scanners, the file read back.
+  CreateVarConduits();
+  TAdminIni ini(iniPath);
+  SetStateIni(&ini);
+  RecordingScanner& files = Make(11);
+  RecordingScanner& mail = Make(1, "Outlook");
+  RecordingScanner& other = Make(2, "Outlook Express");
+  RecordingScanner& fresh = Make(3, "Eudora");
+  Manager().LoadStates();
+  OnScanner([] { SyncVarConduitToScanner(); });
+  EXPECT_EQ(files.GetState().GetState(), kScanComplete);
+  EXPECT_EQ(files.GetState().GetLastFullTime(), 40000.75);
+  EXPECT_EQ(mail.GetState().GetState(), kScanPaused);
+  EXPECT_EQ(mail.GetState().GetExplanation(), "Error loading index");
+  EXPECT_DOUBLE_EQ(mail.GetProgress().GetPercent(), 48);
+  EXPECT_EQ(other.GetState().GetState(), kScanScanning);
+  EXPECT_TRUE(other.GetState().GetInitiatedByUser());
+  EXPECT_EQ(fresh.GetState().GetState(), kScanPaused);  // no key: paused
+  // The build request is read back; a merge request is always made.
+  EXPECT_TRUE(other.GetBuildRequested());
+  EXPECT_TRUE(fresh.GetMergeRequested());
+  // The progress is restored once and its saved value cleared.
+  EXPECT_DOUBLE_EQ(ini.AdminReadFloat("General", "ProgressOutlook", -1, true), 0);
+  SetStateIni(nullptr);
+}
+
+TEST_F(ScannerManagerTest, DisplayScannerAndClientIdByName) {
+  RecordingScanner& files = Make(11);
+  RecordingScanner& mail = Make(1, "Outlook Mail");
+  RecordingScanner& oe = Make(2, "Outlook Express Mail");
+  OnScanner([&] {
+    mail.StartScan();
+    mail.FinishScan();
+    oe.StartScan();
+    oe.FinishScan();
+    files.StartScan();
+    Manager().SetDisplayFilter("Express");
+  });
+  SyncVarConduitToUI();
+  EXPECT_EQ(Manager().GetDisplayScanner(100), &files);  // scanning wins over the filter
+  OnScanner([&] { files.CompleteScan(); });
+  SyncVarConduitToUI();
+  EXPECT_EQ(Manager().GetDisplayScanner(100), &oe);
+  OnScanner([&] { Manager().SetDisplayFilter(""); });
+  EXPECT_EQ(Manager().ClientIdByName(100, "express", "client2"), 2);
+  EXPECT_EQ(Manager().ClientIdByName(100, "Expres", "Client2"), 0);
+  EXPECT_EQ(Manager().ClientIdByName(100, "Mail", "Client1"), 1);
+}
+
+TEST_F(ScannerManagerTest, ScannerCountsByDatabase) {
+  const std::pair<std::int32_t, std::int32_t> counts[] = {{100, 13}, {1000, 1}, {1, 0}, {8, 0}, {10, 0}};
+  for (auto [db, count] : counts) EXPECT_EQ(TScannerManager::ScannerCount(db), count) << db;
+  for (std::int32_t db : {0, 2, 3, 6, 11}) EXPECT_THROW(TScannerManager::ScannerCount(db), ondo::AssertionFailure) << db;
+}
+
+}  // namespace
+}  // namespace ondo::test
