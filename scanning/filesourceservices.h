@@ -1,0 +1,39 @@
+#pragma once
+// What the file source asks of the parts around it: the document viewer's
+// state, the administrator options file, the Eudora mail folder and the read
+// access list of a file. Each is a replaceable function; the part that owns
+// the answer installs its own at start-up (SetFileSourceServices), and an
+// empty one gives the fallback named below.
+#include <functional>
+#include <string>
+
+namespace ondo {
+
+struct TFileSourceServices {
+  // Whether the document viewer is switched on. Fallback: true.
+  std::function<bool()> viewerEnabled;
+  // Whether it is installed and switched on. Fallback: viewerEnabled.
+  std::function<bool()> viewerUsable;
+  // Whether the viewer's filter pack is installed. Fallback: true.
+  std::function<bool()> filterPackInstalled;
+  // A boolean of the administrator options. Fallback: section/key of
+  // "adminoptions.ini" in the program folder, `def` when missing.
+  std::function<bool(const std::string& section, const std::string& key, bool def)> adminOption;
+  // The Eudora mail folder. Fallback: "General"/"EudoraFolder" when it names
+  // an existing folder, else empty.
+  std::function<std::string()> eudoraMailFolder;
+  // The words of the users and groups that may, and may not, read the file;
+  // false when the access list cannot be read. Fallback: false.
+  std::function<bool(const std::string& path, std::string& allow, std::string& deny)> fileReadAcl;
+};
+
+void SetFileSourceServices(const TFileSourceServices& services);
+
+bool ViewerEnabled();
+bool ViewerUsable();
+bool FilterPackInstalled();
+bool AdminOptionBool(const std::string& section, const std::string& key, bool def);
+std::string GetEudoraMailFolder();
+bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& deny);
+
+}  // namespace ondo
