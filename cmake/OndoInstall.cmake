@@ -37,7 +37,9 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/core/data/charsetmap.txt"
   # the translation table and its language list
   "${CMAKE_SOURCE_DIR}/core/data/translations.sil"
-  "${CMAKE_SOURCE_DIR}/core/data/languages.ini")
+  "${CMAKE_SOURCE_DIR}/core/data/languages.ini"
+  # the document formats whose content can be indexed
+  "${CMAKE_SOURCE_DIR}/scanning/data/whitelist.xml")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
