@@ -65,12 +65,14 @@ class FakeDeskband {
   // Every message recorded so far, once those posted before have arrived.
   Lines Records() {
     const platform::HWND sync = platform::FindWindow(kSyncClass, sync_);
-    const bool posted = sync != 0 && platform::PostMessage(sync, kSyncMessage, 0, 0);
-    const std::string marker = std::string(kSyncClass) + "=" + sync_ + " " + std::to_string(kSyncMessage);
+    const int round = ++syncRounds_;
+    const bool posted = sync != 0 && platform::PostMessage(sync, kSyncMessage, round, 0);
+    const std::string marker =
+        std::string(kSyncClass) + "=" + sync_ + " " + std::to_string(kSyncMessage) + " " + std::to_string(round) + " 0";
     EXPECT_TRUE(WaitFor([&] {
       const Lines lines = ReadLines();
       if (!Running()) return true;
-      return posted && !lines.empty() && lines.back().rfind(marker, 0) == 0;
+      return posted && !lines.empty() && lines.back() == marker;
     }));
     Lines kept;
     for (const std::string& line : ReadLines())
@@ -91,6 +93,7 @@ class FakeDeskband {
   static inline int count_ = 0;
   std::string record_;
   std::string sync_;
+  int syncRounds_ = 0;
   QProcess process_;
 };
 
