@@ -1,16 +1,12 @@
 // The index's own work as the scanners run it: build and merge slices inside
 // a scanner's step, the database flush between scans, and the checks after a
 // commit.
-#include <algorithm>
-
 #include "scanning/scanner.h"
 #include "scanning/scannermanager.h"
 #include "tests/scanning/scripteddatabase.h"
 
 namespace ondo::test {
 namespace {
-
-int IdleSteps(const RecordingScanner& s) { return static_cast<int>(std::count(s.calls.begin(), s.calls.end(), "idle")); }
 
 class IndexWorkTest : public ScriptedScannerTest {
  protected:
@@ -70,10 +66,10 @@ TEST_F(IndexWorkTest, ARequestedBuildRunsInSlicesThenTheMergeThenTheScan) {
   EXPECT_FALSE(Step(files));
   EXPECT_FALSE(files.IsMerging());
   EXPECT_FALSE(mail.IsMerging());
-  EXPECT_EQ(IdleSteps(files), 0);
+  EXPECT_EQ(files.Count("idle"), 0);
   // Only now does the scanner get its own step; the merge was not asked for again.
   Step(files);
-  EXPECT_EQ(IdleSteps(files), 1);
+  EXPECT_EQ(files.Count("idle"), 1);
   EXPECT_EQ(library->build.slicesRun, 2);
   EXPECT_EQ(library->merge.slicesRun, 2);
   EXPECT_EQ(library->merge.startsAsked, 1);
@@ -130,14 +126,14 @@ TEST_F(IndexWorkTest, AStepWithoutAUsableIndexRunsNoScanWork) {
   library->build.needed = true;
   EXPECT_FALSE(Step(s));
   EXPECT_FALSE(s.IsBuilding());
-  EXPECT_EQ(IdleSteps(s), 0);
+  EXPECT_EQ(s.Count("idle"), 0);
   // Ready, but no writer: the database's build need is taken up instead.
   library->ready = true;
   library->refuseWriter = true;
   EXPECT_FALSE(Step(s));
   EXPECT_TRUE(s.IsBuilding());
   EXPECT_EQ(library->build.slicesRun, 0);
-  EXPECT_EQ(IdleSteps(s), 0);
+  EXPECT_EQ(s.Count("idle"), 0);
   Step(s);
   EXPECT_EQ(library->build.slicesRun, 1);
   EXPECT_FALSE(s.IsBuilding());
@@ -154,7 +150,7 @@ TEST_F(IndexWorkTest, TheFlushWaitsForTheScanAndThenTakesOneSlicePerPass) {
   });
   // Files is scanning: the paused scanner in front does not start the flush.
   for (int i = 0; i < 2; ++i) Pass();
-  EXPECT_EQ(IdleSteps(files), 2);
+  EXPECT_EQ(files.Count("idle"), 2);
   EXPECT_FALSE(files.IsFlushing());
   // With no scanner scanning the flush starts; that pass runs no slice.
   OnScanner([&] { files.PauseScan(); });
@@ -168,12 +164,12 @@ TEST_F(IndexWorkTest, TheFlushWaitsForTheScanAndThenTakesOneSlicePerPass) {
   EXPECT_FALSE(Pass());
   EXPECT_FALSE(Pass());
   EXPECT_EQ(library->flush.slicesRun, 2);
-  EXPECT_EQ(IdleSteps(files), 2);
+  EXPECT_EQ(files.Count("idle"), 2);
   EXPECT_TRUE(Pass());  // the last slice: the flush is done
   EXPECT_FALSE(files.IsFlushing());
   EXPECT_FALSE(mail.IsFlushing());
   Pass();
-  EXPECT_EQ(IdleSteps(files), 3);
+  EXPECT_EQ(files.Count("idle"), 3);
   EXPECT_EQ(library->flush.slicesRun, 3);
 }
 
@@ -187,11 +183,11 @@ TEST_F(IndexWorkTest, APostponedScannerDoesNotHoldOffTheFlush) {
   });
   Pass();
   EXPECT_FALSE(files.IsFlushing());
-  EXPECT_EQ(IdleSteps(files), 1);
+  EXPECT_EQ(files.Count("idle"), 1);
   OnScanner([&] { TScannerManager::Instance()->PostponeAll(); });
   EXPECT_FALSE(Pass());
   EXPECT_TRUE(files.IsFlushing());
-  EXPECT_EQ(IdleSteps(files), 1);
+  EXPECT_EQ(files.Count("idle"), 1);
 }
 
 TEST_F(IndexWorkTest, EachPassAfterACommitHandlesTheFirstReportedConditionAndClearsIt) {

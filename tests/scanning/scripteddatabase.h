@@ -74,6 +74,7 @@ class ScriptedLibrary : public platform::ComObject<IOndoDatabase> {
   ScriptedCondition loadFailed, commitFailed, tooLarge, errorAfterCommit;
   int mergeTotal = 100, mergePosition = 100;
   bool ready = true;
+  int readyAsks = 0;
   bool refuseWriter = false;
   std::vector<bool> updateFailures;  // the resource flag of each report
   int erases = 0;
@@ -98,7 +99,10 @@ class ScriptedLibrary : public platform::ComObject<IOndoDatabase> {
   HRESULT ClearTooLarge() override { return tooLarge.Clear(); }
   HRESULT ErrorAfterCommit(bool* raised) override { return errorAfterCommit.Read(raised); }
   HRESULT ClearErrorAfterCommit() override { return errorAfterCommit.Clear(); }
-  HRESULT IsReady(bool* answer) override { return Answer(answer, ready); }
+  HRESULT IsReady(bool* answer) override {
+    ++readyAsks;
+    return Answer(answer, ready);
+  }
   HRESULT GetWriter(IOndoWriter** writer) override {
     if (!refuseWriter) return real_->GetWriter(writer);
     *writer = nullptr;
@@ -272,8 +276,8 @@ class ScriptedScannerTest : public ScannerTest {
     ScannerTest::SetUp();
     UnregisterDatabase(database.get());
     core = ComPtr<ScriptedCore>(new ScriptedCore(IndexCore()));
-    library = new ScriptedLibrary(database->Library());
-    scripted = std::make_unique<ScriptedDatabase>(core.Get(), library);
+    scripted = OpenScripted(kAllDatabaseIdValue, "all");
+    library = &scripted->Script();
     RegisterQueuedEventWindow(window.Handle());
   }
   void TearDown() override {
@@ -283,6 +287,13 @@ class ScriptedScannerTest : public ScannerTest {
     ScannerTest::TearDown();
   }
 
+  // A scripted database over the library's database `id` in the data folder.
+  std::unique_ptr<ScriptedDatabase> OpenScripted(int32_t id, const std::string& name) {
+    ComPtr<IOndoDatabase> real;
+    EXPECT_FALSE(platform::Failed(
+        IndexCore()->CreateDatabase(id, name, name, 0, dataFolder, "", real.ReleaseAndGetAddressOf())));
+    return std::make_unique<ScriptedDatabase>(core.Get(), new ScriptedLibrary(real.Get()));
+  }
   int32_t AddItem(std::map<int32_t, std::string> fields) { return AddTestItem(*scripted, std::move(fields)); }
   // The queued events that reached the window since the last call.
   std::vector<std::pair<int, platform::LPARAM>> TakeEvents() {
