@@ -116,6 +116,12 @@ TEST_F(ScannerManagerTest, MoveToFrontAndReprioritizeOnTheExamples) {
   EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
   OnScanner([&] { Manager().Reprioritize(&tab); });
   EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
+  // An empty list of clients is no list: every scanner of the database moves.
+  const std::vector<std::int32_t> none;
+  OnScanner([&] { Manager().MoveToFront(1000, &none); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{1, 7, 1, 11, 2}));
+  OnScanner([&] { Manager().MoveToFront(100, &none); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
 }
 
 TEST_F(ScannerManagerTest, StatesSurviveARestartInStateIni) {
