@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "core/adminini.h"
+#include "core/buildidentity.h"
 #include "store/alldatabase.h"
 #include "tests/scanning/scripteddatabase.h"
 
@@ -197,6 +199,32 @@ TEST_F(FullScanTest, AFullScanDeletesTheSourcesItemsItDidNotSeeAndThenCountsAsDo
   EXPECT_EQ(other.GetState().GetState(), kScanComplete);
   EXPECT_FALSE(Exists("allOutlook-fullscancomplete.dat"));
   EXPECT_FALSE(database->IsItemDeleted(mail));
+}
+
+TEST_F(FullScanTest, InTheWorkgroupServerEditionAProgressScannerStaysCompleteAndIsNotSaved) {
+  BuildFlags flags;
+  flags.edition = kEditionWorkgroupServer;
+  ApplyBuildFlags(flags);
+  RecordingScanner& s = Make(1, "Outlook");
+  ApplyBuildFlags(BuildFlags{});
+  OnScanner([&] {
+    EXPECT_TRUE(s.IsDisabled());
+    s.StartScan();
+    s.PauseScan();
+    s.Rescan(false);
+    s.Rescan(true);
+  });
+  EXPECT_EQ(s.GetState().GetState(), kScanComplete);
+  EXPECT_TRUE(s.calls.empty());
+  const std::string iniPath = platform::JoinPath(dataFolder, "state.ini");
+  {
+    TAdminIni ini(iniPath);
+    SetStateIni(&ini);
+    SyncVarConduitToUI();
+    TScannerManager::Instance()->SaveStates();
+    SetStateIni(nullptr);
+  }
+  EXPECT_EQ(ReadTestFile(iniPath).find("ScanState100_1"), std::string::npos);
 }
 
 }  // namespace
