@@ -228,8 +228,8 @@ void TScannerManager::ApplyOrder(const std::vector<TKey>& order) {
 void TScannerManager::MoveToFront(std::int32_t databaseId, const std::vector<std::int32_t>* clientIds) {
   ONDO_ASSERT(OnScannerThread(), "scanner");
   auto selected = [&](const TKey& key) {
-    return key.first == databaseId &&
-           (!clientIds || std::find(clientIds->begin(), clientIds->end(), key.second) != clientIds->end());
+    return key.first == databaseId && (!clientIds || clientIds->empty() ||
+                                       std::find(clientIds->begin(), clientIds->end(), key.second) != clientIds->end());
   };
   std::vector<TKey> order = ScanOrder();
   std::stable_partition(order.begin(), order.end(), selected);

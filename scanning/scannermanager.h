@@ -60,7 +60,7 @@ class TScannerManager {
 
   // Scan order.
   // Moves the database's scanners (only those of the listed clients, when a
-  // list is given) to the front, keeping their order.
+  // list with entries is given) to the front, keeping their order.
   void MoveToFront(std::int32_t databaseId, const std::vector<std::int32_t>* clientIds = nullptr);
   // With a scanner: it moves behind the last scanner of its database. Without
   // one: every complete scanner moves to the end, the others keep their order.
