@@ -192,7 +192,14 @@ void TScannerManager::Step(bool& idle) {
       if (stepIdle || key.first < kFirstUserTabId || t1 - start > kUserTabPassMs) return;
       continue;
     }
-    if (!AnyOtherScannerInStates(key.first, StateBit(kScanScanning), s) && database->NeedsFlush()) {
+    // A postponed scanner is not working, so it does not hold the flush off:
+    // otherwise two postponed scanners of one database would each keep the
+    // other's flush from ever starting.
+    const std::vector<TScannerBase*> others = ScannersOf(key.first);
+    const bool otherWorking = std::any_of(others.begin(), others.end(), [s](TScannerBase* o) {
+      return o != s && o->GetState().GetState() == kScanScanning && !o->IsPostponed();
+    });
+    if (!otherWorking && database->NeedsFlush()) {
       s->SetFlushing(true);
       idle = false;
       return;

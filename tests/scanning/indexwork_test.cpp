@@ -190,6 +190,24 @@ TEST_F(IndexWorkTest, APostponedScannerDoesNotHoldOffTheFlush) {
   EXPECT_EQ(files.Count("idle"), 1);
 }
 
+TEST_F(IndexWorkTest, TwoPostponedScannersOfOneDatabaseLetItsFlushStart) {
+  RecordingScanner& files = Make(11);
+  RecordingScanner& mail = Make(1, "Outlook");
+  library->flush.needed = true;
+  OnScanner([&] {
+    for (RecordingScanner* s : {&files, &mail}) {
+      s->StartScan();
+      s->FinishScan();
+      s->StartScan();
+    }
+  });
+  Pass();
+  EXPECT_FALSE(files.IsFlushing() || mail.IsFlushing());
+  OnScanner([&] { TScannerManager::Instance()->PostponeAll(); });
+  EXPECT_FALSE(Pass());
+  EXPECT_TRUE(files.IsFlushing() || mail.IsFlushing());
+}
+
 TEST_F(IndexWorkTest, EachPassAfterACommitHandlesTheFirstReportedConditionAndClearsIt) {
   RecordingScanner& files = Make(11);
   RecordingScanner& mail = Make(1, "Outlook");
