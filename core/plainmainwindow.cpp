@@ -34,10 +34,10 @@ TPlainMainWindow::TPlainMainWindow() {
 void TPlainMainWindow::RestoreScanStates() {
   TAdminIni* ini = StateIni();
   if (!ini) return;
-  if (ini->AdminReadBool("General", "RestoreScanStates", false, true)) {
+  if (ini->ReadBool("General", "RestoreScanStates", false)) {
     WorkerThreads().LoadScanStates();
   } else {
-    ini->AdminWriteBool("General", "RestoreScanStates", true, true);
+    ini->WriteBool("General", "RestoreScanStates", true);
   }
 }
 
