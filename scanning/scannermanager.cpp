@@ -8,6 +8,7 @@
 #include "core/assertion.h"
 #include "core/folding.h"
 #include "core/queuedevents.h"
+#include "platform/eventlog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanner.h"
 #include "scanning/threadroles.h"
@@ -171,7 +172,12 @@ std::vector<TScannerBase*> TScannerManager::ScannersOf(std::int32_t databaseId) 
 // ---- scheduling ----
 
 void TScannerManager::Step(bool& idle) {
-  if (ProgramClosing()) return;
+  if (ProgramClosing() || saveWaiting_) return;
+  stepEnded_.Reset();
+  struct TStepEnd {
+    platform::SyncEvent& event;
+    ~TStepEnd() { event.Set(); }
+  } ended{stepEnded_};  // outlives the lock below
   std::lock_guard<std::mutex> stepping(stepping_);
   const std::uint32_t start = ScanTickCount();
   for (const TKey& key : ScanOrder()) {
@@ -404,7 +410,18 @@ void TScannerManager::SaveStates() {
   ONDO_ASSERT(OnMainThread(), "scanner");
   TAdminIni* ini = StateIni();
   if (!ini) return;
-  std::lock_guard<std::mutex> stepping(stepping_);
+  saveWaiting_ = true;
+  struct TSaveEnd {
+    std::atomic<bool>& waiting;
+    ~TSaveEnd() { waiting = false; }
+  } saveEnd{saveWaiting_};
+  // Only steps that began before the flag was set can still take the lock.
+  std::unique_lock<std::mutex> stepping(stepping_, std::try_to_lock);
+  while (!stepping.owns_lock() && ScanClock().WaitEvent(stepEnded_, kSaveStepWaitMs)) stepping.try_lock();
+  if (!stepping.owns_lock()) {
+    platform::LogEvent(platform::EventType::Warning, "Scan states not saved: a scanner step did not end.");
+    return;
+  }
   TSuspendedFlush flush(*ini);
   for (TScannerBase* s : Snapshot()) {
     if (s->IsDisabled()) continue;

@@ -1,10 +1,14 @@
 #include "scanning/scannermanager.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/adminini.h"
 #include "core/assertion.h"
+#include "platform/eventlog.h"
+#include "platform/namedmutex.h"
 #include "tests/scanning/scanner_fixture.h"
 #include "tests/scanning/scripteddatabase.h"
 
@@ -177,6 +181,32 @@ TEST_F(ScannerManagerTest, StatesSurviveARestartInStateIni) {
   EXPECT_TRUE(fresh.GetMergeRequested());
   // The progress is restored once and its saved value cleared.
   EXPECT_DOUBLE_EQ(ini.AdminReadFloat("General", "ProgressOutlook", -1, true), 0);
+  SetStateIni(nullptr);
+}
+
+TEST_F(ScannerManagerTest, SaveSkipsAStepThatDoesNotEndAndSavesOnceItHas) {
+  const std::string iniPath = platform::JoinPath(dataFolder, "state.ini");
+  TAdminIni ini(iniPath);
+  SetStateIni(&ini);
+  RecordingScanner& files = Make(11);
+  platform::SyncEvent entered(platform::SyncEvent::ResetMode::Manual);
+  platform::SyncEvent release(platform::SyncEvent::ResetMode::Manual);
+  files.onIdle = [&](bool&) {
+    entered.Set();
+    release.Wait();
+  };
+  OnScanner([&] { files.StartScan(); });
+  std::thread stepper([this] { Pass(); });
+  ASSERT_EQ(entered.Wait(std::chrono::seconds(10)), platform::WaitResult::Signaled);
+  clock.SetEventGrace(std::chrono::milliseconds(0));
+  Manager().SaveStates();  // returns although the step holds on
+  EXPECT_EQ(ReadAll(iniPath).find("ScanState100_11"), std::string::npos);
+  EXPECT_NE(ReadAll(platform::EventLogPath()).find("Scan states not saved: a scanner step did not end."),
+            std::string::npos);
+  release.Set();
+  stepper.join();
+  Manager().SaveStates();
+  EXPECT_NE(ReadAll(iniPath).find("ScanState100_11=1"), std::string::npos);
   SetStateIni(nullptr);
 }
 
