@@ -16,12 +16,16 @@
 
 namespace {
 
-// The core's services with the index library of the store and the var
-// conduits of the scanning framework.
+// The core's services with the index library of the store, and the var
+// conduits and the scanner manager of the scanning framework (installed
+// before the scanner thread is resumed).
 class TProgramServices : public ondo::TStartupServices {
  public:
   void BindIndexLibrary() override { ondo::BindIndexLibrary(); }
-  void CreateVarConduits() override { ondo::PrepareScannerConduits(); }
+  void CreateVarConduits() override {
+    ondo::PrepareScannerConduits();
+    ondo::InstallScannerManager();
+  }
 };
 
 }  // namespace

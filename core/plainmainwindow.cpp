@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/adminini.h"
 #include "core/processstate.h"
 #include "core/productregistry.h"
 #include "core/singleinstance.h"
@@ -26,7 +27,18 @@ TPlainMainWindow::TPlainMainWindow() {
                                                        [this](platform::Msg& msg) { return HandleMessage(msg); });
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
+  RestoreScanStates();
   QTimer::singleShot(0, this, [this] { PublishHandles(); });
+}
+
+void TPlainMainWindow::RestoreScanStates() {
+  TAdminIni* ini = StateIni();
+  if (!ini) return;
+  if (ini->ReadBool("General", "RestoreScanStates", false)) {
+    WorkerThreads().LoadScanStates();
+  } else {
+    ini->WriteBool("General", "RestoreScanStates", true);
+  }
 }
 
 TPlainMainWindow::~TPlainMainWindow() = default;

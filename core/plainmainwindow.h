@@ -9,8 +9,12 @@
 // from "OpenSavedSearchWhileRunning" and comes to the front), 1525 (search
 // server on with a port, or off), and "WM_CLOSE_VANTREL" and WM_CLOSE
 // (closes). Closing takes the closing mutex, gives up the running mutex,
-// clears both handle values, stops the scanner thread (up to 1000 ms) and
-// ends the message loop.
+// clears both handle values, saves the scan states and stops the scanner
+// thread (up to 1000 ms) and ends the message loop.
+//
+// While it is made, the scanners' saved states are read back when [General]
+// "RestoreScanStates" is on; otherwise that setting is turned on, so the
+// states are restored from the second run on.
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -45,6 +49,7 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
  private:
   bool HandleMessage(platform::Msg& msg);
   void PublishHandles();
+  static void RestoreScanStates();
 
   std::unique_ptr<platform::MessageWindow> window_;
   QLabel* status_ = nullptr;

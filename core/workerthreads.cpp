@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "core/usagelog.h"
+#include "platform/eventlog.h"
 #include "platform/namedmutex.h"
 
 namespace ondo {
@@ -74,6 +76,14 @@ std::unique_ptr<TWorkerThreads>& Slot() {
 
 bool g_abandoned = false;
 
+// A usage-log line that never stops a shutdown.
+void LogQuietly(const std::string& line) {
+  try {
+    WriteLogLine(line);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TWorkerThreads> MakeStandInWorkerThreads() { return std::make_unique<TStandInWorkerThreads>(); }
@@ -101,10 +111,7 @@ bool TWorkerThreads::StopScanner(int limitMs, bool wakeStartUp) {
   if (wakeStartUp) SetUIReady();
   if (WaitScannerFinished(limitMs)) return true;
   AbandonScanner();
-  try {
-    WriteLogLine("Terminated scanner thread");
-  } catch (const std::exception&) {
-  }
+  LogQuietly("Terminated scanner thread");
   return false;
 }
 
@@ -116,7 +123,15 @@ void StopWorkerThreads() {
 
 void StopScannerOnClose() {
   TWorkerThreads& threads = WorkerThreads();
-  if (!threads.ScannerTerminateRequested() && !threads.StopScanner(kScannerCloseWaitMs, false)) g_abandoned = true;
+  if (threads.ScannerTerminateRequested()) return;
+  LogQuietly("Terminating scanner...");
+  try {
+    threads.SaveScanStates();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Error, std::string("Scan states not saved: ") + error.what());
+  }
+  if (!threads.StopScanner(kScannerCloseWaitMs, false)) g_abandoned = true;
+  LogQuietly("Scanner terminated.");
 }
 
 bool WorkerThreadAbandoned() { return g_abandoned; }

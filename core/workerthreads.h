@@ -43,6 +43,11 @@ class TWorkerThreads {
   virtual void TerminateSearchAndWait() = 0;
   // The user-interface copy of the shared state brought up to date.
   virtual void SyncToUI() {}
+  // The scanners' persisted states: read back while the main window is
+  // created (the scanners exist and wait for the user interface), saved when
+  // it closes, before the scanner stops. Nothing without a scanner manager.
+  virtual void LoadScanStates() {}
+  virtual void SaveScanStates() {}
 };
 
 TWorkerThreads& WorkerThreads();
@@ -58,10 +63,12 @@ void StartWorkerThreads();
 // goes to the usage log). Then stops the search thread. A second call does
 // nothing more.
 void StopWorkerThreads();
-// The stop when the main window closes: tells the scanner to terminate and
-// waits up to 1000 ms, leaving it detached when it does not finish. Nothing
-// when the scanner was told to terminate before; StopWorkerThreads then only
-// stops the search thread.
+// The stop when the main window closes: saves the scan states, then tells the
+// scanner to terminate and waits up to 1000 ms, leaving it detached when it
+// does not finish ("Terminating scanner..." and "Scanner terminated." go to
+// the usage log around it). A save that fails is logged and the stop goes
+// on. Nothing when the scanner was told to terminate before;
+// StopWorkerThreads then only stops the search thread.
 void StopScannerOnClose();
 // Whether a worker thread was left running: the process must then end
 // without freeing what that thread can reach.

@@ -8,6 +8,7 @@
 #include "core/assertion.h"
 #include "core/folding.h"
 #include "core/queuedevents.h"
+#include "platform/eventlog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanner.h"
 #include "scanning/threadroles.h"
@@ -171,7 +172,12 @@ std::vector<TScannerBase*> TScannerManager::ScannersOf(std::int32_t databaseId) 
 // ---- scheduling ----
 
 void TScannerManager::Step(bool& idle) {
-  if (ProgramClosing()) return;
+  if (ProgramClosing() || saveWaiting_) return;
+  stepEnded_.Reset();
+  struct TStepEnd {
+    platform::SyncEvent& event;
+    ~TStepEnd() { event.Set(); }
+  } ended{stepEnded_};  // outlives the lock below
   std::lock_guard<std::mutex> stepping(stepping_);
   const std::uint32_t start = ScanTickCount();
   for (const TKey& key : ScanOrder()) {
@@ -192,7 +198,14 @@ void TScannerManager::Step(bool& idle) {
       if (stepIdle || key.first < kFirstUserTabId || t1 - start > kUserTabPassMs) return;
       continue;
     }
-    if (!AnyOtherScannerInStates(key.first, StateBit(kScanScanning), s) && database->NeedsFlush()) {
+    // A postponed scanner is not working, so it does not hold the flush off:
+    // otherwise two postponed scanners of one database would each keep the
+    // other's flush from ever starting.
+    const std::vector<TScannerBase*> others = ScannersOf(key.first);
+    const bool otherWorking = std::any_of(others.begin(), others.end(), [s](TScannerBase* o) {
+      return o != s && o->GetState().GetState() == kScanScanning && !o->IsPostponed();
+    });
+    if (!otherWorking && database->NeedsFlush()) {
       s->SetFlushing(true);
       idle = false;
       return;
@@ -228,8 +241,8 @@ void TScannerManager::ApplyOrder(const std::vector<TKey>& order) {
 void TScannerManager::MoveToFront(std::int32_t databaseId, const std::vector<std::int32_t>* clientIds) {
   ONDO_ASSERT(OnScannerThread(), "scanner");
   auto selected = [&](const TKey& key) {
-    return key.first == databaseId &&
-           (!clientIds || std::find(clientIds->begin(), clientIds->end(), key.second) != clientIds->end());
+    return key.first == databaseId && (!clientIds || clientIds->empty() ||
+                                       std::find(clientIds->begin(), clientIds->end(), key.second) != clientIds->end());
   };
   std::vector<TKey> order = ScanOrder();
   std::stable_partition(order.begin(), order.end(), selected);
@@ -397,7 +410,18 @@ void TScannerManager::SaveStates() {
   ONDO_ASSERT(OnMainThread(), "scanner");
   TAdminIni* ini = StateIni();
   if (!ini) return;
-  std::lock_guard<std::mutex> stepping(stepping_);
+  saveWaiting_ = true;
+  struct TSaveEnd {
+    std::atomic<bool>& waiting;
+    ~TSaveEnd() { waiting = false; }
+  } saveEnd{saveWaiting_};
+  // Only steps that began before the flag was set can still take the lock.
+  std::unique_lock<std::mutex> stepping(stepping_, std::try_to_lock);
+  while (!stepping.owns_lock() && ScanClock().WaitEvent(stepEnded_, kSaveStepWaitMs)) stepping.try_lock();
+  if (!stepping.owns_lock()) {
+    platform::LogEvent(platform::EventType::Warning, "Scan states not saved: a scanner step did not end.");
+    return;
+  }
   TSuspendedFlush flush(*ini);
   for (TScannerBase* s : Snapshot()) {
     if (s->IsDisabled()) continue;

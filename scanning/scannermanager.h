@@ -18,12 +18,17 @@
 // Locks: the manager's lock guards the list and the display filter and is
 // never held while the conduit is locked from here; the scan order is
 // guarded by the conduit's lock. SaveStates and Step exclude each other, so
-// the states saved are never those of a half-done step.
+// the states saved are never those of a half-done step: no step begins while
+// SaveStates waits, it waits up to kSaveStepWaitMs for each running step and
+// saves nothing when one does not end (a scanner stuck in a step must not
+// keep the program from closing).
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/namedmutex.h"
 #include "scanning/scanlinks.h"
 #include "scanning/scannerstate.h"
 #include "scanning/scannerservices.h"
@@ -34,6 +39,7 @@ class TDatabase;
 class TScannerBase;
 
 inline constexpr const char* kErrorAfterCommit = "Error after index commit";
+inline constexpr std::uint32_t kSaveStepWaitMs = 1000;
 
 class TScannerManager {
  public:
@@ -60,7 +66,7 @@ class TScannerManager {
 
   // Scan order.
   // Moves the database's scanners (only those of the listed clients, when a
-  // list is given) to the front, keeping their order.
+  // list with entries is given) to the front, keeping their order.
   void MoveToFront(std::int32_t databaseId, const std::vector<std::int32_t>* clientIds = nullptr);
   // With a scanner: it moves behind the last scanner of its database. Without
   // one: every complete scanner moves to the end, the others keep their order.
@@ -91,6 +97,10 @@ class TScannerManager {
 
   std::recursive_mutex lock_;
   std::mutex stepping_;
+  // While set no new step begins. stepEnded_ is reset while a step runs
+  // (before it takes stepping_) and set after it.
+  std::atomic<bool> saveWaiting_{false};
+  platform::SyncEvent stepEnded_{platform::SyncEvent::ResetMode::Manual, true};
   std::vector<TScannerBase*> scanners_;
   std::string displayFilter_;
 };

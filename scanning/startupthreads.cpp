@@ -5,9 +5,11 @@
 
 #include "scanning/folderlistconduit.h"
 #include "scanning/scanclock.h"
+#include "scanning/scannermanager.h"
 #include "scanning/scannerthread.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
+#include "store/scannerlinks.h"
 
 namespace ondo {
 
@@ -18,7 +20,9 @@ TScannerWorkerThreads::~TScannerWorkerThreads() {
   if (TScannerThread* thread = Started(); thread && !thread->GetTerminated()) {
     StopScanner(kScannerFinishWaitMs, true);
   }
-  if (Started() && !abandoned_) FreeScannerThread();
+  if (abandoned_) return;
+  if (Started()) FreeScannerThread();
+  TScannerManager::Free();
 }
 
 TScannerThread* TScannerWorkerThreads::Started() const { return thread_ && ScannerThread() == thread_ ? thread_ : nullptr; }
@@ -76,6 +80,14 @@ void TScannerWorkerThreads::TerminateSearchAndWait() { searchSide_->TerminateSea
 
 void TScannerWorkerThreads::SyncToUI() { SyncVarConduitToUI(); }
 
+void TScannerWorkerThreads::LoadScanStates() {
+  if (TScannerManager* manager = TScannerManager::Instance()) manager->LoadStates();
+}
+
+void TScannerWorkerThreads::SaveScanStates() {
+  if (TScannerManager* manager = TScannerManager::Instance()) manager->SaveStates();
+}
+
 std::unique_ptr<TWorkerThreads> MakeScannerWorkerThreads() {
   return std::make_unique<TScannerWorkerThreads>(MakeStandInWorkerThreads());
 }
@@ -84,6 +96,14 @@ void PrepareScannerConduits() {
   SetMainThreadId(std::this_thread::get_id());
   CreateVarConduits();
   SetFolderListConduit(&VarFolderListConduit());
+}
+
+void InstallScannerManager() {
+  TScannerManager::Ensure();
+  TScanningLinks links = ScanningLinks();
+  links.manager = &ScannerManagerLink();
+  SetScanningLinks(links);
+  SetScannerServices(&ScanningServices());
 }
 
 }  // namespace ondo

@@ -5,10 +5,14 @@
 //
 // In the order of the start-up: PrepareScannerConduits records the main
 // thread, creates the var conduits and registers the folder-list adapter;
+// InstallScannerManager makes the scanner manager and installs it as the
+// scanner thread's link and as the databases' scanner services;
 // ResumeScannerThread creates the scanner thread and resumes it; the wait
-// for its ready event, the user interface's ready signal and the stops go to
-// that thread. A scanner that will not stop is left running detached and is
-// never freed; the process then ends without freeing what it can reach.
+// for its ready event, the loading of the scan states (while the main window
+// is made), the user interface's ready signal, the saving of the states and
+// the stops go to that thread and its manager. A scanner that will not stop
+// is left running detached and neither it nor the manager is ever freed; the
+// process then ends without freeing what it can reach.
 #include <memory>
 
 #include "core/workerthreads.h"
@@ -22,7 +26,8 @@ class TScannerWorkerThreads : public TWorkerThreads {
   // `searchSide` runs the search thread.
   explicit TScannerWorkerThreads(std::unique_ptr<TWorkerThreads> searchSide);
   // Stops a scanner thread that still runs (as at the end of the main
-  // routine) and frees it unless it was left detached.
+  // routine) and frees it and the scanner manager unless it was left
+  // detached.
   ~TScannerWorkerThreads() override;
 
   void ResumeSearchThread() override;
@@ -37,6 +42,8 @@ class TScannerWorkerThreads : public TWorkerThreads {
   bool SearchTerminateRequested() const override;
   void TerminateSearchAndWait() override;
   void SyncToUI() override;
+  void LoadScanStates() override;
+  void SaveScanStates() override;
 
  private:
   // The thread this object resumed while it is the process's; null before.
@@ -52,5 +59,10 @@ std::unique_ptr<TWorkerThreads> MakeScannerWorkerThreads();
 // Records the calling thread as the main thread, creates the var conduits
 // and registers the folder-list adapter over them.
 void PrepareScannerConduits();
+
+// Makes the scanner manager and installs it before the scanner thread is
+// resumed: as the manager link of the scanning links (the others stay as
+// they are) and as the tab databases' scanner services.
+void InstallScannerManager();
 
 }  // namespace ondo

@@ -9,50 +9,35 @@
 
 #include "core/processstate.h"
 #include "core/usagelog.h"
+#include "platform/eventlog.h"
 #include "platform/folders.h"
+#include "tests/core/fakethreads.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
 namespace {
 
-// Records the calls; the waits answer as configured.
-class TFakeThreads : public TWorkerThreads {
- public:
-  TFakeThreads(bool ready, bool finishes, std::vector<std::string>* calls)
-      : ready_(ready), finishes_(finishes), calls_(calls) {}
-  void ResumeSearchThread() override { calls_->push_back("resume search"); }
-  void ResumeScannerThread() override { calls_->push_back("resume scanner"); }
-  bool WaitScannerReady(int ms) override {
-    calls_->push_back("wait ready " + std::to_string(ms));
-    return ready_;
-  }
-  void SetUIReady() override { calls_->push_back("ui ready"); }
-  bool ScannerTerminateRequested() const override { return scannerTerminated_; }
-  void TerminateScanner() override {
-    scannerTerminated_ = true;
-    calls_->push_back("terminate scanner");
-  }
-  bool WaitScannerFinished(int ms) override {
-    calls_->push_back("wait finished " + std::to_string(ms));
-    return finishes_;
-  }
-  void AbandonScanner() override { calls_->push_back("abandon"); }
-  bool SearchTerminateRequested() const override { return searchTerminated_; }
-  void TerminateSearchAndWait() override {
-    searchTerminated_ = true;
-    calls_->push_back("terminate search");
-  }
-  void SyncToUI() override { calls_->push_back("sync"); }
+// The usage log writes into the test's root from now on.
+void StartUsageLogInTestRoot() {
+  ProcessIdentity identity = Identity();
+  identity.dataFolder = test::TestRoot();
+  SetIdentity(identity);
+  UsageLogContext context = CurrentUsageLogContext();
+  context.dataFolder = [] { return test::TestRoot(); };
+  SetUsageLogContext(context);
+  LogSessionStart();
+}
 
- private:
-  bool ready_, finishes_;
-  bool scannerTerminated_ = false, searchTerminated_ = false;
-  std::vector<std::string>* calls_;
-};
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST(WorkerThreadsTest, StartWaitsForTheScannerAndStopRunsOnce) {
   std::vector<std::string> calls;
-  SetWorkerThreads(std::make_unique<TFakeThreads>(true, true, &calls));
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
   StartWorkerThreads();
   StopWorkerThreads();
   StopWorkerThreads();
@@ -66,7 +51,7 @@ TEST(WorkerThreadsTest, StartWaitsForTheScannerAndStopRunsOnce) {
 
 TEST(WorkerThreadsTest, ScannerNotReadyStopsTheStart) {
   std::vector<std::string> calls;
-  SetWorkerThreads(std::make_unique<TFakeThreads>(false, true, &calls));
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(false, true, &calls));
   try {
     StartWorkerThreads();
     FAIL() << "no error raised";
@@ -77,22 +62,35 @@ TEST(WorkerThreadsTest, ScannerNotReadyStopsTheStart) {
 }
 
 TEST(WorkerThreadsTest, ScannerThatDoesNotFinishIsLeftDetachedAndLogged) {
-  ProcessIdentity identity = Identity();
-  identity.dataFolder = test::TestRoot();
-  SetIdentity(identity);
-  UsageLogContext context = CurrentUsageLogContext();
-  context.dataFolder = [] { return test::TestRoot(); };
-  SetUsageLogContext(context);
-  LogSessionStart();
+  StartUsageLogInTestRoot();
   std::vector<std::string> calls;
-  SetWorkerThreads(std::make_unique<TFakeThreads>(true, false, &calls));
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, false, &calls));
   StopWorkerThreads();
   EXPECT_TRUE(WorkerThreadAbandoned());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "abandon"), calls.end());
-  std::ifstream log(platform::JoinPath(test::TestRoot(), "usage.log"));
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("Terminated scanner thread"), std::string::npos);
+  EXPECT_NE(ReadAll(platform::JoinPath(test::TestRoot(), "usage.log")).find("Terminated scanner thread"),
+            std::string::npos);
+  SetWorkerThreads(nullptr);
+  ResetUsageLogState();
+}
+
+TEST(WorkerThreadsTest, CloseSavesTheScanStatesBeforeTheScannerStops) {
+  StartUsageLogInTestRoot();
+  for (const bool saveFails : {false, true}) {
+    SCOPED_TRACE(saveFails ? "the save fails" : "the save works");
+    std::vector<std::string> calls;
+    auto threads = std::make_unique<test::TFakeThreads>(true, true, &calls);
+    threads->saveFails = saveFails;
+    SetWorkerThreads(std::move(threads));
+    StopScannerOnClose();
+    StopScannerOnClose();  // the scanner was told already: nothing more
+    EXPECT_EQ(calls, (std::vector<std::string>{"save states", "terminate scanner", "wait finished 1000"}));
+    EXPECT_FALSE(WorkerThreadAbandoned());
+  }
+  const std::string log = ReadAll(platform::JoinPath(test::TestRoot(), "usage.log"));
+  EXPECT_NE(log.find("Terminating scanner...\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Scanner terminated.\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(platform::EventLogPath()).find("Scan states not saved: state.ini is gone"), std::string::npos);
   SetWorkerThreads(nullptr);
   ResetUsageLogState();
 }

@@ -117,6 +117,30 @@ TEST_F(StartupRunTest, RunsTheScannerThreadUntilTheWindowCloses) {
       << "the scanner stopped in time";
 }
 
+TEST_F(StartupRunTest, ScanStatesAreRestoredFromTheSecondRunAndSavedAtEachClose) {
+  const std::string iniPath = platform::JoinPath(DataFolder(), "state.ini");
+  const std::string saved = "ScanState100_11=3";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    auto copy = Start(Program(), {});
+    const platform::HWND window = WaitForMainWindow();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+    ASSERT_TRUE(copy->waitForFinished(30000));
+    EXPECT_EQ(copy->exitCode(), 64);
+    const std::string text = ReadAll(iniPath);
+    EXPECT_NE(text.find("RestoreScanStates=1"), std::string::npos) << text;
+    if (run == 1) {
+      // What a run with a scanner leaves behind for the next one to read.
+      std::ofstream(iniPath, std::ios::app) << saved << "\n";
+    } else {
+      EXPECT_NE(text.find(saved), std::string::npos) << "the saved states survive a run\n" << text;
+    }
+  }
+  EXPECT_EQ(ReadAll(platform::JoinPath(DataFolder(), "usage.log")).find("Terminated scanner thread"),
+            std::string::npos);
+}
+
 // This test process plays the running copy: it holds the running mutex and
 // publishes a main window, so it sees exactly what a second start sends.
 TEST_F(StartupRunTest, SecondStartHandsItsCommandLineToTheRunningCopy) {

@@ -5,6 +5,7 @@
 // a scanner whose hooks are recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ class RecordingScanner : public TProgressScanner {
     source = 79;
     folder = 10;
   }
+
+  // How often the hook was given (e.g. "idle": the steps that reached the scanner).
+  int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 
   std::vector<std::string> calls;
   std::function<void(bool& idle)> onIdle;

@@ -1,11 +1,16 @@
 #include "scanning/scannermanager.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/adminini.h"
 #include "core/assertion.h"
+#include "platform/eventlog.h"
+#include "platform/namedmutex.h"
 #include "tests/scanning/scanner_fixture.h"
+#include "tests/scanning/scripteddatabase.h"
 
 namespace ondo::test {
 namespace {
@@ -115,6 +120,12 @@ TEST_F(ScannerManagerTest, MoveToFrontAndReprioritizeOnTheExamples) {
   EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
   OnScanner([&] { Manager().Reprioritize(&tab); });
   EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
+  // An empty list of clients is no list: every scanner of the database moves.
+  const std::vector<std::int32_t> none;
+  OnScanner([&] { Manager().MoveToFront(1000, &none); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{1, 7, 1, 11, 2}));
+  OnScanner([&] { Manager().MoveToFront(100, &none); });
+  EXPECT_EQ(Order(), (std::vector<std::int32_t>{7, 1, 11, 2, 1}));
 }
 
 TEST_F(ScannerManagerTest, StatesSurviveARestartInStateIni) {
@@ -173,6 +184,32 @@ TEST_F(ScannerManagerTest, StatesSurviveARestartInStateIni) {
   SetStateIni(nullptr);
 }
 
+TEST_F(ScannerManagerTest, SaveSkipsAStepThatDoesNotEndAndSavesOnceItHas) {
+  const std::string iniPath = platform::JoinPath(dataFolder, "state.ini");
+  TAdminIni ini(iniPath);
+  SetStateIni(&ini);
+  RecordingScanner& files = Make(11);
+  platform::SyncEvent entered(platform::SyncEvent::ResetMode::Manual);
+  platform::SyncEvent release(platform::SyncEvent::ResetMode::Manual);
+  files.onIdle = [&](bool&) {
+    entered.Set();
+    release.Wait();
+  };
+  OnScanner([&] { files.StartScan(); });
+  std::thread stepper([this] { Pass(); });
+  ASSERT_EQ(entered.Wait(std::chrono::seconds(10)), platform::WaitResult::Signaled);
+  clock.SetEventGrace(std::chrono::milliseconds(0));
+  Manager().SaveStates();  // returns although the step holds on
+  EXPECT_EQ(ReadAll(iniPath).find("ScanState100_11"), std::string::npos);
+  EXPECT_NE(ReadAll(platform::EventLogPath()).find("Scan states not saved: a scanner step did not end."),
+            std::string::npos);
+  release.Set();
+  stepper.join();
+  Manager().SaveStates();
+  EXPECT_NE(ReadAll(iniPath).find("ScanState100_11=1"), std::string::npos);
+  SetStateIni(nullptr);
+}
+
 TEST_F(ScannerManagerTest, DisplayScannerAndClientIdByName) {
   RecordingScanner& files = Make(11);
   RecordingScanner& mail = Make(1, "Outlook Mail");
@@ -200,6 +237,75 @@ TEST_F(ScannerManagerTest, ScannerCountsByDatabase) {
   const std::pair<std::int32_t, std::int32_t> counts[] = {{100, 13}, {1000, 1}, {1, 0}, {8, 0}, {10, 0}};
   for (auto [db, count] : counts) EXPECT_EQ(TScannerManager::ScannerCount(db), count) << db;
   for (std::int32_t db : {0, 2, 3, 6, 11}) EXPECT_THROW(TScannerManager::ScannerCount(db), ondo::AssertionFailure) << db;
+}
+
+// Passes over databases whose steps take the time a test gives them.
+class ScannerPassTest : public ScriptedScannerTest {
+ protected:
+  void SetUp() override {
+    ScriptedScannerTest::SetUp();
+    tabA = OpenScripted(1000, "taba");
+    tabB = OpenScripted(1001, "tabb");
+  }
+  void TearDown() override {
+    OnScanner([this] { scanners.clear(); });
+    tabA.reset();
+    tabB.reset();
+    ScriptedScannerTest::TearDown();
+  }
+  bool Pass() {
+    bool idle = true;
+    OnScanner([&] { TScannerManager::Instance()->Step(idle); });
+    return idle;
+  }
+  // A scanning scanner whose idle step takes `ms` and reports `idle`.
+  RecordingScanner& Scanning(std::int32_t clientId, std::int32_t databaseId, std::uint32_t& ms, bool& idle) {
+    RecordingScanner& s = Make(clientId, "Source" + std::to_string(databaseId), databaseId);
+    s.onIdle = [this, &ms, &idle](bool& stepIdle) {
+      clock.Advance(ms);
+      stepIdle = idle;
+    };
+    OnScanner([&] { s.StartScan(); });
+    return s;
+  }
+
+  std::unique_ptr<ScriptedDatabase> tabA, tabB;
+};
+
+TEST_F(ScannerPassTest, UserTabScannersShareAPassForItsFirstHundredMilliseconds) {
+  std::uint32_t msA = 40, msB = 40;
+  bool idleA = false, idleB = false;
+  RecordingScanner& a = Scanning(1, 1000, msA, idleA);
+  RecordingScanner& b = Scanning(1, 1001, msB, idleB);
+  struct Case {
+    std::uint32_t msA;
+    bool idleA;
+    int stepsB;  // steps of the second scanner in the pass
+  };
+  const Case cases[] = {{40, false, 1}, {100, false, 1}, {101, false, 0}, {10, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.msA) + (c.idleA ? " idle" : ""));
+    msA = c.msA;
+    idleA = c.idleA;
+    const int before = b.Count("idle");
+    const int beforeA = a.Count("idle");
+    EXPECT_EQ(Pass(), c.idleA);
+    EXPECT_EQ(a.Count("idle"), beforeA + 1);
+    EXPECT_EQ(b.Count("idle") - before, c.stepsB);
+  }
+}
+
+TEST_F(ScannerPassTest, AStepOfMoreThanTenSecondsPollsItsDatabase) {
+  std::uint32_t ms = 0;
+  bool idle = true;
+  Scanning(1, 1000, ms, idle);
+  for (auto [stepMs, asks] : {std::pair<std::uint32_t, int>{10000, 1}, {10001, 2}}) {
+    SCOPED_TRACE(stepMs);
+    ms = stepMs;
+    tabA->Script().readyAsks = 0;
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(tabA->Script().readyAsks, asks);  // the step's own question, then the poll's
+  }
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "core/adminini.h"
 #include "core/workerthreads.h"
 #include "platform/winbus.h"
+#include "scanning/scannermanager.h"
 #include "scanning/scannerthread.h"
+#include "store/scannerlinks.h"
 #include "tests/scanning/fakescanner.h"
+#include "tests/scanning/scanner_fixture.h"
 #include "tests/scanning/scanning_fixture.h"
 
 namespace ondo {
@@ -104,6 +110,7 @@ TEST_F(StartupThreadsTest, ScannerThatWillNotStopIsLeftRunningAndLogged) {
   const std::string folder = UseDataFolder();
   LogSessionStart();
   test::StepGate gate(manager);
+  TScannerManager& scannerManager = TScannerManager::Ensure();
   StartWorkerThreads();
   WorkerThreads().SetUIReady();
   ASSERT_TRUE(gate.WaitEntered());
@@ -116,9 +123,89 @@ TEST_F(StartupThreadsTest, ScannerThatWillNotStopIsLeftRunningAndLogged) {
   StopWorkerThreads();  // no second stop of the scanner
   EXPECT_TRUE(WorkerThreadAbandoned());
   SetWorkerThreads(nullptr);  // the detached thread is not freed (nor waited for)
+  EXPECT_EQ(TScannerManager::Instance(), &scannerManager) << "nor is the manager it reaches";
   gate.release.Set();
   thread->wait();  // the test lets it end; the program never does
   EXPECT_TRUE(thread->ScannerFinishedEvent.IsSet());
+  TScannerManager::Free();
+}
+
+// The program's own wiring over real scanners: the manager installed before
+// the thread runs, the states read back while the scanners wait for the user
+// interface, saved on close before the stop, the manager freed at the end.
+class ScannerManagerStartupTest : public test::ScannerTest {
+ protected:
+  void SetUp() override {
+    ScannerTest::SetUp();
+    SetScannerServices(nullptr);
+    TScanningLinks links;  // nothing installed yet, as at the program's start
+    links.indexCore = &core;
+    links.createScanners = [this] {
+      scanners.push_back(std::make_unique<test::RecordingScanner>(11, "Files"));
+      scanners.push_back(std::make_unique<test::RecordingScanner>(1, "Outlook"));
+      scanners.push_back(std::make_unique<test::RecordingScanner>(2, "Outlook Express"));
+    };
+    SetScanningLinks(links);
+    iniPath = platform::JoinPath(dataFolder, "state.ini");
+  }
+  void TearDown() override {
+    SetWorkerThreads(nullptr);
+    SetStateIni(nullptr);
+    TScannerManager::Free();
+    ScannerTest::TearDown();
+  }
+  // The published state of a scanner, waited for in the user interface's copy.
+  bool WaitPublished(std::int32_t client, std::uint8_t state) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      SyncVarConduitToUI();
+      if (GetScannerVarConduit(true)->GetCurScanState(100, client).ScannerState == state) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+  std::string IniText() const {
+    std::stringstream text;
+    text << std::ifstream(iniPath).rdbuf();
+    return text.str();
+  }
+
+  WillingCore core;
+  std::string iniPath;
+};
+
+TEST_F(ScannerManagerStartupTest, StatesAreLoadedBeforeTheScannerRunsAndSavedBeforeItStops) {
+  std::ofstream(iniPath) << "[General]\nScanState100_11=3\nLastFullFilesTime=7/6/2009 6:00:00 PM\n"
+                            "ScanState100_1=2\nScanStateWhy100_1=Paused by the user\n";
+  TAdminIni ini(iniPath);
+  SetStateIni(&ini);
+  PrepareScannerConduits();
+  InstallScannerManager();
+  ASSERT_NE(TScannerManager::Instance(), nullptr);
+  EXPECT_EQ(ScanningLinks().manager, &ScannerManagerLink());
+  EXPECT_EQ(ScanningLinks().indexCore, &core) << "the other links stay as they are";
+  EXPECT_EQ(ScannerServices(), &ScanningServices());
+
+  SetWorkerThreads(MakeScannerWorkerThreads());
+  StartWorkerThreads();
+  ASSERT_EQ(scanners.size(), 3u) << "the scanners exist and wait for the user interface";
+  WorkerThreads().LoadScanStates();
+  WorkerThreads().SetUIReady();
+  ASSERT_TRUE(WaitPublished(11, kScanComplete));
+  ASSERT_TRUE(WaitPublished(1, kScanPaused));
+  ASSERT_TRUE(WaitPublished(2, kScanPaused)) << "no saved state: paused";
+
+  StopScannerOnClose();
+  EXPECT_FALSE(WorkerThreadAbandoned());
+  const std::string text = IniText();
+  for (const char* line : {"ScanState100_11=3", "LastFullFilesTime=7/6/2009 6:00:00 PM", "ScanState100_1=2",
+                           "ScanStateWhy100_1=Paused by the user", "ScanState100_2=2", "InitiatedOEByUser=0",
+                           "PostponedFilesSince=", "ScanBuild100=0", "ScanMerge100="}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  StopWorkerThreads();
+  SetWorkerThreads(nullptr);
+  EXPECT_EQ(TScannerManager::Instance(), nullptr) << "freed with the stopped thread";
 }
 
 }  // namespace

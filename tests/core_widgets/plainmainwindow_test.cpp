@@ -1,0 +1,82 @@
+// The plain main window around the worker threads: the scan states are read
+// back while it is made (from the second run on) and saved when it closes.
+#include "core/plainmainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/adminini.h"
+#include "core/singleinstance.h"
+#include "core/startupservices.h"
+#include "core/workerthreads.h"
+#include "platform/folders.h"
+#include "tests/core/fakethreads.h"
+#include "tests/support/test_env.h"
+
+namespace ondo {
+namespace {
+
+class PlainMainWindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    SetWorkerThreads(nullptr);
+    SetStateIni(nullptr);
+    SetProgramClosing(false);
+    SetClosingMutex(false);
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(PlainMainWindowTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSaveOnClose) {
+  struct Case {
+    const char* settings;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"", false},  // the first run only turns restoring on
+      {"[General]\nRestoreScanStates=0\n", false},
+      {"[General]\nRestoreScanStates=1\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const std::string path = platform::JoinPath(test::TestRoot(), "state.ini");
+    std::ofstream(path) << c.settings;
+    TAdminIni ini(path);
+    SetStateIni(&ini);
+    calls.clear();
+    SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+    // The start-up's order: the threads, the window, the user interface ready.
+    StartWorkerThreads();
+    std::unique_ptr<TMainWindowBase> window = StartupServices().CreateMainWindow();
+    WorkerThreads().SetUIReady();
+    window->Widget()->close();
+    window->Widget()->close();  // a second close attempt saves nothing again
+    std::vector<std::string> expected = {"resume search", "resume scanner", "wait ready 60000", "sync"};
+    if (c.loads) expected.push_back("load states");
+    for (const char* call : {"ui ready", "save states", "terminate scanner", "wait finished 1000"}) {
+      expected.push_back(call);
+    }
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(TAdminIni(path).ReadBool("General", "RestoreScanStates", false)) << "the next run restores";
+    window.reset();
+    Reset();
+  }
+}
+
+TEST_F(PlainMainWindowTest, ScannerStoppedBeforeTheCloseSavesNothing) {
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  TPlainMainWindow window;
+  WorkerThreads().TerminateScanner();
+  calls.clear();
+  window.close();
+  EXPECT_TRUE(calls.empty()) << calls.front();
+}
+
+}  // namespace
+}  // namespace ondo
