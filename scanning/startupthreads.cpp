@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "scanning/conduitsettings.h"
 #include "scanning/folderlistconduit.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
@@ -102,6 +103,7 @@ void InstallScannerManager() {
   TScannerManager::Ensure();
   TScanningLinks links = ScanningLinks();
   links.manager = &ScannerManagerLink();
+  LinkConduitSettings(links);
   SetScanningLinks(links);
   SetScannerServices(&ScanningServices());
 }
