@@ -48,6 +48,11 @@ IndexListenerSinks CurrentSinks() {
 
 IOndo* IndexCore() { return TheBinding().core.Get(); }
 
+ComPtr<IOndo> ReplaceIndexCore(ComPtr<IOndo> core) {
+  std::swap(TheBinding().core, core);
+  return core;
+}
+
 DllGetClassObjectFunc IndexLibraryClassObject() { return TheBinding().classObject; }
 
 std::string IndexLibraryFailureText() {

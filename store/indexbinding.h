@@ -15,6 +15,9 @@ inline constexpr const char* kIndexLibraryFileName = "libondolib.so";
 
 // The core object; null until a binding succeeded.
 IOndo* IndexCore();
+// Puts another core object in the bound one's place (a wrapper around it, in
+// tests) and returns the one it replaced, which the caller puts back.
+platform::ComPtr<IOndo> ReplaceIndexCore(platform::ComPtr<IOndo> core);
 // The library's DllGetClassObject; null until bound. The search objects are
 // made through it later.
 DllGetClassObjectFunc IndexLibraryClassObject();

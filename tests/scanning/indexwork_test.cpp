@@ -251,6 +251,16 @@ TEST_F(IndexWorkTest, EachPassAfterACommitHandlesTheFirstReportedConditionAndCle
   EXPECT_EQ(scripted->erasedWith.size(), 1u);
 }
 
+TEST_F(IndexWorkTest, ACommitStillUnderWayKeepsThePassBusy) {
+  Make(11);
+  platform::ComPtr<IOndo> real = ReplaceIndexCore(platform::ComPtr<IOndo>(core.Get()));
+  for (bool pending : {false, true}) {
+    core->commitPending = pending;
+    EXPECT_EQ(AfterCommit(), !pending) << pending;
+  }
+  ReplaceIndexCore(real);
+}
+
 TEST_F(IndexWorkTest, EachPassAfterACommitRunsOnePendingDeletion) {
   const int32_t first = AddItem({{0, "Files"}});
   const int32_t second = AddItem({{0, "Files"}});

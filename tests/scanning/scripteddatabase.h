@@ -215,7 +215,12 @@ class ScriptedCore : public platform::ComObject<IOndo> {
     *itemNum = ComPtr<IOndoItemNum>(new ShiftedItemNum(real.Get(), shift)).Detach();
     return S_OK;
   }
-  HRESULT CommitStep(bool* done) override { return real_->CommitStep(done); }
+  bool commitPending = false;  // CommitStep answers "not done" while set
+  HRESULT CommitStep(bool* done) override {
+    const HRESULT result = real_->CommitStep(done);
+    if (commitPending && done) *done = false;
+    return result;
+  }
   HRESULT WorkStep(bool* idle) override { return real_->WorkStep(idle); }
   HRESULT CreateDatabase(int32_t id, std::string_view caption, std::string_view name, int32_t reserved,
                          std::string_view folder, std::string_view legacyName, IOndoDatabase** database) override {
