@@ -12,6 +12,7 @@
 #include "core/usagelog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlinks.h"
+#include "scanning/searchvarconduit.h"
 #include "scanning/threadroles.h"
 #include "store/scannerlinks.h"
 
@@ -47,18 +48,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
-
-// Holds a copy's lock for the merge.
-class TLockHold {
- public:
-  explicit TLockHold(TVarConduitLock& lock) : lock_(lock) { lock_.Acquire(); }
-  ~TLockHold() { lock_.Release(); }
-  TLockHold(const TLockHold&) = delete;
-  TLockHold& operator=(const TLockHold&) = delete;
-
- private:
-  TVarConduitLock& lock_;
-};
 
 // The requests of one scanner-copy state left to act on after the merge.
 struct TPendingRequests {
@@ -362,6 +351,7 @@ void CreateVarConduits() {
   const int edition = Edition();
   g_ui = std::make_unique<TScannerVarConduit>(edition);
   g_scanner = std::make_unique<TScannerVarConduit>(edition);
+  CreateSearchVarConduits();
 }
 
 TScannerVarConduit& UIVarConduit() {
@@ -387,8 +377,8 @@ void SyncVarConduitToScanner() {
   std::vector<TScannerThreadEvent> events;
   std::vector<TPendingRequests> requests;
   {
-    TLockHold uiHold(source.lock);
-    TLockHold scannerHold(target.lock);
+    TVarConduitLockHold uiHold(source.lock);
+    TVarConduitLockHold scannerHold(target.lock);
     for (auto& event : source.events) target.events.push_back(std::move(event));
     source.events.clear();
     if (target.contentExtensionCounter != source.contentExtensionCounter) {
@@ -428,8 +418,8 @@ void SyncVarConduitToScanner() {
 void SyncVarConduitToUI() {
   TScannerVarConduit& target = UIVarConduit();
   TScannerVarConduit& source = ScannerSideVarConduit();
-  TLockHold uiHold(target.lock);
-  TLockHold scannerHold(source.lock);
+  TVarConduitLockHold uiHold(target.lock);
+  TVarConduitLockHold scannerHold(source.lock);
   TScannerVarConduitWrapper ui(target, true);
   if (target.scanStateCounter != source.scanStateCounter) {
     for (int i = static_cast<int>(target.scanStates.size()) - 1; i >= 0; --i) {

@@ -63,6 +63,18 @@ class TVarConduitLock {
   std::atomic<int> reports_{0};
 };
 
+// Holds a lock for the life of the object.
+class TVarConduitLockHold {
+ public:
+  explicit TVarConduitLockHold(TVarConduitLock& lock) : lock_(lock) { lock_.Acquire(); }
+  ~TVarConduitLockHold() { lock_.Release(); }
+  TVarConduitLockHold(const TVarConduitLockHold&) = delete;
+  TVarConduitLockHold& operator=(const TVarConduitLockHold&) = delete;
+
+ private:
+  TVarConduitLock& lock_;
+};
+
 // One folder of the file source and its state word.
 struct TIndexedFolderEntry {
   std::string path;
@@ -230,7 +242,8 @@ class TScannerVarConduitWrapper {
 
 using IScannerVarConduit = std::shared_ptr<TScannerVarConduitWrapper>;
 
-// Creates the two copies (UI copy first) for the build's edition. Called
+// Creates the two copies (UI copy first) for the build's edition, then the
+// two search var conduits (scanning/searchvarconduit.h). Called
 // once by the start-up after the settings store exists and before the
 // worker threads run; a second call starts afresh (tests).
 void CreateVarConduits();
