@@ -52,13 +52,12 @@ std::string MimeDescription(const std::string& fileName) {
 
 }  // namespace
 
-bool ReadDirectoryEntry(const std::string& path, TDirectoryEntry& entry) {
+bool ReadDirectoryEntryAt(int folderFd, const char* name, bool followLinks, TDirectoryEntry& entry,
+                          TEntryKind* kind) {
   struct statx info {};
-  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return false;
-  std::string trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  const std::size_t slash = trimmed.rfind('/');
-  entry.name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  if (statx(folderFd, name, followLinks ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+    return false;
+  }
   entry.isFolder = S_ISDIR(info.stx_mode);
   entry.size = info.stx_size;
   entry.modifiedSeconds = info.stx_mtime.tv_sec;
@@ -66,6 +65,20 @@ bool ReadDirectoryEntry(const std::string& path, TDirectoryEntry& entry) {
   const bool birth = (info.stx_mask & STATX_BTIME) != 0;
   entry.createdSeconds = birth ? info.stx_btime.tv_sec : info.stx_mtime.tv_sec;
   entry.createdNanoseconds = birth ? info.stx_btime.tv_nsec : info.stx_mtime.tv_nsec;
+  if (kind != nullptr) {
+    kind->link = S_ISLNK(info.stx_mode);
+    kind->regular = S_ISREG(info.stx_mode);
+    kind->device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+  }
+  return true;
+}
+
+bool ReadDirectoryEntry(const std::string& path, TDirectoryEntry& entry) {
+  if (!ReadDirectoryEntryAt(AT_FDCWD, path.c_str(), true, entry, nullptr)) return false;
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::size_t slash = trimmed.rfind('/');
+  entry.name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
   return true;
 }
 

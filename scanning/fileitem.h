@@ -33,6 +33,15 @@ struct TDirectoryEntry {
 // The entry of a path (its name the last component); false when it cannot
 // be read.
 bool ReadDirectoryEntry(const std::string& path, TDirectoryEntry& entry);
+// What else a listing needs of an entry.
+struct TEntryKind {
+  bool link = false;     // a symbolic link (when links are not followed)
+  bool regular = false;  // a regular file
+  std::uint64_t device = 0;
+};
+// The entry of `name` in the open folder `folderFd` (name not set).
+bool ReadDirectoryEntryAt(int folderFd, const char* name, bool followLinks, TDirectoryEntry& entry,
+                          TEntryKind* kind);
 // The entry's times as local date-times; 0 when they cannot be converted.
 TDateTime EntryModifiedTime(const TDirectoryEntry& entry);
 TDateTime EntryCreationTime(const TDirectoryEntry& entry);

@@ -1,0 +1,126 @@
+#include "scanning/folderwalk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/eventlog.h"
+
+namespace ondo {
+namespace {
+
+// The facts of one listed name: a folder, a regular file or a link to one;
+// false for anything else (sockets, pipes, devices, links to folders, names
+// gone since the listing).
+bool StatEntry(int folderFd, const char* name, TDirectoryEntry& entry, std::uint64_t& device) {
+  TEntryKind kind;
+  if (!ReadDirectoryEntryAt(folderFd, name, false, entry, &kind)) return false;
+  if (kind.link) {
+    if (!ReadDirectoryEntryAt(folderFd, name, true, entry, &kind) || !kind.regular) return false;
+  } else if (!entry.isFolder && !kind.regular) {
+    return false;
+  }
+  entry.name = name;
+  device = kind.device;
+  return true;
+}
+
+}  // namespace
+
+TDirectoryPusher::TDirectoryPusher(const std::string& folder, bool scanned, TFolderWalkContext context)
+    : folder_(folder.empty() || folder.back() != '/' ? folder + "/" : folder),
+      scanned_(scanned),
+      context_(std::move(context)) {}
+
+TDirectoryPusher::~TDirectoryPusher() { CloseListing(); }
+
+bool TDirectoryPusher::OpenListing() {
+  CloseListing();
+  listing_ = opendir(folder_.c_str());
+  if (listing_ == nullptr) {
+    if (!failureLogged_) {
+      platform::LogEvent(platform::EventType::Warning,
+                         "Filescan: Cannot list folder " + folder_ + ": " + std::strerror(errno));
+      failureLogged_ = true;
+    }
+    return false;
+  }
+  TDirectoryEntry self;
+  TEntryKind kind;
+  if (ReadDirectoryEntryAt(dirfd(listing_), ".", false, self, &kind)) device_ = kind.device;
+  return true;
+}
+
+void TDirectoryPusher::CloseListing() {
+  if (listing_ != nullptr) closedir(listing_);
+  listing_ = nullptr;
+}
+
+bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device) {
+  if (listing_ == nullptr) return false;
+  while (const dirent* item = readdir(listing_)) {
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    if (StatEntry(dirfd(listing_), item->d_name, entry, device)) return true;
+  }
+  CloseListing();
+  return false;
+}
+
+void TDirectoryPusher::HandleEntry(const TDirectoryEntry& entry, std::uint64_t device) {
+  const std::string path = folder_ + entry.name;
+  // A folder on another file system is the root of its own walk, or none.
+  const bool walkedFolder = entry.isFolder && device == device_;
+  switch (state_) {
+    case 1:
+      if (context_.entriesSeen != nullptr) ++*context_.entriesSeen;
+      if (walkedFolder) context_.stack->Push(path + "/", kExpandEntry);
+      break;
+    case 3:
+      if (walkedFolder) context_.stack->Push(path + "/", kItemEntry, true);
+      break;
+    case 5: {
+      if (entry.isFolder) break;
+      std::int32_t item = -1;
+      if (context_.needsIndexing && context_.needsIndexing(folder_, entry, item)) {
+        context_.stack->Push(path, item);
+      } else if (item >= 0) {
+        if (context_.markSeen) context_.markSeen(item);
+        if (context_.isArchive && context_.isArchive(path) && context_.markItemsUnderSeen) {
+          context_.markItemsUnderSeen(path + "/");
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+bool TDirectoryPusher::Step() {
+  TDirectoryEntry entry;
+  std::uint64_t device = 0;
+  switch (state_) {
+    case 0:
+    case 2:
+    case 4:
+      ++state_;
+      if (!OpenListing()) return false;
+      if (NextEntry(current_, currentDevice_)) return true;
+      if (state_ != 3) return false;
+      state_ = 4;  // no subfolder items: go on to the files
+      return true;
+    default: break;
+  }
+  HandleEntry(current_, currentDevice_);
+  if (NextEntry(entry, device)) {
+    current_ = entry;
+    currentDevice_ = device;
+    return true;
+  }
+  ++state_;
+  if (state_ == 2) return scanned_;
+  return state_ == 4;
+}
+
+}  // namespace ondo

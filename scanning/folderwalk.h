@@ -1,0 +1,66 @@
+#pragma once
+// The walker of one folder: each Step handles at most one directory entry,
+// so the scanner can stop a walk step after a time budget. It lists the
+// folder three times: first it pushes every subfolder as an expand entry,
+// then (when the folder is scanned) every subfolder as an item entry, then
+// every file that needs indexing; an unchanged file is marked seen. As the
+// walk stack is last in, first out, changed files are indexed first, then
+// the subfolders' items, then the subfolders are expanded, depth first.
+// Symbolic links to folders are not followed, and a subfolder on another
+// file system than its folder (a mount point) is not entered. A folder that
+// cannot be listed ends its walker, logged once.
+#include <dirent.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "scanning/fileitem.h"
+#include "scanning/walkstack.h"
+
+namespace ondo {
+
+struct TFolderWalkContext {
+  TWalkStack* stack = nullptr;
+  // Directory entries met (counted in the first listing).
+  std::int64_t* entriesSeen = nullptr;
+  // Whether the file (folder with trailing "/", entry) is to be indexed
+  // again; sets the item number it found, else leaves -1.
+  std::function<bool(const std::string& folder, const TDirectoryEntry& entry, std::int32_t& item)> needsIndexing;
+  std::function<void(std::int32_t item)> markSeen;
+  // Keeps the items under a path (the members of an unchanged archive).
+  std::function<void(const std::string& path)> markItemsUnderSeen;
+  std::function<bool(const std::string& path)> isArchive;
+};
+
+class TDirectoryPusher {
+ public:
+  // `folder` with or without its trailing "/"; `scanned`: items are made for
+  // its files and subfolders.
+  TDirectoryPusher(const std::string& folder, bool scanned, TFolderWalkContext context);
+  ~TDirectoryPusher();
+  TDirectoryPusher(const TDirectoryPusher&) = delete;
+  TDirectoryPusher& operator=(const TDirectoryPusher&) = delete;
+
+  // One directory entry; false when the walker is finished.
+  bool Step();
+
+ private:
+  bool OpenListing();
+  void CloseListing();
+  // The next entry of the listing that is walked; false at its end.
+  bool NextEntry(TDirectoryEntry& entry, std::uint64_t& device);
+  void HandleEntry(const TDirectoryEntry& entry, std::uint64_t device);
+
+  std::string folder_;  // with its trailing "/"
+  bool scanned_;
+  TFolderWalkContext context_;
+  DIR* listing_ = nullptr;
+  std::uint64_t device_ = 0;
+  int state_ = 0;
+  TDirectoryEntry current_;
+  std::uint64_t currentDevice_ = 0;
+  bool failureLogged_ = false;
+};
+
+}  // namespace ondo
