@@ -1,0 +1,116 @@
+#pragma once
+// TFileScanner: the file source. It puts every file and folder in scope into
+// the All database (id 100) by walking the local disks, the listed network
+// folders and, by setting, the trash. A scan first counts the work of the
+// walk (adding every tenth new entry without content at once), then walks
+// again for real, and at the end deletes the file items that no step marked
+// seen. Each step does a bounded piece of work so the scanner thread stays
+// responsive; how one walked path becomes an item is in fileentry.h.
+//
+// Directory monitoring: a full scan switches gathering on; once a full walk
+// has completed with gathering on since its start, the changes are complete
+// and a later scan could walk only the changed paths. Until directory
+// monitors exist every scan is a full one (CanScanIncrementally is false).
+//
+// Everything runs on the scanner thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/dates.h"
+#include "scanning/scanlinks.h"
+#include "scanning/scanner.h"
+
+namespace ondo {
+
+inline constexpr std::int32_t kFileScannerClientId = 11;
+inline constexpr const char* kFileSourceName = "Files";
+// Step results.
+enum TFileStepResult : int {
+  kStepGoOn = 0,
+  kStepWalkFinished = 1,
+  kStepNotTaken = 3,
+  kStepWaitNetwork = 4,
+  kStepWaitExtractor = 5,
+};
+// How long a step lets walkers enumerate, in milliseconds.
+inline constexpr std::uint32_t kWalkStepBudgetMs = 100;
+// How often the viewer's download status is shown again while awaited.
+inline constexpr double kViewerStatusRefreshDays = 0.333 / 86400.0;
+
+class TFileScanner : public TScannerBase, public TFileScannerLink {
+ public:
+  TFileScanner();
+  ~TFileScanner() override;
+
+  // TScannerBase.
+  void OnScanIdle(bool& idle) override;
+  void OnScanStop() override;
+  void OnIndexErased() override;
+  void OnViewerAvailable() override;
+
+  // TFileScannerLink.
+  void PollDirectoryMonitors() override;
+  void FinishPendingFileText() override;
+  void InvalidateFolderScope() override;
+
+  // Monitoring flags.
+  TDateTime StartMonitoring();
+  void StopMonitoring();
+  void RestartMonitoring();
+  void RestartMonitoringAndNotify();
+  void NoteFullScanCovered(TDateTime time);
+  bool CanScanIncrementally() const;
+
+  bool Gathering() const { return gathering_; }
+  TDateTime MonitoringStart() const { return monitoringStart_; }
+  bool ChangesComplete() const { return changesComplete_; }
+  bool IncrementalWalk() const { return incrementalWalk_; }
+  bool RestartPending() const { return restartPending_; }
+  // The result of the last step (TFileStepResult).
+  int LastStepResult() const { return lastResult_; }
+
+  // The text-extraction client dropped a request of the file source.
+  void OnRequestAbandoned(std::int32_t item, const std::string& path);
+
+ private:
+  void BeginScan();
+  void StartPass(bool counting);
+  void PushAllRoots(bool counting);
+  // The roots of a walk of the changed paths (with the change queue).
+  void PushChangedRoots(bool counting);
+  void EndPass();
+  void ShowViewerWaitStatus();
+  int RetryHandedBack();
+  int WalkerSlice();
+  int StackStep();
+  void MarkAllFileItemsUnseen();
+
+  void CreateDirectoryMonitors();
+  void FreeDirectoryMonitors();
+
+  bool monitorsCreated_ = false;
+  bool incrementalWalk_ = false;
+  bool restartPending_ = false;
+  std::string handedBackPath_;
+  int handedBackTries_ = 0;
+  bool gathering_ = false;
+  TDateTime monitoringStart_ = 0;
+  bool changesComplete_ = false;
+  int lastResult_ = kStepGoOn;
+};
+
+// Makes the file scanner on the scanner thread (the first source scanner).
+TFileScanner& CreateFileScanner();
+// The scanner; null before CreateFileScanner.
+TFileScanner* FileScanner();
+// Destroys it (tests; in a run it lives to the end of the process).
+void FreeFileScanner();
+// The scanner thread's link to the file scanner: does nothing while there
+// is none.
+TFileScannerLink& FileScannerLink();
+
+// The explanation text while the walk waits for the document viewer.
+void SetViewerWaitText(std::function<std::string()> text);
+
+}  // namespace ondo
