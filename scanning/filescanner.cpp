@@ -10,6 +10,7 @@
 
 #include "core/buildidentity.h"
 #include "core/shellpaths.h"
+#include "scanning/filechecks.h"
 #include "scanning/fileentry.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/indexedfolders.h"
@@ -413,6 +414,17 @@ void FreeFileScanner() { delete std::exchange(g_fileScanner, nullptr); }
 TFileScannerLink& FileScannerLink() {
   static TFileScannerForwarder forwarder;
   return forwarder;
+}
+
+void InstallFileScanner() {
+  PreloadIndexAsText();
+  TScanningLinks links = ScanningLinks();
+  links.fileScanner = &FileScannerLink();
+  links.createScanners = [others = links.createScanners] {
+    CreateFileScanner();
+    if (others) others();
+  };
+  SetScanningLinks(links);
 }
 
 void SetViewerWaitText(std::function<std::string()> text) { ViewerWaitText() = std::move(text); }

@@ -110,6 +110,12 @@ void FreeFileScanner();
 // is none.
 TFileScannerLink& FileScannerLink();
 
+// On the main thread before the scanner thread runs: the scanner thread's
+// file link, the file scanner as the first of the source scanners it makes,
+// and the IndexAsText list (read from the settings, which the scanner
+// thread may not read).
+void InstallFileScanner();
+
 // The explanation text while the walk waits for the document viewer.
 void SetViewerWaitText(std::function<std::string()> text);
 

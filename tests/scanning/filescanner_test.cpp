@@ -164,6 +164,21 @@ TEST_F(FileScannerTest, AHandedBackPathIsProcessedOnce) {
   FileSourceState().textClient = nullptr;
 }
 
+TEST_F(FileScannerTest, TheStartUpMakesTheFileScannerFirstAndLinksIt) {
+  std::vector<std::string> made;
+  TScanningLinks links;
+  links.createScanners = [&] { made.push_back(FileScanner() ? "after the file scanner" : "before it"); };
+  SetScanningLinks(links);
+  InstallFileScanner();
+  links = ScanningLinks();
+  EXPECT_EQ(links.fileScanner, &FileScannerLink());
+  OnScanner([&] { links.createScanners(); });
+  EXPECT_EQ(made, std::vector<std::string>{"after the file scanner"});
+  ASSERT_NE(FileScanner(), nullptr);
+  EXPECT_EQ(FileScanner()->GetClientId(), kFileScannerClientId);
+  EXPECT_EQ(FileScanner()->GetKeyName(), "Files");
+}
+
 TEST_F(FileScannerTest, MonitoringFlags) {
   WithScanner([&](TFileScanner& scanner) {
     EXPECT_FALSE(scanner.Gathering());
