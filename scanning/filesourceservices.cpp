@@ -1,5 +1,7 @@
 #include "scanning/filesourceservices.h"
 
+#include "scanning/fileaccess.h"
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -82,7 +84,7 @@ bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& de
   auto services = Current();
   allow.clear();
   deny.clear();
-  return services.fileReadAcl ? services.fileReadAcl(path, allow, deny) : false;
+  return services.fileReadAcl ? services.fileReadAcl(path, allow, deny) : ReadPosixFileAccess(path, allow, deny);
 }
 
 }  // namespace ondo

@@ -23,7 +23,8 @@ struct TFileSourceServices {
   // an existing folder, else empty.
   std::function<std::string()> eudoraMailFolder;
   // The words of the users and groups that may, and may not, read the file;
-  // false when the access list cannot be read. Fallback: false.
+  // false when the access list cannot be read. Fallback: the file's owner,
+  // group, mode and POSIX access list (ReadPosixFileAccess).
   std::function<bool(const std::string& path, std::string& allow, std::string& deny)> fileReadAcl;
 };
 
