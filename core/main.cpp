@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
+#include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/startupthreads.h"
 #include "store/indexbinding.h"
@@ -26,6 +27,7 @@ class TProgramServices : public ondo::TStartupServices {
   void CreateVarConduits() override {
     ondo::PrepareScannerConduits();
     ondo::InstallScannerManager();
+    ondo::InstallFileScanner();
   }
   int IncrementalFileScanInterval() override {
     return ondo::IncrementalIntervalMs(ondo::kFilesTab, ondo::kAllDatabaseId, ondo::kFilesSource);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -71,19 +72,11 @@ void TDSDirMon::Start() {
   inotifyFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotifyFd_ < 0) throw SystemError("Cannot watch " + folder_, errno);
   stopFd_ = eventfd(0, EFD_CLOEXEC);
-  if (stopFd_ < 0) {
-    const int code = errno;
-    close(inotifyFd_);
-    inotifyFd_ = -1;
-    throw SystemError("Cannot watch " + folder_, code);
-  }
+  syncFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   tree_ = std::make_unique<TWatchTree>(inotifyFd_, folder_, kinds_, subtree_, maxWatches_);
-  if (!tree_->WatchRoot()) {
+  if (stopFd_ < 0 || syncFd_ < 0 || !tree_->WatchRoot()) {
     const int code = errno;
-    tree_.reset();
-    close(inotifyFd_);
-    close(stopFd_);
-    inotifyFd_ = stopFd_ = -1;
+    CloseDescriptors();
     throw SystemError("Cannot watch " + folder_, code);
   }
   stopping_ = false;
@@ -107,11 +100,30 @@ void TDSDirMon::Stop() {
     // full counter, which the poll sees as readable all the same.
   }
   thread_.join();
-  tree_.reset();
-  close(inotifyFd_);
-  close(stopFd_);
-  inotifyFd_ = stopFd_ = -1;
+  CloseDescriptors();
   active_ = false;
+  {
+    std::lock_guard<std::mutex> lock(readyLock_);
+    syncDone_ = syncRequested_;
+  }
+  readyChanged_.notify_all();
+}
+
+void TDSDirMon::CloseDescriptors() {
+  tree_.reset();
+  for (int* fd : {&inotifyFd_, &stopFd_, &syncFd_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+bool TDSDirMon::Sync(int timeoutMs) {
+  if (!active_) return true;
+  std::unique_lock<std::mutex> lock(readyLock_);
+  const std::uint64_t ticket = ++syncRequested_;
+  const std::uint64_t one = 1;
+  if (write(syncFd_, &one, sizeof(one)) < 0) return false;
+  return readyChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return syncDone_ >= ticket; });
 }
 
 bool TDSDirMon::WaitReady(int timeoutMs) {
@@ -161,13 +173,29 @@ void TDSDirMon::Run() {
   readyChanged_.notify_all();
   std::vector<char> buffer(kEventBufferBytes);
   while (!stopping_) {
-    pollfd fds[2] = {{inotifyFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
+    pollfd fds[3] = {{inotifyFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {syncFd_, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (fds[1].revents != 0) break;
-    if (fds[0].revents != 0) ReadEvents(buffer);
+    std::uint64_t requested = 0;
+    if (fds[2].revents != 0) {
+      std::uint64_t count = 0;
+      if (read(syncFd_, &count, sizeof(count)) < 0) count = 0;
+      std::lock_guard<std::mutex> lock(readyLock_);
+      requested = syncRequested_;
+    }
+    // Read to the end of what is queued, so a sync asked before this read
+    // is answered with every earlier change.
+    ReadEvents(buffer);
+    if (requested != 0) {
+      {
+        std::lock_guard<std::mutex> lock(readyLock_);
+        syncDone_ = std::max(syncDone_, requested);
+      }
+      readyChanged_.notify_all();
+    }
   }
 }
 

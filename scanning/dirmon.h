@@ -9,6 +9,10 @@
 // Start sets the watch of the folder itself (a failure raises EDirMonError);
 // the monitor's thread then watches the folders below and reports ready.
 // Stop is a handshake with that thread (an eventfd), never a kill.
+//
+// The kernel queues a notification when the change is made; Sync asks the
+// thread to read everything queued so far, so that after it the change list
+// holds every change made before the call.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -82,6 +86,9 @@ class TDSDirMon {
   // The thread has watched the whole tree (or given up for lack of watches).
   bool Ready() const { return ready_.load(); }
   bool WaitReady(int timeoutMs);
+  // Waits up to `timeoutMs` until the thread has read every notification
+  // queued before the call; true when it has (or the monitor is not active).
+  bool Sync(int timeoutMs);
   // Some folder of the tree is not watched: changes there go unseen until
   // the monitor is started again.
   bool WatchesMissing() const { return watchesMissing_.load(); }
@@ -91,6 +98,7 @@ class TDSDirMon {
   void Run();
   void ReadEvents(std::vector<char>& buffer);
   void Publish(TDirChanges& changes);
+  void CloseDescriptors();
 
   std::string folder_;
   bool subtree_ = false;
@@ -100,14 +108,17 @@ class TDSDirMon {
 
   int inotifyFd_ = -1;
   int stopFd_ = -1;
+  int syncFd_ = -1;
   std::unique_ptr<TWatchTree> tree_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> ready_{false};
   std::atomic<bool> watchesMissing_{false};
   std::atomic<std::size_t> watchCount_{0};
-  std::mutex readyLock_;
+  std::mutex readyLock_;  // also guards the sync counters
   std::condition_variable readyChanged_;
+  std::uint64_t syncRequested_ = 0;
+  std::uint64_t syncDone_ = 0;
 
   std::mutex changeLock_;
   TDirChangeList changes_;

@@ -1,0 +1,151 @@
+#pragma once
+// TFileScanner: the file source. It puts every file and folder in scope into
+// the All database (id 100) by walking the local disks, the listed network
+// folders and, by setting, the trash. A scan first counts the work of the
+// walk (adding every tenth new entry without content at once), then walks
+// again for real, and at the end deletes the file items that no step marked
+// seen. Each step does a bounded piece of work so the scanner thread stays
+// responsive; how one walked path becomes an item is in fileentry.h.
+//
+// Directory monitoring: the first full scan makes one directory monitor per
+// local disk (inotify watches on every folder the walk enters) and every
+// full scan switches gathering on. The scanner thread drains the monitors
+// once per pass into the change queue. Once a full walk has completed with
+// gathering on since its start (and every folder watched before the walk's
+// real pass began), the changes are complete: later scans walk only the
+// changed paths. A queue overflow, lost notifications or used-up watches
+// stop gathering, so the next scan walks everything.
+//
+// Everything runs on the scanner thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "scanning/changequeue.h"
+#include "scanning/dirmon.h"
+#include "scanning/polledtimers.h"
+#include "scanning/scanlinks.h"
+#include "scanning/scanner.h"
+
+namespace ondo {
+
+inline constexpr std::int32_t kFileScannerClientId = 11;
+inline constexpr const char* kFileSourceName = "Files";
+// Step results.
+enum TFileStepResult : int {
+  kStepGoOn = 0,
+  kStepWalkFinished = 1,
+  kStepNotTaken = 3,
+  kStepWaitNetwork = 4,
+  kStepWaitExtractor = 5,
+};
+// How long a step lets walkers enumerate, in milliseconds.
+inline constexpr std::uint32_t kWalkStepBudgetMs = 100;
+// The kinds of change the directory monitors report: file and folder
+// names, last write, creation and security.
+inline constexpr std::uint8_t kFileMonitorKinds = 211;
+// How often the viewer's download status is shown again while awaited.
+inline constexpr double kViewerStatusRefreshDays = 0.333 / 86400.0;
+
+class TFileScanner : public TScannerBase, public TFileScannerLink {
+ public:
+  TFileScanner();
+  ~TFileScanner() override;
+
+  // TScannerBase.
+  void OnScanIdle(bool& idle) override;
+  void OnScanStop() override;
+  void OnIndexErased() override;
+  void OnViewerAvailable() override;
+
+  // TFileScannerLink.
+  void PollDirectoryMonitors() override;
+  void FinishPendingFileText() override;
+  void InvalidateFolderScope() override;
+
+  // Monitoring flags.
+  TDateTime StartMonitoring();
+  void StopMonitoring();
+  void RestartMonitoring();
+  void RestartMonitoringAndNotify();
+  void NoteFullScanCovered(TDateTime time);
+  bool CanScanIncrementally() const;
+
+  bool Gathering() const { return gathering_; }
+  TDateTime MonitoringStart() const { return monitoringStart_; }
+  bool ChangesComplete() const { return changesComplete_; }
+  bool IncrementalWalk() const { return incrementalWalk_; }
+  bool RestartPending() const { return restartPending_; }
+  // The result of the last step (TFileStepResult).
+  int LastStepResult() const { return lastResult_; }
+
+  // The text-extraction client dropped a request of the file source.
+  void OnRequestAbandoned(std::int32_t item, const std::string& path);
+
+  // Directory monitors.
+  void CreateDirectoryMonitors();
+  // A monitor of the tree below `root`; a root that cannot be watched is
+  // left out (its changes are found by full walks only).
+  void AddDirectoryMonitor(const std::string& root);
+  void FreeDirectoryMonitors();
+  const std::vector<std::unique_ptr<TDSDirMon>>& Monitors() const { return monitors_; }
+  // Every monitor has watched its whole tree and none lacks a watch.
+  bool MonitorsComplete() const;
+  TChangeQueue& ChangeQueue() { return changeQueue_; }
+
+ private:
+  void BeginScan();
+  void StartPass(bool counting);
+  void PushAllRoots(bool counting);
+  // The roots of a walk of the changed paths (with the change queue).
+  void PushChangedRoots(bool counting);
+  void EndPass();
+  void ShowViewerWaitStatus();
+  int RetryHandedBack();
+  int WalkerSlice();
+  int StackStep();
+  void MarkAllFileItemsUnseen();
+  // Before an incremental real pass: every item is seen but those of the
+  // queued additions and deletions (and what lay below them).
+  void MarkChangedItemsUnseen();
+  bool MonitorsReady() const;
+
+  bool monitorsCreated_ = false;
+  std::vector<std::unique_ptr<TDSDirMon>> monitors_;
+  TChangeQueue changeQueue_;
+  TSTimer* recentChangesTimer_ = nullptr;
+  // The real pass of a full walk waits until every folder is watched.
+  bool awaitMonitors_ = false;
+  bool incrementalWalk_ = false;
+  bool restartPending_ = false;
+  std::string handedBackPath_;
+  int handedBackTries_ = 0;
+  bool gathering_ = false;
+  TDateTime monitoringStart_ = 0;
+  bool changesComplete_ = false;
+  int lastResult_ = kStepGoOn;
+};
+
+// Makes the file scanner on the scanner thread (the first source scanner).
+TFileScanner& CreateFileScanner();
+// The scanner; null before CreateFileScanner.
+TFileScanner* FileScanner();
+// Destroys it (tests; in a run it lives to the end of the process).
+void FreeFileScanner();
+// The scanner thread's link to the file scanner: does nothing while there
+// is none.
+TFileScannerLink& FileScannerLink();
+
+// On the main thread before the scanner thread runs: the scanner thread's
+// file link, the file scanner as the first of the source scanners it makes,
+// and the IndexAsText list (read from the settings, which the scanner
+// thread may not read).
+void InstallFileScanner();
+
+// The explanation text while the walk waits for the document viewer.
+void SetViewerWaitText(std::function<std::string()> text);
+
+}  // namespace ondo
