@@ -1,21 +1,43 @@
-// Walking a folder tree with the folder walker and the walk stack.
+// Walking a folder tree with the folder walker and the walk stack, and the
+// file scanner's full scans of a generated tree into the All database: the
+// first one (every file and folder added with its name and properties) and a
+// second one over the unchanged tree.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "core/adminini.h"
+#include "core/processstate.h"
+#include "scanning/fileentry.h"
+#include "scanning/filescanner.h"
 #include "scanning/folderwalk.h"
+#include "scanning/mounts.h"
+#include "scanning/scannermanager.h"
+#include "scanning/threadroles.h"
+#include "scanning/varconduit.h"
+#include "store/alldatabase.h"
+#include "store/indexbinding.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeTree() {
+std::string MakeRoot(const char* name) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/ondo-bench-walk-XXXXXX";
+  std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/ondo-bench-" + name + "-XXXXXX";
   if (mkdtemp(root.data()) == nullptr) return {};
+  return root;
+}
+
+std::string MakeTree() {
+  const std::string root = MakeRoot("walk");
+  if (root.empty()) return root;
   for (int f = 0; f < 20; ++f) {
     const fs::path folder = fs::path(root) / ("folder" + std::to_string(f));
     fs::create_directories(folder / "sub");
@@ -48,5 +70,104 @@ void BM_WalkTree(benchmark::State& state) {
   fs::remove_all(root);
 }
 BENCHMARK(BM_WalkTree);
+
+// 100,000 files in 5,000 folders (250 folders of 20 subfolders), every tenth
+// a small text file, the rest empty.
+constexpr int kTopFolders = 250;
+constexpr int kSubFolders = 20;
+constexpr int kFilesPerFolder = 20;
+
+void MakeScanTree(const std::string& disk) {
+  int n = 0;
+  for (int t = 0; t < kTopFolders; ++t) {
+    for (int s = 0; s < kSubFolders; ++s) {
+      const fs::path folder = fs::path(disk) / ("top" + std::to_string(t)) / ("sub" + std::to_string(s));
+      fs::create_directories(folder);
+      for (int i = 0; i < kFilesPerFolder; ++i, ++n) {
+        if (n % 10 == 0) {
+          std::ofstream(folder / ("note" + std::to_string(i) + ".txt")) << "some words of a note " << n;
+        } else {
+          std::ofstream(folder / ("data" + std::to_string(i) + ".bin")).close();
+        }
+      }
+    }
+  }
+}
+
+// Runs a full scan on a thread that counts as the scanner thread; seconds.
+double RunScan() {
+  double seconds = 0;
+  std::thread worker([&] {
+    ondo::SetScannerThreadId(std::this_thread::get_id());
+    ondo::SyncVarConduitToScanner();
+    ondo::TFileScanner& scanner = ondo::CreateFileScanner();
+    const auto start = std::chrono::steady_clock::now();
+    scanner.StartScan();
+    while (scanner.GetState().GetState() != ondo::kScanComplete) {
+      bool idle = true;
+      ondo::TScannerManager::Instance()->Step(idle);
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ondo::SetScannerThreadId(std::thread::id());
+  });
+  worker.join();
+  return seconds;
+}
+
+void BM_FileScannerFullScans(benchmark::State& state) {
+  const std::string root = MakeRoot("scan");
+  for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(variable, root.c_str(), 1);
+  const std::string disk = root + "/disk";
+  const std::string data = root + "/data";
+  fs::create_directories(data);
+  MakeScanTree(disk);
+  std::ofstream(root + "/mountinfo") << "22 1 8:1 / " << disk << " rw - ext4 /dev/sda1 rw\n";
+  ondo::SetMountTablePath(root + "/mountinfo");
+  ondo::SetMainThreadId(std::this_thread::get_id());
+  ondo::CreateVarConduits();
+  const std::vector<std::string> extensions{".txt", ".doc"};
+  ondo::GetScannerVarConduit(true)->SetContentExtensions(&extensions);
+  ondo::ProcessIdentity identity = ondo::Identity();
+  identity.dataFolder = data;
+  ondo::SetIdentity(identity);
+  const auto exe = fs::read_symlink("/proc/self/exe");
+  if (!ondo::BindIndexLibraryFrom((exe.parent_path().parent_path() / "lib/ondo").string())) {
+    state.SkipWithError("no index library");
+    return;
+  }
+  ondo::TScanningLinks links;
+  links.manager = &ondo::ScannerManagerLink();
+  ondo::SetScanningLinks(links);
+  ondo::SetScannerServices(&ondo::ScanningServices());
+  ondo::TScannerHooks hooks;
+  hooks.idleTime = [] { return 3600000u; };
+  ondo::SetScannerHooks(hooks);
+  auto database = std::make_unique<ondo::TAllDatabase>(100, "All", "all", data);
+  ondo::WaitForDatabaseLoad(database.get(), ondo::IndexCore());
+  database->Load();
+
+  const double files = kTopFolders * kSubFolders * kFilesPerFolder;
+  double first = 0, second = 0;
+  for (auto _ : state) {
+    first = RunScan();
+    second = RunScan();
+  }
+  state.counters["first_files_per_s"] = files / first;
+  state.counters["second_files_per_s"] = files / second;
+  state.counters["first_s"] = first;
+  state.counters["second_s"] = second;
+
+  std::thread([] {
+    ondo::SetScannerThreadId(std::this_thread::get_id());
+    ondo::FreeFileScanner();
+    ondo::SetScannerThreadId(std::thread::id());
+  }).join();
+  database.reset();
+  ondo::SetScannerServices(nullptr);
+  ondo::SetScanningLinks({});
+  ondo::SetMountTablePath("");
+  fs::remove_all(root);
+}
+BENCHMARK(BM_FileScannerFullScans)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

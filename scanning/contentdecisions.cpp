@@ -156,6 +156,9 @@ bool EntryDiffersFromItem(const TDirectoryEntry& entry, const std::string& store
   if (!TextToInt64(storedSize, size) || size < 0 || static_cast<std::uint64_t>(size) != entry.size) return true;
   double day = 0;
   if (!TextToNumber(storedDate, day)) return true;
+  // The common case first: the entry's time read in the zone in force now
+  // is the stored one.
+  if (std::fabs(EntryModifiedTime(entry) - day) * 86400.0 <= kSameTimeSlackSeconds) return false;
   const double modified =
       static_cast<double>(entry.modifiedSeconds) + static_cast<double>(entry.modifiedNanoseconds) / 1e9;
   for (const double stored : LocalDateTimeInstants(day)) {
