@@ -36,6 +36,8 @@ void SetFileSourceServices(const TFileSourceServices& services) {
   Stored() = services;
 }
 
+TFileSourceServices FileSourceServices() { return Current(); }
+
 bool ViewerEnabled() {
   auto services = Current();
   return services.viewerEnabled ? services.viewerEnabled() : true;
@@ -44,6 +46,11 @@ bool ViewerEnabled() {
 bool ViewerUsable() {
   auto services = Current();
   return services.viewerUsable ? services.viewerUsable() : ViewerEnabled();
+}
+
+bool ViewerInstalled() {
+  auto services = Current();
+  return services.viewerInstalled ? services.viewerInstalled() : true;
 }
 
 bool FilterPackInstalled() {

@@ -14,6 +14,8 @@ struct TFileSourceServices {
   std::function<bool()> viewerEnabled;
   // Whether it is installed and switched on. Fallback: viewerEnabled.
   std::function<bool()> viewerUsable;
+  // Whether it is installed (whether or not it is switched on). Fallback: true.
+  std::function<bool()> viewerInstalled;
   // Whether the viewer's filter pack is installed. Fallback: true.
   std::function<bool()> filterPackInstalled;
   // A boolean of the administrator options. Fallback: section/key of
@@ -29,9 +31,12 @@ struct TFileSourceServices {
 };
 
 void SetFileSourceServices(const TFileSourceServices& services);
+// The services installed so far (to change one of them).
+TFileSourceServices FileSourceServices();
 
 bool ViewerEnabled();
 bool ViewerUsable();
+bool ViewerInstalled();
 bool FilterPackInstalled();
 bool AdminOptionBool(const std::string& section, const std::string& key, bool def);
 std::string GetEudoraMailFolder();
