@@ -73,7 +73,7 @@ void TDSDirMon::Start() {
   if (inotifyFd_ < 0) throw SystemError("Cannot watch " + folder_, errno);
   stopFd_ = eventfd(0, EFD_CLOEXEC);
   syncFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  tree_ = std::make_unique<TWatchTree>(inotifyFd_, folder_, kinds_, subtree_, maxWatches_);
+  tree_ = std::make_unique<TWatchTree>(inotifyFd_, folder_, kinds_, subtree_, maxWatches_, filter_);
   if (stopFd_ < 0 || syncFd_ < 0 || !tree_->WatchRoot()) {
     const int code = errno;
     CloseDescriptors();

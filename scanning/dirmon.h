@@ -72,6 +72,10 @@ class TDSDirMon {
   // Watches beyond this many count as the system's watches used up (0: only
   // the system's limit).
   void SetMaxWatches(std::size_t count) { maxWatches_ = count; }
+  // Which folders below the watched one get watches (with everything below
+  // them); taken at the next Start and called on the monitor's thread, so it
+  // must not touch another thread's state. None: every folder.
+  void SetFolderFilter(TFolderFilter filter) { filter_ = std::move(filter); }
 
   void SetActive(bool on);
   bool Active() const { return active_; }
@@ -104,6 +108,7 @@ class TDSDirMon {
   bool subtree_ = false;
   std::uint8_t kinds_ = kDefaultNotifyKinds;
   std::size_t maxWatches_ = 0;
+  TFolderFilter filter_;
   bool active_ = false;
 
   int inotifyFd_ = -1;

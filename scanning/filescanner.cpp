@@ -55,6 +55,12 @@ std::string ParentFolder(const std::string& path) {
 
 bool StrictMode() { return AdminOptionBool("Options", "StrictMode", false); }
 
+// A copy of the scope facts for the monitors' threads (with StrictMode the
+// walk expands no folder).
+std::shared_ptr<const TScopeSnapshot> MakeWatchScope() {
+  return std::make_shared<const TScopeSnapshot>(CurrentScopeFacts(), StrictMode());
+}
+
 // The root of `path` among the mount points of network mounts; "" when none.
 std::string NetworkMountRoot(const std::string& path) {
   std::string best;
@@ -105,17 +111,17 @@ TFileScanner::~TFileScanner() {
 // ---- monitoring ----
 
 TDateTime TFileScanner::StartMonitoring() {
-  if (!monitorsCreated_) CreateDirectoryMonitors();
-  // A monitor that ran out of watches watches its tree anew.
+  // The scope as the coming walk will decide it.
+  ondo::InvalidateFolderScope();
+  auto scope = MakeWatchScope();
+  const bool scopeChanged = watchScope_ && !watchScope_->SameAs(*scope);
+  if (!watchScope_ || scopeChanged) watchScope_ = std::move(scope);
+  const bool created = !monitorsCreated_;
+  if (created) CreateDirectoryMonitors();
+  // A monitor that ran out of watches, or whose folders in scope changed,
+  // watches its tree anew.
   for (const auto& monitor : monitors_) {
-    if (monitor->WatchesMissing()) {
-      monitor->SetActive(false);
-      try {
-        monitor->SetActive(true);
-      } catch (const EDirMonError& error) {
-        LogFileScan(std::string("Filescan: Cannot watch ") + monitor->Folder() + ": " + error.what());
-      }
-    }
+    if (monitor->WatchesMissing() || (scopeChanged && !created)) RewatchMonitor(*monitor);
   }
   gathering_ = true;
   monitoringStart_ = ScanNow();
@@ -160,12 +166,28 @@ void TFileScanner::CreateDirectoryMonitors() {
   monitorsCreated_ = true;
 }
 
+TFolderFilter TFileScanner::WatchFilter() {
+  if (!watchScope_) watchScope_ = MakeWatchScope();
+  return [scope = watchScope_](const std::string& folder) { return scope->Descends(folder); };
+}
+
+void TFileScanner::RewatchMonitor(TDSDirMon& monitor) {
+  monitor.SetActive(false);
+  monitor.SetFolderFilter(WatchFilter());
+  try {
+    monitor.SetActive(true);
+  } catch (const EDirMonError& error) {
+    LogFileScan(std::string("Filescan: Cannot watch ") + monitor.Folder() + ": " + error.what());
+  }
+}
+
 void TFileScanner::AddDirectoryMonitor(const std::string& root) {
   auto monitor = std::make_unique<TDSDirMon>();
   try {
     monitor->SetSubtree(true);
     monitor->SetFolder(root);
     monitor->SetKinds(kFileMonitorKinds);
+    monitor->SetFolderFilter(WatchFilter());
     monitor->SetActive(true);
   } catch (const EDirMonError& error) {
     LogFileScan("Filescan: Cannot watch " + root + ": " + error.what());

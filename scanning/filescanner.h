@@ -9,7 +9,10 @@
 //
 // Directory monitoring: the first full scan makes one directory monitor per
 // local disk (inotify watches on every folder the walk enters) and every
-// full scan switches gathering on. The scanner thread drains the monitors
+// full scan switches gathering on. The monitors decide which folders the
+// walk enters from a copy of the scope facts taken when monitoring starts;
+// when the facts have changed since (a new indexed-folder list), the
+// monitors watch their trees anew. The scanner thread drains the monitors
 // once per pass into the change queue. Once a full walk has completed with
 // gathering on since its start (and every folder watched before the walk's
 // real pass began), the changes are complete: later scans walk only the
@@ -25,6 +28,7 @@
 
 #include "core/dates.h"
 #include "scanning/changequeue.h"
+#include "scanning/contentdecisions.h"
 #include "scanning/dirmon.h"
 #include "scanning/polledtimers.h"
 #include "scanning/scanlinks.h"
@@ -112,9 +116,14 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   // queued additions and deletions (and what lay below them).
   void MarkChangedItemsUnseen();
   bool MonitorsReady() const;
+  // The folder filter of the monitors over the scope copy they watch by.
+  TFolderFilter WatchFilter();
+  // Stops the monitor and starts it again with the present filter.
+  void RewatchMonitor(TDSDirMon& monitor);
 
   bool monitorsCreated_ = false;
   std::vector<std::unique_ptr<TDSDirMon>> monitors_;
+  std::shared_ptr<const TScopeSnapshot> watchScope_;
   TChangeQueue changeQueue_;
   TSTimer* recentChangesTimer_ = nullptr;
   // The real pass of a full walk waits until every folder is watched.

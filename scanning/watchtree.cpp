@@ -22,13 +22,15 @@ bool SameDeviceFolder(int folderFd, const char* name, dev_t device) {
 
 }  // namespace
 
-TWatchTree::TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches)
+TWatchTree::TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches,
+                       TFolderFilter filter)
     : fd_(inotifyFd),
       root_(std::move(root)),
       kinds_(kinds),
       subtree_(subtree),
       maxWatches_(maxWatches),
-      watchMask_(EventMask(kinds)) {
+      watchMask_(EventMask(kinds)),
+      filter_(std::move(filter)) {
   if (root_.empty() || root_.back() != '/') root_ += '/';
 }
 
@@ -111,6 +113,7 @@ void TWatchTree::WatchBelow(const std::string& relative, const std::atomic<bool>
       if (item->d_type != DT_DIR && item->d_type != DT_UNKNOWN) continue;
       if (!SameDeviceFolder(dirfd(listing), item->d_name, self.st_dev)) continue;
       const std::string child = folder + item->d_name + "/";
+      if (!Enters(child)) continue;
       if (AddWatch(child, nullptr)) {
         pending.push_back(child);
       } else if (watchesMissing_) {
@@ -160,9 +163,10 @@ void TWatchTree::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, c
   if ((mask & (IN_CREATE | IN_MOVED_TO)) && isFolder && subtree_) {
     struct stat parent;
     struct stat self;
+    const std::string child = path + "/";
     if (stat((root_ + folder).c_str(), &parent) == 0 && lstat((root_ + path).c_str(), &self) == 0 &&
-        S_ISDIR(self.st_mode) && self.st_dev == parent.st_dev && AddWatch(path + "/", nullptr)) {
-      WatchBelow(path + "/");
+        S_ISDIR(self.st_mode) && self.st_dev == parent.st_dev && Enters(child) && AddWatch(child, nullptr)) {
+      WatchBelow(child);
     }
   }
   if (mask & IN_MOVED_FROM) {

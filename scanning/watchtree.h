@@ -5,7 +5,9 @@
 // inotify watches one directory per watch, so a tree is watched by a watch
 // on every folder the folder walk enters: folders on another file system
 // (mount points) and links to folders are left out, as the walk leaves them
-// out. New folders get their watches (and those of everything already in
+// out, and so are the folders that the folder filter turns down (the walk
+// does not enter them: they are out of the indexed scope) together with
+// everything below them. New folders get their watches (and those of everything already in
 // them) as their events arrive; watches of folders that are removed or moved
 // away are dropped.
 //
@@ -25,6 +27,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -50,12 +53,16 @@ inline constexpr std::uint8_t kNotifyCreation = 1 << 6;
 inline constexpr std::uint8_t kNotifySecurity = 1 << 7;
 
 using TDirChanges = std::vector<std::pair<std::string, int>>;
+// Whether a folder below the root (its full path with the trailing "/") is
+// watched. Called on the thread that uses the tree.
+using TFolderFilter = std::function<bool(const std::string& folder)>;
 
 class TWatchTree {
  public:
   // `root` is the watched folder with its trailing "/"; `maxWatches` 0 is
-  // no limit of ours (the kernel's still holds).
-  TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches = 0);
+  // no limit of ours (the kernel's still holds); no filter: every folder.
+  TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches = 0,
+             TFolderFilter filter = nullptr);
 
   // The inotify mask that the kinds ask for, 0 when they ask for nothing.
   static std::uint32_t EventMask(std::uint8_t kinds);
@@ -82,6 +89,7 @@ class TWatchTree {
 
  private:
   bool AddWatch(const std::string& relative, int* error);
+  bool Enters(const std::string& relative) const { return !filter_ || filter_(root_ + relative); }
   void DropWatchesUnder(const std::string& relative);
   void NoteLoss(const std::string& text);
   bool Reports(std::uint32_t mask) const;
@@ -92,6 +100,7 @@ class TWatchTree {
   bool subtree_;
   std::size_t maxWatches_;
   std::uint32_t watchMask_;
+  TFolderFilter filter_;
   std::unordered_map<int, std::string> byWd_;  // wd -> folder relative to the root ("" or "a/")
   std::map<std::string, int> byPath_;
   std::vector<std::pair<std::uint32_t, std::string>> pendingMoves_;  // cookie, old name

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "platform/folders.h"
 #include "scanning/changequeue.h"
+#include "scanning/contentdecisions.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
@@ -149,6 +151,36 @@ TEST_F(DirMonTest, NewFoldersAreWatchedAndRemovedOnesDropped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(monitor_.WatchCount(), 4u);  // watched, b, N, N/M
+  EXPECT_EQ(loss_, "");
+}
+
+// A: excluded with a listed folder below it (A/Deep/er); b: excluded.
+TEST_F(DirMonTest, OnlyFoldersTheWalkEntersAreWatched) {
+  const std::vector<TIndexedFolderEntry> folders = {
+      {root_ + "/A/", kFolderNothing | kFolderListedBelowBit},
+      {root_ + "/A/Deep/er/", kFolderSelected | (1u << kFolderParentShift)},
+      {root_ + "/b/", kFolderNothing}};
+  TScopeFacts facts;
+  facts.folders = &folders;
+  auto scope = std::make_shared<const TScopeSnapshot>(facts);
+  monitor_.SetFolderFilter([scope](const std::string& folder) { return scope->Descends(folder); });
+  fs::create_directories(Path("b/old"));
+  StartMonitor();
+  EXPECT_EQ(monitor_.WatchCount(), 4u);  // watched, A, A/Deep, A/Deep/er
+  // New folders follow the same rule.
+  for (const char* folder : {"b/new", "A/new", "A/Deep/er/new", "fresh"}) fs::create_directories(Path(folder));
+  DrainUntil({{root_ + "/fresh/", kChangeAdd}, {root_ + "/A/Deep/er/new/", kChangeAdd}});
+  for (const char* file : {"b/x.txt", "b/old/x.txt", "b/new/x.txt", "A/new/x.txt", "A/Deep/er/new/x.txt",
+                           "fresh/x.txt", "A/x.txt"}) {
+    std::ofstream(Path(file)) << "x";
+  }
+  const Changes seen = DrainUntil({{root_ + "/A/Deep/er/new/x.txt", kChangeAdd},
+                                   {root_ + "/fresh/x.txt", kChangeAdd},
+                                   {root_ + "/A/x.txt", kChangeAdd}});
+  for (const char* file : {"b/x.txt", "b/old/x.txt", "b/new/x.txt", "A/new/x.txt"}) {
+    EXPECT_EQ(seen.count(Path(file)), 0u) << file;
+  }
+  EXPECT_EQ(monitor_.WatchCount(), 6u);  // and A/Deep/er/new, fresh
   EXPECT_EQ(loss_, "");
 }
 

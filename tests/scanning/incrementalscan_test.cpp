@@ -102,6 +102,35 @@ TEST_F(IncrementalScanTest, LostNotificationsStopGathering) {
   EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
 }
 
+TEST_F(IncrementalScanTest, TheMonitorsWatchWhatTheLatestListLetsTheWalkEnter) {
+  const auto watches = [this] {
+    std::size_t count = 0;
+    WithScanner([&](TFileScanner& scanner) {
+      for (const auto& monitor : scanner.Monitors()) count += monitor->WatchCount();
+    });
+    return count;
+  };
+  MakeFile("keep/a.bin");
+  MakeFile("skip/s.bin");
+  MakeFile("skip/listed/l.bin");
+  ListFolders({{disk + "skip/", kFolderNothing}});
+  RunScan();
+  EXPECT_EQ(watches(), 2u);  // the disk and keep
+  // A folder listed below the excluded one: the walk goes through it.
+  ListFolders({{disk + "skip/", kFolderNothing}, {disk + "skip/listed/", kFolderSelected}});
+  WithScanner([](TFileScanner& scanner) {
+    scanner.RestartMonitoring();
+    EXPECT_FALSE(scanner.CanScanIncrementally());
+  });
+  RunScan();
+  EXPECT_EQ(watches(), 4u);
+  EXPECT_TRUE(Items().count(disk + "skip/listed/l.bin"));
+  MakeFile("skip/listed/new.bin");
+  RunScan();
+  EXPECT_TRUE(Items().count(disk + "skip/listed/new.bin"));
+  WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
+}
+
 TEST_F(IncrementalScanTest, AnUnreachableNetworkRootIsSkippedAndItsItemsKept) {
   const std::string share = platform::JoinPath(test::TestRoot(), "share");
   fs::create_directories(share + "/docs");
