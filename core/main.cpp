@@ -15,6 +15,7 @@
 #include "scanning/scanschedule.h"
 #include "scanning/startupthreads.h"
 #include "store/indexbinding.h"
+#include "store/tabtable.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ class TProgramServices : public ondo::TStartupServices {
     return ondo::IncrementalIntervalMs(ondo::kFilesTab, ondo::kAllDatabaseId, ondo::kFilesSource);
   }
   void IncrementalFileScanTick() override { ondo::IncrementalScanTimerTick(ondo::kAllDatabaseId, ondo::kFilesSource); }
+  // The tabs' databases (the All database among them) exist before the
+  // window, so the scanners find where to index once the thread goes on.
+  std::unique_ptr<ondo::TMainWindowBase> CreateMainWindow() override {
+    ondo::LoadTabTable(0);
+    return TStartupServices::CreateMainWindow();
+  }
 };
 
 }  // namespace
@@ -56,5 +63,6 @@ int main(int argc, char** argv) {
   const int status = ondo::RunMainRoutine(arguments);
   // The threads go while the application object still exists.
   ondo::SetWorkerThreads(nullptr);
+  ondo::FreeTabDatabases();
   return status;
 }

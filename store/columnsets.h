@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/usagelog.h"
 #include "store/fieldformat.h"
 
 namespace ondo {
@@ -37,7 +38,7 @@ inline constexpr int32_t kNotesTabId = 8;
 inline constexpr int32_t kJournalTabId = 9;
 inline constexpr int32_t kTasksTabId = 10;
 inline constexpr int32_t kIMTabId = 11;
-inline constexpr int32_t kAllDatabaseId = 100;
+// kAllDatabaseId (100), the All database's tab id, is the one of core/usagelog.h.
 inline constexpr int32_t kNoDatabaseId = -1;
 // Tab ids from here up belong to user tabs; their databases share their ids.
 inline constexpr int32_t kFirstUserTabId = 1000;

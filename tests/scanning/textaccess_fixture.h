@@ -25,6 +25,22 @@
 
 namespace ondo::test {
 
+// What the scanner thread's window does with the text-extraction process's
+// messages: its replies and its announcement go to the text client.
+inline bool RouteTextMessage(TTextClientLink& client, platform::Msg& msg) {
+  if (msg.message == platform::WM_COPYDATA) {
+    const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
+    const std::string data(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
+    msg.result = cds->dwData > 132 && client.HandleReply(msg.senderPid, cds->dwData, data) ? 1 : 0;
+    return true;
+  }
+  if (msg.message == WM_TEXT_READY) {
+    client.HandleReady(msg);
+    return true;
+  }
+  return false;
+}
+
 // Takes every delivery, or gives no writer while told so.
 class RecordingIndex : public TTextIndexTarget {
  public:
@@ -84,21 +100,7 @@ class TextAccessFixture : public ::testing::Test {
     SetUsageLogContext({});
   }
 
-  // What the scanner thread's window does with the process's messages.
-  bool Route(platform::Msg& msg) {
-    if (!access) return false;
-    if (msg.message == platform::WM_COPYDATA) {
-      const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
-      const std::string data(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
-      msg.result = cds->dwData > 132 && access->HandleReply(msg.senderPid, cds->dwData, data) ? 1 : 0;
-      return true;
-    }
-    if (msg.message == WM_TEXT_READY) {
-      access->HandleReady(msg);
-      return true;
-    }
-    return false;
-  }
+  bool Route(platform::Msg& msg) { return access && RouteTextMessage(*access, msg); }
 
   // The hooks of the scripted stand-in.
   TTextAccessHooks Hooks() {

@@ -1,0 +1,77 @@
+#pragma once
+// Small documents made in memory for the text-extraction tests: ZIP archives
+// (the container of Office XML and OpenDocument files) and one-page PDFs.
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ondo::test {
+
+// A ZIP archive with stored (uncompressed) members.
+inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
+  auto u16 = [](std::string& s, unsigned v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto u32 = [&](std::string& s, unsigned long v) {
+    u16(s, static_cast<unsigned>(v & 0xFFFF));
+    u16(s, static_cast<unsigned>(v >> 16));
+  };
+  std::string out, central;
+  const unsigned long dosDate = (44ul << 25) | (6ul << 21) | (15ul << 16) | (10ul << 11);
+  for (const auto& [name, data] : members) {
+    const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    const unsigned long offset = out.size();
+    std::string local;
+    u32(local, 0x04034b50);
+    u16(local, 10), u16(local, 0), u16(local, 0);
+    u32(local, dosDate), u32(local, crc), u32(local, data.size()), u32(local, data.size());
+    u16(local, static_cast<unsigned>(name.size())), u16(local, 0);
+    out += local + name + data;
+    u32(central, 0x02014b50);
+    u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0);
+    u32(central, dosDate), u32(central, crc), u32(central, data.size()), u32(central, data.size());
+    u16(central, static_cast<unsigned>(name.size())), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0);
+    u32(central, 0), u32(central, offset);
+    central += name;
+  }
+  const unsigned long centralOffset = out.size();
+  out += central;
+  u32(out, 0x06054b50);
+  u16(out, 0), u16(out, 0), u16(out, static_cast<unsigned>(members.size())), u16(out, static_cast<unsigned>(members.size()));
+  u32(out, central.size()), u32(out, centralOffset), u16(out, 0);
+  return out;
+}
+
+// A one-page PDF that shows `word`.
+inline std::string MakePdf(const std::string& word) {
+  const std::string stream = "BT /F1 24 Tf 72 700 Td (" + word + ") Tj ET";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+}  // namespace ondo::test
