@@ -34,6 +34,7 @@ class TProgramServices : public ondo::TStartupServices {
     return ondo::IncrementalIntervalMs(ondo::kFilesTab, ondo::kAllDatabaseId, ondo::kFilesSource);
   }
   void IncrementalFileScanTick() override { ondo::IncrementalScanTimerTick(ondo::kAllDatabaseId, ondo::kFilesSource); }
+  void StartInitialScans() override { ondo::StartFileScanUntilIndexed(); }
   // The tabs' databases (the All database among them) exist before the
   // window, so the scanners find where to index once the thread goes on.
   std::unique_ptr<ondo::TMainWindowBase> CreateMainWindow() override {

@@ -28,6 +28,7 @@ TPlainMainWindow::TPlainMainWindow() {
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
   RestoreScanStates();
+  StartupServices().StartInitialScans();
   StartIncrementalScanTimer();
   QTimer::singleShot(0, this, [this] { PublishHandles(); });
 }

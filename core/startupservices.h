@@ -73,6 +73,8 @@ class TStartupServices {
   // interval in milliseconds (0: no timer) and what each tick does.
   virtual int IncrementalFileScanInterval() { return 0; }
   virtual void IncrementalFileScanTick() {}
+  // Once the window is up: the scans that start with the program.
+  virtual void StartInitialScans() {}
   // The index library: binds it or ends the process with exit code 11.
   virtual void BindIndexLibrary() {}
 };

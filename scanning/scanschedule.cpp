@@ -4,6 +4,8 @@
 
 #include "scanning/conduitsettings.h"
 #include "scanning/curscanstate.h"
+#include "scanning/filescanner.h"
+#include "scanning/scannerevents.h"
 #include "scanning/scannerstate.h"
 #include "scanning/varconduit.h"
 
@@ -46,6 +48,24 @@ bool IncrementalScanTimerTick(std::int32_t databaseId, std::int32_t source) {
   } catch (const std::exception&) {
   }
   return scanType == kIncrementalScanType && StartSourceScan(databaseId, source);
+}
+
+void StartFileScanUntilIndexed() {
+  try {
+    IScannerVarConduit view = GetScannerVarConduit(true);
+    view->QueueScannerThreadEvent(TScannerThreadEvent([] {
+      TFileScanner* scanner = FileScanner();
+      if (!scanner || scanner->GetState().GetState() == kScanScanning) return;
+      try {
+        if (scanner->GetState().IsFullScanComplete()) return;
+      } catch (const std::exception&) {
+        return;  // no All database: nothing to index into
+      }
+      scanner->StartScan();
+    }));
+  } catch (const std::exception&) {
+    // No conduits (a run without a scanner thread): nothing to start.
+  }
 }
 
 }  // namespace ondo

@@ -25,4 +25,9 @@ bool StartSourceScan(std::int32_t databaseId, std::int32_t source);
 // incremental; true when one was requested.
 bool IncrementalScanTimerTick(std::int32_t databaseId, std::int32_t source);
 
+// Until the file source has completed its first full scan, each start of
+// the program starts (or resumes) its scan on the scanner thread, so that a
+// fresh profile gets its files indexed without being asked.
+void StartFileScanUntilIndexed();
+
 }  // namespace ondo

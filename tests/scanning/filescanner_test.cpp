@@ -8,6 +8,7 @@
 #include "scanning/fileentry.h"
 #include "scanning/filescanner.h"
 #include "scanning/indexedfolders.h"
+#include "scanning/scanschedule.h"
 #include "tests/scanning/filescanner_fixture.h"
 
 namespace ondo::test {
@@ -273,6 +274,20 @@ TEST_F(FileScannerTest, AcceptanceOverACopyOfADocumentationTree) {
     ASSERT_TRUE(ReadDirectoryEntry(path, entry));
     ASSERT_NEAR(std::stod(Field(4, item)), EntryModifiedTime(entry), 1e-6) << path;
   }
+}
+
+// Each start of the program starts the file scan until a full scan has
+// completed once; after that the saved state and the timer decide.
+TEST_F(FileScannerTest, TheProgramStartsTheFileScanUntilItCompletedOnce) {
+  MakeFile("a/x.bin");
+  WithScanner([](TFileScanner& scanner) { scanner.PauseScan(); });
+  StartFileScanUntilIndexed();
+  WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.GetState().GetState(), kScanScanning); });
+  RunScan();
+  ASSERT_TRUE(Exists("allFiles-fullscancomplete.dat"));
+  WithScanner([](TFileScanner& scanner) { scanner.PauseScan(); });
+  StartFileScanUntilIndexed();
+  WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.GetState().GetState(), kScanPaused); });
 }
 
 }  // namespace
