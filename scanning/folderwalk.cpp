@@ -60,8 +60,19 @@ void TDirectoryPusher::CloseListing() {
 
 bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device) {
   if (listing_ == nullptr) return false;
+  const bool fileListing = state_ == 5;
   while (const dirent* item = readdir(listing_)) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    // Where the listing's own type settles it, no stat is needed: the
+    // folder listings only count a regular file, the file listing passes
+    // over a folder.
+    if (fileListing && item->d_type == DT_DIR) continue;
+    if (!fileListing && item->d_type == DT_REG) {
+      entry = TDirectoryEntry();
+      entry.name = item->d_name;
+      device = device_;
+      return true;
+    }
     if (StatEntry(dirfd(listing_), item->d_name, entry, device)) return true;
   }
   CloseListing();
