@@ -12,14 +12,15 @@
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
 #include "scanning/filescanner.h"
+#include "scanning/scanschedule.h"
 #include "scanning/startupthreads.h"
 #include "store/indexbinding.h"
 
 namespace {
 
 // The core's services with the index library of the store, and the var
-// conduits and the scanner manager of the scanning framework (installed
-// before the scanner thread is resumed).
+// conduits, the scanner manager and the scan schedule of the scanning
+// framework (installed before the scanner thread is resumed).
 class TProgramServices : public ondo::TStartupServices {
  public:
   void BindIndexLibrary() override { ondo::BindIndexLibrary(); }
@@ -28,6 +29,10 @@ class TProgramServices : public ondo::TStartupServices {
     ondo::InstallScannerManager();
     ondo::InstallFileScanner();
   }
+  int IncrementalFileScanInterval() override {
+    return ondo::IncrementalIntervalMs(ondo::kFilesTab, ondo::kAllDatabaseId, ondo::kFilesSource);
+  }
+  void IncrementalFileScanTick() override { ondo::IncrementalScanTimerTick(ondo::kAllDatabaseId, ondo::kFilesSource); }
 };
 
 }  // namespace

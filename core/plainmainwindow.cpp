@@ -28,6 +28,7 @@ TPlainMainWindow::TPlainMainWindow() {
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
   RestoreScanStates();
+  StartIncrementalScanTimer();
   QTimer::singleShot(0, this, [this] { PublishHandles(); });
 }
 
@@ -39,6 +40,16 @@ void TPlainMainWindow::RestoreScanStates() {
   } else {
     ini->WriteBool("General", "RestoreScanStates", true);
   }
+}
+
+void TPlainMainWindow::StartIncrementalScanTimer() {
+  const int interval = StartupServices().IncrementalFileScanInterval();
+  if (interval <= 0) return;
+  scanTimer_ = new QTimer(this);
+  connect(scanTimer_, &QTimer::timeout, this, [] {
+    if (!ProgramClosing()) StartupServices().IncrementalFileScanTick();
+  });
+  scanTimer_->start(interval);
 }
 
 TPlainMainWindow::~TPlainMainWindow() = default;

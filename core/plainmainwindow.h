@@ -12,6 +12,10 @@
 // clears both handle values, saves the scan states and stops the scanner
 // thread (up to 1000 ms) and ends the message loop.
 //
+// While it is made it starts the file source's incremental scan timer (its
+// interval and ticks from the start-up services); a tick after the closing
+// began does nothing.
+//
 // While it is made, the scanners' saved states are read back when [General]
 // "RestoreScanStates" is on; otherwise that setting is turned on, so the
 // states are restored from the second run on.
@@ -23,6 +27,7 @@
 #include "platform/winbus.h"
 
 class QLabel;
+class QTimer;
 
 namespace ondo {
 
@@ -42,6 +47,8 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
   bool ServerOn() const { return serverOn_; }
   int ServerPort() const { return serverPort_; }
   void BringToFront();
+  // Null when the services give no interval.
+  QTimer* IncrementalScanTimer() const { return scanTimer_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -50,9 +57,11 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
   bool HandleMessage(platform::Msg& msg);
   void PublishHandles();
   static void RestoreScanStates();
+  void StartIncrementalScanTimer();
 
   std::unique_ptr<platform::MessageWindow> window_;
   QLabel* status_ = nullptr;
+  QTimer* scanTimer_ = nullptr;
   std::string savedSearch_;
   std::string handOverPath_;
   bool restartRequested_ = false;

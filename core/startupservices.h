@@ -69,6 +69,10 @@ class TStartupServices {
   virtual void TrimWorkingSet() {}
   // Scanning: the var conduits.
   virtual void CreateVarConduits() {}
+  // The file source's incremental scan timer of the main window: its
+  // interval in milliseconds (0: no timer) and what each tick does.
+  virtual int IncrementalFileScanInterval() { return 0; }
+  virtual void IncrementalFileScanTick() {}
   // The index library: binds it or ends the process with exit code 11.
   virtual void BindIndexLibrary() {}
 };

@@ -280,6 +280,7 @@ void LogRefusedPeer(const std::string& what, long uid, pid_t pid) {
 
 struct Connection {
   int fd = -1;
+  pid_t peerPid = 0;
   std::string buffer;
   std::mutex mutex;
   bool closed = false;
@@ -309,6 +310,7 @@ void HandleFrame(const std::shared_ptr<Connection>& conn, const wire::FrameHeade
     msg.message = h.message;
     msg.wParam = h.wParam;
     msg.lParam = h.lParam;
+    msg.senderPid = conn->peerPid;
     bool local;
     PostLocal(std::move(msg), &local);
     return;
@@ -319,6 +321,7 @@ void HandleFrame(const std::shared_ptr<Connection>& conn, const wire::FrameHeade
   call->msg.message = h.message;
   call->msg.wParam = h.wParam;
   call->msg.lParam = h.lParam;
+  call->msg.senderPid = conn->peerPid;
   if (h.message == WM_COPYDATA) call->TakeCopyData(h.dwData, std::move(data));
   const std::uint64_t id = h.id;
   call->done = [conn, id](bool delivered, LRESULT result) {
@@ -418,6 +421,7 @@ bool Listener::Accept(std::vector<std::shared_ptr<Connection>>& conns) {
   }
   auto conn = std::make_shared<Connection>();
   conn->fd = fd;
+  conn->peerPid = pid;
   conns.push_back(std::move(conn));
   return true;
 }
@@ -762,6 +766,7 @@ bool PostMessage(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM lParam,
   msg.wParam = wParam;
   msg.lParam = lParam;
   msg.payload = std::move(record);
+  msg.senderPid = getpid();
   const bool withRecord = msg.payload != nullptr;
   bool local = false;
   if (PostLocal(std::move(msg), &local)) return true;
@@ -789,6 +794,7 @@ bool SendMessageTimeout(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM 
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
+  msg.senderPid = getpid();
   if (auto window = LocalWindow(hwnd)) {
     if (window->thread == CurrentThread()) {
       if (!Dispatch(msg)) return false;

@@ -65,6 +65,10 @@ struct Msg {
   // The record posted with the message, when there is one. It is freed after
   // the handler returns unless the handler takes it (payload.release()).
   std::unique_ptr<MessagePayload> payload;
+  // The process that posted or sent the message, as the message layer saw
+  // it: this process's id for messages from within it, the peer credentials
+  // of the connection for messages from another process.
+  pid_t senderPid = 0;
 };
 
 class MessageHandler {

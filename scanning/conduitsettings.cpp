@@ -132,6 +132,19 @@ std::int32_t ReadIncrementalPostponeValue(std::int32_t databaseId, std::int32_t 
   return value == 0 ? def : value;
 }
 
+std::int32_t ReadIncrementalScanType(std::int32_t databaseId, std::int32_t kind) {
+  const std::int32_t value = Ini().AdminReadInteger(kGeneral, IncrementalKey(databaseId, kind, "ScanType"), -1, true,
+                                                    IndexingOptionsSection(databaseId, kind), "IncrementalScanType");
+  if (value != -1) return value;
+  return kind == 12 || kind == 13 ? 0 : 1;
+}
+
+std::int32_t ReadIncrementalInterval(std::int32_t databaseId, std::int32_t kind, std::int32_t def) {
+  const std::int32_t value = Ini().AdminReadInteger(kGeneral, IncrementalKey(databaseId, kind, "Interval"), def, true,
+                                                    IndexingOptionsSection(databaseId, kind), "IncrementalInterval");
+  return value == 0 ? def : value;
+}
+
 void WriteIncrementalPostponeEnabled(std::int32_t databaseId, std::int32_t value, std::int32_t kind) {
   Ini().AdminWriteInteger(kGeneral, IncrementalKey(databaseId, kind, "PostponeEnabled"), value, true,
                           IndexingOptionsSection(databaseId, kind), "IncrementalPostponeEnabled");

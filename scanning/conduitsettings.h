@@ -22,6 +22,12 @@ std::int32_t DefaultPostponeMinutes(std::int32_t kind);
 // with the administrator section "General" + infix + "IndexingOptions".
 std::int32_t ReadIncrementalPostponeEnabled(std::int32_t databaseId, std::int32_t kind);
 std::int32_t ReadIncrementalPostponeValue(std::int32_t databaseId, std::int32_t kind);
+// "General"/"Incremental" + infix + "ScanType": 0 manual, 1 incremental, 2
+// daily; -1 (or none) stored gives 1, but 0 for kinds 12 and 13.
+std::int32_t ReadIncrementalScanType(std::int32_t databaseId, std::int32_t kind);
+// "General"/"Incremental" + infix + "Interval" in milliseconds; none or 0
+// stored gives `def`.
+std::int32_t ReadIncrementalInterval(std::int32_t databaseId, std::int32_t kind, std::int32_t def);
 // Each write flushes the settings file.
 void WriteIncrementalPostponeEnabled(std::int32_t databaseId, std::int32_t value, std::int32_t kind);
 void WriteIncrementalPostponeValue(std::int32_t databaseId, std::int32_t value, std::int32_t kind);

@@ -99,6 +99,25 @@ TFolderScope DecideFolderScope(const std::string& path, const TScopeFacts& facts
   return scope;
 }
 
+TScopeSnapshot::TScopeSnapshot(const TScopeFacts& facts, bool noDescent)
+    : facts_(facts), noDescent_(noDescent) {
+  if (facts.folders != nullptr) folders_ = *facts.folders;
+  facts_.folders = &folders_;
+  facts_.isPublisherPath = nullptr;
+}
+
+bool TScopeSnapshot::Descends(const std::string& folder) const {
+  return !noDescent_ && DecideFolderScope(folder, facts_).descend;
+}
+
+// Only what decides the descent counts; the trash test is made from the
+// user's folders and id, which do not change while the program runs.
+bool TScopeSnapshot::SameAs(const TScopeSnapshot& other) const {
+  return noDescent_ == other.noDescent_ && folders_ == other.folders_ &&
+         facts_.recycleBinState == other.facts_.recycleBinState &&
+         facts_.productTempFolder == other.facts_.productTempFolder && facts_.diskRoots == other.facts_.diskRoots;
+}
+
 std::int32_t FileContentStatus(int contentMode, bool selected, std::uint64_t size, std::int64_t maxContentSize) {
   if (contentMode == kContentNone) return kStatusFolderExcluded;
   const bool wanted = contentMode == kContentSelected ? selected : true;

@@ -72,6 +72,28 @@ bool IsPrivateFolder(const std::string& folder, const TScopeFacts& facts);
 // The scope of the folder that holds `path`.
 TFolderScope DecideFolderScope(const std::string& path, const TScopeFacts& facts);
 
+// A copy of scope facts that owns its folder list, so that another thread
+// (a directory monitor's) can decide which folders the walk enters while the
+// scanner thread changes its own facts. The publisher test is left out: it
+// touches shared state and decides only the content mode.
+class TScopeSnapshot {
+ public:
+  // `noDescent`: the walk expands no folder at all.
+  explicit TScopeSnapshot(const TScopeFacts& facts, bool noDescent = false);
+  TScopeSnapshot(const TScopeSnapshot&) = delete;
+  TScopeSnapshot& operator=(const TScopeSnapshot&) = delete;
+
+  // Whether the walk enters the folder (a path with its trailing "/").
+  bool Descends(const std::string& folder) const;
+  // Whether both were made from facts that decide every folder alike.
+  bool SameAs(const TScopeSnapshot& other) const;
+
+ private:
+  std::vector<TIndexedFolderEntry> folders_;
+  TScopeFacts facts_;
+  bool noDescent_;
+};
+
 // The content status of a file of `size` bytes in a folder of content mode
 // `contentMode`: 1 to extract, 5 too large, 6 folder not for content, 7
 // extension not selected. `selected` says whether the extension is chosen

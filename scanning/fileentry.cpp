@@ -203,11 +203,13 @@ TFolderScope GetFolderScope(const std::string& path, bool useCache) {
   return s.scope;
 }
 
-bool IsPrivatePath(const std::string& path) {
+const TScopeFacts& CurrentScopeFacts() {
   TFileSourceState& s = FileSourceState();
   if (s.factsStale) BuildScopeFacts(s);
-  return IsPrivateFolder(FolderOfPath(path), s.facts);
+  return s.facts;
 }
+
+bool IsPrivatePath(const std::string& path) { return IsPrivateFolder(FolderOfPath(path), CurrentScopeFacts()); }
 
 void InvalidateFolderScope() {
   TFileSourceState& s = FileSourceState();

@@ -116,6 +116,8 @@ TDatabase* FileDatabase();
 
 // The scope of the folder that holds `path`.
 TFolderScope GetFolderScope(const std::string& path, bool useCache);
+// The facts the scope is decided from (made again when stale).
+const TScopeFacts& CurrentScopeFacts();
 // The path lies in the data folder or in a publisher's folder.
 bool IsPrivatePath(const std::string& path);
 // The indexed-folder list or a setting changed: the scope is decided anew.

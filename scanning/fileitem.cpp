@@ -12,6 +12,7 @@
 #include "core/crc32.h"
 #include "core/numbers.h"
 #include "core/startmodes.h"
+#include "scanning/fileaccess.h"
 #include "scanning/filechecks.h"
 #include "scanning/filesourceservices.h"
 #include "store/database.h"
@@ -173,7 +174,9 @@ void TFileRecord::FillAcl(const std::string& path) {
   if (GetFileReadAcl(path, allow, deny)) {
     SetAcl(allow, deny);
   } else {
-    SetAcl("", kEveryoneAclWord);
+    // Readable by its owner alone, never by everyone; with no owner known
+    // the allow list stays empty and nobody may read it.
+    SetAcl(OwnerOnlyAccess(path), "");
   }
 }
 

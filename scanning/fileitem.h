@@ -93,7 +93,8 @@ class TFileRecord : public TIndexItem {
   // Size, type name and modification time of a folder; false when it
   // cannot be read.
   bool FillFolder(const std::string& path);
-  // The file's read access list; denies everyone when it cannot be read.
+  // The file's read access list; when it cannot be read, the owner alone
+  // may read (nobody when the owner is unknown).
   void FillAcl(const std::string& path);
 
  private:

@@ -22,6 +22,7 @@
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
+#include "store/itemresults.h"
 
 namespace ondo {
 namespace {
@@ -29,6 +30,8 @@ namespace {
 // A handed-back path that the index keeps refusing is given up after this
 // many tries (the next walk finds it again).
 constexpr int kHandedBackTries = 3;
+// How long the start of a scan waits for a monitor to read what is queued.
+constexpr int kMonitorSyncMs = 1000;
 
 TFileScanner* g_fileScanner = nullptr;
 
@@ -51,6 +54,12 @@ std::string ParentFolder(const std::string& path) {
 }
 
 bool StrictMode() { return AdminOptionBool("Options", "StrictMode", false); }
+
+// A copy of the scope facts for the monitors' threads (with StrictMode the
+// walk expands no folder).
+std::shared_ptr<const TScopeSnapshot> MakeWatchScope() {
+  return std::make_shared<const TScopeSnapshot>(CurrentScopeFacts(), StrictMode());
+}
 
 // The root of `path` among the mount points of network mounts; "" when none.
 std::string NetworkMountRoot(const std::string& path) {
@@ -80,9 +89,18 @@ class TFileScannerForwarder : public TFileScannerLink {
 TFileScanner::TFileScanner()
     : TScannerBase(kAllDatabaseIdValue, kFileSourceName, kFileSourceName, kFileSourceName, 0, kFileScannerClientId) {
   FileSourceState().scanner = this;
+  TChangeQueueHooks hooks;
+  hooks.gathering = [this] { return gathering_; };
+  hooks.isPrivatePath = IsPrivatePath;
+  hooks.isScanned = [](const std::string& path) { return GetFolderScope(path, true).scanned; };
+  hooks.stopMonitoring = [this] { StopMonitoring(); };
+  changeQueue_.SetHooks(std::move(hooks));
+  recentChangesTimer_ = STimerManager().AddTimer(true, kRecentChangesIntervalMs);
+  recentChangesTimer_->SetCallback([this](TSTimer&) { changeQueue_.ClearRecentChanges(); });
 }
 
 TFileScanner::~TFileScanner() {
+  STimerManager().RemoveTimer(recentChangesTimer_);
   FreeDirectoryMonitors();
   TFileSourceState& s = FileSourceState();
   if (s.scanner == this) s.scanner = nullptr;
@@ -93,7 +111,18 @@ TFileScanner::~TFileScanner() {
 // ---- monitoring ----
 
 TDateTime TFileScanner::StartMonitoring() {
-  if (!monitorsCreated_) CreateDirectoryMonitors();
+  // The scope as the coming walk will decide it.
+  ondo::InvalidateFolderScope();
+  auto scope = MakeWatchScope();
+  const bool scopeChanged = watchScope_ && !watchScope_->SameAs(*scope);
+  if (!watchScope_ || scopeChanged) watchScope_ = std::move(scope);
+  const bool created = !monitorsCreated_;
+  if (created) CreateDirectoryMonitors();
+  // A monitor that ran out of watches, or whose folders in scope changed,
+  // watches its tree anew.
+  for (const auto& monitor : monitors_) {
+    if (monitor->WatchesMissing() || (scopeChanged && !created)) RewatchMonitor(*monitor);
+  }
   gathering_ = true;
   monitoringStart_ = ScanNow();
   changesComplete_ = false;
@@ -116,19 +145,114 @@ void TFileScanner::RestartMonitoringAndNotify() {
 }
 
 void TFileScanner::NoteFullScanCovered(TDateTime time) {
-  if (gathering_ && monitoringStart_ <= time) changesComplete_ = true;
+  if (gathering_ && monitoringStart_ <= time && MonitorsComplete()) changesComplete_ = true;
 }
 
-// A walk of the changed paths needs the directory monitors, which are not
-// there yet: every scan walks everything.
-bool TFileScanner::CanScanIncrementally() const { return false; }
+bool TFileScanner::CanScanIncrementally() const { return changesComplete_ && monitorsCreated_ && MonitorsComplete(); }
 
-// Directory monitors: the watches of the local disks come with the monitors.
-void TFileScanner::CreateDirectoryMonitors() { monitorsCreated_ = true; }
-void TFileScanner::PollDirectoryMonitors() {}
-void TFileScanner::FreeDirectoryMonitors() { monitorsCreated_ = false; }
-// The change queue's roots come with the directory monitors.
-void TFileScanner::PushChangedRoots(bool) {}
+bool TFileScanner::MonitorsReady() const {
+  return std::all_of(monitors_.begin(), monitors_.end(), [](const auto& monitor) { return monitor->Ready(); });
+}
+
+bool TFileScanner::MonitorsComplete() const {
+  return MonitorsReady() &&
+         std::none_of(monitors_.begin(), monitors_.end(), [](const auto& monitor) { return monitor->WatchesMissing(); });
+}
+
+// One monitor per local disk; a disk mounted inside another has its own,
+// as the walk does not enter it from the outer one.
+void TFileScanner::CreateDirectoryMonitors() {
+  for (const std::string& root : LocalDiskRoots()) AddDirectoryMonitor(root);
+  monitorsCreated_ = true;
+}
+
+TFolderFilter TFileScanner::WatchFilter() {
+  if (!watchScope_) watchScope_ = MakeWatchScope();
+  return [scope = watchScope_](const std::string& folder) { return scope->Descends(folder); };
+}
+
+void TFileScanner::RewatchMonitor(TDSDirMon& monitor) {
+  monitor.SetActive(false);
+  monitor.SetFolderFilter(WatchFilter());
+  try {
+    monitor.SetActive(true);
+  } catch (const EDirMonError& error) {
+    LogFileScan(std::string("Filescan: Cannot watch ") + monitor.Folder() + ": " + error.what());
+  }
+}
+
+void TFileScanner::AddDirectoryMonitor(const std::string& root) {
+  auto monitor = std::make_unique<TDSDirMon>();
+  try {
+    monitor->SetSubtree(true);
+    monitor->SetFolder(root);
+    monitor->SetKinds(kFileMonitorKinds);
+    monitor->SetFolderFilter(WatchFilter());
+    monitor->SetActive(true);
+  } catch (const EDirMonError& error) {
+    LogFileScan("Filescan: Cannot watch " + root + ": " + error.what());
+    return;
+  }
+  monitors_.push_back(std::move(monitor));
+}
+
+void TFileScanner::FreeDirectoryMonitors() {
+  if (!monitorsCreated_) return;
+  for (const auto& monitor : monitors_) monitor->SetActive(false);
+  monitors_.clear();
+  monitorsCreated_ = false;
+}
+
+// The changes are drained whether or not they are gathered; the queue drops
+// them while gathering is off. Lost changes stop gathering (one log line).
+void TFileScanner::PollDirectoryMonitors() {
+  for (const auto& monitor : monitors_) {
+    const std::string loss = DrainDirMonChanges(
+        *monitor, [this](const std::string& path, int action) { changeQueue_.QueueDirectoryChange(path, action); });
+    if (loss.empty() || !gathering_) continue;
+    changeQueue_.Clear();
+    StopMonitoring();
+    LogFileScan("Filescan: Dirmon stopped gathering at " + monitor->Folder() + ": " + loss);
+  }
+}
+
+void TFileScanner::MarkChangedItemsUnseen() {
+  TDatabase* database = FileDatabase();
+  if (!database) return;
+  database->MarkAllSeen();
+  std::set<std::int32_t> below;
+  std::set<std::int32_t> own;
+  database->SetLookupField(3);
+  for (const TChangeEntry& entry : changeQueue_.Entries()) {
+    if (entry.action == kChangeModify) continue;
+    const std::string folder = entry.action == kChangeDelete ? WithTrailingSlash(entry.path) : entry.path;
+    if (IsFolderPath(folder)) {
+      std::shared_ptr<IItemResults> found = database->FindByField(0, folder, 3);
+      if (std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr) {
+        for (std::int32_t i = 0; i < list->Count(); ++i) below.insert(list->ItemAt(i));
+      }
+    }
+    const std::int32_t item = FindItemForPath(entry.path);
+    if (item >= 0) own.insert(item);
+  }
+  for (const std::set<std::int32_t>* items : {&below, &own}) {
+    if (items->empty()) continue;
+    const std::vector<std::int32_t> list(items->begin(), items->end());
+    database->MarkUnseen(this, &list);
+  }
+}
+
+// The queue is sorted so that a folder comes before what lies in it; the
+// entries are pushed from the last to the first, so they are walked in queue
+// order, each folder added as its item and then its contents.
+void TFileScanner::PushChangedRoots(bool counting) {
+  TWalkStack& stack = FileSourceState().stack;
+  const std::vector<TChangeEntry> roots = changeQueue_.TakeChangedRoots(counting);
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    if (IsFolderPath(it->path) && it->action != kChangeModify) stack.Push(it->path, kExpandEntry);
+    stack.Push(it->path, kItemEntry, true);
+  }
+}
 
 // ---- the scanner's hooks ----
 
@@ -176,6 +300,12 @@ void TFileScanner::OnRequestAbandoned(std::int32_t, const std::string& path) {
 
 void TFileScanner::BeginScan() {
   TFileSourceState& s = FileSourceState();
+  // Every change made before the scan started is queued before the kind of
+  // walk is chosen.
+  if (monitorsCreated_) {
+    for (const auto& monitor : monitors_) monitor->Sync(kMonitorSyncMs);
+    PollDirectoryMonitors();
+  }
   s.TextClient().SetAbandonCallback(
       [this](std::int32_t item, const std::string& path) { OnRequestAbandoned(item, path); });
   bool anyNetwork = false;
@@ -212,7 +342,9 @@ void TFileScanner::StartPass(bool counting) {
   }
   s.workDone = 0;
   restartPending_ = false;
+  awaitMonitors_ = !counting && !incrementalWalk_;
   if (incrementalWalk_) {
+    if (!counting) MarkChangedItemsUnseen();
     PushChangedRoots(counting);
   } else {
     if (!counting) MarkAllFileItemsUnseen();
@@ -306,6 +438,11 @@ void TFileScanner::OnScanIdle(bool& idle) {
     return;
   }
   if (s.pendingFailedItem >= 0) return;
+  if (awaitMonitors_) {
+    // A folder walked before its watch is set could change unseen.
+    if (!MonitorsReady()) return;
+    awaitMonitors_ = false;
+  }
   TFileTextClient& client = s.TextClient();
   client.Claim();
   client.ProcessReply();

@@ -7,17 +7,30 @@
 // seen. Each step does a bounded piece of work so the scanner thread stays
 // responsive; how one walked path becomes an item is in fileentry.h.
 //
-// Directory monitoring: a full scan switches gathering on; once a full walk
-// has completed with gathering on since its start, the changes are complete
-// and a later scan could walk only the changed paths. Until directory
-// monitors exist every scan is a full one (CanScanIncrementally is false).
+// Directory monitoring: the first full scan makes one directory monitor per
+// local disk (inotify watches on every folder the walk enters) and every
+// full scan switches gathering on. The monitors decide which folders the
+// walk enters from a copy of the scope facts taken when monitoring starts;
+// when the facts have changed since (a new indexed-folder list), the
+// monitors watch their trees anew. The scanner thread drains the monitors
+// once per pass into the change queue. Once a full walk has completed with
+// gathering on since its start (and every folder watched before the walk's
+// real pass began), the changes are complete: later scans walk only the
+// changed paths. A queue overflow, lost notifications or used-up watches
+// stop gathering, so the next scan walks everything.
 //
 // Everything runs on the scanner thread.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
+#include "scanning/changequeue.h"
+#include "scanning/contentdecisions.h"
+#include "scanning/dirmon.h"
+#include "scanning/polledtimers.h"
 #include "scanning/scanlinks.h"
 #include "scanning/scanner.h"
 
@@ -35,6 +48,9 @@ enum TFileStepResult : int {
 };
 // How long a step lets walkers enumerate, in milliseconds.
 inline constexpr std::uint32_t kWalkStepBudgetMs = 100;
+// The kinds of change the directory monitors report: file and folder
+// names, last write, creation and security.
+inline constexpr std::uint8_t kFileMonitorKinds = 211;
 // How often the viewer's download status is shown again while awaited.
 inline constexpr double kViewerStatusRefreshDays = 0.333 / 86400.0;
 
@@ -73,6 +89,17 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   // The text-extraction client dropped a request of the file source.
   void OnRequestAbandoned(std::int32_t item, const std::string& path);
 
+  // Directory monitors.
+  void CreateDirectoryMonitors();
+  // A monitor of the tree below `root`; a root that cannot be watched is
+  // left out (its changes are found by full walks only).
+  void AddDirectoryMonitor(const std::string& root);
+  void FreeDirectoryMonitors();
+  const std::vector<std::unique_ptr<TDSDirMon>>& Monitors() const { return monitors_; }
+  // Every monitor has watched its whole tree and none lacks a watch.
+  bool MonitorsComplete() const;
+  TChangeQueue& ChangeQueue() { return changeQueue_; }
+
  private:
   void BeginScan();
   void StartPass(bool counting);
@@ -85,11 +112,22 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   int WalkerSlice();
   int StackStep();
   void MarkAllFileItemsUnseen();
-
-  void CreateDirectoryMonitors();
-  void FreeDirectoryMonitors();
+  // Before an incremental real pass: every item is seen but those of the
+  // queued additions and deletions (and what lay below them).
+  void MarkChangedItemsUnseen();
+  bool MonitorsReady() const;
+  // The folder filter of the monitors over the scope copy they watch by.
+  TFolderFilter WatchFilter();
+  // Stops the monitor and starts it again with the present filter.
+  void RewatchMonitor(TDSDirMon& monitor);
 
   bool monitorsCreated_ = false;
+  std::vector<std::unique_ptr<TDSDirMon>> monitors_;
+  std::shared_ptr<const TScopeSnapshot> watchScope_;
+  TChangeQueue changeQueue_;
+  TSTimer* recentChangesTimer_ = nullptr;
+  // The real pass of a full walk waits until every folder is watched.
+  bool awaitMonitors_ = false;
   bool incrementalWalk_ = false;
   bool restartPending_ = false;
   std::string handedBackPath_;

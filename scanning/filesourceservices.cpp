@@ -1,5 +1,7 @@
 #include "scanning/filesourceservices.h"
 
+#include "scanning/fileaccess.h"
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -34,6 +36,8 @@ void SetFileSourceServices(const TFileSourceServices& services) {
   Stored() = services;
 }
 
+TFileSourceServices FileSourceServices() { return Current(); }
+
 bool ViewerEnabled() {
   auto services = Current();
   return services.viewerEnabled ? services.viewerEnabled() : true;
@@ -42,6 +46,11 @@ bool ViewerEnabled() {
 bool ViewerUsable() {
   auto services = Current();
   return services.viewerUsable ? services.viewerUsable() : ViewerEnabled();
+}
+
+bool ViewerInstalled() {
+  auto services = Current();
+  return services.viewerInstalled ? services.viewerInstalled() : true;
 }
 
 bool FilterPackInstalled() {
@@ -82,7 +91,7 @@ bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& de
   auto services = Current();
   allow.clear();
   deny.clear();
-  return services.fileReadAcl ? services.fileReadAcl(path, allow, deny) : false;
+  return services.fileReadAcl ? services.fileReadAcl(path, allow, deny) : ReadPosixFileAccess(path, allow, deny);
 }
 
 }  // namespace ondo

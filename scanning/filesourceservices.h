@@ -14,6 +14,8 @@ struct TFileSourceServices {
   std::function<bool()> viewerEnabled;
   // Whether it is installed and switched on. Fallback: viewerEnabled.
   std::function<bool()> viewerUsable;
+  // Whether it is installed (whether or not it is switched on). Fallback: true.
+  std::function<bool()> viewerInstalled;
   // Whether the viewer's filter pack is installed. Fallback: true.
   std::function<bool()> filterPackInstalled;
   // A boolean of the administrator options. Fallback: section/key of
@@ -23,14 +25,18 @@ struct TFileSourceServices {
   // an existing folder, else empty.
   std::function<std::string()> eudoraMailFolder;
   // The words of the users and groups that may, and may not, read the file;
-  // false when the access list cannot be read. Fallback: false.
+  // false when the access list cannot be read. Fallback: the file's owner,
+  // group, mode and POSIX access list (ReadPosixFileAccess).
   std::function<bool(const std::string& path, std::string& allow, std::string& deny)> fileReadAcl;
 };
 
 void SetFileSourceServices(const TFileSourceServices& services);
+// The services installed so far (to change one of them).
+TFileSourceServices FileSourceServices();
 
 bool ViewerEnabled();
 bool ViewerUsable();
+bool ViewerInstalled();
 bool FilterPackInstalled();
 bool AdminOptionBool(const std::string& section, const std::string& key, bool def);
 std::string GetEudoraMailFolder();

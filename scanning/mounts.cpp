@@ -153,7 +153,7 @@ std::vector<std::string> LocalDiskRoots() {
   return roots;
 }
 
-bool IsNetworkMountPath(const std::string& path) {
+std::string NetworkMountPointOf(const std::string& path) {
   const TMountEntry* deepest = nullptr;
   const std::vector<TMountEntry> mounts = CurrentMounts();
   for (const auto& mount : mounts) {
@@ -162,7 +162,9 @@ bool IsNetworkMountPath(const std::string& path) {
       deepest = &mount;
     }
   }
-  return deepest && deepest->kind == TMountKind::Network;
+  return deepest && deepest->kind == TMountKind::Network ? deepest->mountPoint : std::string();
 }
+
+bool IsNetworkMountPath(const std::string& path) { return !NetworkMountPointOf(path).empty(); }
 
 }  // namespace ondo

@@ -39,5 +39,7 @@ std::vector<std::string> LocalDiskRoots();
 // Whether the path lies at or below the mount point of a network mount
 // (the deepest mount above it decides).
 bool IsNetworkMountPath(const std::string& path);
+// The mount point of that network mount ("" when the path is no network path).
+std::string NetworkMountPointOf(const std::string& path);
 
 }  // namespace ondo

@@ -62,10 +62,11 @@ class TExternalScannerLink {
 };
 
 // The text-extraction client: its replies arrive on the thread's window.
+// `senderPid` is the process the message layer saw sending the reply.
 class TTextClientLink {
  public:
   virtual ~TTextClientLink() = default;
-  virtual bool HandleReply(std::uint64_t id, const std::string& data) = 0;
+  virtual bool HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) = 0;
   virtual void HandleReady(platform::Msg& msg) = 0;
 };
 

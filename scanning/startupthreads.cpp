@@ -8,8 +8,10 @@
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scannerthread.h"
+#include "scanning/textaccess.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
+#include "scanning/viewer.h"
 #include "store/scannerlinks.h"
 
 namespace ondo {
@@ -24,6 +26,12 @@ TScannerWorkerThreads::~TScannerWorkerThreads() {
   if (abandoned_) return;
   if (Started()) FreeScannerThread();
   TScannerManager::Free();
+  if (ScanningLinks().textClient == TextAccess()) {
+    TScanningLinks links = ScanningLinks();
+    links.textClient = nullptr;
+    SetScanningLinks(links);
+  }
+  FreeTextAccess();
 }
 
 TScannerThread* TScannerWorkerThreads::Started() const { return thread_ && ScannerThread() == thread_ ? thread_ : nullptr; }
@@ -103,9 +111,11 @@ void InstallScannerManager() {
   TScannerManager::Ensure();
   TScanningLinks links = ScanningLinks();
   links.manager = &ScannerManagerLink();
+  links.textClient = &CreateTextAccess();
   LinkConduitSettings(links);
   SetScanningLinks(links);
   SetScannerServices(&ScanningServices());
+  InstallViewerServices();
 }
 
 }  // namespace ondo

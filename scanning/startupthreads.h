@@ -62,7 +62,9 @@ void PrepareScannerConduits();
 
 // Makes the scanner manager and installs it before the scanner thread is
 // resumed: as the manager link of the scanning links (the others stay as
-// they are) and as the tab databases' scanner services.
+// they are) and as the tab databases' scanner services. Also makes the run's
+// text-extraction client (the text link; freed with the scanner thread) and
+// installs the viewer's state as the file source's viewer services.
 void InstallScannerManager();
 
 }  // namespace ondo

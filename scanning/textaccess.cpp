@@ -1,42 +1,439 @@
 #include "scanning/textaccess.h"
 
+#include <unistd.h>
+
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
-namespace ondo {
+#include "core/chartables.h"
+#include "core/startupservices.h"
+#include "platform/folders.h"
+#include "scanning/filechecks.h"
+#include "scanning/scanclock.h"
+#include "scanning/scanlog.h"
+#include "scanning/scannerthread.h"
+#include "scanning/varconduit.h"
+#include "store/database.h"
 
-// Until the extraction process is wired in, the client has no process to
-// start: it counts as disabled and refuses every request.
-TTextAccess::TTextAccess() : enabled_(false) {}
-TTextAccess::~TTextAccess() = default;
+namespace ondo {
+namespace {
+
+constexpr int kRequestSendLimitMs = 20000;
+constexpr int kEndGraceMs = 500;
+constexpr std::int32_t kAbandonEntries = 13;
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::uint32_t ReadU32(const std::string& data, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4 && at + i < data.size(); ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+  }
+  return value;
+}
+
+std::string LocaleTime() {
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1Char('t'));
+  return QLocale::system().toString(QTime::currentTime(), format.trimmed()).toStdString();
+}
+
+class DatabaseTarget : public TTextIndexTarget {
+ public:
+  bool DatabaseOpen(std::int32_t databaseId) override { return FindDatabase(databaseId) != nullptr; }
+  int AddItemText(std::int32_t databaseId, std::int32_t item, bool last, std::int32_t field,
+                  const std::string& text) override {
+    TDatabase* database = FindDatabase(databaseId);
+    if (!database) return kNoWriter;
+    Writer writer = database->GetWriter();
+    if (!writer) return kNoWriter;
+    return database->AddItemText(writer, item, text, field, last);
+  }
+};
+
+}  // namespace
+
+TTextIndexTarget& DatabaseTextTarget() {
+  static DatabaseTarget target;
+  return target;
+}
+
+TDateTime DosDateTimeToDateTime(std::uint32_t packed) {
+  const int year = static_cast<int>(packed >> 25) + 1980;
+  const int month = std::min<int>((packed >> 21) & 0x0F, 12);
+  const int day = std::min<int>((packed >> 16) & 0x1F, 31);
+  const int hour = std::min<int>((packed >> 11) & 0x1F, 23);
+  const int minute = std::min<int>((packed >> 5) & 0x3F, 59);
+  const int second = std::min<int>((packed & 0x1F) * 2, 59);
+  TDateTime value = 0;
+  return EncodeDateTime(year, month, day, hour, minute, second, 0, value) ? value : 0;
+}
+
+TTextAccess::TTextAccess()
+    : textBuffer_(2 * kTextDeliverySize + 1, '\0'), carryBuffer_(kTextDeliverySize, '\0') {
+  Reset();
+}
+
+TTextAccess::~TTextAccess() {
+  // The process ends by itself once asked to close (or once this process is
+  // gone); it is not terminated.
+  if (extractorWindow_) platform::PostMessage(extractorWindow_, platform::WM_CLOSE, 0, 0);
+  extractorWindow_ = 0;
+  Reset();
+}
+
+void TTextAccess::SetHooks(TTextAccessHooks hooks) { hooks_ = std::move(hooks); }
+
+platform::HWND TTextAccess::ScannerWindow() const {
+  if (hooks_.scannerWindow) return hooks_.scannerWindow();
+  TScannerThread* thread = ScannerThread();
+  return thread ? thread->Window() : 0;
+}
+
+TTextIndexTarget& TTextAccess::Index() const { return hooks_.index ? *hooks_.index : DatabaseTextTarget(); }
+
+void TTextAccess::Log(const std::string& text) { LogScanKind("TextAccess", LocaleTime() + ": " + text); }
 
 void TTextAccess::SetAbandonCallback(std::int32_t requesterId, AbandonCallback callback) {
-  if (requesterId >= 0 && requesterId < static_cast<std::int32_t>(abandon_.size())) {
+  if (requesterId >= 0 && requesterId < kAbandonEntries) {
     abandon_[static_cast<std::size_t>(requesterId)] = std::move(callback);
   }
 }
+
 void TTextAccess::Claim(std::int32_t requesterId) {
   if (requesterId == requesterId_) return;
+  if (deadline_ > 0 && requesterId_ >= 0 && requesterId_ < kAbandonEntries) {
+    // Copies: the entry may make a new request of its own.
+    const AbandonCallback entry = abandon_[static_cast<std::size_t>(requesterId_)];
+    const std::int32_t item = currentItem_;
+    const std::string path = currentPath_;
+    if (entry) entry(item, path);
+  }
   Reset();
   requesterId_ = requesterId;
 }
-void TTextAccess::ProcessReply() {}
-bool TTextAccess::IsBusy() { return false; }
-bool TTextAccess::RequestText(std::int32_t, std::int32_t, std::int32_t, const std::string&, std::int32_t,
-                              std::uint8_t, ContainerFilter, MemberCallback, ErrorCallback, bool, bool) {
-  ++failures_;
-  return false;
+
+void TTextAccess::Reset() {
+  deadline_ = 0;
+  currentPath_.clear();
+  currentItem_ = -1;
+  carryLength_ = 0;
+  pendingMember_.clear();
 }
-void TTextAccess::CancelRequest() { Reset(); }
-void TTextAccess::Reset() { currentPath_.clear(); }
-void TTextAccess::HandleReady(platform::Msg&) {}
-bool TTextAccess::HandleReply(std::uint64_t, const std::string&) { return true; }
+
 std::string TTextAccess::TakeLastNotTaken() {
   std::string path;
   path.swap(lastNotTaken_);
   return path;
 }
 
-std::string ExtractorErrorName(std::uint32_t code) { return std::to_string(code); }
+void TTextAccess::ForgetProcess() {
+  extractorWindow_ = 0;
+  process_ = platform::ProcessHandle();
+}
+
+bool TTextAccess::ProcessEnded() { return process_.Valid() && process_.Wait(0); }
+
+void TTextAccess::ReportError(std::uint32_t code, const std::string& text) {
+  if (errorCallback_) errorCallback_(currentItem_, code, text);
+}
+
+bool TTextAccess::IsBusy() {
+  if (!enabled_ || !process_.Valid()) return false;
+  if (deadline_ > 0) {
+    // A process that has ended will not answer: no need to wait for the
+    // deadline (a parked request waits for the index, not the process).
+    const bool ended = deadline_ != kParked && ProcessEnded();
+    if (ended || ScanNow() > deadline_) {
+      HandleDeath();
+      return false;
+    }
+  }
+  return deadline_ > 0;
+}
+
+bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId, std::int32_t fieldId,
+                              const std::string& path, std::int32_t item, std::uint8_t mode,
+                              ContainerFilter containerFilter, MemberCallback memberCallback,
+                              ErrorCallback errorCallback, bool extraFlag, bool useContentList) {
+  if (!enabled_ || deadline_ > 0) {
+    ++failures_;
+    return false;
+  }
+  databaseId_ = databaseId;
+  requesterId_ = requesterId;
+  fieldId_ = fieldId;
+  currentPath_ = path;
+  topPath_ = path;
+  currentItem_ = item;
+  mode_ = mode;
+  containerFilter_ = std::move(containerFilter);
+  memberCallback_ = std::move(memberCallback);
+  errorCallback_ = std::move(errorCallback);
+  extraFlag_ = extraFlag;
+  useContentList_ = useContentList;
+  deliveriesOfCurrent_ = 0;
+  lastNotTaken_.clear();
+  replyReady_ = false;
+  pendingMember_.clear();
+  carryLength_ = 0;
+  // A process that ended while idle is replaced by a new one.
+  if (ProcessEnded()) KillProcess();
+  if (!process_.Valid()) return StartProcess();
+  if (SendRequest()) return true;
+  ReportError(0, "SendMessage failed");
+  Reset();
+  return false;
+}
+
+bool TTextAccess::StartProcess() {
+  ForgetProcess();
+  const std::string program =
+      hooks_.program.empty() ? platform::JoinPath(platform::ProgramFolder(), kTextExtractorProgram) : hooks_.program;
+  std::vector<std::string> arguments = {std::to_string(ScannerWindow()), std::to_string(getpid())};
+  arguments.insert(arguments.end(), hooks_.extraArguments.begin(), hooks_.extraArguments.end());
+  platform::StartOptions options;
+  options.hidden = true;
+  options.idlePriority = true;
+  options.workingFolder = platform::ProgramFolder();
+  std::string error;
+  process_ = platform::StartProcess(program, arguments, options, &error);
+  if (process_.Valid()) {
+    Log("TextAccess: Process created");
+    deadline_ = ScanNow() + kReplyLimit;
+    return true;
+  }
+  enabled_ = false;
+  const std::string text = "TextAccess: Could not create process: " + error;
+  Log(text);
+  ++failures_;
+  ReportError(0, text);
+  return false;
+}
+
+bool TTextAccess::SendRequest() {
+  if (!process_.Valid() || !extractorWindow_) return false;
+  std::uint64_t code = mode_ == 1 ? kTextRequestExtract : kTextRequestPlain;
+  if (extraFlag_) code |= kTextRequestInverted;
+  std::string list = "*";
+  if (useContentList_) {
+    list = hooks_.contentExtensions ? hooks_.contentExtensions()
+                                    : GetScannerVarConduit(false)->GetContentExtensions();
+  }
+  std::string data = currentPath_;
+  data.push_back('\0');
+  data += list;
+  data.push_back('\0');
+  platform::LRESULT answer = 0;
+  platform::SendCopyData(extractorWindow_, ScannerWindow(), code, data, kRequestSendLimitMs, &answer);
+  if (answer == 1) {
+    memberMode_ = false;
+    AskNext();
+    return true;
+  }
+  Log("TextAccess: SendMessage returned " + std::to_string(answer));
+  Log("TextAccess: Killing external process");
+  KillProcess();
+  return false;
+}
+
+void TTextAccess::AskNext() {
+  if (!enabled_ || !extractorWindow_) return;
+  platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
+  deadline_ = ScanNow() + kReplyLimit;
+}
+
+void TTextAccess::CancelRequest() {
+  if (!enabled_ || !extractorWindow_) return;
+  platform::PostMessage(extractorWindow_, WM_TEXT_STOP, 0, 0);
+  Reset();
+}
+
+void TTextAccess::KillProcess() {
+  // Whenever the process is known, announced or not: a process that never
+  // announced itself is still ours and must not be left running.
+  if (!process_.Valid()) return;
+  if (!process_.Finished() && !process_.Wait(0)) {
+    platform::EndProcess(process_.Pid(), kEndGraceMs);
+    process_.Wait(kEndGraceMs);
+  }
+  ForgetProcess();
+}
+
+void TTextAccess::HandleDeath() {
+  deadline_ = 0;
+  if (process_.Valid()) {
+    if (!extractorWindow_) {
+      enabled_ = false;
+      Log("TextAccess: Process did not respond with TSP_INIT");
+    }
+    KillProcess();
+  }
+  if (currentPath_.empty()) return;
+  Log("TextAccess: Process died while parsing file \"" + currentPath_ + "\"");
+  ++failures_;
+  if (errorCallback_) {
+    ReportError(0, "TextAccess process died while parsing file");
+    Reset();
+  } else {
+    HandleChunk(nullptr);
+  }
+}
+
+void TTextAccess::HandleReady(platform::Msg& msg) {
+  // Only the process this client started may announce itself, and only with
+  // a window of its own.
+  if (!process_.Valid() || msg.senderPid != process_.Pid()) return;
+  const auto window = static_cast<platform::HWND>(msg.lParam);
+  if (platform::WindowProcessId(window) != process_.Pid()) return;
+  deadline_ = 0;
+  if (!extractorWindow_) extractorWindow_ = window;
+  if (currentPath_.empty()) return;
+  if (!SendRequest()) {
+    ReportError(0, "SendMessage failed");
+    Reset();
+  }
+}
+
+bool TTextAccess::HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) {
+  if (!process_.Valid() || senderPid != process_.Pid()) return false;
+  const bool closing = hooks_.programClosing ? hooks_.programClosing() : ProgramClosing();
+  if (closing || !Index().DatabaseOpen(databaseId_)) return true;
+  if (id == kTextReplyPiece) {
+    HandleChunk(&data);
+  } else if (id == kTextReplyMember) {
+    HandleMember(data);
+  } else if (id == kTextReplyError) {
+    HandleError(data);
+  } else {
+    HandleChunk(nullptr);
+  }
+  return true;
+}
+
+void TTextAccess::HandleError(const std::string& data) {
+  // A report too short to hold a code counts as an unknown failure.
+  const std::uint32_t code = data.size() >= 4 ? ReadU32(data, 0) : kExtractUnknown;
+  ++failures_;
+  ReportError(code, "Stellent returned error " + ExtractorErrorName(code));
+  Reset();
+  if (IsFatalExtractorError(code)) {
+    Log("TextAccess: Killing external process");
+    KillProcess();
+  }
+}
+
+// The carried bytes and the new piece are laid out one after the other in
+// the text buffer; the delivery is its front part, cut at the last separator
+// of the new piece that fits, and what follows the cut is carried. A cut
+// that finds no separator delivers everything before the last byte that fits
+// and carries that byte too (stepping back to the start of a UTF-8 sequence),
+// so nothing is lost and no character is split.
+void TTextAccess::HandleChunk(const std::string* data) {
+  if (currentPath_.empty()) return;
+  char* buffer = textBuffer_.data();
+  const std::size_t start = carryLength_;
+  std::memcpy(buffer, carryBuffer_.data(), start);
+  if (!data) {
+    buffer[start] = '\0';
+    carryLength_ = 0;
+    final_ = true;
+    replyReady_ = true;
+    ProcessReply();
+    return;
+  }
+  const std::size_t length = data->size();
+  if (length > kTextPieceLimit) return;
+  std::memcpy(buffer + start, data->data(), length);
+  const std::size_t total = start + length;
+  const std::size_t fits = std::min(total, kTextDeliverySize);  // positions below this may end the delivery
+  std::size_t cut = fits;
+  while (cut > start && !IsSeparator(buffer[cut - 1])) --cut;
+  std::size_t carryFrom;
+  if (fits == 0) {
+    carryFrom = 0;  // an empty piece and nothing carried
+  } else if (cut > start) {
+    --cut;  // the separator itself is dropped
+    carryFrom = cut + 1;
+  } else {
+    cut = fits - 1;
+    std::size_t back = cut;
+    while (back > 0 && cut - back < 3 && IsUtf8Continuation(buffer[back])) --back;
+    if (!IsUtf8Continuation(buffer[back])) cut = back;
+    carryFrom = cut;
+  }
+  // Only a long run of full-sized pieces without any separator could fill
+  // the carry; what does not fit then is dropped.
+  carryLength_ = std::min(total - carryFrom, carryBuffer_.size());
+  std::memcpy(carryBuffer_.data(), buffer + carryFrom, carryLength_);
+  buffer[cut] = '\0';
+  final_ = false;
+  replyReady_ = true;
+  ProcessReply();
+}
+
+void TTextAccess::HandleMember(const std::string& data) {
+  const std::size_t end = data.size() >= 8 ? data.find('\0', 8) : std::string::npos;
+  if (end == std::string::npos || end == 8 || !memberCallback_ || !containerFilter_ ||
+      !containerFilter_(topPath_)) {
+    AskNext();
+    return;
+  }
+  memberDate_ = DosDateTimeToDateTime(ReadU32(data, 0));
+  memberSize_ = ReadU32(data, 4);
+  pendingMember_ = data.substr(8, end - 8);
+  replyReady_ = true;
+  HandleChunk(nullptr);
+}
+
+void TTextAccess::ProcessReply() {
+  if (!replyReady_) return;
+  TTextIndexTarget& index = Index();
+  if (!currentPath_.empty()) {
+    int taken = 0;
+    // A member accepted without an item gets no text.
+    if (currentItem_ >= 0) {
+      taken = index.AddItemText(databaseId_, currentItem_, final_, fieldId_, std::string(textBuffer_.data()));
+      if (taken == TTextIndexTarget::kNoWriter) {
+        deadline_ = kParked;
+        return;
+      }
+    }
+    if (taken == 1 && !memberMode_) lastNotTaken_ = currentPath_;
+    ++deliveriesOfCurrent_;
+    if (taken == 0 && !final_) {
+      if (pendingMember_.empty()) AskNext();
+    } else {
+      if (pendingMember_.empty()) ++filesCompleted_;
+      deadline_ = 0;
+      currentPath_.clear();
+      currentItem_ = -1;
+      carryLength_ = 0;
+    }
+  }
+  if (pendingMember_.empty()) {
+    replyReady_ = false;
+    return;
+  }
+  memberMode_ = true;
+  const bool indexable = !useContentList_ ||
+                         (hooks_.isContentExtension ? hooks_.isContentExtension(pendingMember_)
+                                                    : IsContentExtension(pendingMember_));
+  std::int32_t newItem = -1;
+  if (!memberCallback_(pendingMember_, memberSize_, indexable, memberDate_, newItem)) {
+    deadline_ = kParked;
+    return;
+  }
+  replyReady_ = false;
+  AskNext();
+  currentPath_ = pendingMember_;
+  currentItem_ = newItem;
+  pendingMember_.clear();
+}
 
 namespace {
 std::unique_ptr<TTextAccess>& Instance() {

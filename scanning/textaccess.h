@@ -12,17 +12,26 @@
 // (0), the attachment queue (3) and the external scanner (5). Everything runs
 // on the scanner thread, except construction and destruction; the process's
 // replies arrive through the scanner thread's hidden window (TTextClientLink).
+// Only the process this client started is listened to: announcements and
+// replies of any other process are ignored.
 //
 // How a requester uses it: SetAbandonCallback once; at every step Claim(its
 // id) and ProcessReply; when IsBusy, come back later; else RequestText.
+//
+// The protocol is in scanning/textprotocol.h.
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
+#include "platform/process.h"
 #include "platform/winbus.h"
 #include "scanning/scanlinks.h"
+#include "scanning/textprotocol.h"
 
 namespace ondo {
 
@@ -32,22 +41,61 @@ inline constexpr std::int32_t kExternalRequester = 5;
 inline constexpr std::size_t kTextDeliverySize = 20480;
 inline constexpr const char* kTextExtractorProgram = "ondo-textextractor";
 
+// Where the client's text goes: the index databases (the default) or a test.
+class TTextIndexTarget {
+ public:
+  static constexpr int kNoWriter = -1;
+  virtual ~TTextIndexTarget() = default;
+  virtual bool DatabaseOpen(std::int32_t databaseId) = 0;
+  // Adds text to the item's field: kNoWriter when the database gives no
+  // writer now, else the index's answer (0 taken, more wanted; 1 not taken;
+  // other: taken, stop).
+  virtual int AddItemText(std::int32_t databaseId, std::int32_t item, bool last, std::int32_t field,
+                          const std::string& text) = 0;
+};
+// The target over the open databases (FindDatabase).
+TTextIndexTarget& DatabaseTextTarget();
+
+// What the client reaches around it; an empty entry takes the default.
+struct TTextAccessHooks {
+  // The scanner thread's hidden window. Default: the running scanner thread's.
+  std::function<platform::HWND()> scannerWindow;
+  // The content-extension list text sent with UseContentList requests, and
+  // the test of a member's extension. Default: the scanner conduit's.
+  std::function<std::string()> contentExtensions;
+  std::function<bool(const std::string& path)> isContentExtension;
+  // Default: ProgramClosing of the start-up.
+  std::function<bool()> programClosing;
+  // Default: DatabaseTextTarget().
+  TTextIndexTarget* index = nullptr;
+  // The process to start. Default: the extractor in the program folder.
+  std::string program;
+  // Arguments given after the window handle and the process id.
+  std::vector<std::string> extraArguments;
+};
+
 class TTextAccess : public TTextClientLink {
  public:
   using ErrorCallback = std::function<void(std::int32_t item, std::uint32_t code, const std::string& text)>;
   // Whether the members of the container at `topPath` are wanted.
   using ContainerFilter = std::function<bool(const std::string& topPath)>;
   // Makes the item of a member; false when it cannot be made now (the member
-  // is offered again by a later ProcessReply).
+  // is offered again by a later ProcessReply). An accepted member whose item
+  // is negative gets no text.
   using MemberCallback = std::function<bool(const std::string& memberPath, std::uint32_t size, bool indexable,
                                             TDateTime date, std::int32_t& item)>;
   using AbandonCallback = std::function<void(std::int32_t item, const std::string& path)>;
 
+  static constexpr TDateTime kParked = 500000;
+  static constexpr TDateTime kReplyLimit = 20.0 / 86400.0;
+
   TTextAccess();
-  // Closes the process handle (the process itself is not ended).
+  // Asks the process to close (it is not terminated) and frees the buffers.
   ~TTextAccess() override;
   TTextAccess(const TTextAccess&) = delete;
   TTextAccess& operator=(const TTextAccess&) = delete;
+
+  void SetHooks(TTextAccessHooks hooks);
 
   // Requester ids 0..12.
   void SetAbandonCallback(std::int32_t requesterId, AbandonCallback callback);
@@ -66,11 +114,12 @@ class TTextAccess : public TTextClientLink {
 
   // TTextClientLink: the messages of the process on the scanner window.
   void HandleReady(platform::Msg& msg) override;
-  bool HandleReply(std::uint64_t id, const std::string& data) override;
+  bool HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) override;
 
   bool Enabled() const { return enabled_; }
   std::int32_t CurrentRequester() const { return requesterId_; }
   const std::string& CurrentPath() const { return currentPath_; }
+  std::int32_t CurrentItem() const { return currentItem_; }
   // The last top-level file whose text the index did not take; taking it
   // clears it.
   const std::string& LastNotTaken() const { return lastNotTaken_; }
@@ -82,13 +131,57 @@ class TTextAccess : public TTextClientLink {
     filesCompleted_ = 0;
     failures_ = 0;
   }
+  // The running process (0: none) and its window (0: not announced yet).
+  pid_t ProcessId() const { return process_.Pid(); }
+  platform::HWND ExtractorWindow() const { return extractorWindow_; }
+  TDateTime Deadline() const { return deadline_; }
 
  private:
-  bool enabled_ = true;
-  std::int32_t requesterId_ = 0;
+  bool StartProcess();
+  bool SendRequest();
+  void AskNext();
+  void KillProcess();
+  void HandleDeath();
+  void HandleChunk(const std::string* data);
+  void HandleMember(const std::string& data);
+  void HandleError(const std::string& data);
+  void ForgetProcess();
+  bool ProcessEnded();
+  void ReportError(std::uint32_t code, const std::string& text);
+  void Log(const std::string& text);
+  platform::HWND ScannerWindow() const;
+  TTextIndexTarget& Index() const;
+
+  TTextAccessHooks hooks_;
+  platform::ProcessHandle process_;
+  platform::HWND extractorWindow_ = 0;
+  TDateTime deadline_ = 0;
+  std::string topPath_;
   std::string currentPath_;
-  std::string lastNotTaken_;
+  std::int32_t currentItem_ = -1;
+  std::int32_t databaseId_ = 0;
+  std::int32_t requesterId_ = 0;
+  std::int32_t fieldId_ = 0;
+  std::uint8_t mode_ = 1;
+  bool extraFlag_ = false;
+  bool useContentList_ = false;
+  bool final_ = false;
+  bool memberMode_ = false;
+  bool replyReady_ = false;
+  ErrorCallback errorCallback_;
+  ContainerFilter containerFilter_;
+  MemberCallback memberCallback_;
+  TDateTime memberDate_ = 0;
+  std::uint32_t memberSize_ = 0;
+  std::string pendingMember_;
+  // The delivery (zero-terminated) followed by room for one more piece: the
+  // carried bytes and a new piece are laid out here before the cut.
+  std::vector<char> textBuffer_;
+  std::vector<char> carryBuffer_;
+  std::size_t carryLength_ = 0;
   std::int32_t deliveriesOfCurrent_ = 0;
+  bool enabled_ = true;
+  std::string lastNotTaken_;
   std::int32_t filesCompleted_ = 0;
   std::int32_t failures_ = 0;
   std::array<AbandonCallback, 13> abandon_;
@@ -96,6 +189,11 @@ class TTextAccess : public TTextClientLink {
 
 // The name of an extraction error code; other codes as decimal text.
 std::string ExtractorErrorName(std::uint32_t code);
+// Whether an error code means the process is no longer fit to go on.
+bool IsFatalExtractorError(std::uint32_t code);
+// A packed MS-DOS date-time as a date-time (each part limited first); 0
+// when it names no date.
+TDateTime DosDateTimeToDateTime(std::uint32_t packed);
 
 // The run's client: made on the main thread during start-up, null before.
 TTextAccess* TextAccess();

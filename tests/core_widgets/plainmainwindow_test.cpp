@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QWidget>
 #include <fstream>
 #include <memory>
@@ -76,6 +79,33 @@ TEST_F(PlainMainWindowTest, ScannerStoppedBeforeTheCloseSavesNothing) {
   calls.clear();
   window.close();
   EXPECT_TRUE(calls.empty()) << calls.front();
+}
+
+// The file source's incremental scans come from the window's timer.
+TEST_F(PlainMainWindowTest, IncrementalScanTimerTicksIntoTheServices) {
+  struct Services : TStartupServices {
+    int IncrementalFileScanInterval() override { return interval; }
+    void IncrementalFileScanTick() override { ++ticks; }
+    int interval = 0;
+    int ticks = 0;
+  };
+  auto owned = std::make_unique<Services>();
+  Services* services = owned.get();
+  SetStartupServices(std::move(owned));
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  {
+    TPlainMainWindow window;
+    EXPECT_EQ(window.IncrementalScanTimer(), nullptr);
+  }
+  services->interval = 1;
+  TPlainMainWindow window;
+  ASSERT_NE(window.IncrementalScanTimer(), nullptr);
+  EXPECT_TRUE(window.IncrementalScanTimer()->isActive());
+  EXPECT_EQ(window.IncrementalScanTimer()->interval(), 1);
+  const QDeadlineTimer until(10000);
+  while (services->ticks == 0 && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  EXPECT_GT(services->ticks, 0);
+  SetStartupServices(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/crc32.h"
 #include "core/dates.h"
+#include "scanning/fileaccess.h"
 #include "scanning/filechecks.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
@@ -80,9 +81,15 @@ TEST_F(FileItemTest, LongTextsAreCutAndLongAccessListsDenyEveryone) {
   record.SetAcl("u1", std::string(kFileAclCapacity, 'd'));
   EXPECT_EQ(record.Allow(), "");
   EXPECT_EQ(record.Deny(), kEveryoneAclWord);
-  record.FillAcl("/etc/hostname");
-  EXPECT_EQ(record.Deny(), kEveryoneAclWord) << "no access-list reader";
+  record.FillAcl(test::TestRoot() + "/missing");
+  EXPECT_EQ(record.Allow(), "") << "nobody may read what cannot be read";
+  EXPECT_EQ(record.Deny(), "");
   TFileSourceServices services;
+  services.fileReadAcl = [](const std::string&, std::string&, std::string&) { return false; };
+  SetFileSourceServices(services);
+  record.FillAcl("/etc/hostname");
+  EXPECT_EQ(record.Allow(), UserAccessWord(0) + " ") << "the owner alone, never everyone";
+  EXPECT_EQ(record.Deny(), "");
   services.fileReadAcl = [](const std::string&, std::string& allow, std::string& deny) {
     allow = "u1000";
     deny = "";

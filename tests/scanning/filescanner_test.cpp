@@ -59,7 +59,7 @@ TEST_F(FileScannerTest, AFullScanIndexesTheDiskAndCompletes) {
   WithScanner([](TFileScanner& scanner) {
     EXPECT_TRUE(scanner.Gathering());
     EXPECT_TRUE(scanner.ChangesComplete());
-    EXPECT_FALSE(scanner.CanScanIncrementally());
+    EXPECT_TRUE(scanner.CanScanIncrementally()) << "the next scan walks only the changes";
   });
 }
 
@@ -220,6 +220,7 @@ TEST_F(FileScannerTest, MonitoringFlags) {
     EXPECT_FALSE(scanner.Gathering()) << "restarting needs gathering on";
     const TDateTime start = scanner.StartMonitoring();
     EXPECT_EQ(start, clock.Now());
+    for (const auto& monitor : scanner.Monitors()) ASSERT_TRUE(monitor->WaitReady(10000));
     scanner.NoteFullScanCovered(start - 1);
     EXPECT_FALSE(scanner.ChangesComplete());
     scanner.NoteFullScanCovered(start);

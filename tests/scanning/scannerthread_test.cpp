@@ -72,7 +72,7 @@ class Channel : public TExternalScannerLink, public TTextClientLink {
     return true;
   }
   void FinishPendingExternalText() override {}
-  bool HandleReply(std::uint64_t id, const std::string& data) override {
+  bool HandleReply(pid_t, std::uint64_t id, const std::string& data) override {
     std::lock_guard<std::mutex> hold(lock);
     calls.push_back("text " + std::to_string(id) + " " + data);
     return true;

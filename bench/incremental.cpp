@@ -1,0 +1,103 @@
+// An incremental scan against a full walk of the same tree: 100,000 files
+// in 1,000 folders, 100 of them changed. The incremental side measures what
+// the scan does from its start: read the monitor's notifications, queue
+// them, choose the roots and look at each changed path; the full side walks
+// every folder with the folder walker. Neither writes to an index, so the
+// two compare the walking work alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "scanning/changequeue.h"
+#include "scanning/dirmon.h"
+#include "scanning/fileitem.h"
+#include "scanning/folderwalk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFolders = 1000;
+constexpr int kFilesPerFolder = 100;
+constexpr int kChanged = 100;
+
+const std::string& Tree() {
+  static const std::string root = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/ondo-bench-incremental-XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) return std::string();
+    for (int f = 0; f < kFolders; ++f) {
+      const fs::path folder = fs::path(path) / ("f" + std::to_string(f / 100)) / ("g" + std::to_string(f));
+      fs::create_directories(folder);
+      for (int i = 0; i < kFilesPerFolder; ++i) std::ofstream(folder / ("file" + std::to_string(i) + ".txt")) << i;
+    }
+    std::atexit([] { fs::remove_all(Tree()); });
+    return path;
+  }();
+  return root;
+}
+
+std::string ChangedFile(int i) {
+  const int folder = i * (kFolders / kChanged);
+  return Tree() + "/f" + std::to_string(folder / 100) + "/g" + std::to_string(folder) + "/file" + std::to_string(i) +
+         ".txt";
+}
+
+void BM_FullWalk(benchmark::State& state) {
+  const std::string root = Tree();
+  std::int64_t entries = 0;
+  for (auto _ : state) {
+    ondo::TWalkStack stack;
+    ondo::TFolderWalkContext context;
+    context.stack = &stack;
+    context.entriesSeen = &entries;
+    context.needsIndexing = [](const std::string&, const ondo::TDirectoryEntry&, std::int32_t&) { return false; };
+    stack.Push(root + "/", ondo::kExpandEntry);
+    ondo::TWalkEntry entry;
+    while (stack.Pop(entry)) {
+      if (entry.itemEntry || entry.path.back() != '/') continue;
+      ondo::TDirectoryPusher walker(entry.path, true, context);
+      while (walker.Step()) {
+      }
+    }
+  }
+  state.SetItemsProcessed(entries);
+}
+BENCHMARK(BM_FullWalk)->Unit(benchmark::kMillisecond);
+
+void BM_IncrementalScan(benchmark::State& state) {
+  ondo::TDSDirMon monitor;
+  monitor.SetFolder(Tree());
+  monitor.SetSubtree(true);
+  monitor.SetKinds(211);
+  monitor.SetActive(true);
+  monitor.WaitReady(600000);
+  ondo::TChangeQueueHooks hooks;
+  hooks.gathering = [] { return true; };
+  ondo::TChangeQueue queue(hooks);
+  std::int64_t walked = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kChanged; ++i) std::ofstream(ChangedFile(i), std::ios::app) << round;
+    ++round;
+    queue.ClearRecentChanges();
+    state.ResumeTiming();
+    monitor.Sync(10000);
+    ondo::DrainDirMonChanges(monitor, [&](const std::string& path, int action) { queue.QueueDirectoryChange(path, action); });
+    queue.TakeChangedRoots(true);
+    for (const ondo::TChangeEntry& root : queue.TakeChangedRoots(false)) {
+      ondo::TDirectoryEntry entry;
+      benchmark::DoNotOptimize(ondo::ReadDirectoryEntry(root.path, entry));
+      ++walked;
+    }
+  }
+  if (walked != static_cast<std::int64_t>(state.iterations()) * kChanged) state.SkipWithError("changes were lost");
+  state.SetItemsProcessed(walked);
+}
+BENCHMARK(BM_IncrementalScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Scheduled scans of the sources: the default incremental interval of a tab,
+// the request that starts a source's scan through its shared scan state,
+// and the tick of a source's incremental timer. Main thread only.
+#include <cstdint>
+
+#include "core/usagelog.h"
+
+namespace ondo {
+
+inline constexpr std::int32_t kFilesSource = 11;
+inline constexpr std::int32_t kFilesTab = 0;
+inline constexpr std::int32_t kIncrementalScanType = 1;
+
+// 30 minutes for the files tab, 15 for the e-mail (2) and IM (11) tabs, 60
+// for the others.
+std::int32_t DefaultIncrementalInterval(std::int32_t tab);
+// The stored interval of the source (ms), the tab's default when none is.
+std::int32_t IncrementalIntervalMs(std::int32_t tab, std::int32_t databaseId, std::int32_t source);
+
+// Requests a run of the source's scanner unless it is scanning or paused;
+// true when it was requested. Nothing when the source has no scan state.
+bool StartSourceScan(std::int32_t databaseId, std::int32_t source);
+// The incremental timer fired: a scan of the source when its scan type is
+// incremental; true when one was requested.
+bool IncrementalScanTimerTick(std::int32_t databaseId, std::int32_t source);
+
+}  // namespace ondo

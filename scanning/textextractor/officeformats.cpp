@@ -1,0 +1,131 @@
+// Office documents: the XML packages through libarchive and Qt's XML reader,
+// the binary Word, Excel and PowerPoint files through catdoc, xls2csv and
+// catppt run as child processes.
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+
+#include "scanning/textextractor/archive.h"
+#include "scanning/textextractor/textformats.h"
+#include "scanning/textprotocol.h"
+
+namespace ondo::extractor {
+namespace {
+
+constexpr int kConverterLimitMs = 15000;
+
+bool Matches(const std::string& name, const char* pattern) { return std::regex_match(name, std::regex(pattern)); }
+
+// The number in a member name ("slide12.xml" gives 12), for ordering.
+int NumberIn(const std::string& name) {
+  std::smatch m;
+  return std::regex_search(name, m, std::regex("(\\d+)\\.xml$")) ? std::stoi(m[1]) : 0;
+}
+
+// Cell values of a worksheet that are not indexes into the shared strings.
+std::string SheetText(const std::string& bytes) {
+  QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  std::string out;
+  bool sharedCell = false;
+  bool inValue = false;
+  while (!reader.atEnd() && out.size() < kMaxTextBytes) {
+    const auto token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      if (reader.name() == u"c") sharedCell = reader.attributes().value("t") == u"s";
+      else if (reader.name() == u"v" || reader.name() == u"t") inValue = true;
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (reader.name() == u"v" || reader.name() == u"t") {
+        inValue = false;
+        out.push_back('\t');
+      } else if (reader.name() == u"row") {
+        out.push_back('\n');
+      }
+    } else if (token == QXmlStreamReader::Characters && inValue && !sharedCell) {
+      AppendText(out, reader.text().toString().toStdString());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Extracted OfficeXmlText(const std::string& extension, const std::string& bytes) {
+  const char first = extension[0];
+  const bool word = extension.rfind("do", 0) == 0;
+  const bool sheet = extension.rfind("xl", 0) == 0;
+  const bool slides = first == 'p';
+  const bool odf = first == 'o';
+  std::map<std::pair<int, std::string>, std::string> parts;  // ordered by kind, then number
+  auto wanted = [&](const std::string& name) {
+    if (odf) return name == "content.xml";
+    if (word) return Matches(name, "word/(document|footnotes|endnotes|header\\d*|footer\\d*)\\.xml");
+    if (sheet) return name == "xl/sharedStrings.xml" || Matches(name, "xl/worksheets/sheet\\d+\\.xml");
+    return Matches(name, "ppt/(slides/slide|notesSlides/notesSlide)\\d+\\.xml");
+  };
+  const bool read = ReadPackageMembers(bytes, wanted, [&](const ArchiveMember& member) {
+    int kind = 0;
+    if (word) kind = member.name == "word/document.xml" ? 0 : 1;
+    if (sheet) kind = member.name == "xl/sharedStrings.xml" ? 0 : 1;
+    if (slides) kind = member.name.find("notesSlide") != std::string::npos ? 1 : 0;
+    parts[{kind * 100000 + NumberIn(member.name), member.name}] = member.bytes;
+  });
+  if (!read || parts.empty()) return {{}, kExtractBadFile};
+  std::string out;
+  bool anyWellFormed = false;
+  for (const auto& [key, xml] : parts) {
+    bool wellFormed = true;
+    std::string text;
+    if (sheet && key.second != "xl/sharedStrings.xml") {
+      text = SheetText(xml);
+    } else {
+      static const std::vector<std::string_view> kBlocks = {"p", "h", "si", "tr", "table-row", "list-item"};
+      text = XmlToText(xml, kBlocks, &wellFormed);
+    }
+    anyWellFormed = anyWellFormed || wellFormed;
+    AppendText(out, text);
+    if (!AppendText(out, "\n")) break;
+  }
+  if (!anyWellFormed && out.find_first_not_of(" \t\n") == std::string::npos) return {{}, kExtractBadFile};
+  return {std::move(out), 0};
+}
+
+Extracted LegacyOfficeText(const std::string& extension, const std::string& bytes) {
+  const char* program = extension == "xls" ? "xls2csv" : extension == "doc" ? "catdoc" : "catppt";
+  const QString path = QStandardPaths::findExecutable(program);
+  if (path.isEmpty()) return {{}, kExtractUnsupportedFormat};
+  Extracted result{{}, kExtractBadFile};
+  WithTempFile(bytes, extension, [&](const std::string& file) {
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::SeparateChannels);
+    converter.setStandardInputFile(QProcess::nullDevice());
+    converter.setStandardErrorFile(QProcess::nullDevice());
+    converter.start(path, {"-d", "utf-8", QString::fromStdString(file)});
+    if (!converter.waitForStarted(kConverterLimitMs)) return;
+    std::string out;
+    QDeadlineTimer deadline(kConverterLimitMs);
+    while (converter.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+      converter.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+      const QByteArray chunk = converter.readAllStandardOutput();
+      if (out.size() < kMaxTextBytes) out.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    }
+    if (converter.state() != QProcess::NotRunning) {
+      converter.kill();
+      converter.waitForFinished(1000);
+      result.error = kExtractFilterTimeout;
+      return;
+    }
+    const QByteArray rest = converter.readAllStandardOutput();
+    out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+    if (converter.exitStatus() != QProcess::NormalExit || (converter.exitCode() != 0 && out.empty())) return;
+    result.text = TextToUtf8(out.substr(0, kMaxTextBytes));
+    result.error = 0;
+  });
+  return result;
+}
+
+}  // namespace ondo::extractor

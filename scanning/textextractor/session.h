@@ -1,0 +1,49 @@
+#pragma once
+// One request of the text-extraction process: the document is read on the
+// first "next piece" message, and every further one gets the next reply:
+// a text piece, a container member, an error or the end of the text.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scanning/textextractor/archive.h"
+
+namespace ondo::extractor {
+
+// Pieces of at most `limit` bytes, each ending after a blank or punctuation
+// where there is one, and never inside a UTF-8 sequence.
+std::deque<std::string> CutPieces(const std::string& text, std::size_t limit);
+
+class TextSession {
+ public:
+  static constexpr std::size_t kPieceBytes = 16384;
+
+  // A new request (replacing any other): `list` is the content-extension
+  // list ".doc|.txt|" or "*" that selects the members whose text is read.
+  void Start(const std::string& path, bool plain, bool inverted, const std::string& list);
+  void Stop();
+  bool Active() const { return active_; }
+  // The next reply; false when there is no request.
+  bool Next(std::uint64_t& code, std::string& data);
+
+ private:
+  void Open();
+  bool MemberWanted(const std::string& name) const;
+  bool NextMember(std::uint64_t& code, std::string& data);
+
+  std::string path_;
+  bool plain_ = false;
+  bool inverted_ = false;
+  std::vector<std::string> contentList_;  // lower case, with the dot; empty: every member
+  bool active_ = false;
+  bool opened_ = false;
+  std::deque<std::string> pieces_;
+  std::uint32_t error_ = 0;
+  std::string bytes_;
+  std::unique_ptr<ArchiveReader> archive_;
+  bool anyMember_ = false;
+};
+
+}  // namespace ondo::extractor

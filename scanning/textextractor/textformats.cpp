@@ -1,0 +1,390 @@
+#include "scanning/textextractor/textformats.h"
+
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+#include <unistd.h>
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "core/htmlscanner.h"
+#include "scanning/textprotocol.h"
+
+namespace ondo::extractor {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+void AppendCodePoint(std::string& out, std::uint32_t cp) {
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Windows-1252 bytes 0x80..0x9F; the rest of the upper half is Latin-1.
+constexpr std::uint16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+void AppendCp1252(std::string& out, unsigned char c) {
+  if (c < 0x80) out.push_back(static_cast<char>(c));
+  else if (c < 0xA0) AppendCodePoint(out, kCp1252High[c - 0x80]);
+  else AppendCodePoint(out, c);
+}
+
+// Valid UTF-8 kept, every other byte read as Windows-1252.
+std::string RepairUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= bytes.size();
+    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    if (ok && c != 0) {
+      out.append(bytes.substr(i, len));
+      i += len;
+    } else {
+      if (c != 0) AppendCp1252(out, c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string Convert(std::string_view bytes, const std::string& charset, bool* ok) {
+  *ok = false;
+  iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(bytes.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* dst = out.data();
+  std::size_t outLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
+    if (errno != EILSEQ && errno != EINVAL) break;
+    // An invalid sequence: skip one byte.
+    ++in;
+    --inLeft;
+  }
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  *ok = true;
+  return out;
+}
+
+bool LooksLikeText(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, 8192);
+  if (StartsWith(head, "\xFF\xFE") || StartsWith(head, "\xFE\xFF")) return true;
+  return head.find('\0') == std::string_view::npos;
+}
+
+std::string DecodeNamedEntities(std::string_view text) {
+  static const std::pair<std::string_view, std::string_view> kNames[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", " "}};
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '&') {
+      bool replaced = false;
+      for (const auto& [name, value] : kNames) {
+        if (text.substr(i, name.size()) == name) {
+          out += value;
+          i += name.size();
+          replaced = true;
+          break;
+        }
+      }
+      if (replaced) continue;
+    }
+    out.push_back(text[i++]);
+  }
+  return DecodeNumericEntities(out);
+}
+
+bool IsBlockTag(std::string_view name) {
+  static constexpr std::string_view kBlocks[] = {"p", "br", "div", "li", "tr", "td", "th", "h1", "h2", "h3",
+                                                 "h4", "h5", "h6", "title", "table", "ul", "ol", "pre", "hr"};
+  std::string lower(name);
+  if (!lower.empty() && lower[0] == '/') lower.erase(0, 1);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return std::find(std::begin(kBlocks), std::end(kBlocks), lower) != std::end(kBlocks);
+}
+
+std::string LowerName(const char* start, std::size_t length) {
+  std::string name(start, length);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name;
+}
+
+}  // namespace
+
+std::string LowerExtension(std::string_view name) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  std::string ext(base.substr(dot + 1));
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+bool IsContainerName(std::string_view name) {
+  static constexpr std::string_view kContainers[] = {"zip", "jar", "pk4", "tar", "taz", "tgz",
+                                                     "gz",  "z",   "lzh", "lza", "bz2", "xz"};
+  const std::string ext = LowerExtension(name);
+  return std::find(std::begin(kContainers), std::end(kContainers), ext) != std::end(kContainers);
+}
+
+bool AppendText(std::string& out, std::string_view text) {
+  if (out.size() >= kMaxTextBytes) return false;
+  out.append(text.substr(0, kMaxTextBytes - out.size()));
+  return out.size() < kMaxTextBytes;
+}
+
+bool WithTempFile(const std::string& bytes, const std::string& extension,
+                  const std::function<void(const std::string& path)>& fn) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ondo-extract-XXXXXX";
+  const std::string suffix = extension.empty() ? std::string() : "." + extension;
+  pattern += suffix;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  const std::string path(name.data());
+  if (done == bytes.size()) fn(path);
+  unlink(path.c_str());
+  return done == bytes.size();
+}
+
+std::string TextToUtf8(std::string_view bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (bytes.empty()) return {};
+  if (!StartsWith(bytes, "\xFF\xFE") && !StartsWith(bytes, "\xFE\xFF")) {
+    std::string repaired = RepairUtf8(bytes);
+    if (repaired == bytes) return repaired;  // valid UTF-8 already
+  }
+  std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                                    uchardet_delete);
+  uchardet_handle_data(detector.get(), bytes.data(), std::min<std::size_t>(bytes.size(), 1 << 20));
+  uchardet_data_end(detector.get());
+  std::string charset = uchardet_get_charset(detector.get());
+  if (charset.empty() || charset == "ASCII") charset = "WINDOWS-1252";
+  bool ok = false;
+  std::string text = Convert(bytes, charset, &ok);
+  if (!ok) return RepairUtf8(bytes);
+  if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+  return RepairUtf8(text);
+}
+
+std::string HtmlToText(std::string_view bytes) {
+  const std::string page = TextToUtf8(bytes);
+  // The tokenizer starts at the first tag; text before it is kept here.
+  const std::size_t firstTag = page.find('<');
+  std::string out = DecodeNamedEntities(std::string_view(page).substr(0, firstTag));
+  THtmlScanner scanner(page);
+  const char* start = nullptr;
+  std::size_t length = 0, offset = 0;
+  bool isTag = false;
+  bool skipping = false;  // inside a script or style element
+  while (scanner.Next(start, length, isTag, offset)) {
+    if (isTag) {
+      THtmlTag tag;
+      const char* nameStart = nullptr;
+      std::size_t nameLength = 0;
+      if (!tag.Parse(scanner.TextFrom(offset)) || !tag.GetName(nameStart, nameLength)) continue;
+      const std::string name = LowerName(nameStart, nameLength);
+      if (name == "script" || name == "style") skipping = true;
+      else if (name == "/script" || name == "/style") skipping = false;
+      if (IsBlockTag(name)) out.push_back('\n');
+      else out.push_back(' ');
+      continue;
+    }
+    if (!skipping && !AppendText(out, DecodeNamedEntities(std::string_view(start, length)))) break;
+  }
+  return out;
+}
+
+std::string RtfToText(std::string_view rtf) {
+  struct Group {
+    bool skip = false;
+    int unicodeSkip = 1;
+  };
+  static constexpr std::string_view kSkipped[] = {
+      "fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "generator", "listtable",
+      "listoverridetable", "rsidtbl", "themedata", "colorschememapping", "latentstyles", "datastore",
+      "xmlnstbl", "filetbl", "revtbl", "fldinst", "bkmkstart", "bkmkend", "xe", "tc", "private"};
+  std::vector<Group> stack(1);
+  std::string out;
+  int pendingSkip = 0;  // fallback characters still to skip after \u
+  std::size_t i = 0;
+  while (i < rtf.size() && out.size() < kMaxTextBytes) {
+    const char c = rtf[i];
+    Group& g = stack.back();
+    if (c == '{') {
+      if (stack.size() < 256) stack.push_back(g);
+      ++i;
+      continue;
+    }
+    if (c == '}') {
+      if (stack.size() > 1) stack.pop_back();
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      if (pendingSkip > 0) --pendingSkip;
+      else if (!g.skip) AppendCp1252(out, static_cast<unsigned char>(c));
+      ++i;
+      continue;
+    }
+    // A control word or symbol.
+    ++i;
+    if (i >= rtf.size()) break;
+    const char s = rtf[i];
+    if (!std::isalpha(static_cast<unsigned char>(s))) {
+      ++i;
+      if (s == '\'' && i + 2 <= rtf.size()) {
+        const auto byte = static_cast<unsigned char>(std::strtoul(std::string(rtf.substr(i, 2)).c_str(), nullptr, 16));
+        i += 2;
+        if (pendingSkip > 0) --pendingSkip;
+        else if (!g.skip) AppendCp1252(out, byte);
+      } else if (s == '*') {
+        g.skip = true;
+      } else if (!g.skip) {
+        if (s == '\\' || s == '{' || s == '}') out.push_back(s);
+        else if (s == '~') out.push_back(' ');
+        else if (s == '_') out.push_back('-');
+        else if (s == '\n' || s == '\r') out.push_back('\n');
+      }
+      continue;
+    }
+    const std::size_t wordStart = i;
+    while (i < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i]))) ++i;
+    const std::string_view word = rtf.substr(wordStart, i - wordStart);
+    bool hasParam = false;
+    long param = 0;
+    const std::size_t paramStart = i;
+    if (i < rtf.size() && (rtf[i] == '-' || std::isdigit(static_cast<unsigned char>(rtf[i])))) {
+      ++i;
+      while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i])) && i - paramStart < 10) ++i;
+      param = std::strtol(std::string(rtf.substr(paramStart, i - paramStart)).c_str(), nullptr, 10);
+      hasParam = true;
+    }
+    if (i < rtf.size() && rtf[i] == ' ') ++i;
+    if (std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped)) {
+      g.skip = true;
+    } else if (word == "uc" && hasParam) {
+      g.unicodeSkip = static_cast<int>(std::clamp<long>(param, 0, 4));
+    } else if (word == "u" && hasParam) {
+      if (!g.skip) AppendCodePoint(out, static_cast<std::uint32_t>(param < 0 ? param + 65536 : param));
+      pendingSkip = g.unicodeSkip;
+    } else if (!g.skip) {
+      if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row") out.push_back('\n');
+      else if (word == "tab" || word == "cell") out.push_back('\t');
+      else if (word == "emdash") out += "\xE2\x80\x94";
+      else if (word == "endash") out += "\xE2\x80\x93";
+      else if (word == "lquote") out += "\xE2\x80\x98";
+      else if (word == "rquote") out += "\xE2\x80\x99";
+      else if (word == "ldblquote") out += "\xE2\x80\x9C";
+      else if (word == "rdblquote") out += "\xE2\x80\x9D";
+    }
+  }
+  return RepairUtf8(out);
+}
+
+std::string XmlToText(std::string_view bytes, const std::vector<std::string_view>& blocks, bool* wellFormed) {
+  QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  std::string out;
+  while (!reader.atEnd() && out.size() < kMaxTextBytes) {
+    const auto token = reader.readNext();
+    if (token == QXmlStreamReader::Characters) {
+      AppendText(out, reader.text().toString().toStdString());
+    } else if (token == QXmlStreamReader::StartElement) {
+      const QStringView name = reader.name();
+      if (name == u"tab") out.push_back('\t');
+      else if (name == u"s" || name == u"br" || name == u"line-break") out.push_back(' ');
+    } else if (token == QXmlStreamReader::EndElement) {
+      const std::string name = reader.name().toString().toStdString();
+      if (std::find(blocks.begin(), blocks.end(), name) != blocks.end()) out.push_back('\n');
+    }
+  }
+  if (wellFormed) *wellFormed = !reader.hasError();
+  return out;
+}
+
+Extracted ExtractDocument(const std::string& name, const std::string& bytes, bool plain) {
+  if (plain) return {TextToUtf8(bytes), 0};
+  std::string ext = LowerExtension(name);
+  static constexpr std::string_view kText[] = {"txt", "text", "asc", "csv", "vcf", "log", "ini", "md",
+                                               "c",   "cpp", "h",   "hpp", "cs",  "java", "py", "js",
+                                               "css", "sh",  "pl",  "rb",  "go",  "rs",  "sql", "json"};
+  static constexpr std::string_view kHtml[] = {"htm", "html", "xhtml", "shtml", "wml", "php", "asp", "aspx", "jsp"};
+  static constexpr std::string_view kOfficeXml[] = {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx",
+                                                    "xltm", "pptx", "pptm", "ppsx", "potx", "odt",  "ott",
+                                                    "ods",  "ots",  "odp",  "otp"};
+  auto in = [&ext](const auto& list) { return std::find(std::begin(list), std::end(list), ext) != std::end(list); };
+  if (ext.empty() || !(in(kText) || in(kHtml) || in(kOfficeXml) || ext == "rtf" || ext == "xml" ||
+                       ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps" || ext == "pdf" ||
+                       ext == "mp3" || ext == "jpg" || ext == "jpeg" || ext == "eml")) {
+    // Unknown by name: by content.
+    const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 512));
+    if (StartsWith(head, "%PDF")) ext = "pdf";
+    else if (StartsWith(head, "{\\rtf")) ext = "rtf";
+    else if (StartsWith(head, "\xD0\xCF\x11\xE0")) ext = "doc";
+    else if (StartsWith(head, "\xFF\xD8\xFF")) ext = "jpg";
+    else if (head.find("<html") != std::string_view::npos || head.find("<HTML") != std::string_view::npos) ext = "html";
+    else if (LooksLikeText(bytes)) ext = "txt";
+    else return {{}, kExtractUnsupportedFormat};
+  }
+  if (in(kText)) return {TextToUtf8(bytes), 0};
+  if (in(kHtml)) return {HtmlToText(bytes), 0};
+  if (in(kOfficeXml)) return OfficeXmlText(ext, bytes);
+  if (ext == "rtf") return {RtfToText(bytes), 0};
+  if (ext == "xml") {
+    bool wellFormed = false;
+    std::string text = XmlToText(bytes, {}, &wellFormed);
+    return {std::move(text), 0};
+  }
+  if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") return LegacyOfficeText(ext, bytes);
+  if (ext == "pdf") return PdfText(bytes);
+  if (ext == "mp3") return MediaTagText(ext, bytes);
+  if (ext == "jpg" || ext == "jpeg") return ExifText(bytes);
+  return {{}, kExtractUnsupportedFormat};
+}
+
+}  // namespace ondo::extractor

@@ -1,0 +1,51 @@
+#pragma once
+// The messages between the text-extraction client and the extraction
+// process, shared by both sides. The process announces its window to the
+// scanner window, takes one request at a time and sends one reply for each
+// "next piece" message.
+//
+//   process -> scanner window  WM_TEXT_READY, lParam = the process's window
+//   client  -> process window  WM_COPYDATA kTextRequestExtract, or
+//                              kTextRequestPlain (the file read as plain
+//                              text); kTextRequestInverted set: the file holds
+//                              every byte inverted. Data "path\0list\0", the
+//                              list the content extensions ".doc|.txt|" or
+//                              "*". The answer 1 means accepted.
+//   client  -> process window  WM_TEXT_NEXT_PIECE, WM_TEXT_STOP (posted)
+//   process -> scanner window  WM_COPYDATA kTextReplyPiece (at most
+//                              kTextPieceLimit bytes of UTF-8 text),
+//                              kTextReplyMember (u32 MS-DOS date-time, u32
+//                              size, member path\0; the pieces that follow
+//                              are the member's), kTextReplyError (u32 error
+//                              code), any other code above 132: end of text.
+// Numbers in the data are little-endian.
+#include <cstdint>
+
+#include "platform/winbus.h"
+
+namespace ondo {
+
+inline constexpr std::uint32_t WM_TEXT_NEXT_PIECE = platform::WM_USER + 100;
+inline constexpr std::uint32_t WM_TEXT_STOP = platform::WM_USER + 101;
+inline constexpr std::uint32_t WM_TEXT_READY = platform::WM_USER + 1000;
+inline constexpr std::uint64_t kTextRequestExtract = 256;
+inline constexpr std::uint64_t kTextReplyPiece = 257;
+inline constexpr std::uint64_t kTextReplyEnd = 258;
+inline constexpr std::uint64_t kTextReplyError = 259;
+inline constexpr std::uint64_t kTextRequestPlain = 262;
+inline constexpr std::uint64_t kTextReplyMember = 263;
+inline constexpr std::uint64_t kTextRequestInverted = 0x80000000u;
+inline constexpr std::size_t kTextPieceLimit = 20480;
+
+// Error codes the process reports (the names are in ExtractorErrorName).
+inline constexpr std::uint32_t kExtractFileOpenFailed = 7;
+inline constexpr std::uint32_t kExtractBadFile = 9;
+inline constexpr std::uint32_t kExtractEmptyFile = 10;
+inline constexpr std::uint32_t kExtractProtectedFile = 11;
+inline constexpr std::uint32_t kExtractUnsupportedFormat = 14;
+inline constexpr std::uint32_t kExtractBadParam = 15;
+inline constexpr std::uint32_t kExtractUnknown = 18;
+inline constexpr std::uint32_t kExtractFilterTimeout = 27;
+inline constexpr std::uint32_t kExtractOutOfMemory = 30;
+
+}  // namespace ondo

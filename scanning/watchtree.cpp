@@ -1,0 +1,216 @@
+#include "scanning/watchtree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ondo {
+
+namespace {
+
+constexpr std::uint32_t kStructureEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+bool SameDeviceFolder(int folderFd, const char* name, dev_t device) {
+  struct stat info;
+  return fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode) && info.st_dev == device;
+}
+
+}  // namespace
+
+TWatchTree::TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches,
+                       TFolderFilter filter)
+    : fd_(inotifyFd),
+      root_(std::move(root)),
+      kinds_(kinds),
+      subtree_(subtree),
+      maxWatches_(maxWatches),
+      watchMask_(EventMask(kinds)),
+      filter_(std::move(filter)) {
+  if (root_.empty() || root_.back() != '/') root_ += '/';
+}
+
+std::uint32_t TWatchTree::EventMask(std::uint8_t kinds) {
+  if (kinds == 0) return 0;
+  std::uint32_t mask = kStructureEvents | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+  if (kinds & (kNotifySize | kNotifyLastWrite)) mask |= IN_MODIFY;
+  if (kinds & kNotifyLastWrite) mask |= IN_CLOSE_WRITE;
+  if (kinds & (kNotifyAttributes | kNotifySecurity | kNotifyLastWrite)) mask |= IN_ATTRIB;
+  if (kinds & kNotifyLastAccess) mask |= IN_ACCESS;
+  return mask;
+}
+
+bool TWatchTree::Reports(std::uint32_t mask) const {
+  const bool folder = (mask & IN_ISDIR) != 0;
+  const std::uint8_t nameKind = folder ? kNotifyDirName : kNotifyFileName;
+  if (mask & IN_CREATE) return (kinds_ & (nameKind | kNotifyCreation)) != 0;
+  if (mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) return (kinds_ & nameKind) != 0;
+  if (mask & IN_MODIFY) return (kinds_ & (kNotifySize | kNotifyLastWrite)) != 0;
+  if (mask & IN_CLOSE_WRITE) return (kinds_ & kNotifyLastWrite) != 0;
+  if (mask & IN_ATTRIB) return (kinds_ & (kNotifyAttributes | kNotifySecurity | kNotifyLastWrite)) != 0;
+  if (mask & IN_ACCESS) return (kinds_ & kNotifyLastAccess) != 0;
+  return false;
+}
+
+void TWatchTree::NoteLoss(const std::string& text) {
+  if (loss_.empty()) loss_ = text;
+}
+
+std::string TWatchTree::TakeLoss() {
+  std::string loss;
+  loss.swap(loss_);
+  return loss;
+}
+
+bool TWatchTree::AddWatch(const std::string& relative, int* error) {
+  int wd = -1;
+  if (maxWatches_ != 0 && byWd_.size() >= maxWatches_) {
+    errno = ENOSPC;
+  } else {
+    wd = inotify_add_watch(fd_, (root_ + relative).c_str(), watchMask_);
+  }
+  if (wd < 0) {
+    const int code = errno;
+    if (error != nullptr) *error = code;
+    if (code == ENOSPC) {
+      watchesMissing_ = true;
+      NoteLoss("out of inotify watches (fs.inotify.max_user_watches)");
+    }
+    return false;
+  }
+  // A folder reached twice (the same inode) keeps its first path.
+  if (byWd_.emplace(wd, relative).second) byPath_[relative] = wd;
+  return true;
+}
+
+bool TWatchTree::WatchRoot() {
+  int error = 0;
+  if (AddWatch("", &error)) return true;
+  errno = error;
+  return false;
+}
+
+void TWatchTree::WatchBelow(const std::string& relative, const std::atomic<bool>* stop) {
+  if (!subtree_) return;
+  std::vector<std::string> pending{relative};
+  while (!pending.empty() && !watchesMissing_) {
+    if (stop != nullptr && stop->load()) return;
+    const std::string folder = std::move(pending.back());
+    pending.pop_back();
+    DIR* listing = opendir((root_ + folder).c_str());
+    if (listing == nullptr) continue;
+    struct stat self;
+    if (fstat(dirfd(listing), &self) != 0) {
+      closedir(listing);
+      continue;
+    }
+    while (const dirent* item = readdir(listing)) {
+      if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+      if (item->d_type != DT_DIR && item->d_type != DT_UNKNOWN) continue;
+      if (!SameDeviceFolder(dirfd(listing), item->d_name, self.st_dev)) continue;
+      const std::string child = folder + item->d_name + "/";
+      if (!Enters(child)) continue;
+      if (AddWatch(child, nullptr)) {
+        pending.push_back(child);
+      } else if (watchesMissing_) {
+        break;
+      }
+    }
+    closedir(listing);
+  }
+}
+
+void TWatchTree::DropWatchesUnder(const std::string& relative) {
+  auto it = byPath_.lower_bound(relative);
+  while (it != byPath_.end() && it->first.compare(0, relative.size(), relative) == 0) {
+    inotify_rm_watch(fd_, it->second);
+    byWd_.erase(it->second);
+    it = byPath_.erase(it);
+  }
+}
+
+void TWatchTree::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, const std::string& name,
+                             TDirChanges& out) {
+  if (mask & IN_Q_OVERFLOW) {
+    NoteLoss("change notifications lost (inotify queue overflow)");
+    return;
+  }
+  const auto watch = byWd_.find(wd);
+  if (watch == byWd_.end()) return;
+  const std::string folder = watch->second;
+  if (mask & IN_IGNORED) {
+    byPath_.erase(folder);
+    byWd_.erase(watch);
+    return;
+  }
+  if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+    // Below the root the parent's own event tells of it; the root itself
+    // gone leaves nothing watched at its path.
+    if (folder.empty()) {
+      watchesMissing_ = true;
+      NoteLoss("the watched folder was removed or moved");
+    }
+    return;
+  }
+  if (name.empty()) return;  // an event of the watched folder itself
+  const std::string path = folder + name;
+  const bool isFolder = (mask & IN_ISDIR) != 0;
+  const bool reported = Reports(mask);
+  if ((mask & (IN_CREATE | IN_MOVED_TO)) && isFolder && subtree_) {
+    struct stat parent;
+    struct stat self;
+    const std::string child = path + "/";
+    if (stat((root_ + folder).c_str(), &parent) == 0 && lstat((root_ + path).c_str(), &self) == 0 &&
+        S_ISDIR(self.st_mode) && self.st_dev == parent.st_dev && Enters(child) && AddWatch(child, nullptr)) {
+      WatchBelow(child);
+    }
+  }
+  if (mask & IN_MOVED_FROM) {
+    if (isFolder) DropWatchesUnder(path + "/");
+    if (reported) pendingMoves_.emplace_back(cookie, path);
+    return;
+  }
+  if (mask & IN_MOVED_TO) {
+    for (auto it = pendingMoves_.begin(); it != pendingMoves_.end(); ++it) {
+      if (it->first != cookie) continue;
+      out.emplace_back(it->second, kDirActionRenamedOld);
+      pendingMoves_.erase(it);
+      break;
+    }
+    if (reported) out.emplace_back(path, kDirActionRenamedNew);
+    return;
+  }
+  if (!reported) return;
+  if (mask & IN_CREATE) {
+    out.emplace_back(path, kDirActionAdded);
+  } else if (mask & IN_DELETE) {
+    out.emplace_back(path, kDirActionRemoved);
+  } else {
+    out.emplace_back(path, kDirActionModified);
+  }
+}
+
+void TWatchTree::HandleBuffer(const char* buffer, std::size_t length, TDirChanges& out) {
+  std::size_t offset = 0;
+  while (offset + sizeof(inotify_event) <= length) {
+    inotify_event event;
+    std::memcpy(&event, buffer + offset, sizeof(event));
+    const std::size_t size = sizeof(inotify_event) + event.len;
+    if (offset + size > length) break;
+    const char* name = buffer + offset + sizeof(inotify_event);
+    HandleEvent(event.wd, event.mask, event.cookie, std::string(name, strnlen(name, event.len)), out);
+    offset += size;
+  }
+  EndOfBatch(out);
+}
+
+void TWatchTree::EndOfBatch(TDirChanges& out) {
+  for (const auto& [cookie, oldName] : pendingMoves_) out.emplace_back(oldName, kDirActionRenamedOld);
+  pendingMoves_.clear();
+}
+
+}  // namespace ondo

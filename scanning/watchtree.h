@@ -1,0 +1,111 @@
+#pragma once
+// The inotify watches of one watched folder tree, and the translation of
+// inotify events into the change list of a directory monitor.
+//
+// inotify watches one directory per watch, so a tree is watched by a watch
+// on every folder the folder walk enters: folders on another file system
+// (mount points) and links to folders are left out, as the walk leaves them
+// out, and so are the folders that the folder filter turns down (the walk
+// does not enter them: they are out of the indexed scope) together with
+// everything below them. New folders get their watches (and those of everything already in
+// them) as their events arrive; watches of folders that are removed or moved
+// away are dropped.
+//
+// Events become change-list actions, names relative to the watched folder:
+// created 1, removed 2, modified 3, renamed from 4, renamed to 5. A move
+// within the tree pairs its two halves by cookie (old name 4, then new name
+// 5); a half without its partner at the end of a read is a plain removal (4)
+// or addition (5).
+//
+// When events are lost (the kernel's queue overflowed) or a folder cannot be
+// watched because the user's watches are used up, the tree reports the loss
+// once; after running out of watches the tree stays incomplete.
+//
+// Used by one thread at a time (the monitor's).
+#include <sys/inotify.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ondo {
+
+inline constexpr int kDirActionAdded = 1;
+inline constexpr int kDirActionRemoved = 2;
+inline constexpr int kDirActionModified = 3;
+inline constexpr int kDirActionRenamedOld = 4;
+inline constexpr int kDirActionRenamedNew = 5;
+
+// Kinds of change a monitor reports (a set of eight bits).
+inline constexpr std::uint8_t kNotifyFileName = 1 << 0;
+inline constexpr std::uint8_t kNotifyDirName = 1 << 1;
+inline constexpr std::uint8_t kNotifyAttributes = 1 << 2;
+inline constexpr std::uint8_t kNotifySize = 1 << 3;
+inline constexpr std::uint8_t kNotifyLastWrite = 1 << 4;
+inline constexpr std::uint8_t kNotifyLastAccess = 1 << 5;
+inline constexpr std::uint8_t kNotifyCreation = 1 << 6;
+inline constexpr std::uint8_t kNotifySecurity = 1 << 7;
+
+using TDirChanges = std::vector<std::pair<std::string, int>>;
+// Whether a folder below the root (its full path with the trailing "/") is
+// watched. Called on the thread that uses the tree.
+using TFolderFilter = std::function<bool(const std::string& folder)>;
+
+class TWatchTree {
+ public:
+  // `root` is the watched folder with its trailing "/"; `maxWatches` 0 is
+  // no limit of ours (the kernel's still holds); no filter: every folder.
+  TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches = 0,
+             TFolderFilter filter = nullptr);
+
+  // The inotify mask that the kinds ask for, 0 when they ask for nothing.
+  static std::uint32_t EventMask(std::uint8_t kinds);
+
+  // The watch of the root folder; false with errno when it cannot be set.
+  bool WatchRoot();
+  // Watches every folder below the folder (relative, "" or "a/b/") that the
+  // walk would enter; stops early when `stop` becomes true.
+  void WatchBelow(const std::string& relative, const std::atomic<bool>* stop = nullptr);
+
+  // One event; the actions go to `out`.
+  void HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, const std::string& name, TDirChanges& out);
+  // Every event of one buffer read from the descriptor, then EndOfBatch.
+  void HandleBuffer(const char* buffer, std::size_t length, TDirChanges& out);
+  // The end of one read: unpaired halves of moves.
+  void EndOfBatch(TDirChanges& out);
+
+  // The loss since the last call ("" when none).
+  std::string TakeLoss();
+  // Whether some folder of the tree could not be watched for lack of watches.
+  bool WatchesMissing() const { return watchesMissing_; }
+  std::size_t WatchCount() const { return byWd_.size(); }
+  bool IsWatched(const std::string& relative) const { return byPath_.count(relative) != 0; }
+
+ private:
+  bool AddWatch(const std::string& relative, int* error);
+  bool Enters(const std::string& relative) const { return !filter_ || filter_(root_ + relative); }
+  void DropWatchesUnder(const std::string& relative);
+  void NoteLoss(const std::string& text);
+  bool Reports(std::uint32_t mask) const;
+
+  int fd_;
+  std::string root_;
+  std::uint8_t kinds_;
+  bool subtree_;
+  std::size_t maxWatches_;
+  std::uint32_t watchMask_;
+  TFolderFilter filter_;
+  std::unordered_map<int, std::string> byWd_;  // wd -> folder relative to the root ("" or "a/")
+  std::map<std::string, int> byPath_;
+  std::vector<std::pair<std::uint32_t, std::string>> pendingMoves_;  // cookie, old name
+  std::string loss_;
+  bool watchesMissing_ = false;
+};
+
+}  // namespace ondo

@@ -1,0 +1,156 @@
+// The file scanner with its directory monitors: after a full scan, changes
+// made while the program runs reach the index through walks of the changed
+// paths only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/usagelog.h"
+#include "scanning/changequeue.h"
+#include "scanning/filescanner.h"
+#include "scanning/networkroots.h"
+#include "tests/scanning/filescanner_fixture.h"
+
+namespace ondo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IncrementalScanTest : public test::FileScannerTest {
+ protected:
+  // A tree of `folders` x `files`, fully scanned; the steps of that scan.
+  int MakeTreeAndScan(int folders, int files) {
+    for (int f = 0; f < folders; ++f) {
+      for (int i = 0; i < files; ++i) MakeFile("t" + std::to_string(f) + "/f" + std::to_string(i) + ".bin");
+    }
+    const int steps = RunScan();
+    EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+    WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
+    return steps;
+  }
+};
+
+TEST_F(IncrementalScanTest, ChangesWhileRunningReachTheIndexByTheNextScan) {
+  const int fullSteps = MakeTreeAndScan(10, 20);
+  const std::int32_t untouched = Items().at(disk + "t5/f5.bin");
+  MakeFile("t0/new.txt", 5);                                     // a new file
+  std::filesystem::resize_file(disk + "t1/f1.bin", 77);           // a changed one
+  fs::rename(disk + "t2/f2.bin", disk + "t2/renamed.bin");        // a renamed one
+  fs::remove(disk + "t3/f3.bin");                                 // a deleted one
+  fs::remove(disk + "t4/f4.bin");                                 // deleted and made again
+  MakeFile("t4/f4.bin", 4);
+  MakeFile("fresh/deep/er/x.bin");                                // a new tree
+  fs::rename(disk + "t6", disk + "t6-moved");                     // a renamed folder
+  fs::remove_all(disk + "t7");                                    // a deleted folder
+  fs::create_directories(platform::JoinPath(test::TestRoot(), "outside/in"));
+  std::ofstream(platform::JoinPath(test::TestRoot(), "outside/in/o.bin")) << "o";
+  fs::rename(platform::JoinPath(test::TestRoot(), "outside"), disk + "t8/outside");  // moved in from outside
+  const int steps = RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  EXPECT_EQ(Field(5, Items().at(disk + "t1/f1.bin")), "77");
+  EXPECT_EQ(Items().at(disk + "t5/f5.bin"), untouched);
+  EXPECT_LT(steps * 2, fullSteps) << "only the changed paths are walked";
+  WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
+  // Later changes in a new folder are followed too.
+  MakeFile("fresh/deep/er/y.bin");
+  fs::remove(disk + "t0/new.txt");
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+}
+
+TEST_F(IncrementalScanTest, ABurstOverTheQueueLimitLeadsToAFullScanAndLosesNothing) {
+  LogSessionStart();
+  MakeTreeAndScan(2, 5);
+  for (int i = 0; i < 10000; ++i) MakeFile("burst/b" + std::to_string(i / 1000) + "/f" + std::to_string(i));
+  WithScanner([](TFileScanner& scanner) {
+    for (const auto& monitor : scanner.Monitors()) ASSERT_TRUE(monitor->Sync(10000));
+    scanner.PollDirectoryMonitors();
+    EXPECT_FALSE(scanner.Gathering());
+    EXPECT_FALSE(scanner.CanScanIncrementally());
+    EXPECT_TRUE(scanner.ChangeQueue().Empty());
+  });
+  // Past the queue's limit, or past the kernel's queue of notifications
+  // when the burst outruns the monitor: either stops gathering with a line.
+  std::stringstream fileLog;
+  fileLog << std::ifstream(platform::JoinPath(dataFolder, "filescan.log")).rdbuf();
+  EXPECT_TRUE(UsageLogText(dataFolder).find(kStoppedGatheringText) != std::string::npos ||
+              fileLog.str().find("Dirmon stopped gathering") != std::string::npos);
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_TRUE(scanner.Gathering());
+    EXPECT_TRUE(scanner.CanScanIncrementally());
+  });
+}
+
+TEST_F(IncrementalScanTest, LostNotificationsStopGathering) {
+  MakeTreeAndScan(1, 2);
+  WithScanner([](TFileScanner& scanner) {
+    ASSERT_EQ(scanner.Monitors().size(), 1u);
+    TDSDirMon& monitor = *scanner.Monitors().front();
+    monitor.LockChanges().loss = "change notifications lost";
+    monitor.UnlockChanges();
+    scanner.PollDirectoryMonitors();
+    EXPECT_FALSE(scanner.Gathering());
+    EXPECT_FALSE(scanner.CanScanIncrementally());
+  });
+  MakeFile("after.bin");
+  RunScan();  // a full walk
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+}
+
+TEST_F(IncrementalScanTest, TheMonitorsWatchWhatTheLatestListLetsTheWalkEnter) {
+  const auto watches = [this] {
+    std::size_t count = 0;
+    WithScanner([&](TFileScanner& scanner) {
+      for (const auto& monitor : scanner.Monitors()) count += monitor->WatchCount();
+    });
+    return count;
+  };
+  MakeFile("keep/a.bin");
+  MakeFile("skip/s.bin");
+  MakeFile("skip/listed/l.bin");
+  ListFolders({{disk + "skip/", kFolderNothing}});
+  RunScan();
+  EXPECT_EQ(watches(), 2u);  // the disk and keep
+  // A folder listed below the excluded one: the walk goes through it.
+  ListFolders({{disk + "skip/", kFolderNothing}, {disk + "skip/listed/", kFolderSelected}});
+  WithScanner([](TFileScanner& scanner) {
+    scanner.RestartMonitoring();
+    EXPECT_FALSE(scanner.CanScanIncrementally());
+  });
+  RunScan();
+  EXPECT_EQ(watches(), 4u);
+  EXPECT_TRUE(Items().count(disk + "skip/listed/l.bin"));
+  MakeFile("skip/listed/new.bin");
+  RunScan();
+  EXPECT_TRUE(Items().count(disk + "skip/listed/new.bin"));
+  WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
+}
+
+TEST_F(IncrementalScanTest, AnUnreachableNetworkRootIsSkippedAndItsItemsKept) {
+  const std::string share = platform::JoinPath(test::TestRoot(), "share");
+  fs::create_directories(share + "/docs");
+  std::ofstream(share + "/docs/a.bin") << "a";
+  const std::string table = platform::JoinPath(test::TestRoot(), "mountinfo");
+  std::ofstream(table, std::ios::app) << "40 1 0:50 / " << share << " rw - nfs4 server:/export rw\n";
+  SetMountTablePath(table);
+  std::atomic<int> answer{kRootReachable};
+  TNetworkRootMonitor roots([&answer](const std::string&) { return answer.load(); });
+  SetNetworkRootMonitor(&roots);
+  ListFolders({{share + "/", kFolderNames}});
+  RunScan();
+  const auto before = Items();
+  ASSERT_TRUE(before.count(share + "/docs/a.bin"));
+  answer = kRootUnreachable;
+  clock.Advance(10000);  // past the reachable answer's retry time
+  RunScan();
+  EXPECT_EQ(Items(), before);
+  SetNetworkRootMonitor(nullptr);
+}
+
+}  // namespace
+}  // namespace ondo

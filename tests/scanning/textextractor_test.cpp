@@ -1,0 +1,233 @@
+// The text-extraction process itself, driven through the client: each
+// format gives a known word from a small document made here.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+#include "tests/scanning/textaccess_fixture.h"
+
+namespace ondo {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A ZIP archive with stored (uncompressed) members.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
+  auto u16 = [](std::string& s, unsigned v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto u32 = [&](std::string& s, unsigned long v) {
+    u16(s, static_cast<unsigned>(v & 0xFFFF));
+    u16(s, static_cast<unsigned>(v >> 16));
+  };
+  std::string out, central;
+  const unsigned long dosDate = (44ul << 25) | (6ul << 21) | (15ul << 16) | (10ul << 11);
+  for (const auto& [name, data] : members) {
+    const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    const unsigned long offset = out.size();
+    std::string local;
+    u32(local, 0x04034b50);
+    u16(local, 10), u16(local, 0), u16(local, 0);
+    u32(local, dosDate), u32(local, crc), u32(local, data.size()), u32(local, data.size());
+    u16(local, static_cast<unsigned>(name.size())), u16(local, 0);
+    out += local + name + data;
+    u32(central, 0x02014b50);
+    u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0);
+    u32(central, dosDate), u32(central, crc), u32(central, data.size()), u32(central, data.size());
+    u16(central, static_cast<unsigned>(name.size())), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0);
+    u32(central, 0), u32(central, offset);
+    central += name;
+  }
+  const unsigned long centralOffset = out.size();
+  out += central;
+  u32(out, 0x06054b50);
+  u16(out, 0), u16(out, 0), u16(out, static_cast<unsigned>(members.size())), u16(out, static_cast<unsigned>(members.size()));
+  u32(out, central.size()), u32(out, centralOffset), u16(out, 0);
+  return out;
+}
+
+// A one-page PDF that shows `word`.
+std::string MakePdf(const std::string& word) {
+  const std::string stream = "BT /F1 24 Tf 72 700 Td (" + word + ") Tj ET";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+class TextExtractorTest : public test::TextAccessFixture {
+ protected:
+  void SetUp() override {
+    TextAccessFixture::SetUp();
+    TTextAccessHooks hooks = Hooks();
+    hooks.program = test::BuildPath("lib/ondo/ondo-textextractor");
+    hooks.extraArguments.clear();
+    access->SetHooks(hooks);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = platform::JoinPath(test::TestRoot(), name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // The text of the file as the index got it, or "error N".
+  std::string Extract(const std::string& path, std::uint8_t mode = 1) {
+    std::string error;
+    const std::int32_t item = next_++;
+    auto onError = [&error](std::int32_t, std::uint32_t code, const std::string&) {
+      error = "error " + std::to_string(code);
+    };
+    if (!access->RequestText(0, 0, 7, path, item, mode, {}, {}, onError, false, false)) return "refused";
+    if (!PumpUntilDone(30000)) return "timeout";
+    return error.empty() ? index.TextOf(item) : error;
+  }
+  std::int32_t next_ = 1;
+};
+
+TEST_F(TextExtractorTest, EachFormatGivesItsText) {
+  const std::string docx = MakeZip(
+      {{"[Content_Types].xml", "<Types/>"},
+       {"word/document.xml",
+        "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>Wom</w:t></w:r><w:r><w:t>bat</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>docx</w:t></w:r></w:p></w:body></w:document>"}});
+  const std::string odt = MakeZip(
+      {{"mimetype", "application/vnd.oasis.opendocument.text"},
+       {"content.xml",
+        "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body><office:text>"
+        "<text:p>Platypus<text:s/>odt</text:p></office:text></office:body></office:document-content>"}});
+  const std::string xlsx = MakeZip(
+      {{"xl/sharedStrings.xml", "<sst><si><t>Echidna</t></si></sst>"},
+       {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c><c><v>4711</v></c></row>"
+                                    "</sheetData></worksheet>"}});
+  const std::string pptx = MakeZip({{"ppt/slides/slide1.xml", "<p:sld xmlns:p=\"p\" xmlns:a=\"a\"><a:p><a:t>Numbat</a:t></a:p></p:sld>"}});
+  struct Case {
+    std::string name, bytes, word;
+  } cases[] = {
+      {"plain.txt", "Kangaroo text\n", "Kangaroo"},
+      {"latin1.txt", "Caf\xe9 cr\xe8me br\xfbl\xe9\x65 \xe0 la fran\xe7\x61ise, tr\xe8s d\xe9licieux\n",
+       "cr\xc3\xa8me"},
+      {"page.html", "<html><head><style>p{}</style><script>var x='<b>';</script></head>"
+                    "<body><p>Koala&amp;friends</p></body></html>",
+       "Koala"},
+      {"letter.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dingo\\par caf\\'e9 \\u8364?}", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"report.docx", docx, "Wombat"},
+      {"notes.odt", odt, "Platypus odt"},
+      {"sheet.xlsx", xlsx, "4711"},
+      {"deck.pptx", pptx, "Numbat"},
+      {"paper.pdf", MakePdf("Quokka"), "Quokka"},
+      {"noext", "%PDF" + MakePdf("Bilby").substr(4), "Bilby"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT(Extract(Write(c.name, c.bytes)), HasSubstr(c.word));
+  }
+  EXPECT_THAT(Extract(Write("sheet2.xlsx", xlsx)), HasSubstr("Echidna"));
+  EXPECT_THAT(Extract(Write("page2.html", cases[2].bytes)), Not(HasSubstr("var")));
+  EXPECT_THAT(Extract(Write("report2.docx", docx)), Not(HasSubstr("Wom bat")));
+}
+
+TEST_F(TextExtractorTest, PlainRequestsReadAnyFileAsText) {
+  const std::string path = Write("page.htm", "<p>Wallaby</p>");
+  EXPECT_THAT(Extract(path, 0), HasSubstr("<p>Wallaby"));
+  EXPECT_THAT(Extract(path, 1), Not(HasSubstr("<p>")));
+}
+
+TEST_F(TextExtractorTest, ErrorsForMissingAndUnreadableFiles) {
+  EXPECT_EQ(Extract(platform::JoinPath(test::TestRoot(), "missing.txt")), "error 7");
+  EXPECT_EQ(Extract(Write("broken.pdf", "%PDF-1.4 nothing else")), "error 9");
+  EXPECT_EQ(Extract(Write("binary.xyz", std::string("\x01\x00\x02\x00\xff", 5))), "error 14");
+  EXPECT_EQ(Extract(Write("bad.docx", "PK not a zip")), "error 9");
+}
+
+TEST_F(TextExtractorTest, ZipMembersBecomeItemsWithTheirText) {
+  const std::string inner = MakeZip({{"word/document.xml", "<w:document xmlns:w=\"w\"><w:p><w:t>Quoll</w:t></w:p></w:document>"}});
+  const std::string path = Write("bundle.zip", MakeZip({{"a/readme.txt", "Bandicoot readme"},
+                                                        {"../escape.txt", "Outside"},
+                                                        {"b/report.docx", inner},
+                                                        {"c/skip.bin", "Possum"}}));
+  std::vector<std::string> members;
+  std::int32_t nextItem = 100;
+  auto memberCallback = [&](const std::string& member, std::uint32_t size, bool, TDateTime date,
+                            std::int32_t& item) {
+    members.push_back(member + " " + std::to_string(size) + " " + FormatDateTime("yyyy-mm-dd", date));
+    item = nextItem++;
+    return true;
+  };
+  auto filter = [](const std::string&) { return true; };
+  access->SetHooks([&] {
+    TTextAccessHooks hooks = Hooks();
+    hooks.program = test::BuildPath("lib/ondo/ondo-textextractor");
+    hooks.extraArguments.clear();
+    hooks.contentExtensions = [] { return std::string(".txt|.docx|"); };
+    return hooks;
+  }());
+  ASSERT_TRUE(access->RequestText(0, 0, 7, path, 1, 1, filter, memberCallback, {}, false, true));
+  ASSERT_TRUE(PumpUntilDone(30000));
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0], path + "/a/readme.txt 16 2024-06-15");
+  EXPECT_EQ(members[1].substr(0, path.size() + 14), path + "/b/report.docx");
+  EXPECT_THAT(index.TextOf(100), HasSubstr("Bandicoot"));
+  EXPECT_THAT(index.TextOf(101), HasSubstr("Quoll"));
+  EXPECT_EQ(index.TextOf(102).find("Possum"), std::string::npos);
+  EXPECT_EQ(access->FilesCompleted(), 1);
+}
+
+TEST_F(TextExtractorTest, InvertedFilesAreReadBack) {
+  std::string bytes = "Cassowary inverted";
+  for (char& c : bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+  const std::string path = Write("attachment.tmp.txt", bytes);
+  ASSERT_TRUE(access->RequestText(0, kAttachmentRequester, 7, path, 9, 1, {}, {}, {}, true, false));
+  ASSERT_TRUE(PumpUntilDone(30000));
+  EXPECT_THAT(index.TextOf(9), HasSubstr("Cassowary"));
+}
+
+// Damaged documents of every reader: the process never hangs past its
+// limits, and the client always gets an answer and goes on.
+TEST_F(TextExtractorTest, DamagedDocumentsNeverStopTheClient) {
+  std::mt19937 random(20240615);
+  const std::string seeds[] = {MakePdf("Fuzz"), MakeZip({{"word/document.xml", "<w:p><w:t>x</w:t></w:p>"}}),
+                               MakeZip({{"content.xml", "<text:p>y</text:p>"}}), "{\\rtf1 {\\b bold}}",
+                               "<html><p>z</p></html>"};
+  const char* names[] = {"f.pdf", "f.docx", "f.odt", "f.rtf", "f.html"};
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t kind = static_cast<std::size_t>(round) % std::size(seeds);
+    std::string bytes = seeds[kind];
+    if (round % 2) {
+      bytes.resize(random() % (bytes.size() + 1));  // truncated
+    } else {
+      for (int flips = 0; flips < 8 && !bytes.empty(); ++flips) {
+        bytes[random() % bytes.size()] = static_cast<char>(random());
+      }
+    }
+    SCOPED_TRACE(std::to_string(round) + " " + names[kind]);
+    const std::string result = Extract(Write(std::to_string(round) + names[kind], bytes));
+    EXPECT_NE(result, "refused");
+    EXPECT_NE(result, "timeout");
+  }
+  EXPECT_THAT(Extract(Write("after.txt", "Still working")), HasSubstr("Still working"));
+}
+
+}  // namespace
+}  // namespace ondo
