@@ -149,13 +149,16 @@ TEST_F(FileScannerTest, AFileKeptByNameWithoutExtractorStaysUntilTheExtractorCom
   RunScan();
   const std::map<std::string, std::int32_t> first = Items();
   ASSERT_EQ(Field(80, first.at(text)), "10");
+  // Full walks, which meet the unchanged file again.
+  WithScanner([](TFileScanner& scanner) { scanner.StopMonitoring(); });
   RunScan();
   EXPECT_EQ(Items(), first) << "nothing changed, so no item is made anew";
 
-  // A scan walks the unchanged file again, then the extractor comes: the
-  // pass starts over and this time the file goes to the extractor.
+  // A walk passes the file, then the extractor comes: the pass starts over
+  // and this time the file goes to the extractor.
   FakeTextClient client;
   WithScanner([&](TFileScanner& scanner) {
+    scanner.StopMonitoring();
     scanner.StartScan();
     const TFileSourceState& state = FileSourceState();
     bool idle = true;
