@@ -672,6 +672,20 @@ std::optional<std::string> Database::StoredText(int32_t field, int32_t item) {
   return std::nullopt;
 }
 
+std::string Database::FieldText(int32_t field, int32_t item) {
+  std::string text;
+  if (!schema_.Has(field)) return text;
+  const FieldDef& def = schema_.Field(field);
+  if (def.composite) {
+    for (int32_t part : def.parts) {
+      if (std::optional<std::string> value = StoredText(part, item)) text += *value;
+    }
+  } else if (std::optional<std::string> value = StoredText(field, item)) {
+    text = std::move(*value);
+  }
+  return text;
+}
+
 HRESULT Database::GetFieldText(int32_t field, int32_t item, std::string* text) {
   if (!text) return E_POINTER;
   text->clear();
@@ -679,15 +693,47 @@ HRESULT Database::GetFieldText(int32_t field, int32_t item, std::string* text) {
   return Guarded("GetFieldText", [&] {
     EnsureUsable();
     if (item < 0 || item >= next_) return E_INVALIDARG;
-    if (!schema_.Has(field)) return S_OK;
-    const FieldDef& def = schema_.Field(field);
-    if (def.composite) {
-      for (int32_t part : def.parts) {
-        if (std::optional<std::string> value = StoredText(part, item)) *text += *value;
-      }
-    } else if (std::optional<std::string> value = StoredText(field, item)) {
-      *text = std::move(*value);
+    *text = FieldText(field, item);
+    return S_OK;
+  });
+}
+
+HRESULT Database::GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
+                                std::vector<std::string>* texts) {
+  if (!texts || (itemCount > 0 && !items) || (fieldCount > 0 && !fields)) return E_POINTER;
+  texts->clear();
+  if (itemCount < 0 || fieldCount < 0) return E_INVALIDARG;
+  return Guarded("GetFieldTexts", [&] {
+    EnsureUsable();
+    const size_t width = static_cast<size_t>(fieldCount);
+    std::vector<std::string> out(static_cast<size_t>(itemCount) * width);
+    // The fields kept in the row come from one read of it per item.
+    std::vector<size_t> inRow;
+    std::string columns;
+    for (size_t j = 0; j < width; ++j) {
+      if (!schema_.IsStoredInRow(fields[j])) continue;
+      columns += (inRow.empty() ? "" : ", ") + RowColumn(fields[j]);
+      inRow.push_back(j);
     }
+    Statement* row = inRow.empty() ? nullptr : &Sql("SELECT " + columns + " FROM items WHERE num = ?1");
+    for (size_t i = 0; i < static_cast<size_t>(itemCount); ++i) {
+      const int32_t item = items[i];
+      if (item < 0 || item >= next_) return E_INVALIDARG;
+      std::string* itemTexts = &out[i * width];
+      if (row) {
+        StatementScope scope(*row);
+        row->Bind(1, item);
+        if (row->Step()) {
+          for (size_t k = 0; k < inRow.size(); ++k) {
+            if (!row->IsNull(static_cast<int>(k))) itemTexts[inRow[k]] = row->TextView(static_cast<int>(k));
+          }
+        }
+      }
+      for (size_t j = 0; j < width; ++j) {
+        if (!schema_.IsStoredInRow(fields[j])) itemTexts[j] = FieldText(fields[j], item);
+      }
+    }
+    *texts = std::move(out);
     return S_OK;
   });
 }

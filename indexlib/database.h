@@ -77,6 +77,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   HRESULT SetLookupField(const int32_t* fields, const int32_t* flags, int32_t count) override;
   HRESULT SetInterruptor(IOndoInterruptor* interruptor) override;
   HRESULT GetFieldList(std::string* list) override;
+  HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
+                        std::vector<std::string>* texts) override;
 
   // ---- For the other objects of the library (each takes the lock) ----
   CoreState& Core() { return *core_; }
@@ -145,6 +147,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // Removes every row of an item (to take back an add that failed).
   void RemoveRows(int32_t item);
   std::optional<std::string> StoredText(int32_t field, int32_t item);
+  // The text GetFieldText gives for a known item (composite fields joined).
+  std::string FieldText(int32_t field, int32_t item);
   std::vector<int32_t> Select(Statement& query);
   std::vector<int32_t> SelectInterruptible(Statement& query, bool* interrupted);
   void LoadSortColumn(int32_t field, SortColumn& column);

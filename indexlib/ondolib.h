@@ -124,6 +124,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com.h"
 
@@ -353,6 +354,12 @@ class IOndoDatabase : public IUnknown {
   virtual HRESULT SetLookupField(const int32_t* fields, const int32_t* flags, int32_t count) = 0;
   virtual HRESULT SetInterruptor(IOndoInterruptor* interruptor) = 0;
   virtual HRESULT GetFieldList(std::string* list) = 0;
+  // Several fields of several items in one call: texts receives itemCount
+  // times fieldCount texts, item by item (field j of items[i] at
+  // i * fieldCount + j), each as GetFieldText gives it. An item number that
+  // GetFieldText refuses fails the whole call.
+  virtual HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
+                                std::vector<std::string>* texts) = 0;
 
  protected:
   ~IOndoDatabase() = default;

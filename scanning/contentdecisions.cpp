@@ -188,7 +188,8 @@ bool EntryDiffersFromItem(const TDirectoryEntry& entry, const std::string& store
 
 bool NeedsReindexing(const TReindexFacts& facts) {
   if (facts.isFolder || facts.changed) return facts.changed;
-  if (facts.contentStatusNow == kStatusNotYetIndexed || facts.contentStatusNow == kStatusIndexedUnwanted) return true;
+  if (facts.contentStatusNow == kStatusIndexedUnwanted) return true;
+  if (facts.contentStatusNow == kStatusNotYetIndexed && !facts.keptWithoutViewer) return true;
   return facts.checkAccess && !facts.accessUnchanged;
 }
 

@@ -133,6 +133,10 @@ struct TReindexFacts {
   std::int32_t contentStatusNow = 0;     // CurrentContentStatus (files)
   bool checkAccess = false;              // the workgroup-server edition
   bool accessUnchanged = true;
+  // Stored by name only because the viewer or the text extractor was not
+  // available (status 10), and it still is not: indexing it again would
+  // only store the same again.
+  bool keptWithoutViewer = false;
 };
 bool NeedsReindexing(const TReindexFacts& facts);
 

@@ -123,8 +123,44 @@ std::int32_t AddRecord(TDatabase* database, bool textFollows, int& status) {
   if (!database) return -1;
   Writer writer = database->GetWriter();
   if (!writer) return -1;
-  status = database->AddItem(writer, FileSourceState().record, textFollows);
-  return status == 1 ? -1 : database->LastAddedItem();
+  TFileSourceState& s = FileSourceState();
+  const std::int32_t before = database->ChangeCount();
+  status = database->AddItem(writer, s.record, textFollows);
+  if (status == 1) return -1;
+  const std::int32_t item = database->LastAddedItem();
+  s.folderItems.NoteAdded(*database, before, item, s.record.Path());
+  return item;
+}
+
+enum class TContentAvailability { kAvailable, kViewerPending, kUnavailable };
+// Whether the content of a file can be extracted now: kViewerPending while
+// the viewer is enabled but not usable yet; kUnavailable (the file is kept
+// by name with status 10) without the viewer or the text client.
+TContentAvailability ContentAvailability(TFileSourceState& s) {
+  if (!ViewerEnabled()) return TContentAvailability::kUnavailable;
+  if (!ViewerUsable()) return TContentAvailability::kViewerPending;
+  return s.TextClient().Enabled() ? TContentAvailability::kAvailable : TContentAvailability::kUnavailable;
+}
+
+// The content status now of a stored item with these facts.
+std::int32_t ContentStatusOfFacts(const TStoredItemFacts& facts) {
+  TFolderScope scope;
+  const bool isFile = facts.client == "Files" && !facts.path.empty() && facts.path.back() != '/';
+  if (isFile) scope = GetFolderScope(facts.path, true);
+  const bool selected = isFile && scope.contentMode == kContentSelected && IsContentExtension(facts.path);
+  return CurrentContentStatus(facts, scope, selected, MaxContentSize());
+}
+
+// The stored facts of an item of `folder` (with "/"): from the folder's
+// table when it holds them, else read into `read` (empty when the index
+// refuses, which counts as a change).
+const TFolderItem& StoredFacts(TDatabase& database, const std::string& folder, std::int32_t item, TFolderItem& read) {
+  TFolderItems& table = FileSourceState().folderItems;
+  if (table.Holds(database, folder)) {
+    if (const TFolderItem* facts = table.Facts(item)) return *facts;
+  }
+  if (!ReadFolderItem(database, item, read)) read = TFolderItem();
+  return read;
 }
 
 bool ParseUint32(const std::string& text, std::uint32_t& value) {
@@ -262,14 +298,12 @@ int IndexFileEntry(const std::string& folder, const std::string& name, bool isFo
     }
   }
   if (status == kStatusContent) {
-    if (!ViewerEnabled()) {
-      status = kStatusNoViewer;
-    } else if (!ViewerUsable()) {
-      s.viewerNeeded = true;
-      return kEntryDeferred;
+    switch (ContentAvailability(s)) {
+      case TContentAvailability::kViewerPending: s.viewerNeeded = true; return kEntryDeferred;
+      case TContentAvailability::kUnavailable: status = kStatusNoViewer; break;
+      case TContentAvailability::kAvailable: break;
     }
   }
-  if (status == kStatusContent && !s.TextClient().Enabled()) status = kStatusNoViewer;
   const bool content = status == kStatusContent;
   if (content) flags[1] = '1';
   record.SetPath(folder);
@@ -310,11 +344,21 @@ bool NeedsIndexing(const std::string& folder, const std::string& name, bool isFo
   }
   TDatabase* database = FileDatabase();
   if (!database) return true;
+  TFolderItem readFacts;
+  const TFolderItem& stored = StoredFacts(*database, WithTrailingSlash(folder), item, readFacts);
   TReindexFacts facts;
   facts.isFolder = isFolder;
-  facts.changed = EntryDiffersFromItem(*entry, database->GetFieldText(4, item), database->GetFieldText(5, item));
+  facts.changed = EntryDiffersFromItem(*entry, stored.date, stored.size);
   if (!isFolder && !facts.changed) {
-    facts.contentStatusNow = ComputeContentStatus(item, &path, entry);
+    TStoredItemFacts now;
+    now.client = stored.client;
+    now.flags = stored.flags;
+    now.path = path;
+    now.size = static_cast<std::int64_t>(entry->size);
+    facts.contentStatusNow = ContentStatusOfFacts(now);
+    facts.keptWithoutViewer = facts.contentStatusNow == kStatusNotYetIndexed &&
+                              stored.status == std::to_string(kStatusNoViewer) &&
+                              ContentAvailability(FileSourceState()) == TContentAvailability::kUnavailable;
     facts.checkAccess = CheckAccess();
     if (facts.checkAccess && !NeedsReindexing(facts)) facts.accessUnchanged = AclUnchanged(path, item);
   }
@@ -338,11 +382,7 @@ std::int32_t ComputeContentStatus(std::int32_t item, const std::string* path, co
   } else if (std::int64_t size = 0; TextToInt64(database->GetFieldText(5, item), size)) {
     facts.size = size;
   }
-  TFolderScope scope;
-  const bool isFile = facts.client == "Files" && !facts.path.empty() && facts.path.back() != '/';
-  if (isFile) scope = GetFolderScope(facts.path, true);
-  const bool selected = isFile && scope.contentMode == kContentSelected && IsContentExtension(facts.path);
-  return CurrentContentStatus(facts, scope, selected, MaxContentSize());
+  return ContentStatusOfFacts(facts);
 }
 
 // ---- finding and deleting ----
@@ -351,8 +391,14 @@ std::int32_t FindFileItem(const std::string& folder, const std::string& name, bo
   TDatabase* database = FileDatabase();
   if (!database) return -1;
   const std::string path = WithTrailingSlash(folder);
+  const std::string uid = std::to_string(FileItemUid(path, name));
+  TFolderItems& table = FileSourceState().folderItems;
+  if (table.Holds(*database, path)) {
+    const TFolderItem* facts = table.Find(uid, name, isFolder);
+    return facts ? facts->item : -1;
+  }
   database->SetLookupField(68);
-  std::shared_ptr<IItemResults> found = database->FindByField(1, std::to_string(FileItemUid(path, name)), 68);
+  std::shared_ptr<IItemResults> found = database->FindByField(1, uid, 68);
   std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr;
   if (!list) return -1;
   for (std::int32_t i = 0; i < list->Count(); ++i) {
@@ -375,7 +421,9 @@ void DeleteFileItem(std::int32_t item) {
   TDatabase* database = FileDatabase();
   if (!database || item < 0 || database->IsItemDeleted(item)) return;
   if (Writer writer = database->GetWriter()) {
+    const std::int32_t before = database->ChangeCount();
     database->DeleteItem(writer, item);
+    FileSourceState().folderItems.NoteDeleted(*database, before, item);
   } else {
     database->QueueDeletion(item);
   }
@@ -506,6 +554,11 @@ TFolderWalkContext FileWalkContext() {
   context.stack = &s.stack;
   context.entriesSeen = &s.entriesSeen;
   context.needsIndexing = [](const std::string& folder, const TDirectoryEntry& entry, std::int32_t& item) {
+    // The folder's items are read once for all its files.
+    TFolderItems& table = FileSourceState().folderItems;
+    if (TDatabase* database = FileDatabase(); database && !table.Holds(*database, folder)) {
+      table.Load(*database, folder);
+    }
     return NeedsIndexing(folder, entry.name, false, &entry, item);
   };
   context.markSeen = [](std::int32_t item) {

@@ -20,6 +20,7 @@
 #include "core/dates.h"
 #include "scanning/contentdecisions.h"
 #include "scanning/fileitem.h"
+#include "scanning/folderitems.h"
 #include "scanning/folderwalk.h"
 #include "scanning/textaccess.h"
 #include "scanning/walkstack.h"
@@ -90,6 +91,8 @@ struct TFileSourceState {
   bool viewerNeeded = false;
   bool archiveMembersAccepted = false;
   TDateTime nextViewerRefresh = 0;
+  // The stored items of the folder whose files the walker lists.
+  TFolderItems folderItems;
   // The file whose text was last asked for: its archive members must lie
   // below it.
   std::string contentRequestPath;

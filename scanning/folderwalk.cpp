@@ -37,7 +37,8 @@ TDirectoryPusher::TDirectoryPusher(const std::string& folder, bool scanned, TFol
 TDirectoryPusher::~TDirectoryPusher() { CloseListing(); }
 
 bool TDirectoryPusher::OpenListing() {
-  CloseListing();
+  next_ = 0;
+  if (listing_ != nullptr) return true;
   listing_ = opendir(folder_.c_str());
   if (listing_ == nullptr) {
     if (!failureLogged_) {
@@ -50,21 +51,46 @@ bool TDirectoryPusher::OpenListing() {
   TDirectoryEntry self;
   TEntryKind kind;
   if (ReadDirectoryEntryAt(dirfd(listing_), ".", false, self, &kind)) device_ = kind.device;
+  while (const dirent* item = readdir(listing_)) {
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    TListed listed;
+    listed.name = item->d_name;
+    listed.type = item->d_type;
+    listed_.push_back(std::move(listed));
+  }
   return true;
 }
 
 void TDirectoryPusher::CloseListing() {
   if (listing_ != nullptr) closedir(listing_);
   listing_ = nullptr;
+  listed_.clear();
 }
 
 bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device) {
   if (listing_ == nullptr) return false;
-  while (const dirent* item = readdir(listing_)) {
-    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-    if (StatEntry(dirfd(listing_), item->d_name, entry, device)) return true;
+  const bool fileListing = state_ == 5;
+  while (next_ < listed_.size()) {
+    TListed& listed = listed_[next_++];
+    // Where the listing's own type settles it, no stat is needed: the
+    // folder listings only count a regular file, the file listing passes
+    // over a folder.
+    if (fileListing && listed.type == DT_DIR) continue;
+    if (!fileListing && listed.type == DT_REG) {
+      entry = TDirectoryEntry();
+      entry.name = listed.name;
+      device = device_;
+      return true;
+    }
+    if (listed.read == 0) {
+      listed.read = StatEntry(dirfd(listing_), listed.name.c_str(), listed.entry, listed.device) ? 1 : 2;
+    }
+    if (listed.read == 1) {
+      entry = listed.entry;
+      device = listed.device;
+      return true;
+    }
   }
-  CloseListing();
   return false;
 }
 

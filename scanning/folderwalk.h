@@ -3,7 +3,9 @@
 // so the scanner can stop a walk step after a time budget. It lists the
 // folder three times: first it pushes every subfolder as an expand entry,
 // then (when the folder is scanned) every subfolder as an item entry, then
-// every file that needs indexing; an unchanged file is marked seen. As the
+// every file that needs indexing; an unchanged file is marked seen. The
+// folder is read once: the three listings go over the names read then, and
+// each name is looked at (stat) at most once. As the
 // walk stack is last in, first out, changed files are indexed first, then
 // the subfolders' items, then the subfolders are expanded, depth first.
 // Symbolic links to folders are not followed, and a subfolder on another
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scanning/fileitem.h"
 #include "scanning/walkstack.h"
@@ -52,10 +55,21 @@ class TDirectoryPusher {
   bool NextEntry(TDirectoryEntry& entry, std::uint64_t& device);
   void HandleEntry(const TDirectoryEntry& entry, std::uint64_t device);
 
+  // A name of the listing, with what the listing and a stat told of it.
+  struct TListed {
+    std::string name;
+    unsigned char type = DT_UNKNOWN;
+    int read = 0;  // 0 not looked at yet, 1 an entry that is walked, 2 none
+    TDirectoryEntry entry;
+    std::uint64_t device = 0;
+  };
+
   std::string folder_;  // with its trailing "/"
   bool scanned_;
   TFolderWalkContext context_;
   DIR* listing_ = nullptr;
+  std::vector<TListed> listed_;
+  std::size_t next_ = 0;
   std::uint64_t device_ = 0;
   int state_ = 0;
   TDirectoryEntry current_;

@@ -107,6 +107,13 @@ std::string TDatabase::GetFieldText(int32_t field, int32_t item) {
   return text;
 }
 
+bool TDatabase::GetFieldTexts(const std::vector<int32_t>& items, const std::vector<int32_t>& fields,
+                              std::vector<std::string>& texts) {
+  texts.clear();
+  return database_ && !Failed(database_->GetFieldTexts(items.data(), static_cast<int32_t>(items.size()),
+                                                       fields.data(), static_cast<int32_t>(fields.size()), &texts));
+}
+
 std::string TDatabase::GetPreviewHtml(int32_t, const std::string&) { return ""; }
 
 std::vector<int32_t> TDatabase::SelectByField(const std::string& value, int32_t field) {

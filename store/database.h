@@ -35,6 +35,11 @@ class TDatabase {
   // is made a lookup field first), 2 every item (no value, field -1).
   virtual std::shared_ptr<IItemResults> FindByField(int32_t mode, const std::string& value, int32_t field);
   virtual std::string GetFieldText(int32_t field, int32_t item);
+  // The texts of `fields` for every item of `items`, item by item (field j
+  // of items[i] at i * fields.size() + j); false (and no texts) when the
+  // library refuses.
+  bool GetFieldTexts(const std::vector<int32_t>& items, const std::vector<int32_t>& fields,
+                     std::vector<std::string>& texts);
   virtual std::string GetPreviewHtml(int32_t item, const std::string& kind);
   virtual bool MarkUnseenByField(TScanner* scanner, const std::string& value, int32_t field);
   // A null list means every item.

@@ -131,6 +131,30 @@ TEST_F(DatabaseTest, StoredFieldsCompositesCapsAndFieldList) {
   }
 }
 
+TEST_F(DatabaseTest, BatchedFieldReadsGiveWhatSingleReadsGive) {
+  auto db = OpenDatabase();
+  const int32_t first = AddTestItem(db.Get(), {{kName, "a.txt"}, {kPrefix, "RE: "}, {kTopic, "Plan"}, {kBody, "words"}});
+  const int32_t second = AddTestItem(db.Get(), {{kName, "b.txt"}, {kPath, "/x/"}});
+  const int32_t gone = AddTestItem(db.Get(), {{kName, "c.txt"}});
+  ASSERT_EQ(db->DeleteItem(Writer(db.Get()).Get(), gone, -1), S_OK);
+  const std::vector<int32_t> items{second, first, gone, first};
+  const std::vector<int32_t> fields{kName, kSubject, kPath, kBody, 99};
+  std::vector<std::string> texts;
+  ASSERT_EQ(db->GetFieldTexts(items.data(), 4, fields.data(), 5, &texts), S_OK);
+  ASSERT_EQ(texts.size(), items.size() * fields.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t j = 0; j < fields.size(); ++j) {
+      EXPECT_EQ(texts[i * fields.size() + j], Field(db.Get(), fields[j], items[i])) << i << " " << j;
+    }
+  }
+  EXPECT_EQ(texts[1], "");
+  EXPECT_EQ(texts[5 + 1], "RE: Plan");
+
+  const int32_t unknown[] = {first, 1000};
+  EXPECT_NE(db->GetFieldTexts(unknown, 2, fields.data(), 5, &texts), S_OK);
+  EXPECT_TRUE(texts.empty());
+}
+
 TEST_F(DatabaseTest, ColumnBlockAndColumnSearchesScopeTheWords) {
   auto db = OpenDatabase();
   AddTestItem(db.Get(), {{kName, "alpha"}, {kPath, "/beta/"}, {kBody, "gamma"}});

@@ -214,6 +214,9 @@ TEST(ContentDecisionsTest, ReindexingDecision) {
       {{false, true, kStatusIndexedWanted, false, true}, true},
       {{false, false, kStatusIndexedWanted, false, true}, false},
       {{false, false, kStatusNotYetIndexed, false, true}, true},
+      // Kept by name while there is no extractor, and there still is none.
+      {{false, false, kStatusNotYetIndexed, false, true, true}, false},
+      {{false, false, kStatusNotYetIndexed, true, false, true}, true},
       {{false, false, kStatusIndexedUnwanted, false, true}, true},
       {{false, false, kStatusFailed, false, true}, false},  // a failed extraction is not retried
       {{false, false, kStatusFolderExcluded, true, false}, true},
@@ -222,7 +225,8 @@ TEST(ContentDecisionsTest, ReindexingDecision) {
   for (const Case& c : cases) {
     const TReindexFacts& f = c.facts;
     EXPECT_EQ(NeedsReindexing(f), c.expected)
-        << f.isFolder << f.changed << " " << f.contentStatusNow << " " << f.checkAccess << f.accessUnchanged;
+        << f.isFolder << f.changed << " " << f.contentStatusNow << " " << f.checkAccess << f.accessUnchanged
+        << f.keptWithoutViewer;
   }
 }
 

@@ -113,6 +113,45 @@ TEST_F(FileEntryTest, FindingComparesNameAndPathAsTheyAre) {
   EXPECT_LT(FindFileItem(disk + "x/", "same.txt"), 0);
 }
 
+TEST_F(FileEntryTest, TheFolderTableFollowsOwnWritesAndIsDroppedOnOthers) {
+  const std::string a = MakeFile("t/a.bin"), b = MakeFile("t/b.bin");
+  ASSERT_EQ(ProcessWalkPath(a, -1), kEntryAdded);
+  ASSERT_EQ(ProcessWalkPath(b, -1), kEntryAdded);
+  const std::int32_t oldA = FindFileItem(disk + "t/", "a.bin");
+  const std::int32_t oldB = FindFileItem(disk + "t/", "b.bin");
+  // The same file stored twice: the first item counts, as with the uid look-up.
+  ASSERT_EQ(ProcessWalkPath(MakeFile("t/c.bin"), -1), kEntryAdded);
+  std::int32_t twice = -1;
+  ASSERT_EQ(IndexFileEntry(disk + "t/", "c.bin", false, twice), kEntryAdded);
+  const std::int32_t firstC = FindFileItem(disk + "t/", "c.bin");
+  ASSERT_LT(firstC, twice);
+
+  const TFolderWalkContext context = FileWalkContext();
+  TDirectoryEntry entry;
+  ASSERT_TRUE(ReadDirectoryEntry(a, entry));
+  std::int32_t item = -1;
+  EXPECT_FALSE(context.needsIndexing(disk + "t/", entry, item));
+  EXPECT_EQ(item, oldA);
+  TFileSourceState& state = FileSourceState();
+  ASSERT_TRUE(state.folderItems.Holds(*database, disk + "t/"));
+  EXPECT_EQ(FindFileItem(disk + "t/", "c.bin"), firstC);
+
+  // The file source's own re-add and delete keep the table exact.
+  EXPECT_EQ(ProcessWalkPath(a, oldA), kEntryAdded);
+  EXPECT_TRUE(state.folderItems.Holds(*database, disk + "t/"));
+  const std::int32_t newA = FindFileItem(disk + "t/", "a.bin");
+  EXPECT_GT(newA, oldA);
+  EXPECT_TRUE(database->IsItemDeleted(oldA));
+  // Another writer's delete leaves it stale: it answers nothing more.
+  database->DeleteItem(database->GetWriter(), oldB);
+  EXPECT_FALSE(state.folderItems.Holds(*database, disk + "t/"));
+  EXPECT_LT(FindFileItem(disk + "t/", "b.bin"), 0);
+  item = -1;
+  ASSERT_TRUE(ReadDirectoryEntry(b, entry));
+  EXPECT_TRUE(context.needsIndexing(disk + "t/", entry, item));
+  EXPECT_EQ(item, -1);
+}
+
 TEST_F(FileEntryTest, ContentStatusOfStoredItemsNow) {
   const std::string text = MakeFile("s/a.txt", 100);
   const std::string binary = MakeFile("s/b.bin", 100);

@@ -144,6 +144,43 @@ TEST_F(FileScannerTest, ContentFilesAreHandedToTheTextClient) {
   FileSourceState().textClient = nullptr;
 }
 
+TEST_F(FileScannerTest, AFileKeptByNameWithoutExtractorStaysUntilTheExtractorComes) {
+  const std::string text = MakeFile("k/a.txt", 50);
+  MakeFile("k/b.bin", 50);
+  RunScan();
+  const std::map<std::string, std::int32_t> first = Items();
+  ASSERT_EQ(Field(80, first.at(text)), "10");
+  // Full walks, which meet the unchanged file again.
+  WithScanner([](TFileScanner& scanner) { scanner.StopMonitoring(); });
+  RunScan();
+  EXPECT_EQ(Items(), first) << "nothing changed, so no item is made anew";
+
+  // A walk passes the file, then the extractor comes: the pass starts over
+  // and this time the file goes to the extractor.
+  FakeTextClient client;
+  WithScanner([&](TFileScanner& scanner) {
+    scanner.StopMonitoring();
+    scanner.StartScan();
+    const TFileSourceState& state = FileSourceState();
+    bool idle = true;
+    do {
+      TScannerManager::Instance()->Step(idle);
+    } while (state.counting || !state.stack.Empty() || state.walker);
+    ASSERT_EQ(scanner.GetState().GetState(), kScanScanning);
+    EXPECT_EQ(Items(), first);
+    FileSourceState().textClient = &client;
+    scanner.OnViewerAvailable();
+    EXPECT_TRUE(scanner.RestartPending());
+  });
+  RunScan();
+  FileSourceState().textClient = nullptr;
+  ASSERT_EQ(client.requests.size(), 1u);
+  EXPECT_EQ(client.requests[0].path, text);
+  EXPECT_EQ(client.requests[0].item, Items().at(text));
+  EXPECT_EQ(Field(80, Items().at(text)), "1");
+  EXPECT_EQ(Items().at(disk + "k/b.bin"), first.at(disk + "k/b.bin"));
+}
+
 TEST_F(FileScannerTest, AHandedBackPathIsProcessedOnce) {
   FakeTextClient client;
   FileSourceState().textClient = &client;

@@ -169,6 +169,10 @@ class ScriptedLibrary : public platform::ComObject<IOndoDatabase> {
   }
   HRESULT SetInterruptor(IOndoInterruptor* interruptor) override { return real_->SetInterruptor(interruptor); }
   HRESULT GetFieldList(std::string* list) override { return real_->GetFieldList(list); }
+  HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
+                        std::vector<std::string>* texts) override {
+    return real_->GetFieldTexts(items, itemCount, fields, fieldCount, texts);
+  }
 
  private:
   static HRESULT Answer(bool* out, bool value) {
