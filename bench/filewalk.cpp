@@ -94,7 +94,8 @@ void MakeScanTree(const std::string& disk) {
   }
 }
 
-// Runs a full scan on a thread that counts as the scanner thread; seconds.
+// Runs a scan on a thread that counts as the scanner thread, each step
+// followed by the index commit of a scanner-thread pass; seconds.
 double RunScan() {
   double seconds = 0;
   std::thread worker([&] {
@@ -106,6 +107,8 @@ double RunScan() {
     while (scanner.GetState().GetState() != ondo::kScanComplete) {
       bool idle = true;
       ondo::TScannerManager::Instance()->Step(idle);
+      // As on the scanner thread, each pass ends with the index's commit.
+      ondo::AfterCommitCheck(idle);
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ondo::SetScannerThreadId(std::thread::id());

@@ -451,7 +451,18 @@ void TFileScanner::OnScanIdle(bool& idle) {
     return;
   }
   int result = RetryHandedBack();
-  if (result == kStepGoOn) result = s.walker ? WalkerSlice() : StackStep();
+  // A step works through walk entries for up to the walk budget, so that a
+  // pass of the scanner thread, and the index commit after it, covers many
+  // entries rather than one. It ends early when an entry waits for the text
+  // extractor or the last entry is done.
+  const std::uint32_t start = ScanTickCount();
+  while (result == kStepGoOn) {
+    result = s.walker ? WalkerSlice() : StackStep();
+    if (result != kStepGoOn || ScanTickCount() - start > kWalkStepBudgetMs) break;
+    if (client.IsBusy() || s.pendingFailedItem >= 0 || s.viewerNeeded) break;
+    // The end of the walk is left to the next step.
+    if (s.stack.Empty() && !s.walker) break;
+  }
   lastResult_ = result;
   if (!s.counting) GetProgress().SetPosition(static_cast<std::uint64_t>(std::max<std::int64_t>(s.workDone, 0)));
   if (result != kStepWalkFinished) return;

@@ -22,19 +22,21 @@ namespace fs = std::filesystem;
 class IncrementalScanTest : public test::FileScannerTest {
  protected:
   // A tree of `folders` x `files`, fully scanned; the steps of that scan.
-  int MakeTreeAndScan(int folders, int files) {
+  std::int64_t MakeTreeAndScan(int folders, int files) {
     for (int f = 0; f < folders; ++f) {
       for (int i = 0; i < files; ++i) MakeFile("t" + std::to_string(f) + "/f" + std::to_string(i) + ".bin");
     }
-    const int steps = RunScan();
+    RunScan();
     EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
     WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
-    return steps;
+    return EntriesWalked();
   }
+  // The directory entries the walkers met in the last scan's counting pass.
+  static std::int64_t EntriesWalked() { return FileSourceState().entriesSeen; }
 };
 
 TEST_F(IncrementalScanTest, ChangesWhileRunningReachTheIndexByTheNextScan) {
-  const int fullSteps = MakeTreeAndScan(10, 20);
+  const std::int64_t fullEntries = MakeTreeAndScan(10, 20);
   const std::int32_t untouched = Items().at(disk + "t5/f5.bin");
   MakeFile("t0/new.txt", 5);                                     // a new file
   std::filesystem::resize_file(disk + "t1/f1.bin", 77);           // a changed one
@@ -48,11 +50,11 @@ TEST_F(IncrementalScanTest, ChangesWhileRunningReachTheIndexByTheNextScan) {
   fs::create_directories(platform::JoinPath(test::TestRoot(), "outside/in"));
   std::ofstream(platform::JoinPath(test::TestRoot(), "outside/in/o.bin")) << "o";
   fs::rename(platform::JoinPath(test::TestRoot(), "outside"), disk + "t8/outside");  // moved in from outside
-  const int steps = RunScan();
+  RunScan();
   EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
   EXPECT_EQ(Field(5, Items().at(disk + "t1/f1.bin")), "77");
   EXPECT_EQ(Items().at(disk + "t5/f5.bin"), untouched);
-  EXPECT_LT(steps * 2, fullSteps) << "only the changed paths are walked";
+  EXPECT_LT(EntriesWalked() * 2, fullEntries) << "only the changed paths are walked";
   WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
   // Later changes in a new folder are followed too.
   MakeFile("fresh/deep/er/y.bin");
