@@ -35,6 +35,8 @@ class TProgramServices : public ondo::TStartupServices {
   }
   void IncrementalFileScanTick() override { ondo::IncrementalScanTimerTick(ondo::kAllDatabaseId, ondo::kFilesSource); }
   void StartInitialScans() override { ondo::StartFileScanUntilIndexed(); }
+  void LoadScannerSettings() override { ondo::LoadScannerSettings(); }
+  void SaveScannerSettings() override { ondo::SaveScannerSettings(); }
   // The tabs' databases (the All database among them) exist before the
   // window, so the scanners find where to index once the thread goes on.
   std::unique_ptr<ondo::TMainWindowBase> CreateMainWindow() override {

@@ -27,6 +27,7 @@ TPlainMainWindow::TPlainMainWindow() {
                                                        [this](platform::Msg& msg) { return HandleMessage(msg); });
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
+  StartupServices().LoadScannerSettings();
   RestoreScanStates();
   StartupServices().StartInitialScans();
   StartIncrementalScanTimer();
@@ -109,6 +110,7 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
   } catch (const std::exception&) {
   }
   StopScannerOnClose();
+  StartupServices().SaveScannerSettings();
   window_.reset();
   event->accept();
   QCoreApplication::quit();

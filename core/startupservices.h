@@ -73,6 +73,11 @@ class TStartupServices {
   // interval in milliseconds (0: no timer) and what each tick does.
   virtual int IncrementalFileScanInterval() { return 0; }
   virtual void IncrementalFileScanTick() {}
+  // The scanning settings (indexed folders, content extensions, switches):
+  // read into the var conduit once while the window starts, written back
+  // when it closes.
+  virtual void LoadScannerSettings() {}
+  virtual void SaveScannerSettings() {}
   // Once the window is up: the scans that start with the program.
   virtual void StartInitialScans() {}
   // The index library: binds it or ends the process with exit code 11.

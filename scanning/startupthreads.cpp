@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/eventlog.h"
 #include "scanning/conduitsettings.h"
 #include "scanning/folderlistconduit.h"
 #include "scanning/scanclock.h"
@@ -116,6 +117,31 @@ void InstallScannerManager() {
   SetScanningLinks(links);
   SetScannerServices(&ScanningServices());
   InstallViewerServices();
+}
+
+namespace {
+bool& ScannerSettingsLoaded() {
+  static bool loaded = false;
+  return loaded;
+}
+}  // namespace
+
+void LoadScannerSettings() {
+  try {
+    GetScannerVarConduit(true)->LoadSettings();
+    ScannerSettingsLoaded() = true;
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Scanning settings not read: ") + error.what());
+  }
+}
+
+void SaveScannerSettings() {
+  if (!ScannerSettingsLoaded()) return;
+  try {
+    GetScannerVarConduit(true)->SaveSettings();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Scanning settings not saved: ") + error.what());
+  }
 }
 
 }  // namespace ondo

@@ -67,4 +67,12 @@ void PrepareScannerConduits();
 // installs the viewer's state as the file source's viewer services.
 void InstallScannerManager();
 
+// The settings of the var conduit (indexed folders, content extensions and
+// size limit, switches, scan states) read into the user interface's copy,
+// from where the scanner thread takes them at its next pass; written back
+// only after they were read, so a run that never read them overwrites
+// nothing. Main thread.
+void LoadScannerSettings();
+void SaveScannerSettings();
+
 }  // namespace ondo

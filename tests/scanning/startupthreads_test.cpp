@@ -11,7 +11,10 @@
 #include "core/adminini.h"
 #include "core/workerthreads.h"
 #include "platform/winbus.h"
+#include "platform/folders.h"
+#include "scanning/conduitsettings.h"
 #include "scanning/scannermanager.h"
+#include "scanning/varconduit.h"
 #include "scanning/scannerthread.h"
 #include "store/scannerlinks.h"
 #include "tests/scanning/fakescanner.h"
@@ -206,6 +209,36 @@ TEST_F(ScannerManagerStartupTest, StatesAreLoadedBeforeTheScannerRunsAndSavedBef
   StopWorkerThreads();
   SetWorkerThreads(nullptr);
   EXPECT_EQ(TScannerManager::Instance(), nullptr) << "freed with the stopped thread";
+}
+
+// The settings are read into the user interface's copy, and written back
+// only after they were read: a run that could not read them overwrites none.
+TEST_F(StartupThreadsTest, ScannerSettingsAreWrittenBackOnlyAfterTheyWereRead) {
+  const std::string file = platform::JoinPath(test::TestRoot(), "state.ini");
+  std::ofstream(file) << "[LocalFilesIndexingOptions]\n000000.Name=/srv/x\n000000.State=1\n";
+  TAdminIni ini(file);
+  SetStateIni(&ini);
+  TScanningLinks links = ScanningLinks();
+  LinkConduitSettings(links);
+  SetScanningLinks(links);
+  const auto text = [&] {
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  const std::string before = text();
+  SaveScannerSettings();
+  EXPECT_EQ(text(), before) << "nothing read, nothing written";
+  LoadScannerSettings();
+  {
+    IScannerVarConduit view = GetScannerVarConduit(true);
+    ASSERT_EQ(view->IndexedFolderCount(), 1);
+    EXPECT_EQ(view->GetIndexedFolder(0), "/srv/x/");
+  }
+  SaveScannerSettings();
+  EXPECT_EQ(ini.ReadString("LocalFilesIndexingOptions", "000000.Name", ""), "/srv/x");
+  SetStateIni(nullptr);
 }
 
 }  // namespace
