@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/walkloop.h"
 #include "core/adminini.h"
 #include "core/processstate.h"
 #include "scanning/fileentry.h"
@@ -49,23 +50,7 @@ std::string MakeTree() {
 void BM_WalkTree(benchmark::State& state) {
   const std::string root = MakeTree();
   std::int64_t files = 0;
-  for (auto _ : state) {
-    ondo::TWalkStack stack;
-    ondo::TFolderWalkContext context;
-    context.stack = &stack;
-    context.needsIndexing = [](const std::string&, const ondo::TDirectoryEntry&, std::int32_t&) { return true; };
-    stack.Push(root + "/", ondo::kExpandEntry);
-    ondo::TWalkEntry entry;
-    while (stack.Pop(entry)) {
-      if (entry.itemEntry || entry.path.back() != '/') {
-        ++files;
-        continue;
-      }
-      ondo::TDirectoryPusher walker(entry.path, true, context);
-      while (walker.Step()) {
-      }
-    }
-  }
+  for (auto _ : state) files += ondo::bench::WalkTreeAlone(root, true, nullptr);
   state.SetItemsProcessed(files);
   fs::remove_all(root);
 }

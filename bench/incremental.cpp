@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/walkloop.h"
 #include "scanning/changequeue.h"
 #include "scanning/dirmon.h"
 #include "scanning/fileitem.h"
@@ -49,21 +50,7 @@ std::string ChangedFile(int i) {
 void BM_FullWalk(benchmark::State& state) {
   const std::string root = Tree();
   std::int64_t entries = 0;
-  for (auto _ : state) {
-    ondo::TWalkStack stack;
-    ondo::TFolderWalkContext context;
-    context.stack = &stack;
-    context.entriesSeen = &entries;
-    context.needsIndexing = [](const std::string&, const ondo::TDirectoryEntry&, std::int32_t&) { return false; };
-    stack.Push(root + "/", ondo::kExpandEntry);
-    ondo::TWalkEntry entry;
-    while (stack.Pop(entry)) {
-      if (entry.itemEntry || entry.path.back() != '/') continue;
-      ondo::TDirectoryPusher walker(entry.path, true, context);
-      while (walker.Step()) {
-      }
-    }
-  }
+  for (auto _ : state) ondo::bench::WalkTreeAlone(root, false, &entries);
   state.SetItemsProcessed(entries);
 }
 BENCHMARK(BM_FullWalk)->Unit(benchmark::kMillisecond);
