@@ -33,6 +33,12 @@ constexpr int kAutoMergeSegments = 8;
 constexpr auto kSliceBudget = std::chrono::milliseconds(50);
 // Pages of the full-text index one merge call may write.
 constexpr int kMergePages = 64;
+// Pages the write-ahead log gathers before a commit copies them into the
+// file. Above the engine's 1000, so that the pages a walk rewrites at every
+// commit (the full-text index's newest segments, the tables' inner pages)
+// are copied once per many commits rather than at each; FlushStep still
+// checkpoints whatever is there.
+constexpr int kAutoCheckpointPages = 8192;
 
 // Item states in the items table.
 constexpr int kItemLive = 0;
@@ -239,6 +245,7 @@ void Database::ConfigureConnection() {
   sqlite3_busy_timeout(connection_->Handle(), 1000);
   connection_->Exec("PRAGMA journal_mode=WAL");
   connection_->Exec("PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384");
+  connection_->Exec("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages));
   RegisterTokenizer(connection_->Handle());
 }
 
