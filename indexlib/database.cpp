@@ -33,6 +33,12 @@ constexpr int kAutoMergeSegments = 8;
 constexpr auto kSliceBudget = std::chrono::milliseconds(50);
 // Pages of the full-text index one merge call may write.
 constexpr int kMergePages = 64;
+// Pages the write-ahead log gathers before a commit copies them into the
+// file. Above the engine's 1000, so that the pages a walk rewrites at every
+// commit (the full-text index's newest segments, the tables' inner pages)
+// are copied once per many commits rather than at each; FlushStep still
+// checkpoints whatever is there.
+constexpr int kAutoCheckpointPages = 8192;
 
 // Item states in the items table.
 constexpr int kItemLive = 0;
@@ -239,6 +245,7 @@ void Database::ConfigureConnection() {
   sqlite3_busy_timeout(connection_->Handle(), 1000);
   connection_->Exec("PRAGMA journal_mode=WAL");
   connection_->Exec("PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384");
+  connection_->Exec("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages));
   RegisterTokenizer(connection_->Handle());
 }
 
@@ -278,6 +285,7 @@ void Database::RemoveFiles() {
 }
 
 void Database::CloseFile() {
+  insertItem_ = insertFullText_ = nullptr;
   statements_.clear();
   connection_.reset();
   inTransaction_ = false;
@@ -344,6 +352,11 @@ Statement& Database::Sql(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<Statement>(*connection_, sql)).first;
   return *it->second;
+}
+
+Statement& Database::Sql(Statement*& slot, const std::string& sql) {
+  if (!slot) slot = &Sql(sql);
+  return *slot;
 }
 
 void Database::BeginWrite() {
@@ -862,26 +875,29 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
   for (int32_t f = 0; f < fields; ++f) {
     const FieldDef& def = schema_.Field(f);
     if (def.composite) continue;
+    const auto slot = static_cast<size_t>(f);
     value.clear();
     if (platform::Failed(item->GetFieldText(f, &value))) value.clear();
     if (def.big) Cut(value, texts.maxBytes);
     else if (def.limit > 0) Cut(value, static_cast<size_t>(def.limit));
-    if (schema_.IsStoredInRow(f) && !value.empty()) texts.stored[static_cast<size_t>(f)] = value;
-    if (!schema_.IsIndexed(f)) continue;
+    const bool stored = schema_.IsStoredInRow(f) && !value.empty();
+    if (!schema_.IsIndexed(f)) {
+      if (stored) texts.stored[slot] = std::move(value);
+      continue;
+    }
     bool hasFormatted = false;
     if (platform::Failed(item->HasFormattedText(f, &hasFormatted))) hasFormatted = false;
     formatted.clear();
-    if (hasFormatted && platform::Succeeded(item->GetFormattedText(f, &formatted))) {
-      if (def.big) Cut(formatted, texts.maxBytes);
-      if (def.big && formatted != value) texts.big.emplace_back(f, value);
-    } else {
-      formatted = value;
-    }
-    if (def.column && !schema_.IsColumnBlock(f) && !formatted.empty()) {
-      block += formatted;
+    const bool own = hasFormatted && platform::Succeeded(item->GetFormattedText(f, &formatted));
+    if (own && def.big) Cut(formatted, texts.maxBytes);
+    const std::string& words = own ? formatted : value;
+    if (def.column && !schema_.IsColumnBlock(f) && !words.empty()) {
+      block += words;
       block += '\n';
     }
-    if (!formatted.empty()) texts.indexed[static_cast<size_t>(f)] = std::move(formatted);
+    if (!words.empty()) texts.indexed[slot] = words;
+    if (own && def.big && formatted != value) texts.big.emplace_back(f, std::move(value));
+    else if (stored) texts.stored[slot] = std::move(value);
   }
   if (!block.empty()) {
     for (int32_t f = 0; f < fields; ++f) {
@@ -895,10 +911,13 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
 
 void Database::InsertItem(int32_t number, const ItemTexts& texts, bool open) {
   {
-    Statement& q = Sql(insertItemSql_);
+    Statement& q = Sql(insertItem_, insertItemSql_);
     StatementScope scope(q);
     q.Bind(1, number).Bind(2, open ? kItemOpen : kItemLive);
-    for (size_t f = 0; f < texts.stored.size(); ++f) q.BindOptional(static_cast<int>(3 + f), texts.stored[f]);
+    // Parameters left unbound are NULL.
+    for (size_t f = 0; f < texts.stored.size(); ++f) {
+      if (texts.stored[f]) q.BindUntilReset(static_cast<int>(3 + f), *texts.stored[f]);
+    }
     q.Step();
   }
   InsertFullTextRow(number, texts.indexed);
@@ -953,10 +972,13 @@ std::vector<std::optional<std::string>> Database::ReadFullTextRow(int32_t item) 
 }
 
 void Database::InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns) {
-  Statement& q = Sql(insertFullTextSql_);
+  Statement& q = Sql(insertFullText_, insertFullTextSql_);
   StatementScope scope(q);
   q.Bind(1, item);
-  for (size_t c = 0; c < columns.size(); ++c) q.BindOptional(static_cast<int>(2 + c), columns[c]);
+  // Parameters left unbound are NULL.
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c]) q.BindUntilReset(static_cast<int>(2 + c), *columns[c]);
+  }
   q.Step();
 }
 

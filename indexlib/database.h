@@ -131,6 +131,9 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void SendLoadEvent(int kind, int32_t argument);
 
   Statement& Sql(const std::string& sql);
+  // Sql, remembered in `slot` until the file closes (for statements run at
+  // every add, whose long texts would otherwise be looked up each time).
+  Statement& Sql(Statement*& slot, const std::string& sql);
   void BeginWrite();
   template <class Body, class Undo>
   void Write(Body body, Undo undo);
@@ -178,6 +181,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   std::unique_ptr<Connection> connection_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::string insertItemSql_, insertFullTextSql_, selectFullTextSql_, clearItemSql_;
+  Statement* insertItem_ = nullptr;
+  Statement* insertFullText_ = nullptr;
 
   bool inTransaction_ = false;
   int32_t transactionChanges_ = 0;

@@ -30,22 +30,6 @@ bool Schema::DefineComposite(int32_t field, int32_t keyField, std::vector<int32_
   return true;
 }
 
-bool Schema::IsStoredInRow(int32_t field) const {
-  if (!Has(field)) return false;
-  const FieldDef& def = Field(field);
-  return !def.composite && !def.big;
-}
-
-bool Schema::IsIndexed(int32_t field) const {
-  if (!Has(field)) return false;
-  const FieldDef& def = Field(field);
-  return def.defined && !def.composite && (def.fullText || def.column);
-}
-
-bool Schema::IsColumnBlock(int32_t field) const {
-  return IsIndexed(field) && Field(field).fieldClass == kClassColumnBlock;
-}
-
 bool Schema::SortsNumerically(int32_t field) const {
   if (!Has(field)) return false;
   const int32_t type = Field(SortField(field)).type;

@@ -49,10 +49,14 @@ class Schema {
   bool DefineComposite(int32_t field, int32_t keyField, std::vector<int32_t> parts);
 
   // Kept in the items table (composite and big fields are not).
-  bool IsStoredInRow(int32_t field) const;
+  bool IsStoredInRow(int32_t field) const { return Has(field) && !Field(field).composite && !Field(field).big; }
   // Its words are in the full-text index.
-  bool IsIndexed(int32_t field) const;
-  bool IsColumnBlock(int32_t field) const;
+  bool IsIndexed(int32_t field) const {
+    if (!Has(field)) return false;
+    const FieldDef& def = Field(field);
+    return def.defined && !def.composite && (def.fullText || def.column);
+  }
+  bool IsColumnBlock(int32_t field) const { return IsIndexed(field) && Field(field).fieldClass == kClassColumnBlock; }
   // Can be looked up by value with an index of the items table.
   bool IsLookup(int32_t field) const { return IsStoredInRow(field); }
   // Sorts by its numeric value.

@@ -45,11 +45,15 @@ Statement& Statement::Bind(int index, int64_t value) {
   return *this;
 }
 
-Statement& Statement::Bind(int index, std::string_view text) {
-  const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+Statement& Statement::BindText(int index, std::string_view text, void (*keep)(void*)) {
+  const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), keep, SQLITE_UTF8);
   if (rc != SQLITE_OK) connection_.Fail(rc, "bind");
   return *this;
 }
+
+Statement& Statement::Bind(int index, std::string_view text) { return BindText(index, text, SQLITE_TRANSIENT); }
+
+Statement& Statement::BindUntilReset(int index, std::string_view text) { return BindText(index, text, SQLITE_STATIC); }
 
 Statement& Statement::BindNull(int index) {
   const int rc = sqlite3_bind_null(stmt_, index);

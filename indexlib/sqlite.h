@@ -53,6 +53,8 @@ class Statement {
   // Parameters are numbered from 1.
   Statement& Bind(int index, int64_t value);
   Statement& Bind(int index, std::string_view text);
+  // Binds the text without a copy: it must stay unchanged until Reset.
+  Statement& BindUntilReset(int index, std::string_view text);
   Statement& BindNull(int index);
   Statement& BindOptional(int index, const std::optional<std::string>& text);
   // Moves to the next row; false when there is none.
@@ -68,6 +70,8 @@ class Statement {
   std::string_view TextView(int column) const;
 
  private:
+  Statement& BindText(int index, std::string_view text, void (*keep)(void*));
+
   Connection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
 };
