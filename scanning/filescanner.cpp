@@ -329,6 +329,8 @@ void TFileScanner::StartPass(bool counting) {
   s.stack.Reset();
   ondo::InvalidateFolderScope();
   RefreshMountRoots();
+  // The administrator's option is read once a pass, not at every folder.
+  strictMode_ = StrictMode();
   TScanProgress& progress = GetProgress();
   s.counting = counting;
   if (counting) {
@@ -525,7 +527,7 @@ int TFileScanner::StackStep() {
   }
   if (!entry.itemEntry) {
     const TFolderScope scope = GetFolderScope(entry.path, false);
-    if (scope.descend && !StrictMode()) {
+    if (scope.descend && !strictMode_) {
       // The walker of a folder that is not scanned pushes no items of its
       // subfolders: a scanned folder reached through one pushes its own.
       if (scope.scanned && !IsMountRoot(entry.path) && !GetFolderScope(ParentFolder(entry.path), false).scanned) {

@@ -130,6 +130,7 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   bool awaitMonitors_ = false;
   bool incrementalWalk_ = false;
   bool restartPending_ = false;
+  bool strictMode_ = false;
   std::string handedBackPath_;
   int handedBackTries_ = 0;
   bool gathering_ = false;
