@@ -63,7 +63,10 @@ std::string ReadAll(int fd) {
 // it again.
 class TMountTableCache {
  public:
-  std::vector<TMountEntry> Mounts() {
+  // Calls `use` with the current table under the lock, so that a look-up
+  // per walked path needs no copy of it.
+  template <typename Use>
+  auto WithMounts(Use&& use) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (fd_ >= 0) {
       pollfd event{fd_, POLLPRI, 0};
@@ -73,7 +76,7 @@ class TMountTableCache {
       fd_ = open(path_.empty() ? kKernelMountTable : path_.c_str(), O_RDONLY | O_CLOEXEC);
       mounts_ = fd_ >= 0 ? ParseMountTable(ReadAll(fd_)) : std::vector<TMountEntry>{};
     }
-    return mounts_;
+    return use(static_cast<const std::vector<TMountEntry>&>(mounts_));
   }
   void SetPath(const std::string& path) {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -140,7 +143,9 @@ std::vector<TMountEntry> ParseMountTable(const std::string& text) {
 
 void SetMountTablePath(const std::string& path) { Cache().SetPath(path); }
 
-std::vector<TMountEntry> CurrentMounts() { return Cache().Mounts(); }
+std::vector<TMountEntry> CurrentMounts() {
+  return Cache().WithMounts([](const std::vector<TMountEntry>& mounts) { return mounts; });
+}
 
 std::vector<std::string> LocalDiskRoots() {
   // A later mount on the same point hides the earlier one.
@@ -154,15 +159,16 @@ std::vector<std::string> LocalDiskRoots() {
 }
 
 std::string NetworkMountPointOf(const std::string& path) {
-  const TMountEntry* deepest = nullptr;
-  const std::vector<TMountEntry> mounts = CurrentMounts();
-  for (const auto& mount : mounts) {
-    // Of mounts on the same point the later one is seen.
-    if (AtOrBelow(path, mount.mountPoint) && (!deepest || mount.mountPoint.size() >= deepest->mountPoint.size())) {
-      deepest = &mount;
+  return Cache().WithMounts([&path](const std::vector<TMountEntry>& mounts) {
+    const TMountEntry* deepest = nullptr;
+    for (const auto& mount : mounts) {
+      // Of mounts on the same point the later one is seen.
+      if (AtOrBelow(path, mount.mountPoint) && (!deepest || mount.mountPoint.size() >= deepest->mountPoint.size())) {
+        deepest = &mount;
+      }
     }
-  }
-  return deepest && deepest->kind == TMountKind::Network ? deepest->mountPoint : std::string();
+    return deepest && deepest->kind == TMountKind::Network ? deepest->mountPoint : std::string();
+  });
 }
 
 bool IsNetworkMountPath(const std::string& path) { return !NetworkMountPointOf(path).empty(); }
