@@ -61,17 +61,6 @@ std::shared_ptr<const TScopeSnapshot> MakeWatchScope() {
   return std::make_shared<const TScopeSnapshot>(CurrentScopeFacts(), StrictMode());
 }
 
-// The root of `path` among the mount points of network mounts; "" when none.
-std::string NetworkMountRoot(const std::string& path) {
-  std::string best;
-  for (const TMountEntry& mount : CurrentMounts()) {
-    if (mount.kind != TMountKind::Network) continue;
-    const std::string root = WithTrailingSlash(mount.mountPoint);
-    if (path.compare(0, root.size(), root) == 0 && root.size() > best.size()) best = root;
-  }
-  return best;
-}
-
 // The link of the scanner thread, forwarding to the scanner while it exists.
 class TFileScannerForwarder : public TFileScannerLink {
  public:
@@ -389,8 +378,9 @@ void TFileScanner::PushAllRoots(bool counting) {
   if (networkRoots) {
     std::set<std::string> mounts;
     for (const std::string& top : networkTops) {
-      const std::string mount = NetworkMountRoot(top);
-      if (!mount.empty() && mount != top && !excluded.count(mount)) mounts.insert(mount);
+      const std::string point = NetworkMountPointOf(top);
+      const std::string mount = WithTrailingSlash(point);
+      if (!point.empty() && mount != WithTrailingSlash(top) && !excluded.count(mount)) mounts.insert(mount);
     }
     for (const std::string& mount : mounts) stack.Push(mount, kItemEntry, true);
     for (const std::string& top : networkTops) stack.Push(top, kItemEntry, true);
