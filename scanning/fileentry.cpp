@@ -429,14 +429,17 @@ void DeleteFileItem(std::int32_t item) {
   }
 }
 
+std::vector<std::int32_t> ItemsUnderFolder(TDatabase& database, const std::string& path) {
+  database.SetLookupField(3);
+  std::shared_ptr<IItemResults> found = database.FindByField(kFindPrefix, WithTrailingSlash(path), 3);
+  std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr;
+  return ItemsOf(list.get());
+}
+
 void MarkItemsUnderSeen(const std::string& path) {
   TDatabase* database = FileDatabase();
   if (!database) return;
-  database->SetLookupField(3);
-  std::shared_ptr<IItemResults> found = database->FindByField(0, WithTrailingSlash(path), 3);
-  if (std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr) {
-    for (std::int32_t i = 0; i < list->Count(); ++i) database->MarkSeen(list->ItemAt(i));
-  }
+  for (const std::int32_t item : ItemsUnderFolder(*database, path)) database->MarkSeen(item);
   const std::int32_t own = FindItemForPath(path);
   if (own >= 0) database->MarkSeen(own);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "scanning/contentdecisions.h"
@@ -150,6 +151,9 @@ std::int32_t ComputeContentStatus(std::int32_t item, const std::string* path, co
 std::int32_t FindFileItem(const std::string& folder, const std::string& name, bool isFolder = false);
 std::int32_t FindItemForPath(const std::string& path);
 void DeleteFileItem(std::int32_t item);
+// The items whose folder lies at or below the folder `path` (with or
+// without its "/").
+std::vector<std::int32_t> ItemsUnderFolder(TDatabase& database, const std::string& path);
 // Marks seen every item at or below the folder `path` (with or without its
 // "/"), and the item of the path itself.
 void MarkItemsUnderSeen(const std::string& path);

@@ -22,7 +22,6 @@
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
-#include "store/itemresults.h"
 
 namespace ondo {
 namespace {
@@ -211,15 +210,11 @@ void TFileScanner::MarkChangedItemsUnseen() {
   database->MarkAllSeen();
   std::set<std::int32_t> below;
   std::set<std::int32_t> own;
-  database->SetLookupField(3);
   for (const TChangeEntry& entry : changeQueue_.Entries()) {
     if (entry.action == kChangeModify) continue;
     const std::string folder = entry.action == kChangeDelete ? WithTrailingSlash(entry.path) : entry.path;
     if (IsFolderPath(folder)) {
-      std::shared_ptr<IItemResults> found = database->FindByField(0, folder, 3);
-      if (std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr) {
-        for (std::int32_t i = 0; i < list->Count(); ++i) below.insert(list->ItemAt(i));
-      }
+      for (const std::int32_t item : ItemsUnderFolder(*database, folder)) below.insert(item);
     }
     const std::int32_t item = FindItemForPath(entry.path);
     if (item >= 0) own.insert(item);
