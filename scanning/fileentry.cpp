@@ -71,10 +71,6 @@ std::unique_ptr<TFileSourceState>& StateInstance() {
   return state;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::int64_t MaxContentSize() { return GetScannerVarConduit(false)->GetMaxContentIndexSize(); }
 
 void BuildScopeFacts(TFileSourceState& s) {
@@ -468,7 +464,7 @@ void FinishPendingFileText() {
     return;
   }
   std::string type = database->GetFieldText(1, old);
-  if (StartsWith(type, "File (") && type.size() >= 7 && type.back() == ')') type = type.substr(6, type.size() - 7);
+  if (type.starts_with("File (") && type.size() >= 7 && type.back() == ')') type = type.substr(6, type.size() - 7);
   double date = 0;
   const bool dated = TextToNumber(database->GetFieldText(4, old), date);
   std::int64_t size = 0;
@@ -501,7 +497,7 @@ void FinishPendingFileText() {
 
 std::string ArchiveMemberPath(const std::string& archivePath, const std::string& memberPath) {
   const std::string top = WithoutTrailingSlash(archivePath) + "/";
-  if (archivePath.empty() || !StartsWith(memberPath, top)) return {};
+  if (archivePath.empty() || !memberPath.starts_with(top)) return {};
   std::string result = top;
   std::size_t at = top.size();
   bool any = false;

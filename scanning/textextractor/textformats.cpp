@@ -19,8 +19,6 @@
 namespace ondo::extractor {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 void AppendCodePoint(std::string& out, std::uint32_t cp) {
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
   if (cp < 0x80) {
@@ -97,7 +95,7 @@ std::string Convert(std::string_view bytes, const std::string& charset, bool* ok
 
 bool LooksLikeText(std::string_view bytes) {
   const std::string_view head = bytes.substr(0, 8192);
-  if (StartsWith(head, "\xFF\xFE") || StartsWith(head, "\xFE\xFF")) return true;
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
   return head.find('\0') == std::string_view::npos;
 }
 
@@ -189,9 +187,9 @@ bool WithTempFile(const std::string& bytes, const std::string& extension,
 }
 
 std::string TextToUtf8(std::string_view bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   if (bytes.empty()) return {};
-  if (!StartsWith(bytes, "\xFF\xFE") && !StartsWith(bytes, "\xFE\xFF")) {
+  if (!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF")) {
     std::string repaired = RepairUtf8(bytes);
     if (repaired == bytes) return repaired;  // valid UTF-8 already
   }
@@ -204,7 +202,7 @@ std::string TextToUtf8(std::string_view bytes) {
   bool ok = false;
   std::string text = Convert(bytes, charset, &ok);
   if (!ok) return RepairUtf8(bytes);
-  if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return RepairUtf8(text);
 }
 
@@ -363,10 +361,10 @@ Extracted ExtractDocument(const std::string& name, const std::string& bytes, boo
                        ext == "mp3" || ext == "jpg" || ext == "jpeg" || ext == "eml")) {
     // Unknown by name: by content.
     const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 512));
-    if (StartsWith(head, "%PDF")) ext = "pdf";
-    else if (StartsWith(head, "{\\rtf")) ext = "rtf";
-    else if (StartsWith(head, "\xD0\xCF\x11\xE0")) ext = "doc";
-    else if (StartsWith(head, "\xFF\xD8\xFF")) ext = "jpg";
+    if (head.starts_with("%PDF")) ext = "pdf";
+    else if (head.starts_with("{\\rtf")) ext = "rtf";
+    else if (head.starts_with("\xD0\xCF\x11\xE0")) ext = "doc";
+    else if (head.starts_with("\xFF\xD8\xFF")) ext = "jpg";
     else if (head.find("<html") != std::string_view::npos || head.find("<HTML") != std::string_view::npos) ext = "html";
     else if (LooksLikeText(bytes)) ext = "txt";
     else return {{}, kExtractUnsupportedFormat};
