@@ -46,12 +46,6 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The folder that holds the folder `path` (with "/").
-std::string ParentFolder(const std::string& path) {
-  const std::size_t slash = path.rfind('/', path.size() >= 2 ? path.size() - 2 : 0);
-  return slash == std::string::npos ? path : path.substr(0, slash + 1);
-}
-
 bool StrictMode() { return AdminOptionBool("Options", "StrictMode", false); }
 
 // A copy of the scope facts for the monitors' threads (with StrictMode the

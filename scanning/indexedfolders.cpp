@@ -48,15 +48,13 @@ std::vector<std::uint32_t> ReadLegacyStates(const std::string& fileName) {
   return words;
 }
 
-// The folder above a list path ("/a/b/" gives "/a/", "/a/" gives "/");
-// empty for "/".
+}  // namespace
+
 std::string ParentFolder(const std::string& path) {
   if (path.size() < 2) return {};
   const std::size_t slash = path.rfind('/', path.size() - 2);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-}  // namespace
 
 std::int32_t FolderStateToIni(std::uint32_t state) {
   return static_cast<std::int32_t>(state == kFolderEverything ? kFolderStoredAll : state);

@@ -76,6 +76,9 @@ std::uint32_t FolderStateFromIni(std::int32_t value);
 std::string FolderPathForIni(const std::string& path);
 // The list form of a folder: with one trailing "/".
 std::string NormalizeFolderPath(const std::string& path);
+// The folder above a folder path ("/a/b/" gives "/a/", "/a/" gives "/");
+// empty for "/".
+std::string ParentFolder(const std::string& path);
 // Whether the path lies on a network mount.
 bool IsNetworkPath(const std::string& path);
 
