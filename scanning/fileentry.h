@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/filehelpers.h"
 #include "scanning/contentdecisions.h"
 #include "scanning/fileitem.h"
 #include "scanning/folderitems.h"
@@ -108,9 +109,9 @@ TFileSourceState& FileSourceState();
 // Forgets the caches, the walk and the pending item (a fresh state, tests).
 void ResetFileSourceState();
 
-// The path with one trailing "/" (unchanged when it has one), and without.
+// The path with one trailing "/" (unchanged when it has one); without it is
+// WithoutTrailingSlash (core/filehelpers.h).
 std::string WithTrailingSlash(std::string path);
-std::string WithoutTrailingSlash(std::string path);
 
 // The All database; null when it does not exist.
 TDatabase* FileDatabase();
