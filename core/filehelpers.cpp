@@ -90,6 +90,11 @@ void CollectInto(const std::string& folder, std::vector<std::string>& list, bool
 
 }  // namespace
 
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string WithoutTrailingSlash(const std::string& path) {
   std::string out = path;
   while (out.size() > 1 && out.back() == '/') out.pop_back();

@@ -40,6 +40,9 @@ bool MatchesFileMask(const std::string& name, const std::string& mask);
 void CollectFiles(const std::string& folder, std::vector<std::string>& list, bool addFolders, bool addFiles,
                   bool recurse, const std::string& mask = "*", bool skipCache = false);
 
+// Whether `path` names a folder (a link to a folder counts).
+bool FolderExists(const std::string& path);
+
 // `path` without trailing "/" (the root "/" stays).
 std::string WithoutTrailingSlash(const std::string& path);
 

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/filehelpers.h"
 #include "scanning/changequeue.h"
 
 namespace ondo {
@@ -18,11 +18,6 @@ namespace ondo {
 namespace {
 
 constexpr std::size_t kEventBufferBytes = 64 * 1024;
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 EDirMonError SystemError(const std::string& context, int code) {
   return EDirMonError(context + ": " + std::strerror(code));
@@ -50,7 +45,7 @@ void TDirChangeList::Clear() {
 TDSDirMon::~TDSDirMon() { Stop(); }
 
 void TDSDirMon::SetFolder(const std::string& path) {
-  if (path.empty() || !IsFolder(path)) return;
+  if (path.empty() || !FolderExists(path)) return;
   const bool wasActive = active_;
   if (wasActive) Stop();
   folder_ = path.back() == '/' ? path : path + "/";
@@ -215,7 +210,7 @@ std::string DrainDirMonChanges(TDSDirMon& monitor, const std::function<void(cons
       change = kChangeDelete;
     }
     std::string path = monitor.Folder() + name;
-    if (IsFolder(path)) path += '/';
+    if (FolderExists(path)) path += '/';
     queue(path, change);
   }
   return loss;

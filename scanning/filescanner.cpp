@@ -1,6 +1,5 @@
 #include "scanning/filescanner.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "core/buildidentity.h"
+#include "core/filehelpers.h"
 #include "core/shellpaths.h"
 #include "scanning/filechecks.h"
 #include "scanning/fileentry.h"
@@ -40,11 +40,6 @@ std::function<std::string()>& ViewerWaitText() {
 }
 
 bool IsFolderPath(const std::string& path) { return !path.empty() && path.back() == '/'; }
-
-bool FolderExists(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool StrictMode() { return AdminOptionBool("Options", "StrictMode", false); }
 

@@ -1,12 +1,11 @@
 #include "scanning/networkroots.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <set>
 
+#include "core/filehelpers.h"
 #include "scanning/mounts.h"
 #include "scanning/scanclock.h"
 
@@ -35,10 +34,7 @@ std::atomic<TNetworkRootMonitor*> installed{nullptr};
 
 }  // namespace
 
-bool FolderAnswers(const std::string& folder) {
-  struct stat info;
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool FolderAnswers(const std::string& folder) { return FolderExists(folder); }
 
 int ProbeWithTimeout(const std::string& folder, int timeoutMs, std::function<bool(const std::string&)> look) {
   {
