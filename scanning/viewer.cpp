@@ -94,7 +94,7 @@ bool ViewerEnabledSetting() {
 
 bool ViewerEnabledNow() { return ViewerEnabledSetting() && ViewerInstalledCheck(); }
 
-bool ViewerUsableNow() { return ViewerInstalledCheck() && ViewerEnabledNow(); }
+bool ViewerUsableNow() { return ViewerInstalledCheck() && ViewerEnabledSetting(); }
 
 void InstallViewerServices() {
   TFileSourceServices services = FileSourceServices();
