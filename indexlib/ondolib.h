@@ -156,6 +156,9 @@ inline constexpr int32_t kFindAll = 2;
 // Status of AddItem and AddText.
 inline constexpr int32_t kTaken = 0;
 inline constexpr int32_t kNotTaken = 1;
+// AddText only: the text was taken and the item's body is now full; the
+// caller sends no more text for the item (it closes it with last=true).
+inline constexpr int32_t kBodyFull = 2;
 
 // The default cap of big fields, in bytes.
 inline constexpr int32_t kDefaultMaxBodySize = 1048576;
