@@ -13,7 +13,9 @@
 #include "core/workerthreads.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
+#include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
+#include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -24,7 +26,13 @@ namespace {
 // framework (installed before the scanner thread is resumed).
 class TProgramServices : public ondo::TStartupServices {
  public:
-  void BindIndexLibrary() override { ondo::BindIndexLibrary(); }
+  // The library, then the user's search (the process ends when the library
+  // cannot make one) and the window services that let typing interrupt it.
+  void BindIndexLibrary() override {
+    ondo::BindIndexLibrary();
+    ondo::UISearchVarConduit().GetUserSearch();
+    ondo::InstallProgramWindowServices();
+  }
   void CreateVarConduits() override {
     ondo::PrepareScannerConduits();
     ondo::InstallScannerManager();

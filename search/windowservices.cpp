@@ -1,0 +1,25 @@
+#include "search/windowservices.h"
+
+#include "core/startupservices.h"
+#include "platform/inputpending.h"
+#include "scanning/threadroles.h"
+
+namespace ondo {
+
+bool TProgramWindowServices::OnUIThread() { return OnMainThread(); }
+
+bool TProgramWindowServices::ProgramClosing() { return ondo::ProgramClosing(); }
+
+bool TProgramWindowServices::UserActivityPending() { return platform::UserInputPending(); }
+
+void TProgramWindowServices::InterruptionArmed() { platform::DiscardPendingInput(); }
+
+void InstallProgramWindowServices() {
+  static TProgramWindowServices* services = nullptr;  // asked until the process ends
+  if (services) return;
+  services = new TProgramWindowServices;
+  platform::SetInputEventSource(platform::OpenDisplayInputSource());
+  SetWindowServices(services);
+}
+
+}  // namespace ondo
