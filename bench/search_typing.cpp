@@ -126,13 +126,33 @@ Corpus& TheCorpus() {
   return corpus;
 }
 
-// One key: an incremental run of the text typed so far, then the first page.
-double TypeKey(TUserSearch& search, const std::string& text, TSearchLastState& last, const TSortSpec& byDate) {
+// An incremental run on a new record, sorted by date, newest first; true
+// when it was interrupted.
+bool RunOnce(TUserSearch& search, std::shared_ptr<IItemList>& items) {
+  static const TSortSpec byDate = [] {
+    TSortSpec spec;
+    spec.AddKey(4, true);
+    return spec;
+  }();
+  TSearchLastState last;
+  bool changed = false;
+  search.Run(kSearchIncremental, TheCorpus().db.get(), &byDate, last, -1, -1, -1, changed, items);
+  return last.rerun;
+}
+
+std::unique_ptr<TUserSearch> SearchFor(const std::string& text) {
+  TheCorpus();
+  auto search = std::make_unique<TUserSearch>();
+  search->SelectTab(100).SetTerm(text, -1);
+  return search;
+}
+
+// One key: the run of the text typed so far, then the first page; in ms.
+double TypeKey(TUserSearch& search, const std::string& text) {
   const Clock::time_point start = Clock::now();
   search.GetTerms().SetTerm(text, -1);
-  bool changed = false;
   std::shared_ptr<IItemList> items;
-  search.Run(kSearchIncremental, TheCorpus().db.get(), &byDate, last, -1, -1, -1, changed, items);
+  RunOnce(search, items);
   int32_t item = 0;
   if (items)
     for (int32_t i = 0; i < kPage && i < items->Count(); ++i) item = items->ItemAt(i);
@@ -141,38 +161,24 @@ double TypeKey(TUserSearch& search, const std::string& text, TSearchLastState& l
 }
 
 void TypingInvoice(benchmark::State& state) {
-  Corpus& corpus = TheCorpus();
-  TUserSearch search;
-  search.SelectTab(100);
-  TSortSpec byDate;
-  byDate.AddKey(4, true);
+  auto search = SearchFor("");
   std::vector<double> keys;
   for (auto _ : state) {
-    TSearchLastState last;
     std::string typed;
     for (const char key : std::string(kTyped)) {
       typed += key;
-      keys.push_back(TypeKey(search, typed, last, byDate));
+      keys.push_back(TypeKey(*search, typed));
     }
-    search.GetTerms().SetTerm("", -1);
   }
-  (void)corpus;
   std::sort(keys.begin(), keys.end());
   state.counters["median_key_ms"] = keys[keys.size() / 2];
   state.counters["max_key_ms"] = keys.back();
 }
 
 void KeyByKey(benchmark::State& state) {
-  TheCorpus();
-  TUserSearch search;
-  search.SelectTab(100);
-  TSortSpec byDate;
-  byDate.AddKey(4, true);
   const std::string text = std::string(kTyped).substr(0, static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
-    TSearchLastState last;
-    state.SetIterationTime(TypeKey(search, text, last, byDate) / 1000.0);
-  }
+  auto search = SearchFor(text);
+  for (auto _ : state) state.SetIterationTime(TypeKey(*search, text) / 1000.0);
   state.SetLabel(text);
 }
 
@@ -186,23 +192,16 @@ const char* BroadText(int64_t which) {
 // The input fires 1 ms after the run starts; the time from the firing to the
 // run's return.
 void InterruptBroadSearch(benchmark::State& state) {
-  Corpus& corpus = TheCorpus();
-  TUserSearch search;
-  search.SelectTab(100).SetTerm(BroadText(state.range(0)), -1);
-  TSortSpec byDate;
-  byDate.AddKey(4, true);
+  auto search = SearchFor(BroadText(state.range(0)));
+  TimedInput& input = *TheCorpus().input;
   std::vector<double> latencies;
   int interrupted = 0;
   for (auto _ : state) {
-    TSearchLastState last;
-    bool changed = false;
     std::shared_ptr<IItemList> items;
-    corpus.input->fireAt = Clock::now() + std::chrono::milliseconds(1);
-    search.Run(kSearchIncremental, corpus.db.get(), &byDate, last, -1, -1, -1, changed, items);
-    const Clock::time_point end = Clock::now();
-    const double latency = std::chrono::duration<double, std::milli>(end - corpus.input->fireAt).count();
-    corpus.input->fireAt = Clock::time_point::max();
-    if (last.rerun) ++interrupted;
+    input.fireAt = Clock::now() + std::chrono::milliseconds(1);
+    if (RunOnce(*search, items)) ++interrupted;
+    const double latency = std::chrono::duration<double, std::milli>(Clock::now() - input.fireAt).count();
+    input.fireAt = Clock::time_point::max();
     latencies.push_back(latency);
     state.SetIterationTime(std::max(latency, 0.0) / 1000.0);
   }
@@ -215,16 +214,10 @@ void InterruptBroadSearch(benchmark::State& state) {
 
 // The broad search run to its end, for scale.
 void BroadSearchUninterrupted(benchmark::State& state) {
-  Corpus& corpus = TheCorpus();
-  TUserSearch search;
-  search.SelectTab(100).SetTerm(BroadText(state.range(0)), -1);
-  TSortSpec byDate;
-  byDate.AddKey(4, true);
+  auto search = SearchFor(BroadText(state.range(0)));
   for (auto _ : state) {
-    TSearchLastState last;
-    bool changed = false;
     std::shared_ptr<IItemList> items;
-    search.Run(kSearchIncremental, corpus.db.get(), &byDate, last, -1, -1, -1, changed, items);
+    RunOnce(*search, items);
     benchmark::DoNotOptimize(items);
   }
   state.SetLabel(BroadText(state.range(0)));

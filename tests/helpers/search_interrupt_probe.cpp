@@ -79,6 +79,27 @@ bool KeysArrive() {
       10000);
 }
 
+// The key-pressing helper, run while the probe says.
+class KeyPresser {
+ public:
+  explicit KeyPresser(const char* program) : program_(QString::fromLocal8Bit(program)) {}
+  ~KeyPresser() { Stop(); }
+  // True once its presses reach the layer.
+  bool Start() {
+    process_.start(program_, {});
+    return process_.waitForStarted(10000) && KeysArrive();
+  }
+  void Stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(10000);
+  }
+
+ private:
+  QString program_;
+  QProcess process_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,21 +129,17 @@ int main(int argc, char** argv) {
   TSearchLastState quiet;
   RunAndPrint("nokeys", search, kSearchIncremental, db, quiet);
 
-  QProcess keys;
-  keys.start(QString::fromLocal8Bit(argv[3]), {});
-  if (!keys.waitForStarted(10000) || !KeysArrive()) return 5;
+  KeyPresser keys(argv[3]);
+  if (!keys.Start()) return 5;
   TSearchLastState typed;
   RunAndPrint("typing", search, kSearchIncremental, db, typed);
-  keys.kill();
-  keys.waitForFinished(10000);
+  keys.Stop();
   QThread::msleep(100);
   RunAndPrint("again", search, kSearchIncremental, db, typed);
 
-  keys.start(QString::fromLocal8Bit(argv[3]), {});
-  if (!keys.waitForStarted(10000) || !KeysArrive()) return 5;
+  if (!keys.Start()) return 5;
   TSearchLastState forced;
   RunAndPrint("forced", search, kSearchForced, db, forced);
-  keys.kill();
-  keys.waitForFinished(10000);
+  keys.Stop();
   return 0;
 }
