@@ -44,11 +44,16 @@ class FileItem : public TIndexItem {
  public:
   std::string GetFieldText(int32_t field) override {
     switch (field) {
-      case 2: return name;
-      case 3: return path;
-      case 4: return date;
-      case 6: return body;
-      default: return "";
+      case 2:
+        return name;
+      case 3:
+        return path;
+      case 4:
+        return date;
+      case 6:
+        return body;
+      default:
+        return "";
     }
   }
   bool HasFormattedText(int32_t) override { return false; }
@@ -71,7 +76,8 @@ struct Corpus {
   TProgramWindowServices services;
 
   Corpus() {
-    folder = (std::filesystem::temp_directory_path() / ("ondo-bench-typing-" + std::to_string(getpid()))).string();
+    folder =
+        (std::filesystem::temp_directory_path() / ("ondo-bench-typing-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
     if (!BindIndexLibraryFrom(ONDO_BENCH_LIBRARY_DIR)) throw std::runtime_error("library not bound");
     SetMainThreadId(std::this_thread::get_id());
@@ -95,8 +101,8 @@ struct Corpus {
   void Fill(int files) {
     static const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "te", "vo", "zi", "ba",
                                              "do", "fe", "gu", "ha", "in", "po", "qu", "we", "xa", "yo"};
-    static const char* const kDocWords[] = {"invoice", "invitation", "inventory", "index", "income", "report",
-                                            "letter", "minutes", "budget", "contract"};
+    static const char* const kDocWords[] = {"invoice", "invitation", "inventory", "index",  "income",
+                                            "report",  "letter",     "minutes",   "budget", "contract"};
     std::mt19937 rng(5);
     std::vector<std::string> words;
     while (words.size() < 20000) {
@@ -225,7 +231,11 @@ void BroadSearchUninterrupted(benchmark::State& state) {
 
 BENCHMARK(TypingInvoice)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(KeyByKey)->DenseRange(1, 7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(InterruptBroadSearch)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(InterruptBroadSearch)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 BENCHMARK(BroadSearchUninterrupted)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

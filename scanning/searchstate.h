@@ -116,8 +116,8 @@ class TUserSearch {
 // (interruptible in mode kSearchIncremental) and sets the re-run flag when it
 // was interrupted. Null when nothing ran or the search failed.
 std::shared_ptr<IItemResults> RunTermsSearch(TSearchTerms& terms, std::int32_t mode, TDatabase* db,
-                                             const TSortSpec* sortSpec, TSearchLastState& lastState, bool changed,
-                                             std::int32_t firstRow, std::int32_t rowCount,
+                                             const TSortSpec* sortSpec, TSearchLastState& lastState,
+                                             bool changed, std::int32_t firstRow, std::int32_t rowCount,
                                              std::int32_t selectedItem);
 
 }  // namespace ondo

@@ -20,7 +20,8 @@ ComPtr<IOndoSearch> MakeLibrarySearch() {
     DllGetClassObjectFunc entry = IndexLibraryClassObject();
     if (!entry) return search;
     ComPtr<platform::IClassFactory> factory;
-    if (Failed(entry(&kClsidOndoSearch, &platform::IClassFactory::kIid, factory.ReleaseAndGetVoidAddress())) ||
+    if (Failed(
+            entry(&kClsidOndoSearch, &platform::IClassFactory::kIid, factory.ReleaseAndGetVoidAddress())) ||
         !factory)
       return search;
     if (Failed(factory->CreateInstance(nullptr, IOndoSearch::kIid, search.ReleaseAndGetVoidAddress())))

@@ -30,9 +30,9 @@ void PostWarning(std::uint32_t message, std::int32_t databaseId) {
 void SetServerSearchClient(IServerSearchClient* client) { g_client.store(client); }
 IServerSearchClient* ServerSearchClient() { return g_client.load(); }
 
-void TUserSearch::Run(std::int32_t mode, TDatabase* db, const TSortSpec* sortSpec, TSearchLastState& lastState,
-                      std::int32_t firstRow, std::int32_t rowCount, std::int32_t selectedItem, bool& changed,
-                      std::shared_ptr<IItemList>& items) {
+void TUserSearch::Run(std::int32_t mode, TDatabase* db, const TSortSpec* sortSpec,
+                      TSearchLastState& lastState, std::int32_t firstRow, std::int32_t rowCount,
+                      std::int32_t selectedItem, bool& changed, std::shared_ptr<IItemList>& items) {
   items.reset();
   if (!db || !db->IsLoadState(kLoadStateLoaded)) {
     changed = true;
@@ -69,8 +69,8 @@ void TUserSearch::Run(std::int32_t mode, TDatabase* db, const TSortSpec* sortSpe
 }
 
 std::shared_ptr<IItemResults> RunTermsSearch(TSearchTerms& terms, std::int32_t mode, TDatabase* db,
-                                             const TSortSpec* sortSpec, TSearchLastState& lastState, bool changed,
-                                             std::int32_t firstRow, std::int32_t rowCount,
+                                             const TSortSpec* sortSpec, TSearchLastState& lastState,
+                                             bool changed, std::int32_t firstRow, std::int32_t rowCount,
                                              std::int32_t selectedItem) {
   lastState.rerun = false;
   if (dynamic_cast<IServerSearchDatabase*>(db)) {

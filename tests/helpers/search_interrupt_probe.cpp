@@ -33,11 +33,16 @@ class FileItem : public TIndexItem {
  public:
   std::string GetFieldText(int32_t field) override {
     switch (field) {
-      case 2: return "file " + std::to_string(n) + ".pdf";
-      case 3: return "/home/user/documents/folder" + std::to_string(n % 100);
-      case 4: return std::to_string(36000 + n % 8000);
-      case 6: return "file contents number " + std::to_string(n) + " with some words";
-      default: return "";
+      case 2:
+        return "file " + std::to_string(n) + ".pdf";
+      case 3:
+        return "/home/user/documents/folder" + std::to_string(n % 100);
+      case 4:
+        return std::to_string(36000 + n % 8000);
+      case 6:
+        return "file contents number " + std::to_string(n) + " with some words";
+      default:
+        return "";
     }
   }
   bool HasFormattedText(int32_t) override { return false; }

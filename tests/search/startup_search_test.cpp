@@ -36,7 +36,8 @@ TEST(StartupSearchTest, WithoutASearchClassTheProgramTellsTheUserAndEndsWith73) 
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 73);  // code 11 as the system sees it
   const std::string events = ReadTestFile(platform::EventLogPath());
-  EXPECT_NE(events.find("An error occurred while trying to create the Ondo search."), std::string::npos) << events;
+  EXPECT_NE(events.find("An error occurred while trying to create the Ondo search."), std::string::npos)
+      << events;
   EXPECT_NE(events.find("Please reinstall Ondo and try again."), std::string::npos) << events;
 }
 

@@ -74,10 +74,14 @@ struct SecondRunCase {
 
 std::unique_ptr<TSortSpec> SortOf(int which) {
   switch (which) {
-    case 1: return SortBy(kDateField, true);
-    case 2: return SortBy(-1, false);
-    case 3: return SortBy(kDateField, false);
-    default: return nullptr;
+    case 1:
+      return SortBy(kDateField, true);
+    case 2:
+      return SortBy(-1, false);
+    case 3:
+      return SortBy(kDateField, false);
+    default:
+      return nullptr;
   }
 }
 

@@ -13,8 +13,8 @@ class CoreWithoutSearch : public platform::ComObject<IOndo> {
  public:
   HRESULT CommitStep(bool*) override { return E_NOTIMPL; }
   HRESULT WorkStep(bool*) override { return E_NOTIMPL; }
-  HRESULT CreateDatabase(int32_t, std::string_view, std::string_view, int32_t, std::string_view, std::string_view,
-                         IOndoDatabase**) override {
+  HRESULT CreateDatabase(int32_t, std::string_view, std::string_view, int32_t, std::string_view,
+                         std::string_view, IOndoDatabase**) override {
     return E_NOTIMPL;
   }
   HRESULT Command(std::string_view, std::string_view) override { return E_NOTIMPL; }
@@ -29,7 +29,8 @@ class CoreWithoutSearch : public platform::ComObject<IOndo> {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const platform::CLSID* clsid,
-                                                                             const platform::IID* iid, void** out) {
+                                                                            const platform::IID* iid,
+                                                                            void** out) {
   if (!clsid || !iid || !out) return platform::E_POINTER;
   *out = nullptr;
   if (*clsid == kClsidOndoCore)
