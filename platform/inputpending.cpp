@@ -1,12 +1,10 @@
 #include "platform/inputpending.h"
 
-// Qt before Xlib, whose macros (Bool, Status, None) clash with Qt's names.
-#include <QGuiApplication>
-#include <chrono>
-#include <mutex>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+
+#include <chrono>
+#include <mutex>
 
 namespace ondo::platform {
 namespace {
@@ -48,11 +46,6 @@ struct State {
 State& TheState() {
   static State* state = new State;  // asked until the process ends
   return *state;
-}
-
-bool QtApplicationActive() {
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  return app && QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
 }  // namespace
@@ -115,7 +108,7 @@ bool UserInputPending() {
   if (now - state.lastRead < kReadInterval) return false;
   state.lastRead = now;
   if (!state.source->ReadPresses()) return false;
-  state.pending = state.applicationActive ? state.applicationActive() : QtApplicationActive();
+  state.pending = state.applicationActive && state.applicationActive();
   return state.pending;
 }
 

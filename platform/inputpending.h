@@ -13,8 +13,9 @@
 // pending until the next DiscardPendingInput.
 //
 // Without an X display (offscreen, Wayland without XWayland) or without
-// XInput 2 there is no source and input is never pending. Tests install a
-// source of their own and their own test for the active application.
+// XInput 2 there is no source and input is never pending. The program
+// installs the source and the test for the active application at start-up;
+// tests install their own.
 #include <functional>
 #include <memory>
 
@@ -37,8 +38,8 @@ std::unique_ptr<IInputEventSource> OpenDisplayInputSource();
 void SetInputEventSource(std::unique_ptr<IInputEventSource> source);
 bool HasInputEventSource();
 
-// Whether this program is the active application. Empty: the Qt
-// application's state (false without a QGuiApplication).
+// Whether this program is the active application (the display layer above
+// asks its application object). Empty: never, so no input is ever pending.
 void SetApplicationActiveTest(std::function<bool()> test);
 
 // Forgets every press that arrived so far.

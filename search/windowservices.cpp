@@ -1,5 +1,7 @@
 #include "search/windowservices.h"
 
+#include <utility>
+
 #include "core/startupservices.h"
 #include "platform/inputpending.h"
 #include "scanning/threadroles.h"
@@ -14,11 +16,12 @@ bool TProgramWindowServices::UserActivityPending() { return platform::UserInputP
 
 void TProgramWindowServices::InterruptionArmed() { platform::DiscardPendingInput(); }
 
-void InstallProgramWindowServices() {
+void InstallProgramWindowServices(std::function<bool()> applicationActive) {
   static TProgramWindowServices* services = nullptr;  // asked until the process ends
   if (services) return;
   services = new TProgramWindowServices;
   platform::SetInputEventSource(platform::OpenDisplayInputSource());
+  platform::SetApplicationActiveTest(std::move(applicationActive));
   SetWindowServices(services);
 }
 

@@ -6,6 +6,8 @@
 // interruptible search began (platform/inputpending.h). Installed by the
 // start-up after the main thread is recorded; the searches' interruptor and
 // the main window's activity checks ask it.
+#include <functional>
+
 #include "store/scannerlinks.h"
 
 namespace ondo {
@@ -19,8 +21,10 @@ class TProgramWindowServices : public TWindowServices {
 };
 
 // Opens the display's input source (none without an X display: input is
-// then never pending) and installs the program's window services for the
-// rest of the run. Main thread; a second call changes nothing.
-void InstallProgramWindowServices();
+// then never pending), takes `applicationActive` as the test whether this
+// program is the active application (the display layer's application
+// state), and installs the program's window services for the rest of the
+// run. Main thread; a second call changes nothing.
+void InstallProgramWindowServices(std::function<bool()> applicationActive);
 
 }  // namespace ondo

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   SetMainThreadId(std::this_thread::get_id());
   if (!BindIndexLibraryFrom(argv[2])) return 2;
-  InstallProgramWindowServices();
+  InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
   if (!platform::HasInputEventSource()) return 3;
 
   TAllDatabase db(100, "All", "all", folder);

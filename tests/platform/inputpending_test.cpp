@@ -78,7 +78,7 @@ TEST_F(InputPendingTest, WithoutASourceOrADisplayInputIsNeverPending) {
   if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
-TEST_F(InputPendingTest, WithoutAGuiApplicationTheProgramIsNeverActive) {
+TEST_F(InputPendingTest, WithoutATestForTheActiveApplicationNoInputCounts) {
   SetApplicationActiveTest({});
   DiscardPendingInput();
   queued_ = 1;
