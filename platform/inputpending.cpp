@@ -54,7 +54,8 @@ std::unique_ptr<IInputEventSource> OpenDisplayInputSource() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   int opcode = 0, firstEvent = 0, firstError = 0;
-  int major = 2, minor = 0;
+  // 2.1 and later deliver raw events to the root window also during grabs.
+  int major = 2, minor = 2;
   if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
       XIQueryVersion(display, &major, &minor) != Success) {
     XCloseDisplay(display);

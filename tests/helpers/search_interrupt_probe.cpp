@@ -1,6 +1,6 @@
 // Runs user searches over 100,000 file-like items in a window of its own on
-// the display while a key-pressing helper runs or not, and prints one line
-// per run: "<name> changed=<0|1> rerun=<0|1> count=<items>".
+// the display while a helper presses keys or a mouse button or not, and
+// prints one line per run: "<name> changed=<0|1> rerun=<0|1> count=<items>".
 //
 //   search_interrupt_probe <index folder> <library folder> <key helper>
 //
@@ -89,9 +89,10 @@ class KeyPresser {
  public:
   explicit KeyPresser(const char* program) : program_(QString::fromLocal8Bit(program)) {}
   ~KeyPresser() { Stop(); }
-  // True once its presses reach the layer.
-  bool Start() {
-    process_.start(program_, {});
+  // True once its presses (of keys, or with "button" of a mouse button)
+  // reach the layer.
+  bool Start(const QStringList& arguments = {}) {
+    process_.start(program_, arguments);
     return process_.waitForStarted(10000) && KeysArrive();
   }
   void Stop() {
@@ -141,6 +142,11 @@ int main(int argc, char** argv) {
   keys.Stop();
   QThread::msleep(100);
   RunAndPrint("again", search, kSearchIncremental, db, typed);
+
+  if (!keys.Start({"button"})) return 5;
+  TSearchLastState clicked;
+  RunAndPrint("clicking", search, kSearchIncremental, db, clicked);
+  keys.Stop();
 
   if (!keys.Start()) return 5;
   TSearchLastState forced;

@@ -1,6 +1,6 @@
-// Real key presses on a display interrupt an incremental search: a probe
-// with a window of its own runs searches under xvfb-run while a helper
-// presses keys through XTest.
+// Real key and button presses on a display interrupt an incremental search:
+// a probe with a window of its own runs searches under xvfb-run while a
+// helper presses keys or a mouse button through XTest.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -12,7 +12,7 @@
 namespace ondo::test {
 namespace {
 
-TEST(InterruptDisplayTest, KeysOnTheDisplayInterruptOnlyIncrementalRuns) {
+TEST(InterruptDisplayTest, KeysAndButtonsOnTheDisplayInterruptOnlyIncrementalRuns) {
   const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
   if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
   QProcess probe;
@@ -29,6 +29,8 @@ TEST(InterruptDisplayTest, KeysOnTheDisplayInterruptOnlyIncrementalRuns) {
   EXPECT_EQ(out.find("typing changed=1 rerun=1 count=100000\n"), std::string::npos) << out;
   // ... so the next run with nothing changed runs again, to the end.
   EXPECT_NE(out.find("again changed=1 rerun=0 count=100000\n"), std::string::npos) << out;
+  // A mouse button interrupts as a key does.
+  EXPECT_NE(out.find("clicking changed=1 rerun=1 count="), std::string::npos) << out;
   // A forced run is never interrupted.
   EXPECT_NE(out.find("forced changed=1 rerun=0 count=100000\n"), std::string::npos) << out;
 }
