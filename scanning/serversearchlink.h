@@ -16,7 +16,8 @@ class TDatabase;
 class TSortSpec;
 
 // Private messages to the desktop main window (wParam 0, lParam the
-// database id) when a server refused a search.
+// database id) when a server refused a search; posted to the scanning
+// links' main window (scanning/scanlinks.h), none while it is 0.
 inline constexpr std::uint32_t WM_UNPUBLISHED_SEARCH_WARNING = 0x604;
 inline constexpr std::uint32_t WM_UNAUTHORIZED_SEARCH_WARNING = 0x605;
 
