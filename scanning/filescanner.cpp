@@ -1,5 +1,7 @@
 #include "scanning/filescanner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -201,7 +203,12 @@ void TFileScanner::FreeDirectoryMonitors() {
 
 void TFileScanner::QueueDeniedFolders() {
   for (const auto& monitor : monitors_) {
-    for (const std::string& folder : monitor->DeniedFolders()) changeQueue_.QueueDirectoryChange(folder, kChangeAdd);
+    for (const std::string& folder : monitor->DeniedFolders()) {
+      // One that still cannot be read would only fail its walk again.
+      if (faccessat(AT_FDCWD, folder.c_str(), R_OK | X_OK, AT_EACCESS) == 0) {
+        changeQueue_.QueueDirectoryChange(folder, kChangeAdd);
+      }
+    }
   }
 }
 

@@ -139,8 +139,9 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   TFolderFilter WatchFilter();
   // Stops the monitor and starts it again with the present filter.
   void RewatchMonitor(TDSDirMon& monitor);
-  // Before an incremental walk: the folders that may not be read are
-  // queued as added, so that one readable by now is walked.
+  // Before an incremental walk: the folders that could not be read when
+  // they were watched and can be read now (with no change of their own seen:
+  // a new group of the user, say) are queued as added, so they are walked.
   void QueueDeniedFolders();
 
   bool monitorsCreated_ = false;

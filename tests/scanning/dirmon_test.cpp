@@ -107,7 +107,11 @@ class DirMonTest : public ::testing::Test {
     monitor_.SetFolder(root_);
     monitor_.SetSubtree(true);
     monitor_.SetKinds(211);
-    monitor_.SetMaxWatches(maxWatches);
+    if (budget_) {
+      monitor_.SetWatchBudget(budget_);
+    } else {
+      monitor_.SetMaxWatches(maxWatches);
+    }
     monitor_.SetActive(true);
     ASSERT_TRUE(monitor_.WaitReady(10000));
   }
@@ -129,6 +133,7 @@ class DirMonTest : public ::testing::Test {
   }
 
   std::string root_;
+  std::shared_ptr<TWatchBudget> budget_;  // shared with other monitors
   TDSDirMon monitor_;
   Changes drained_;
   std::string loss_;
@@ -221,8 +226,7 @@ TEST_F(DirMonTest, RunningOutOfWatchesIsReportedOnce) {
 }
 
 TEST_F(DirMonTest, MonitorsSharingABudgetStayWithinIt) {
-  auto budget = std::make_shared<TWatchBudget>(6);
-  monitor_.SetWatchBudget(budget);
+  auto budget = budget_ = std::make_shared<TWatchBudget>(6);
   StartMonitor();
   TDSDirMon other;
   other.SetFolder(root_);

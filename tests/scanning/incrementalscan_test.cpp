@@ -207,7 +207,7 @@ TEST_F(IncrementalScanTest, AFolderMadeReadableAfterTheFirstScanIsIndexedByTheNe
     body();
     return;
   }
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
         if (!test::BecomeOrdinaryUser()) {

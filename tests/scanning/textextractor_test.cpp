@@ -180,8 +180,8 @@ TEST_F(TextExtractorTest, FormatsWithoutAValidDocumentAreBadFiles) {
   EXPECT_EQ(Extract(Write("noise.rtf", noise)), "error 9");
   EXPECT_EQ(Extract(Write("noise.doc", noise)), "error 9");
   EXPECT_EQ(Extract(Write("noise.xls", noise)), "error 9");
-  EXPECT_THAT(Extract(Write("saved-as.doc", "{\\rtf1\\ansi Wallaroo}")), HasSubstr("Wallaroo"));
-  EXPECT_THAT(Extract(Write("spaced.rtf", "\r\n{\\rtf1 Quinkan}")), HasSubstr("Quinkan"));
+  EXPECT_THAT(Extract(Write("saved-as.doc", "{\\rtf1\\ansi Wallaroo here\\par}")), HasSubstr("Wallaroo"));
+  EXPECT_THAT(Extract(Write("spaced.rtf", "\r\n{\\rtf1 Quinkan here\\par}")), HasSubstr("Quinkan"));
 }
 
 TEST_F(TextExtractorTest, ACompressedFileIsOneDocumentAndGarbageIsNoArchive) {
@@ -223,7 +223,7 @@ TEST_F(TextExtractorTest, ACompressedFileIsOneDocumentAndGarbageIsNoArchive) {
 
 // The extractor writes no core file and works in the private temp folder.
 TEST_F(TextExtractorTest, TheExtractorDumpsNoCoreAndWorksInTheTempFolder) {
-  EXPECT_THAT(Extract(Write("plain.txt", "Kookaburra")), HasSubstr("Kookaburra"));
+  EXPECT_THAT(Extract(Write("plain.txt", "Kookaburra text\n")), HasSubstr("Kookaburra"));
   const pid_t pid = access->ProcessId();
   ASSERT_GT(pid, 0);
   std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");

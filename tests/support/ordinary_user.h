@@ -1,7 +1,9 @@
 #pragma once
 // For tests of what an ordinary user meets (folders that may not be read):
 // root reads every folder, so such a test runs as user nobody in a child
-// process (a death test) when the tests run as root.
+// process when the tests run as root: a death test of the "fast" style,
+// whose child has the test's own folders (the "threadsafe" style runs the
+// child without them).
 #include <grp.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@ inline bool BecomeOrdinaryUser() {
   if (geteuid() != 0) return true;
   constexpr uid_t kNobody = 65534;
   const std::string& root = TestRoot();
+  if (root.empty()) return false;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
