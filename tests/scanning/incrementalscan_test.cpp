@@ -183,7 +183,13 @@ TEST_F(IncrementalScanTest, TheMonitorsLeaveAReserveOfTheUsersWatchesAndTheRestI
 
 // As root every folder can be read, so the scans run as user nobody then.
 TEST_F(IncrementalScanTest, AFolderMadeReadableAfterTheFirstScanIsIndexedByTheNextScan) {
-  auto body = [this] {
+  // The monitors have read the change of access before the next scan starts.
+  const auto sync = [this] {
+    WithScanner([](TFileScanner& scanner) {
+      for (const auto& monitor : scanner.Monitors()) ASSERT_TRUE(monitor->Sync(10000));
+    });
+  };
+  auto body = [this, &sync] {
     MakeFile("open/a.bin");
     MakeFile("locked/inner/b.bin");
     const std::string locked = disk + "locked";
@@ -193,11 +199,13 @@ TEST_F(IncrementalScanTest, AFolderMadeReadableAfterTheFirstScanIsIndexedByTheNe
     EXPECT_FALSE(Items().count(disk + "locked/inner/b.bin"));
     WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
     fs::permissions(locked, fs::perms::owner_all);
+    sync();
     RunScan();
     EXPECT_TRUE(Items().count(disk + "locked/inner/b.bin"));
     EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
     // No longer readable: its contents leave the index at the next scan.
     fs::permissions(locked, fs::perms::none);
+    sync();
     RunScan();
     EXPECT_FALSE(Items().count(disk + "locked/inner/b.bin"));
     EXPECT_TRUE(Items().count(disk + "locked/"));
