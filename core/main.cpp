@@ -14,6 +14,7 @@
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/startupthreads.h"
+#include "scanning/usertabs.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -40,6 +41,7 @@ class TProgramServices : public ondo::TStartupServices {
   // The tabs' databases (the All database among them) exist before the
   // window, so the scanners find where to index once the thread goes on.
   std::unique_ptr<ondo::TMainWindowBase> CreateMainWindow() override {
+    ondo::InstallUserTabs();
     ondo::LoadTabTable(0);
     return TStartupServices::CreateMainWindow();
   }
