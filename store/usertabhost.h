@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "store/uidatabase.h"
+
 class QObject;
 
 namespace ondo {
 
 struct TTabInfo;
-class TUIDatabase;
 
 // A saved search as a user tab's definition reads it.
 struct TSavedSearchTabFields {
