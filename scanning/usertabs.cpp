@@ -106,6 +106,7 @@ bool HandleReloadTabSearch(const platform::Msg& msg) {
 TabInfoPtr AddUserTab(const std::string& dataFile, int32_t window, const TSavedSearchTabFields* searchState) {
   IScannerVarConduit conduit = GetScannerVarConduit(true);
   TAdminIni& ini = Settings();
+  TSettingsBatch batch(ini);
   TUserTabHost& host = UserTabHost();
   TSavedSearchTabFields fromFile;
   if (!searchState && HasSavedSearchExtension(dataFile) && host.ReadSavedSearch(dataFile, fromFile))
@@ -153,6 +154,7 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
   TUserTabHost& host = UserTabHost();
   const bool serverSearch = tab->Kind == kServerSearchTab;
   if (!serverSearch) {
+    TSettingsBatch batch(ini);
     const int32_t count = ini.ReadInteger(kTabsSection, kTabCountKey, 0);
     ini.EraseSection(kTabsSection);
     int32_t k = 0;

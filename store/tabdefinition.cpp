@@ -252,6 +252,7 @@ void DefineColumnsFromSample(TDatabase* database, TTabInfo& tab, const std::vect
 void SaveTabDefinition(TDatabase* database, const TTabInfo& tab, const std::string& keyPrefix,
                        const std::string& dataFile) {
   TAdminIni& ini = Settings();
+  TSettingsBatch batch(ini);
   ini.WriteString(kTabsSection, keyPrefix + "File", dataFile);
   ini.WriteString(kTabsSection, keyPrefix + "Name", tab.Name);
   ini.WriteInteger(kTabsSection, keyPrefix + "ID", tab.TabId);

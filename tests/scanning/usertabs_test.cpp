@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <filesystem>
 
 #include "core/mainwindowhandlers.h"
@@ -263,6 +264,28 @@ TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
     platform::PostMessage(window.Handle(), message, 1001, 1001);
   QCoreApplication::processEvents();
   EXPECT_TRUE(host_.calls.empty());
+}
+
+// The probe defines a tab from any file headless and prints the keys it wrote.
+TEST(UserTabProbe, PrintsTheKeysOfEachNewTab) {
+  const std::string folder = platform::JoinPath(TestRoot(), "probe");
+  const std::string file = WriteTestFile("sales.table", "Item\tCount\nTea\t12\n");
+  auto run = [&] {
+    QProcess probe;
+    probe.start(QString::fromStdString(HelperPath("usertab_probe")),
+                {QString::fromStdString(folder), QString::fromStdString(file)});
+    EXPECT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    return probe.readAllStandardOutput().toStdString();
+  };
+  const std::string first = run();
+  for (const char* line : {"TabIDCount=1001\n", "NumTabs=1\n", "Tab0Name=Sales\n", "Tab0ID=1001\n",
+                           "Tab0NumCols=2\n", "Tab0Column1Name=Count\n", "Tab0Column1FieldDataType=3\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+  EXPECT_TRUE(fs::exists(platform::JoinPath(folder, "ondoidx-1001.db")));
+  const std::string second = run();  // the program started again: the first tab is kept
+  for (const char* line : {"TabIDCount=1002\n", "NumTabs=2\n", "Tab0ID=1001\n", "Tab1ID=1002\n"})
+    EXPECT_NE(second.find(line), std::string::npos) << line << " in\n" << second;
 }
 
 }  // namespace
