@@ -95,7 +95,8 @@ bool HandleLoadMessage(const platform::Msg& msg, LoadHandler handler) {
 
 bool HandleReloadTabSearch(const platform::Msg& msg) {
   const auto tabId = static_cast<int32_t>(msg.wParam);
-  if (!LookupTabInfo(0, tabId)) return true;
+  const TabInfoPtr tab = LookupTabInfo(0, tabId);
+  if (!tab || !tab->IsUserTab()) return true;
   RedefineTab(tabId);
   UserTabHost().ResetTabData(tabId);
   return true;
@@ -231,6 +232,11 @@ void SetGenericScanState(int32_t databaseId, int32_t clientId) {
 void InstallUserTabs() {
   TTabTableHooks hooks = CurrentTabTableHooks();
   hooks.loadUserTab = LoadUserTabFromSettings;
+  if (!hooks.createTabData) {
+    hooks.createTabData = [](int32_t, TTabInfo& tab) {
+      return std::make_shared<TTabData>(tab.TabId, tab.DatabaseId, false, std::string());
+    };
+  }
   SetTabTableHooks(std::move(hooks));
   SetMainWindowHandler(WM_GENERIC_LOAD_BEGIN, [](platform::Msg& msg) { return HandleLoadMessage(msg, LoadGeneric); });
   SetMainWindowHandler(WM_GENERIC_LOAD_END,

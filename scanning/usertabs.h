@@ -43,7 +43,8 @@ void FinishGenericLoad(TGenericLoadEvents& loadEvents, int32_t tabId);
 void SetGenericScanState(int32_t databaseId, int32_t clientId);
 
 // Installs the user tabs in the running program: the tab table reads user
-// tabs from the settings, and the main window handles WM_GENERIC_LOAD_BEGIN,
+// tabs from the settings (and gives the built-in tabs a tab data without a
+// definition file), and the main window handles WM_GENERIC_LOAD_BEGIN,
 // WM_GENERIC_LOAD_END and WM_RELOAD_TAB_SEARCH, each looking its tab up
 // again by id (a tab that is gone is skipped).
 void InstallUserTabs();

@@ -227,6 +227,8 @@ TEST_F(UserTabsTest, ServerSearchTab) {
 TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
   platform::MessageWindow window([](platform::Msg& msg) { return DispatchMainWindowMessage(msg); });
   SetDesktopMainWindow(window.Handle());
+  LoadTabTable(0);
+  EXPECT_TRUE(LookupTabInfo(0, kEmailTabId)->TabData);  // built-in tabs get theirs too
   const std::string file = Table("feed.txt");
   AddUserTab(file, 0, nullptr);
   const auto size = static_cast<int32_t>(fs::file_size(file));
@@ -260,8 +262,10 @@ TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"ResetTabData 1001"}));
   RemoveUserTab(1001, 0);
   host_.calls.clear();
-  for (uint32_t message : {WM_GENERIC_LOAD_BEGIN, WM_GENERIC_LOAD_END, WM_RELOAD_TAB_SEARCH})
+  for (uint32_t message : {WM_GENERIC_LOAD_BEGIN, WM_GENERIC_LOAD_END, WM_RELOAD_TAB_SEARCH}) {
     platform::PostMessage(window.Handle(), message, 1001, 1001);
+    platform::PostMessage(window.Handle(), message, kEmailTabId, kEmailTabId);  // a built-in tab: not generic
+  }
   QCoreApplication::processEvents();
   EXPECT_TRUE(host_.calls.empty());
 }
