@@ -171,11 +171,13 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
     ini.EraseSection(ScanSection(tabId));
   }
 
-  auto database = std::make_shared<std::unique_ptr<TUIDatabase>>(ReleaseTabDatabase(tab->DatabaseId));
-  if (*database) {
-    UnregisterDatabase(database->get());  // nothing finds it from now on
-    conduit->QueueScannerThreadEvent(
-        TScannerThreadEvent([database, serverSearch] { RemoveTableDatabase(std::move(*database), serverSearch); }));
+  // The event owns the database from here; one that never runs (the program
+  // ends first) leaves it to the process's end rather than freeing it after
+  // the index library is gone.
+  if (TUIDatabase* database = ReleaseTabDatabase(tab->DatabaseId).release()) {
+    UnregisterDatabase(database);  // nothing finds it from now on
+    conduit->QueueScannerThreadEvent(TScannerThreadEvent(
+        [database, serverSearch] { RemoveTableDatabase(std::unique_ptr<TUIDatabase>(database), serverSearch); }));
   }
 
   if (CurrentTabInfo(window) == tab) {

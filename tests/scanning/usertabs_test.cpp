@@ -177,6 +177,8 @@ TEST_F(UserTabsTest, RemovingTheSecondOfThreeTabs) {
   RemoveUserTab(1003, 0);
   EXPECT_TRUE(host_.Called("[0] SelectOtherTab"));
   EXPECT_EQ(Text("NumTabs"), "1");
+  ScannerPass();
+  EXPECT_EQ(scanners_.shutdowns, (std::vector<int32_t>{1002, 1003}));
   EXPECT_EQ(ErrorOf([] { RemoveUserTab(1003, 0); }), "FindTabInfo: Invalid tabid specified: 1003");
 }
 
