@@ -38,8 +38,7 @@ struct BenchEnvironment {
     ondo::SetIdentity(identity);
     ini = std::make_unique<ondo::TAdminIni>(folder + "/state.ini");
     ondo::SetStateIni(ini.get());
-    const fs::path library = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" / "ondo";
-    if (!ondo::BindIndexLibraryFrom(library.string())) std::abort();
+    if (!ondo::BindIndexLibraryFrom(ONDO_BENCH_LIBRARY_DIR)) std::abort();
   }
   ~BenchEnvironment() {
     ondo::ClearTabTable(0);
