@@ -25,14 +25,8 @@
 namespace ondo {
 namespace {
 
-constexpr const char* kTabsSection = "Tabs";
 constexpr const char* kTabCountKey = "NumTabs";
 
-TAdminIni& Settings() {
-  TAdminIni* ini = StateIni();
-  if (!ini) throw std::runtime_error("User tabs: no settings store");
-  return *ini;
-}
 
 std::string ScanSection(int32_t tabId) { return "Tab" + std::to_string(tabId) + "Scan"; }
 
@@ -66,8 +60,9 @@ std::string GiveSavedSearch(const TTabInfo& tab, const std::string& dataFile, in
   if (fs::exists(own, error)) return own;
   const std::string beside = SavedSearchBesideTable(dataFile);
   if (!beside.empty() && fs::is_regular_file(beside, error)) {
+    // A saved search of that name already there is the user's: it is used, never overwritten.
     const std::string copy = platform::JoinPath(folder, fs::path(beside).filename().string());
-    if (fs::copy_file(beside, copy, fs::copy_options::overwrite_existing, error)) return copy;
+    if (fs::exists(copy, error) || fs::copy_file(beside, copy, error)) return copy;
   }
   UserTabHost().SaveCurrentSearch(window, own);
   return own;
@@ -106,7 +101,7 @@ bool HandleReloadTabSearch(const platform::Msg& msg) {
 
 TabInfoPtr AddUserTab(const std::string& dataFile, int32_t window, const TSavedSearchTabFields* searchState) {
   IScannerVarConduit conduit = GetScannerVarConduit(true);
-  TAdminIni& ini = Settings();
+  TAdminIni& ini = TabSettings();
   TSettingsBatch batch(ini);
   TUserTabHost& host = UserTabHost();
   TSavedSearchTabFields fromFile;
@@ -151,7 +146,7 @@ TabInfoPtr AddUserTab(const std::string& dataFile, int32_t window, const TSavedS
 void RemoveUserTab(int32_t tabId, int32_t window) {
   IScannerVarConduit conduit = GetScannerVarConduit(true);
   const TabInfoPtr tab = FindTabInfo(tabId, window);
-  TAdminIni& ini = Settings();
+  TAdminIni& ini = TabSettings();
   TUserTabHost& host = UserTabHost();
   const bool serverSearch = tab->Kind == kServerSearchTab;
   if (!serverSearch) {
@@ -199,7 +194,7 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
 
 void LoadGeneric(TGenericLoadEvents& loadEvents, int32_t tabId) {
   if (tabId < kFirstUserTabId) throw std::runtime_error("BUG: Illegal call of LoadGeneric");
-  TAdminIni& ini = Settings();
+  TAdminIni& ini = TabSettings();
   const std::string section = ScanSection(tabId);
   loadEvents.SavedByte = ReadPosition(ini, section, "byte");
   loadEvents.LastGoodByte = ReadPosition(ini, section, "lastGoodByte");
@@ -211,7 +206,7 @@ void LoadGeneric(TGenericLoadEvents& loadEvents, int32_t tabId) {
 
 void FinishGenericLoad(TGenericLoadEvents& loadEvents, int32_t tabId) {
   if (!loadEvents.RescanNeeded && loadEvents.LastGoodByte != loadEvents.SavedByte) {
-    Settings().WriteString(ScanSection(tabId), "byte", std::to_string(loadEvents.LastGoodByte));
+    TabSettings().WriteString(ScanSection(tabId), "byte", std::to_string(loadEvents.LastGoodByte));
     loadEvents.SavedByte = loadEvents.LastGoodByte;
     loadEvents.RescanNeeded = true;
   }

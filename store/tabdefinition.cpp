@@ -23,7 +23,6 @@
 namespace ondo {
 namespace {
 
-constexpr const char* kTabsSection = "Tabs";
 constexpr const char* kExtraFieldName = "cols";
 constexpr int32_t kUserColumnWidth = 100;
 
@@ -38,11 +37,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
                                                          std::string(end));
 }
 
-TAdminIni& Settings() {
-  TAdminIni* ini = StateIni();
-  if (!ini) throw std::runtime_error("User tabs: no settings store");
-  return *ini;
-}
 
 void DefineExtraField(TDatabase* database, std::vector<TGenericFieldInfo>* infos, int32_t position) {
   if (database) database->DefineField(position, kExtraFieldName, kGenericTypeNone, 3, true, false, false, -1);
@@ -121,6 +115,12 @@ TDatabase* TabDatabaseMade(const TTabInfo& tab) {
 
 }  // namespace
 
+TAdminIni& TabSettings() {
+  TAdminIni* ini = StateIni();
+  if (!ini) throw std::runtime_error("User tabs: no settings store");
+  return *ini;
+}
+
 uint8_t NumberClass(std::string_view value) {
   size_t start = 0;
   while (start < value.size() && IsBlank(value[start])) ++start;
@@ -196,7 +196,7 @@ void InitTabData(TTabInfo& tab, int32_t window, const std::string& dataFile,
 }
 
 void DefineColumnsFromSettings(TDatabase* database, TTabInfo& tab) {
-  TAdminIni& ini = Settings();
+  TAdminIni& ini = TabSettings();
   const int32_t count = tab.ColumnCount();
   std::vector<TGenericFieldInfo>* infos = PrepareFields(database, count);
   for (int32_t i = 0; i < count; ++i) {
@@ -251,7 +251,7 @@ void DefineColumnsFromSample(TDatabase* database, TTabInfo& tab, const std::vect
 
 void SaveTabDefinition(TDatabase* database, const TTabInfo& tab, const std::string& keyPrefix,
                        const std::string& dataFile) {
-  TAdminIni& ini = Settings();
+  TAdminIni& ini = TabSettings();
   TSettingsBatch batch(ini);
   ini.WriteString(kTabsSection, keyPrefix + "File", dataFile);
   ini.WriteString(kTabsSection, keyPrefix + "Name", tab.Name);
@@ -313,7 +313,7 @@ bool DefineTabFromFile(TTabInfo& tab, const std::string& keyPrefix, const std::s
     if (searchState->SearchKind() == kInternetSearchKind) tab.UniqueField = tab.NameField;
   }
   if (tab.Kind != kServerSearchTab) SaveTabDefinition(database, tab, keyPrefix, dataFile);
-  Settings().UpdateFile();
+  TabSettings().UpdateFile();
   return true;
 }
 
@@ -328,7 +328,7 @@ void RedefineTab(int32_t tabId, const std::string& keyPrefix, const std::string&
 }
 
 void LoadUserTabFromSettings(int32_t window, TTabInfo& tab, int32_t) {
-  TAdminIni& ini = Settings();
+  TAdminIni& ini = TabSettings();
   const std::string dataFile = ini.ReadString(kTabsSection, tab.IniKey + "File", "");
   tab.Columns.resize(static_cast<size_t>(std::max(ini.ReadInteger(kTabsSection, tab.IniKey + "NumCols", 0), 0)));
   InitTabData(tab, window, dataFile, nullptr);

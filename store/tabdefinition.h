@@ -19,8 +19,13 @@
 namespace ondo {
 
 struct TTabInfo;
+class TAdminIni;
 class TDatabase;
 struct TSavedSearchTabFields;
+
+inline constexpr const char* kTabsSection = "Tabs";
+// The settings store; raises std::runtime_error when the start-up has made none.
+TAdminIni& TabSettings();
 
 // The classes a column's sampled values fall into. Number class: 4 nothing
 // but empty values, 3 whole numbers, 2 numbers with one ".", 1 with more
