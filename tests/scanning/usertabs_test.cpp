@@ -256,6 +256,11 @@ TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
   EXPECT_EQ(ini_.ReadInteger("Tab1001Scan", "byte", 0), 7);
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"EnableTabScanTimer 1001 on"}));
   EXPECT_EQ(ErrorOf([&] { LoadGeneric(*events, 5); }), "BUG: Illegal call of LoadGeneric");
+  LookupTabInfo(0, 1001)->Kind = kSocketTab;  // a socket-fed tab always reads on
+  ini_.WriteInteger("Tab1001Scan", "byte", size);
+  LoadGeneric(*events, 1001);
+  EXPECT_TRUE(events->RescanNeeded);
+  LookupTabInfo(0, 1001)->Kind = kTableTab;
 
   // 1535 defines the tab again and resets its data; a removed tab's messages do nothing.
   host_.calls.clear();
