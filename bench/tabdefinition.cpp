@@ -2,6 +2,8 @@
 // hole), which samples only the captions and the first 499 rows, and the
 // preview page of a 50-column row filled into a 20 KB template. Both run
 // over the real index library in a temporary data folder.
+#include "store/tabdefinition.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,7 +18,6 @@
 #include "store/database.h"
 #include "store/indexbinding.h"
 #include "store/previewtemplate.h"
-#include "store/tabdefinition.h"
 #include "store/tabtable.h"
 
 namespace {

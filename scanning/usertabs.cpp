@@ -1,10 +1,9 @@
 #include "scanning/usertabs.h"
 
+#include <QString>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-
-#include <QString>
 
 #include "core/adminini.h"
 #include "core/assertion.h"
@@ -26,7 +25,6 @@ namespace ondo {
 namespace {
 
 constexpr const char* kTabCountKey = "NumTabs";
-
 
 std::string ScanSection(int32_t tabId) { return "Tab" + std::to_string(tabId) + "Scan"; }
 
@@ -171,8 +169,9 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
   // the index library is gone.
   if (TUIDatabase* database = ReleaseTabDatabase(tab->DatabaseId).release()) {
     UnregisterDatabase(database);  // nothing finds it from now on
-    conduit->QueueScannerThreadEvent(TScannerThreadEvent(
-        [database, serverSearch] { RemoveTableDatabase(std::unique_ptr<TUIDatabase>(database), serverSearch); }));
+    conduit->QueueScannerThreadEvent(TScannerThreadEvent([database, serverSearch] {
+      RemoveTableDatabase(std::unique_ptr<TUIDatabase>(database), serverSearch);
+    }));
   }
 
   if (CurrentTabInfo(window) == tab) {
@@ -235,7 +234,8 @@ void InstallUserTabs() {
     };
   }
   SetTabTableHooks(std::move(hooks));
-  SetMainWindowHandler(WM_GENERIC_LOAD_BEGIN, [](platform::Msg& msg) { return HandleLoadMessage(msg, LoadGeneric); });
+  SetMainWindowHandler(WM_GENERIC_LOAD_BEGIN,
+                       [](platform::Msg& msg) { return HandleLoadMessage(msg, LoadGeneric); });
   SetMainWindowHandler(WM_GENERIC_LOAD_END,
                        [](platform::Msg& msg) { return HandleLoadMessage(msg, FinishGenericLoad); });
   SetMainWindowHandler(WM_RELOAD_TAB_SEARCH, HandleReloadTabSearch);

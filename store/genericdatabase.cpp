@@ -14,11 +14,13 @@ TGenericDatabase::TGenericDatabase(const TTabInfo& tab)
 }
 
 void TGenericLoadEvents::OnLoadStarting(int32_t databaseId, bool flag) {
-  if (flag) PostToDesktopMainWindow(WM_GENERIC_LOAD_BEGIN, static_cast<platform::WPARAM>(databaseId), databaseId);
+  if (flag)
+    PostToDesktopMainWindow(WM_GENERIC_LOAD_BEGIN, static_cast<platform::WPARAM>(databaseId), databaseId);
 }
 
 void TGenericLoadEvents::OnLoadCompleting(int32_t databaseId, bool flag) {
-  if (flag) PostToDesktopMainWindow(WM_GENERIC_LOAD_END, static_cast<platform::WPARAM>(databaseId), databaseId);
+  if (flag)
+    PostToDesktopMainWindow(WM_GENERIC_LOAD_END, static_cast<platform::WPARAM>(databaseId), databaseId);
 }
 
 TGenericLoadEvents* GenericLoadEvents(int32_t databaseId) {

@@ -19,7 +19,8 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 bool SameIgnoringCase(char a, char b) { return LowerAscii(a) == LowerAscii(b); }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && std::equal(start.begin(), start.end(), text.begin(), SameIgnoringCase);
+  return text.size() >= start.size() &&
+         std::equal(start.begin(), start.end(), text.begin(), SameIgnoringCase);
 }
 
 constexpr std::string_view kFieldStart = "<!--FIELD_";
@@ -56,8 +57,8 @@ void FillFieldPlaceholders(std::string& page, const TTabInfo& tab, TDatabase& da
   const std::string_view view(page);
   size_t from = 0;
   for (;;) {
-    const auto at = std::search(view.begin() + static_cast<std::ptrdiff_t>(from), view.end(), kFieldStart.begin(),
-                                kFieldStart.end(), SameIgnoringCase);
+    const auto at = std::search(view.begin() + static_cast<std::ptrdiff_t>(from), view.end(),
+                                kFieldStart.begin(), kFieldStart.end(), SameIgnoringCase);
     if (at == view.end()) break;
     const size_t start = static_cast<size_t>(at - view.begin());
     const std::string_view rest = view.substr(start + kFieldStart.size());
@@ -110,7 +111,8 @@ bool FillPreviewTemplate(const std::string& templateText, const std::string& out
     if (!address.ends_with('/')) address += '/';
     ReplaceAllIgnoringCase(page, "</head>", "<base href=\"" + EscapeHtml(address) + "\"></head>");
   }
-  if (TDatabase* database = tab ? TabDatabase(*tab) : nullptr) FillFieldPlaceholders(page, *tab, *database, item);
+  if (TDatabase* database = tab ? TabDatabase(*tab) : nullptr)
+    FillFieldPlaceholders(page, *tab, *database, item);
   std::remove(outputFile.c_str());
   std::ofstream out(outputFile, std::ios::binary | std::ios::trunc);
   out << page;

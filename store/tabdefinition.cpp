@@ -1,7 +1,6 @@
 #include "store/tabdefinition.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -33,10 +32,9 @@ bool AllDigits(std::string_view text) {
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && EqualsIgnoringCase(std::string(text.substr(text.size() - end.size())),
-                                                         std::string(end));
+  return text.size() >= end.size() &&
+         EqualsIgnoringCase(std::string(text.substr(text.size() - end.size())), std::string(end));
 }
-
 
 void DefineExtraField(TDatabase* database, std::vector<TGenericFieldInfo>* infos, int32_t position) {
   if (database) database->DefineField(position, kExtraFieldName, kGenericTypeNone, 3, true, false, false, -1);
@@ -129,7 +127,8 @@ uint8_t NumberClass(std::string_view value) {
   while (end > start && IsBlank(value[end - 1])) --end;
   if (value[start] == '-') ++start;
   const std::string_view number = value.substr(start, end - start);
-  if (number.size() > 1 && number[0] == '0' && number[1] >= '0' && number[1] <= '9') return 0;  // a code like 0123
+  if (number.size() > 1 && number[0] == '0' && number[1] >= '0' && number[1] <= '9')
+    return 0;  // a code like 0123
   int digits = 0;
   int points = 0;
   for (const char c : number) {
@@ -166,7 +165,9 @@ int32_t SampledDataType(const TColumnSample& sample) {
   return n == 1 ? kGenericTypeDotted : n == 2 ? kGenericTypeNumber : kGenericTypeWhole;
 }
 
-bool HasSavedSearchExtension(std::string_view path) { return EndsWithIgnoringCase(path, kSavedSearchExtension); }
+bool HasSavedSearchExtension(std::string_view path) {
+  return EndsWithIgnoringCase(path, kSavedSearchExtension);
+}
 
 std::string SavedSearchBesideTable(const std::string& dataFile) {
   static constexpr std::string_view kTable = ".table";
@@ -201,7 +202,9 @@ void DefineColumnsFromSettings(TDatabase* database, TTabInfo& tab) {
   std::vector<TGenericFieldInfo>* infos = PrepareFields(database, count);
   for (int32_t i = 0; i < count; ++i) {
     const std::string key = tab.IniKey + "Column" + std::to_string(i);
-    auto text = [&](const char* name, const std::string& def) { return ini.ReadString(kTabsSection, key + name, def); };
+    auto text = [&](const char* name, const std::string& def) {
+      return ini.ReadString(kTabsSection, key + name, def);
+    };
     auto flag = [&](const char* name, bool def) { return ini.ReadBool(kTabsSection, key + name, def); };
     TColumnInfo& column = tab.Columns[static_cast<size_t>(i)];
     column.Caption = text("Name", "");
@@ -210,7 +213,9 @@ void DefineColumnsFromSettings(TDatabase* database, TTabInfo& tab) {
     if (!AllDigits(fieldName)) fieldName = std::to_string(i);
     column.RightAlign = flag("RightAlign", false);
     column.KeepRightEnd = flag("Right", false);
-    column.Kind = flag("Date", false) ? kColumnDateTime : flag("Comma", column.RightAlign) ? kColumnNumber : kColumnText;
+    column.Kind = flag("Date", false)                ? kColumnDateTime
+                  : flag("Comma", column.RightAlign) ? kColumnNumber
+                                                     : kColumnText;
     column.HasSearchEdit = flag("Search", false);
     column.Width = kUserColumnWidth;
     const bool big = flag("IsBig", false);
@@ -243,7 +248,8 @@ void DefineColumnsFromSample(TDatabase* database, TTabInfo& tab, const std::vect
                          : i == tab.FlagsField      ? kColumnFileFlags
                                                     : kColumnText;
     TColumnInfo& column = tab.Columns[static_cast<size_t>(i)];
-    SetColumnInfo(column, captions[static_cast<size_t>(i)], i, sample.numberClass > 0, false, kind, kUserColumnWidth);
+    SetColumnInfo(column, captions[static_cast<size_t>(i)], i, sample.numberClass > 0, false, kind,
+                  kUserColumnWidth);
     if (database) database->SetColumnCaption(column.Caption, i);
   }
   DefineExtraField(database, infos, count);
@@ -261,7 +267,8 @@ void SaveTabDefinition(TDatabase* database, const TTabInfo& tab, const std::stri
   for (int32_t i = 0; i < tab.ColumnCount(); ++i) {
     const TColumnInfo& column = tab.Columns[static_cast<size_t>(i)];
     TGenericFieldInfo info{std::to_string(i), kGenericTypeText, false, true};
-    if (generic && static_cast<size_t>(i) < generic->FieldInfos.size()) info = generic->FieldInfos[static_cast<size_t>(i)];
+    if (generic && static_cast<size_t>(i) < generic->FieldInfos.size())
+      info = generic->FieldInfos[static_cast<size_t>(i)];
     const std::string key = keyPrefix + "Column" + std::to_string(i);
     ini.WriteString(kTabsSection, key + "Name", column.Caption);
     ini.WriteString(kTabsSection, key + "FieldName", info.FieldName);
@@ -321,7 +328,9 @@ void RedefineTab(int32_t tabId, const std::string& keyPrefix, const std::string&
                  const TSavedSearchTabFields* searchState) {
   TabInfoPtr tab = LookupTabInfo(0, tabId);
   if (!tab) return;
-  const std::string file = !dataFile.empty() ? dataFile : tab->TabData ? tab->TabData->DataFile : std::string();
+  const std::string file = !dataFile.empty() ? dataFile
+                           : tab->TabData    ? tab->TabData->DataFile
+                                             : std::string();
   const std::string prefix = !keyPrefix.empty() ? keyPrefix : tab->IniKey;
   if (prefix.empty()) return;
   DefineTabFromFile(*tab, prefix, file, searchState);
@@ -330,7 +339,8 @@ void RedefineTab(int32_t tabId, const std::string& keyPrefix, const std::string&
 void LoadUserTabFromSettings(int32_t window, TTabInfo& tab, int32_t) {
   TAdminIni& ini = TabSettings();
   const std::string dataFile = ini.ReadString(kTabsSection, tab.IniKey + "File", "");
-  tab.Columns.resize(static_cast<size_t>(std::max(ini.ReadInteger(kTabsSection, tab.IniKey + "NumCols", 0), 0)));
+  tab.Columns.resize(
+      static_cast<size_t>(std::max(ini.ReadInteger(kTabsSection, tab.IniKey + "NumCols", 0), 0)));
   InitTabData(tab, window, dataFile, nullptr);
   DefineColumnsFromSettings(TabDatabaseMade(tab), tab);
 }

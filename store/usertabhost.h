@@ -45,7 +45,9 @@ class TUserTabHost {
   virtual ~TUserTabHost() = default;
 
   // Saved searches: reads the file; false when it cannot.
-  virtual bool ReadSavedSearch(const std::string& /*path*/, TSavedSearchTabFields& /*fields*/) { return false; }
+  virtual bool ReadSavedSearch(const std::string& /*path*/, TSavedSearchTabFields& /*fields*/) {
+    return false;
+  }
   // Writes the search now on screen of the window to the file.
   virtual void SaveCurrentSearch(int32_t /*window*/, const std::string& /*path*/) {}
   // Makes the file a search node, appended to the global list, added at the

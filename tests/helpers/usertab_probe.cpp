@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
   ondo::SetMainThreadId(std::this_thread::get_id());
   ondo::CreateVarConduits();
   const std::string library = (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-                               ".." / ".." / "lib" / "ondo").lexically_normal().string();
+                               ".." / ".." / "lib" / "ondo")
+                                  .lexically_normal()
+                                  .string();
   if (!ondo::BindIndexLibraryFrom(library)) {
     std::fprintf(stderr, "the index library cannot be bound from %s\n", library.c_str());
     return 3;

@@ -246,7 +246,8 @@ TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
   ASSERT_NE(events, nullptr);
   EXPECT_EQ(events->SavedByte, size);
   EXPECT_FALSE(events->RescanNeeded);
-  EXPECT_EQ(GetScannerVarConduit(false)->GetCurScanState(1001, kGenericScannerClient).ScanState, kScanRequestStop);
+  EXPECT_EQ(GetScannerVarConduit(false)->GetCurScanState(1001, kGenericScannerClient).ScanState,
+            kScanRequestStop);
   EXPECT_TRUE(host_.calls.empty());
 
   // A last complete pass behind the saved position: back to it, and a rescan.

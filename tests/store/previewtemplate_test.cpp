@@ -18,7 +18,8 @@ class PreviewTemplateTest : public TabTableTest {
     tab->Name = "Goods";
     tab->TabId = tab->DatabaseId = 1001;
     tab->IniKey = "Tab0";
-    ASSERT_TRUE(DefineTabFromFile(*tab, "Tab0", WriteTestFile("goods.txt", "Title\tPrice $\tNote\nx\ty\tz\n"), nullptr));
+    ASSERT_TRUE(DefineTabFromFile(*tab, "Tab0", WriteTestFile("goods.txt", "Title\tPrice $\tNote\nx\ty\tz\n"),
+                                  nullptr));
     TDatabase* database = FindDatabase(1001);
     ASSERT_NE(database, nullptr);
     ASSERT_TRUE(database->Load());
@@ -45,23 +46,28 @@ TEST_F(PreviewTemplateTest, PlaceholdersTakeEscapedFieldTexts) {
       "<!--FIELD_9_TEXT--></body></html>",
       "file:///opt/ondo");
   EXPECT_EQ(page,
-            "<html><head><title>Tea &amp; Co</title><base href=\"file:///opt/ondo/\"></head><body><p>Tea &amp; Co</p>"
+            "<html><head><title>Tea &amp; Co</title><base href=\"file:///opt/ondo/\"></head><body><p>Tea "
+            "&amp; Co</p>"
             "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>"
             "<a title=\"&quot; onmouseover=&quot;alert(1)\">&quot; onmouseover=&quot;alert(1)</a>"
             "<!--FIELD_9_TEXT--></body></html>");
 }
 
 TEST_F(PreviewTemplateTest, BaseAddress) {
-  EXPECT_EQ(Fill("<head></head>", "http://server:80/ondo/"), "<head><base href=\"http://server:80/ondo/\"></head>");
-  EXPECT_EQ(Fill("<head></head>", "http://x/\"><script>"), "<head><base href=\"http://x/&quot;&gt;&lt;script&gt;/\"></head>");
-  EXPECT_EQ(Fill("<p><!--FIELD_1_TEXT--></p>", "file:///opt/ondo"), "<p>Tea &amp; Co</p>");  // no head: no base
+  EXPECT_EQ(Fill("<head></head>", "http://server:80/ondo/"),
+            "<head><base href=\"http://server:80/ondo/\"></head>");
+  EXPECT_EQ(Fill("<head></head>", "http://x/\"><script>"),
+            "<head><base href=\"http://x/&quot;&gt;&lt;script&gt;/\"></head>");
+  EXPECT_EQ(Fill("<p><!--FIELD_1_TEXT--></p>", "file:///opt/ondo"),
+            "<p>Tea &amp; Co</p>");  // no head: no base
   EXPECT_EQ(Fill("<head></head>", ""), "<head></head>");
 }
 
 TEST_F(PreviewTemplateTest, TemplateFromAFile) {
   EXPECT_EQ(Fill(WriteTestFile("goods.txt.template", "<b><!--FIELD_1_TEXT--></b>\n"), "", true),
             "<b>Tea &amp; Co</b>\n");
-  EXPECT_FALSE(FillPreviewTemplate(TestPath("missing.template"), TestPath("other.html"), 1001, true, "", 0, item_));
+  EXPECT_FALSE(
+      FillPreviewTemplate(TestPath("missing.template"), TestPath("other.html"), 1001, true, "", 0, item_));
   // A tab that is not there fills nothing.
   WriteTestFile("page.html", "old");
   EXPECT_TRUE(FillPreviewTemplate("<!--FIELD_1_TEXT-->", TestPath("page.html"), 1077, false, "", 0, item_));

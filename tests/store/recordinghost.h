@@ -23,27 +23,37 @@ class TRecordingHost : public TUserTabHost {
     fields = at->second;
     return true;
   }
-  void SaveCurrentSearch(int32_t window, const std::string& path) override { Note(Window(window) + "SaveCurrentSearch " + path); }
-  void AddSearchNode(int32_t window, const std::string& path) override { Note(Window(window) + "AddSearchNode " + path); }
+  void SaveCurrentSearch(int32_t window, const std::string& path) override {
+    Note(Window(window) + "SaveCurrentSearch " + path);
+  }
+  void AddSearchNode(int32_t window, const std::string& path) override {
+    Note(Window(window) + "AddSearchNode " + path);
+  }
   void ClearSearchSelection(int32_t window) override { Note(Window(window) + "ClearSearchSelection"); }
   std::unique_ptr<TUIDatabase> CreateServerSearchDatabase(const TTabInfo& tab) override {
     Note("CreateServerSearchDatabase " + std::to_string(tab.TabId));
     return serverDatabase ? serverDatabase(tab) : nullptr;
   }
-  void CreateTabPanel(int32_t window, TTabInfo& tab) override { Note(Window(window) + "CreateTabPanel " + Id(tab)); }
+  void CreateTabPanel(int32_t window, TTabInfo& tab) override {
+    Note(Window(window) + "CreateTabPanel " + Id(tab));
+  }
   bool HasHeaderForm(int32_t) override { return headerForm; }
   int32_t AddTabButton(int32_t window, TTabInfo& tab) override {
     Note(Window(window) + "AddTabButton " + Id(tab));
     return nextButton++;
   }
-  void RemoveTabButton(int32_t window, TTabInfo& tab) override { Note(Window(window) + "RemoveTabButton " + Id(tab)); }
+  void RemoveTabButton(int32_t window, TTabInfo& tab) override {
+    Note(Window(window) + "RemoveTabButton " + Id(tab));
+  }
   void MakeTabCurrent(int32_t window, int32_t tabId) override {
     Note(Window(window) + "MakeTabCurrent " + std::to_string(tabId));
   }
   void SelectOtherTab(int32_t window) override { Note(Window(window) + "SelectOtherTab"); }
   void TabsChanged(int32_t window) override { Note(Window(window) + "TabsChanged"); }
   bool HasMainForm(int32_t) override { return mainForm; }
-  void BuildHeaderPanels(int32_t window, TTabInfo& tab) override { Note(Window(window) + "BuildHeaderPanels " + Id(tab)); }
+  void BuildHeaderPanels(int32_t window, TTabInfo& tab) override {
+    Note(Window(window) + "BuildHeaderPanels " + Id(tab));
+  }
   QObject* FindToolbar(int32_t window, const std::string& name) override {
     Note(Window(window) + "FindToolbar " + name);
     return toolbar;

@@ -42,8 +42,8 @@ class TabDefinitionTest : public TabTableTest {
 
 TEST(TabDefinition, NumberClassesOfValues) {
   const std::pair<const char*, int> cases[] = {
-      {"", 4},    {"   ", 4}, {"12", 3},  {" 12 ", 3}, {"-12", 3}, {"1.5", 2},  {"1.2.3", 1}, {"0123", 0},
-      {"0.5", 2}, {"0", 3},   {"-", 0},   {".", 0},    {"12a", 0}, {"1 2", 0}, {"-0123", 0},
+      {"", 4},    {"   ", 4}, {"12", 3}, {" 12 ", 3}, {"-12", 3}, {"1.5", 2}, {"1.2.3", 1}, {"0123", 0},
+      {"0.5", 2}, {"0", 3},   {"-", 0},  {".", 0},    {"12a", 0}, {"1 2", 0}, {"-0123", 0},
   };
   for (const auto& [value, want] : cases) EXPECT_EQ(NumberClass(value), want) << '"' << value << '"';
 }
@@ -79,8 +79,9 @@ TEST_F(TabDefinitionTest, SampledColumnsGiveTypesKindsAndAlignment) {
     int type;
     uint8_t kind;
     bool right, big;
-  } const want[] = {{3, kColumnNumber, true, false}, {4, kColumnText, true, false}, {2, kColumnDateTime, false, false},
-                    {1, kColumnText, false, false},  {3, kColumnNumber, true, false}, {3, kColumnNumber, true, false},
+  } const want[] = {{3, kColumnNumber, true, false},    {4, kColumnText, true, false},
+                    {2, kColumnDateTime, false, false}, {1, kColumnText, false, false},
+                    {3, kColumnNumber, true, false},    {3, kColumnNumber, true, false},
                     {0, kColumnText, false, true}};
   for (int i = 0; i < 7; ++i) {
     const std::string c = "Column" + std::to_string(i);
@@ -124,7 +125,8 @@ TEST_F(TabDefinitionTest, SamplingStopsAfterTheFiveHundredthLine) {
 
 TEST_F(TabDefinitionTest, CompanionFilesGiveKindPositionsAndTemplate) {
   const std::string file = DataFile("feed.txt", {"Id\tFlags\tName", "1\t011\tx"});
-  WriteTestFile("feed.txt.ini", "[INet]\nDBLocation=feeds.example\nDBPort=4100\nUniqueField=0\nFlags=1\nName=2\n");
+  WriteTestFile("feed.txt.ini",
+                "[INet]\nDBLocation=feeds.example\nDBPort=4100\nUniqueField=0\nFlags=1\nName=2\n");
   WriteTestFile("feed.txt.template", "<p><!--FIELD_3_TEXT--></p>");
   ASSERT_TRUE(DefineTabFromFile(tab_, "Tab0", file, nullptr));
   EXPECT_EQ(tab_.Kind, kSocketTab);
@@ -185,7 +187,8 @@ TEST_F(TabDefinitionTest, MissingDataFileLeavesTheTab) {
 }
 
 TEST_F(TabDefinitionTest, SettingsGiveBackTheSameDefinition) {
-  const std::string file = DataFile("sales.table", {"Count\tWhen\tNote\tBody", "12\t2004-01-02 10:00\tx\t" + std::string(70000, 'b')});
+  const std::string file = DataFile(
+      "sales.table", {"Count\tWhen\tNote\tBody", "12\t2004-01-02 10:00\tx\t" + std::string(70000, 'b')});
   ASSERT_TRUE(DefineTabFromFile(tab_, "Tab0", file, nullptr));
   ini_.WriteString("Tabs", "Tab0Column2FieldName", "note");  // not digits: the position instead
   TTabInfo again;
