@@ -202,6 +202,7 @@ bool UpgradeSourceSearch(TSearchState& state) {
       if (upper == "FILENAME") column.Name = "Name";
       else if (upper == "FILE TYPE") column.Name = "Type";
       else continue;
+      column.ColumnPosition = ColumnIndexOfCaption(*tab, column.Name);
       changed = true;
     }
     auto source = HiddenColumn("Source", ColumnIndexOfCaption(*tab, "Source"));
