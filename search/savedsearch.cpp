@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/asciitext.h"
 #include "core/assertion.h"
 #include "core/atomicwrite.h"
+#include "core/buildidentity.h"
 #include "core/textfiles.h"
 #include "search/searchicons.h"
 #include "search/searchrandom.h"
@@ -145,6 +147,7 @@ bool TSearchState::LoadFromFile(const TSearchReadOptions& options) {
   if (!ReadWholeFile(path, text)) return false;
   ReadXml(text, options);
   if (IconIndex < 0) IconIndex = IconIndexOfFile(path);
+  if (Edition() == kEditionPortal && AsciiUpperText(TabName) == "IM" && IconIndex == 5) IconIndex = 10;
   return true;
 }
 

@@ -184,7 +184,8 @@ class TSearchState {
   void ReadXml(std::string_view document, const TSearchReadOptions& options = {});
   // Reads the file at GetFilePath (or its extension spelt in another case
   // when only that exists); a negative icon is then taken from the file's
-  // icon scan. A missing file leaves the state as it was (false).
+  // icon scan; in the portal edition an "IM" search of icon 5 gets 10. A
+  // missing file leaves the state as it was (false).
   bool LoadFromFile(const TSearchReadOptions& options = {});
   // ReadXml, then the icon must be non-negative (internal check; with
   // peerText EInvalidSearchText).

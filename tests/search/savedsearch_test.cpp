@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/assertion.h"
+#include "core/buildidentity.h"
 #include "core/crc32.h"
 #include "core/numbers.h"
 #include "tests/search/savedsearch_fixture.h"
@@ -319,6 +320,21 @@ TEST_F(SavedSearchTest, SavingReplacesAReadOnlyFileAndLeavesNoSecondSpelling) {
   EXPECT_EQ(none.Search, "kept");
   TSearchState noFolder;
   EXPECT_THROW(noFolder.SaveToFile(), AssertionFailure);
+}
+
+TEST_F(SavedSearchTest, AnImSearchOfTheOtherTabsIconGetsTheServerIconInThePortalEdition) {
+  Write("Chat.Ondo", "<SearchState Version=\"1\" TabName=\"im\"></SearchState>");
+  for (const int edition : {kEditionStandard, kEditionPortal}) {
+    BuildFlags flags;
+    flags.edition = edition;
+    ApplyBuildFlags(flags);
+    TSearchState state;
+    state.SetFolder(folder_);
+    state.SetBaseName("Chat");
+    ASSERT_TRUE(state.LoadFromFile());
+    EXPECT_EQ(state.IconIndex, edition == kEditionPortal ? 10 : 5) << edition;
+  }
+  ApplyBuildFlags(BuildFlags{});
 }
 
 TEST_F(SavedSearchTest, ACloneIsTheSameSearchWithTheSameIdentity) {
