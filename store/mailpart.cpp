@@ -113,21 +113,27 @@ void TMailPart::ReadHeaders(TLineReader& reader, std::size_t total) {
   for (std::string& header : headers_) header = NormaliseHeaderLine(header);
 }
 
+bool TMailPart::ReadBodyUpTo(std::string_view text, TLineReader& reader, std::string_view marker,
+                             std::string_view& line, std::size_t& lineStart) {
+  const std::size_t bodyStart = reader.Position();
+  bool found = false;
+  while (!found && reader.Next(line, lineStart)) {
+    Progress(text.size(), reader.Position());
+    found = line.starts_with(marker);
+  }
+  // Up to the marker line, the line break before it included.
+  rawBody_ = text.substr(bodyStart, (found ? lineStart : text.size()) - bodyStart);
+  return found;
+}
+
 void TMailPart::ParseMultipart(std::string_view text, TLineReader& reader) {
   const std::string boundary = GetBoundary();
   const std::string start = "--" + boundary;
   const std::string end = start + "--";
-  const std::size_t bodyStart = reader.Position();
   std::string_view line;
   std::size_t lineStart = 0;
-  bool found = false;
-  while (!found && reader.Next(line, lineStart)) {
-    Progress(text.size(), reader.Position());
-    found = line.starts_with(start);
-  }
-  // Up to the delimiter line, the line break before it included: the preamble.
-  rawBody_ = text.substr(bodyStart, (found ? lineStart : text.size()) - bodyStart);
-  if (!found || line.starts_with(end)) return;
+  // The body before the first delimiter is the preamble.
+  if (!ReadBodyUpTo(text, reader, start, line, lineStart) || line.starts_with(end)) return;
 
   std::size_t partStart = reader.Position();
   bool collected = false;
@@ -153,16 +159,9 @@ void TMailPart::ParseMultipart(std::string_view text, TLineReader& reader) {
 
 void TMailPart::ParseUuencodeBlocks(std::string_view text, TLineReader& reader) {
   constexpr std::string_view kBegin = "begin 6";
-  const std::size_t bodyStart = reader.Position();
   std::string_view line;
   std::size_t lineStart = 0;
-  bool found = false;
-  while (!found && reader.Next(line, lineStart)) {
-    Progress(text.size(), reader.Position());
-    found = line.starts_with(kBegin);
-  }
-  rawBody_ = text.substr(bodyStart, (found ? lineStart : text.size()) - bodyStart);
-  if (!found) return;
+  if (!ReadBodyUpTo(text, reader, kBegin, line, lineStart)) return;
 
   ConvertToUuencodedMultipart();
   std::string fileName;

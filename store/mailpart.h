@@ -169,6 +169,10 @@ class TMailPart {
   // Parses a text the part keeps as its own buffer.
   void ParseOwnedText(std::string text, bool parseHeaders);
   void ReadHeaders(TLineReader& reader, std::size_t total);
+  // Reads the body up to the first line that begins with `marker` (that
+  // line in `line`); false when none does (the body runs to the end).
+  bool ReadBodyUpTo(std::string_view text, TLineReader& reader, std::string_view marker, std::string_view& line,
+                    std::size_t& lineStart);
   void ParseMultipart(std::string_view text, TLineReader& reader);
   void ParseUuencodeBlocks(std::string_view text, TLineReader& reader);
   void ConvertToUuencodedMultipart();
