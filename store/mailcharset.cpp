@@ -73,7 +73,7 @@ std::string IconvName(std::string_view charset) {
 bool ConvertCleanly(std::string_view bytes, const std::string& charset, std::string& out) {
   iconv_t cd = iconv_open("UTF-8", charset.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.assign(bytes.size() * 4 + 16, '\0');
+  out.assign(bytes.size() * 2 + 16, '\0');  // grown when it does not suffice
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
   char* dst = out.data();

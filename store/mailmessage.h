@@ -8,9 +8,6 @@
 // accessors; DecodeBody (or BeginDecode/DecodeNextLine) on a chosen part
 // before reading its decoded body.
 //
-// This parser is not yet wired into the running program: the e-mail item,
-// the attachment queue and the mail sources read messages through it.
-//
 // One thread at a time; never raises for any message text.
 #include <cstdint>
 #include <functional>
