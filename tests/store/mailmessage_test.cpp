@@ -103,6 +103,13 @@ TEST(MailMessage, BrokenBoundaries) {
   none.IndexParts();
   EXPECT_EQ(none.MixedPart(), &none);
   EXPECT_EQ(none.Attachments().Count(), 0);
+  // A boundary longer than 99 characters still tells its parts from its end.
+  const std::string b(120, 'q');
+  TMailMessage2000 longBoundary;
+  longBoundary.ParseText("Content-Type: multipart/mixed; boundary=" + b + "\r\n\r\n--" + b + "\r\n\r\none\r\n--" + b +
+                             "\r\n\r\ntwo\r\n--" + b + "--\r\n",
+                         true);
+  EXPECT_EQ(longBoundary.SubParts().Count(), 2);
 }
 
 TEST(MailMessage, UuencodedMessageBecomesMultipart) {

@@ -62,6 +62,10 @@ TEST(MimeCodecs, MailTextToUtf8FallsBackInOrder) {
   EXPECT_EQ(MailTextToUtf8("\x80\x81", ""), "\xE2\x82\xAC\xC2\x81");
   EXPECT_EQ(MailTextToUtf8(std::string("a\0b", 3), ""), "ab");
   EXPECT_EQ(MailTextToUtf8("\xA4", "iso-8859-15"), "\xE2\x82\xAC");
+  // Three bytes out for each byte in: the conversion's buffer grows.
+  std::string euros;
+  for (int i = 0; i < 1000; ++i) euros += "\xE2\x82\xAC";
+  EXPECT_EQ(MailTextToUtf8(std::string(1000, '\x80'), "windows-1252"), euros);
 }
 
 TEST(MimeCodecs, DecodeEncodedWordsOfALongHeaderStaysLinear) {
