@@ -6,7 +6,7 @@
 // Buffers. A part is parsed from a byte range that the caller keeps alive and
 // unchanged for as long as the part (and its message) is used: raw bodies and
 // sub-parts are ranges of that one buffer, nothing is written into it and
-// nothing is copied except header lines. Texts the parser makes itself (the
+// only header lines are copied out of it. Texts the parser makes itself (the
 // text part of a uuencoded message, a body stored as base64) are owned by
 // their part. LoadFromStream/LoadFromBytes keep a copy of their own.
 //
@@ -17,7 +17,7 @@
 // Robustness. Any byte sequence parses: lines of any length, missing or
 // broken boundaries, missing headers, NUL bytes. Nothing raises (except the
 // misuse noted at ParseText), nothing reads outside the buffer, and the time
-// grows with the size of the message. Multiparts nested deeper than
+// grows with the size of the message times its nesting depth. Multiparts nested deeper than
 // kMaxMultipartNesting are not split further: such a part keeps its headers
 // and raw body and counts as one attachment (Opaque()).
 //
