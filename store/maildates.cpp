@@ -1,7 +1,6 @@
 #include "store/maildates.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/utf8.h"
-#include "store/mailheaders.h"
 #include "store/maildates.h"
 #include "store/mimecodecs.h"
 

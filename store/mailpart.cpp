@@ -3,7 +3,6 @@
 #include "store/mailpart.h"
 
 #include <iterator>
-#include <new>
 
 #include "store/mailheaders.h"
 #include "store/mailmessage.h"
