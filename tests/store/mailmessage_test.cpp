@@ -160,7 +160,14 @@ TEST(MailMessage, TransferEncodings) {
     while (!m.DecodeNextLine()) ++steps;
     EXPECT_EQ(m.DecodedBody(), c.decoded) << c.encoding;
     EXPECT_TRUE(m.Decoded());
+    EXPECT_TRUE(m.DecodeNextLine());
   }
+  // A decoded uucode body is kept as base64.
+  TMailMessage2000 uu;
+  uu.ParseText("Content-Type: application/x\r\nContent-Transfer-Encoding: uucode\r\n\r\nbegin 644 x\r\n#86)C\r\nend\r\n", true);
+  uu.DecodeBody();
+  EXPECT_EQ(uu.GetHeaderValue("Content-Transfer-Encoding"), "base64");
+  EXPECT_EQ(uu.RawBody(), "YWJj\r\n");
 }
 
 TEST(MailMessage, Recipients) {
@@ -199,7 +206,7 @@ TEST(MailMessage, DateFallsBackToTheEarliestHop) {
       "Received: from a.example (a [10.0.0.1]) by b.example (Postfix) with ESMTP id 1 for <u@b>; "
       "Tue, 6 Jan 2004 10:30:00 +0000\r\n"
       "Received: from c.example by d.example; Mon, 5 Jan 2004 08:00:00 +0000\r\n"
-      "Date: not a date\r\n\r\n",
+      "Date: Tue, 6 Foo 2004 10:00:00 GMT\r\n\r\n",  // an unknown month: unreadable
       true);
   ASSERT_EQ(m.ReceivedCount(), 2);
   const TReceived hop = m.GetReceived(0);
