@@ -175,9 +175,17 @@ class TSearchState {
   // The state's tab in window 0; null when there is none.
   TabInfoPtr FindTab() const;
 
-  // Reads the state from a whole document (see savedsearchreader.cpp for the
-  // parser model). Everything the document names replaces the state; the
-  // rest keeps the reset values. Raises EInvalidSavedSearchesVersion,
+  // Reads the state from a whole document. The parser resolves references
+  // once (a text written "&#38;#60;" reads "&#60;"); contents are trimmed
+  // with inner white space packed to one blank, and an empty or blank
+  // element gives no value; each start tag counts wherever it stands and
+  // unknown tags are passed over. The structure names and examples, written
+  // escaped twice, take one more DecodeNumericEntities. The default UID is
+  // StringCrc32 of the document with the declaration line put in front when
+  // it lacks one. Everything the document names replaces the state; the
+  // rest keeps the reset values. Column states and the sort order need the
+  // tab; without it they are dropped, and with it an empty sort order gets
+  // the first old column sort or the tab's first column ascending. Raises EInvalidSavedSearchesVersion,
   // EConvertError (core/numbers.h) for a number that does not convert, and
   // AssertionFailure ("SavedSearches") for a missing required value; with
   // peerText both of the latter become EInvalidSearchText.
