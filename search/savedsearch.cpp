@@ -15,7 +15,6 @@
 namespace ondo {
 namespace {
 
-constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\"?>\r\n";
 constexpr std::size_t kExtensionLength = 5;  // ".ondo"
 
 bool EndsWithOndo(std::string_view name) {
@@ -162,7 +161,7 @@ void TSearchState::SaveToFile() const {
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   const std::string path = GetFilePath();
-  std::string text(kXmlDeclaration);
+  std::string text(kSearchXmlDeclaration);
   text += WriteXml();
   // A read-only file is replaced all the same: the new file takes its mode.
   std::string reason;

@@ -47,6 +47,8 @@ inline constexpr uint8_t kSampleSearch = 3;
 inline constexpr uint32_t kSearchRandomBound = 2000000000;
 inline constexpr const char* kDefaultServerCommand = "ondoproxy.dll";
 inline constexpr const char* kLocalServerHost = "localhost";
+// The first line of a saved-search file.
+inline constexpr std::string_view kSearchXmlDeclaration = "<?xml version=\"1.0\"?>\r\n";
 
 // A file name that is no saved-search name; the message is the name.
 class EInvalidStateName : public std::runtime_error {

@@ -23,7 +23,6 @@
 namespace ondo {
 namespace {
 
-constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\"?>\r\n";
 
 uint8_t TypeOfWord(const std::string& word) {
   const std::string lower = LowerCaseText(word);
@@ -237,10 +236,10 @@ class TSearchStateReader {
 
 void TSearchState::ReadXml(std::string_view document, const TSearchReadOptions& options) {
   uint32_t defaultUid = 0;
-  if (document.substr(0, kXmlDeclaration.size()) == kXmlDeclaration) {
+  if (document.substr(0, kSearchXmlDeclaration.size()) == kSearchXmlDeclaration) {
     defaultUid = StringCrc32(document);
   } else {
-    std::string text(kXmlDeclaration);
+    std::string text(kSearchXmlDeclaration);
     text += document;
     defaultUid = StringCrc32(text);
   }
