@@ -11,6 +11,7 @@
 
 #include "core/chartables.h"
 #include "core/startupservices.h"
+#include "indexlib/ondolib.h"
 #include "platform/folders.h"
 #include "scanning/filechecks.h"
 #include "scanning/scanclock.h"
@@ -21,6 +22,8 @@
 
 namespace ondo {
 namespace {
+
+static_assert(TTextIndexTarget::kBodyFull == kBodyFull, "the index's answer for a full body");
 
 constexpr int kRequestSendLimitMs = 20000;
 constexpr int kEndGraceMs = 500;
@@ -401,6 +404,16 @@ void TTextAccess::ProcessReply() {
       if (taken == TTextIndexTarget::kNoWriter) {
         deadline_ = kParked;
         return;
+      }
+      if (taken == TTextIndexTarget::kBodyFull && !final_) {
+        // The item holds all the text it can: it is closed, and the rest of
+        // the document is not asked for. A container's member ends alone;
+        // the rest of its pieces go nowhere and the members after it follow.
+        index.AddItemText(databaseId_, currentItem_, true, fieldId_, std::string());
+        if (memberMode_) {
+          currentItem_ = -1;
+          taken = 0;
+        }
       }
     }
     if (taken == 1 && !memberMode_) lastNotTaken_ = currentPath_;

@@ -45,11 +45,14 @@ inline constexpr const char* kTextExtractorProgram = "ondo-textextractor";
 class TTextIndexTarget {
  public:
   static constexpr int kNoWriter = -1;
+  static constexpr int kBodyFull = 2;
   virtual ~TTextIndexTarget() = default;
   virtual bool DatabaseOpen(std::int32_t databaseId) = 0;
   // Adds text to the item's field: kNoWriter when the database gives no
   // writer now, else the index's answer (0 taken, more wanted; 1 not taken;
-  // other: taken, stop).
+  // kBodyFull taken, and the item's body is full: the client closes the item
+  // with an empty last delivery and reads no more of its text; other: taken,
+  // stop).
   virtual int AddItemText(std::int32_t databaseId, std::int32_t item, bool last, std::int32_t field,
                           const std::string& text) = 0;
 };

@@ -51,12 +51,17 @@ class RecordingIndex : public TTextIndexTarget {
   };
   std::vector<Delivery> deliveries;
   bool noWriter = false;
+  // Above 0: an item's body is full once it holds this many bytes.
+  std::size_t bodyLimit = 0;
 
   bool DatabaseOpen(std::int32_t) override { return true; }
   int AddItemText(std::int32_t, std::int32_t item, bool last, std::int32_t, const std::string& text) override {
     if (noWriter) return kNoWriter;
     deliveries.push_back({item, last, text});
-    return 0;
+    if (bodyLimit == 0) return 0;
+    std::size_t held = 0;
+    for (const auto& d : deliveries) held += d.item == item ? d.text.size() : 0;
+    return held >= bodyLimit ? kBodyFull : 0;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;

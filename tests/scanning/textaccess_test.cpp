@@ -226,6 +226,28 @@ TEST_F(TextAccessTest, NoWriterParksTheDeliveryUntilALaterCall) {
   EXPECT_THAT(index.Texts(), ElementsAre("one", "two"));
 }
 
+// Once the index says the body is full, the item is closed with an empty last
+// delivery and no further piece is asked for; the file counts as done.
+TEST_F(TextAccessTest, AFullBodyEndsTheDocument) {
+  Start({"piece alpha beta", "piece gamma delta", "piece never asked", "end"});
+  index.bodyLimit = 5;
+  ASSERT_TRUE(Request("/docs/a.txt", 3));
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(index.deliveries.size(), 2u);
+  EXPECT_EQ(index.deliveries[0].text, "alpha");
+  EXPECT_FALSE(index.deliveries[0].last);
+  EXPECT_EQ(index.deliveries[1].text, "");
+  EXPECT_TRUE(index.deliveries[1].last);
+  EXPECT_EQ(access->FilesCompleted(), 1);
+  EXPECT_EQ(access->TakeLastNotTaken(), "");
+  // No second piece was asked for: the next request gets it.
+  ASSERT_TRUE(Request("/docs/b.txt", 4));
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(index.deliveries.size(), 4u);
+  EXPECT_EQ(index.deliveries[2].item, 4);
+  EXPECT_EQ(index.deliveries[2].text, "gamma");
+}
+
 TEST_F(TextAccessTest, ClaimAbandonsTheOutstandingRequestOfAnotherRequester) {
   Start({"ignore"});
   std::vector<std::string> abandoned;
