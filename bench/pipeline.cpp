@@ -72,12 +72,12 @@ long HighWaterKb(pid_t pid) {
 struct PipelineRun {
   double seconds = 0;
   long extractorPeakKb = 0;
-  std::int32_t filesCompleted = 0;
+  std::string contentLine;  // the scan's "Content indexing" line of "usage.log"
 };
 
 // One full scan on the program's scanner thread, its text client and the
 // real extractor.
-PipelineRun RunPipeline() {
+PipelineRun RunPipeline(const std::string& dataFolder) {
   PipelineRun run;
   ondo::TScanningLinks links = ondo::ScanningLinks();
   links.textClient = &ondo::CreateTextAccess();
@@ -107,7 +107,6 @@ PipelineRun RunPipeline() {
   }
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.extractorPeakKb = HighWaterKb(ondo::TextAccess()->ProcessId());
-  run.filesCompleted = ondo::TextAccess()->FilesCompleted();
   thread.Stop(ondo::kStopAtEndLimitMs, true);
   ondo::FreeScannerThread();
   ondo::FreeTextAccess();
@@ -115,6 +114,10 @@ PipelineRun RunPipeline() {
   links.createScanners = nullptr;
   ondo::SetScanningLinks(links);
   ondo::SetFileSourceServices({});
+  std::ifstream log(dataFolder + "/usage.log");
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("Content indexing success") != std::string::npos) run.contentLine = line;
+  }
   return run;
 }
 
@@ -165,7 +168,7 @@ void BM_WholePipeline(benchmark::State& state) {
   std::uintmax_t bytes = 0;
   for (const auto& f : files) bytes += fs::file_size(f);
   PipelineRun run;
-  for (auto _ : state) run = RunPipeline();
+  for (auto _ : state) run = RunPipeline(surroundings.data);
   const double raw = RawLoad(files, surroundings.data);
   rusage self{};
   getrusage(RUSAGE_SELF, &self);
@@ -174,9 +177,9 @@ void BM_WholePipeline(benchmark::State& state) {
   state.counters["pipeline_s"] = run.seconds;
   state.counters["raw_fts5_s"] = raw;
   state.counters["speed_vs_raw"] = raw / run.seconds;
-  state.counters["texts_completed"] = run.filesCompleted;
   state.counters["ondo_peak_MB"] = static_cast<double>(self.ru_maxrss) / 1024.0;
   state.counters["extractor_peak_MB"] = static_cast<double>(run.extractorPeakKb) / 1024.0;
+  state.SetLabel(run.contentLine.substr(run.contentLine.find("FileScan")));
 }
 BENCHMARK(BM_WholePipeline)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -84,6 +85,7 @@ TTextAccess::TTextAccess()
 TTextAccess::~TTextAccess() {
   // The process ends by itself once asked to close (or once this process is
   // gone); it is not terminated.
+  FlushHeldDelivery();
   if (extractorWindow_) platform::PostMessage(extractorWindow_, platform::WM_CLOSE, 0, 0);
   extractorWindow_ = 0;
   Reset();
@@ -109,6 +111,7 @@ void TTextAccess::SetAbandonCallback(std::int32_t requesterId, AbandonCallback c
 
 void TTextAccess::Claim(std::int32_t requesterId) {
   if (requesterId == requesterId_) return;
+  FlushHeldDelivery();
   if (deadline_ > 0 && requesterId_ >= 0 && requesterId_ < kAbandonEntries) {
     // Copies: the entry may make a new request of its own.
     const AbandonCallback entry = abandon_[static_cast<std::size_t>(requesterId_)];
@@ -141,6 +144,15 @@ void TTextAccess::ForgetProcess() {
 
 bool TTextAccess::ProcessEnded() { return process_.Valid() && process_.Wait(0); }
 
+bool TTextAccess::ProcessEndedLately() {
+  // Asked at every pass while a request is out: the system is asked at most
+  // every kEndCheckGap.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastEndCheck_ < kEndCheckGap) return false;
+  lastEndCheck_ = now;
+  return ProcessEnded();
+}
+
 void TTextAccess::ReportError(std::uint32_t code, const std::string& text) {
   if (errorCallback_) errorCallback_(currentItem_, code, text);
 }
@@ -150,7 +162,7 @@ bool TTextAccess::IsBusy() {
   if (deadline_ > 0) {
     // A process that has ended will not answer: no need to wait for the
     // deadline (a parked request waits for the index, not the process).
-    const bool ended = deadline_ != kParked && ProcessEnded();
+    const bool ended = deadline_ != kParked && ProcessEndedLately();
     if (ended || ScanNow() > deadline_) {
       HandleDeath();
       return false;
@@ -165,6 +177,7 @@ bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId,
                               ErrorCallback errorCallback, bool extraFlag, bool useContentList) {
   if (!enabled_ || deadline_ > 0) {
     ++failures_;
+    FlushHeldDelivery();
     return false;
   }
   databaseId_ = databaseId;
@@ -186,11 +199,25 @@ bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId,
   carryLength_ = 0;
   // A process that ended while idle is replaced by a new one.
   if (ProcessEnded()) KillProcess();
-  if (!process_.Valid()) return StartProcess();
-  if (SendRequest()) return true;
-  ReportError(0, "SendMessage failed");
-  Reset();
-  return false;
+  bool sent = false;
+  if (!process_.Valid()) {
+    sent = StartProcess();
+  } else if (!(sent = SendRequest())) {
+    ReportError(0, "SendMessage failed");
+    Reset();
+  }
+  // The last document's final text goes in while the process reads this one.
+  FlushHeldDelivery();
+  return sent;
+}
+
+bool TTextAccess::FlushHeldDelivery() {
+  if (!held_) return true;
+  const int taken = Index().AddItemText(held_->databaseId, held_->item, true, held_->fieldId, held_->text);
+  if (taken == TTextIndexTarget::kNoWriter) return false;
+  if (taken == 1) lastNotTaken_ = held_->path;
+  held_.reset();
+  return true;
 }
 
 bool TTextAccess::StartProcess() {
@@ -251,6 +278,7 @@ void TTextAccess::AskNext() {
 }
 
 void TTextAccess::CancelRequest() {
+  FlushHeldDelivery();
   if (!enabled_ || !extractorWindow_) return;
   platform::PostMessage(extractorWindow_, WM_TEXT_STOP, 0, 0);
   Reset();
@@ -394,12 +422,16 @@ void TTextAccess::HandleMember(const std::string& data) {
 }
 
 void TTextAccess::ProcessReply() {
+  if (held_ && ++held_->age >= 2) FlushHeldDelivery();
   if (!replyReady_) return;
   TTextIndexTarget& index = Index();
   if (!currentPath_.empty()) {
     int taken = 0;
+    const bool hold = final_ && !memberMode_ && pendingMember_.empty() && hooks_.holdLastDelivery;
     // A member accepted without an item gets no text.
-    if (currentItem_ >= 0) {
+    if (currentItem_ >= 0 && hold && FlushHeldDelivery()) {
+      held_ = HeldDelivery{databaseId_, currentItem_, fieldId_, currentPath_, std::string(textBuffer_.data()), 0};
+    } else if (currentItem_ >= 0) {
       taken = index.AddItemText(databaseId_, currentItem_, final_, fieldId_, std::string(textBuffer_.data()));
       if (taken == TTextIndexTarget::kNoWriter) {
         deadline_ = kParked;

@@ -22,8 +22,10 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,13 @@ struct TTextAccessHooks {
   std::string program;
   // Arguments given after the window handle and the process id.
   std::vector<std::string> extraArguments;
+  // The last delivery of a document (not a container's member) is handed to
+  // the index only once the next request has gone out, so that the process
+  // reads the next document while the index closes the last one. Without a
+  // next request it goes in at the second ProcessReply after it came, or at
+  // Claim by another requester, CancelRequest, HandInHeldText and the
+  // destruction. Off: at once.
+  bool holdLastDelivery = true;
 };
 
 class TTextAccess : public TTextClientLink {
@@ -114,6 +123,8 @@ class TTextAccess : public TTextClientLink {
                    MemberCallback memberCallback, ErrorCallback errorCallback, bool extraFlag, bool useContentList);
   void CancelRequest();
   void Reset();
+  // Hands a held last delivery to the index now (see holdLastDelivery).
+  void HandInHeldText() { FlushHeldDelivery(); }
 
   // TTextClientLink: the messages of the process on the scanner window.
   void HandleReady(platform::Msg& msg) override;
@@ -140,6 +151,8 @@ class TTextAccess : public TTextClientLink {
   TDateTime Deadline() const { return deadline_; }
 
  private:
+  // False when the index gave no writer (the delivery is kept).
+  bool FlushHeldDelivery();
   bool StartProcess();
   bool SendRequest();
   void AskNext();
@@ -150,6 +163,7 @@ class TTextAccess : public TTextClientLink {
   void HandleError(const std::string& data);
   void ForgetProcess();
   bool ProcessEnded();
+  bool ProcessEndedLately();
   void ReportError(std::uint32_t code, const std::string& text);
   void Log(const std::string& text);
   platform::HWND ScannerWindow() const;
@@ -188,6 +202,17 @@ class TTextAccess : public TTextClientLink {
   std::int32_t filesCompleted_ = 0;
   std::int32_t failures_ = 0;
   std::array<AbandonCallback, 13> abandon_;
+  struct HeldDelivery {
+    std::int32_t databaseId = 0;
+    std::int32_t item = -1;
+    std::int32_t fieldId = 0;
+    std::string path;
+    std::string text;
+    int age = 0;  // ProcessReply calls since it was held
+  };
+  std::optional<HeldDelivery> held_;
+  static constexpr std::chrono::milliseconds kEndCheckGap{20};
+  std::chrono::steady_clock::time_point lastEndCheck_{};
 };
 
 // The name of an extraction error code; other codes as decimal text.

@@ -119,6 +119,7 @@ class TextAccessFixture : public ::testing::Test {
     hooks.index = &index;
     hooks.program = HelperPath("text_fake");
     hooks.extraArguments = {scriptPath};
+    hooks.holdLastDelivery = false;  // every delivery goes in as it comes
     return hooks;
   }
 

@@ -248,6 +248,39 @@ TEST_F(TextAccessTest, AFullBodyEndsTheDocument) {
   EXPECT_EQ(index.deliveries[2].text, "gamma");
 }
 
+// A document's last delivery waits for the next request, so that the process
+// reads the next document meanwhile; without one it goes in at the second
+// ProcessReply, and a stop hands it in at once.
+TEST_F(TextAccessTest, TheLastDeliveryGoesInOnceTheNextRequestIsOut) {
+  Start({"piece one two", "end", "piece three four", "end", "piece five six", "end"});
+  TTextAccessHooks hooks = Hooks();
+  hooks.holdLastDelivery = true;
+  access->SetHooks(hooks);
+  const auto last = [&] { return index.deliveries.back().text + (index.deliveries.back().last ? " last" : ""); };
+  ASSERT_TRUE(Request("/docs/a.txt", 1));
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_THAT(index.Texts(), ElementsAre("one"));
+  EXPECT_EQ(access->FilesCompleted(), 1);
+  ASSERT_TRUE(Request("/docs/b.txt", 2));
+  ASSERT_EQ(index.deliveries.size(), 2u) << "handed in right after the request went out";
+  EXPECT_EQ(index.deliveries[1].item, 1);
+  EXPECT_EQ(last(), "two last");
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(index.deliveries.size(), 3u);
+  EXPECT_EQ(last(), "three");
+  access->ProcessReply();
+  EXPECT_EQ(index.deliveries.size(), 3u);
+  access->ProcessReply();
+  ASSERT_EQ(index.deliveries.size(), 4u);
+  EXPECT_EQ(last(), "four last");
+  ASSERT_TRUE(Request("/docs/c.txt", 3));
+  ASSERT_TRUE(PumpUntilDone());
+  access->CancelRequest();
+  ASSERT_EQ(index.deliveries.size(), 6u);
+  EXPECT_EQ(last(), "six last");
+  EXPECT_EQ(access->FilesCompleted(), 3);
+}
+
 TEST_F(TextAccessTest, ClaimAbandonsTheOutstandingRequestOfAnotherRequester) {
   Start({"ignore"});
   std::vector<std::string> abandoned;
