@@ -73,29 +73,6 @@ void MakeScanTree(const std::string& disk) {
   }
 }
 
-// Runs a scan on a thread that counts as the scanner thread, each step
-// followed by the index commit of a scanner-thread pass; seconds.
-double RunScan() {
-  double seconds = 0;
-  std::thread worker([&] {
-    ondo::SetScannerThreadId(std::this_thread::get_id());
-    ondo::SyncVarConduitToScanner();
-    ondo::TFileScanner& scanner = ondo::CreateFileScanner();
-    const auto start = std::chrono::steady_clock::now();
-    scanner.StartScan();
-    while (scanner.GetState().GetState() != ondo::kScanComplete) {
-      bool idle = true;
-      ondo::TScannerManager::Instance()->Step(idle);
-      // As on the scanner thread, each pass ends with the index's commit.
-      ondo::AfterCommitCheck(idle);
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ondo::SetScannerThreadId(std::thread::id());
-  });
-  worker.join();
-  return seconds;
-}
-
 void BM_FileScannerFullScans(benchmark::State& state) {
   ondo::bench::ScanSurroundings surroundings("scan", {".txt", ".doc"});
   if (!surroundings.Bound()) {
@@ -106,8 +83,8 @@ void BM_FileScannerFullScans(benchmark::State& state) {
   const double files = kTopFolders * kSubFolders * kFilesPerFolder;
   double first = 0, second = 0;
   for (auto _ : state) {
-    first = RunScan();
-    second = RunScan();
+    first = ondo::bench::RunFullScan();
+    second = ondo::bench::RunFullScan();
   }
   state.counters["first_files_per_s"] = files / first;
   state.counters["second_files_per_s"] = files / second;

@@ -217,6 +217,7 @@ BENCHMARK(BM_AddItems_RawFts5)->Unit(benchmark::kMillisecond)->Iterations(1);
 // same rows straight into FTS5, a commit every 1000 rows.
 
 constexpr int kReplayCount = 10000;
+constexpr std::size_t kPieceBytes = 16384;
 constexpr std::size_t kDeliveryBytes = 20479;
 constexpr double kCommitGapSeconds = 1.0;
 
@@ -242,19 +243,30 @@ void BM_ScannerPattern_Library(benchmark::State& state) {
       int32_t status = 0, number = -1;
       db->AddItem(writer.Get(), item.Get(), true, &status);
       db->LastAddedItem(&number);
-      for (std::size_t at = 0; at <= r.text.size();) {
-        std::size_t end = std::min(r.text.size(), at + kDeliveryBytes);
-        if (end < r.text.size()) end = r.text.rfind(' ', end - 1) + 1;
-        const bool last = end >= r.text.size();
-        db->AddText(writer.Get(), number, std::string_view(r.text).substr(at, end - at), -1, last, &status);
+      // The extractor's pieces of 16 KB; each delivery is what was carried
+      // and a piece up to its last blank, and the end of the text delivers
+      // the carried rest and closes the item.
+      std::string carry;
+      for (std::size_t at = 0;; at += kPieceBytes) {
+        const bool last = at >= r.text.size();
+        std::string delivery = carry;
+        if (!last) {
+          delivery += r.text.substr(at, kPieceBytes);
+          const std::size_t cut = std::min(delivery.size(), kDeliveryBytes);
+          const std::size_t blank = delivery.rfind(' ', cut - 1);
+          const std::size_t end = blank == std::string::npos ? cut : blank;
+          carry = delivery.substr(std::min(delivery.size(), end + 1));
+          delivery.resize(end);
+        }
+        db->AddText(writer.Get(), number, delivery, -1, last, &status);
         ++deliveries;
-        at = last ? r.text.size() + 1 : end;
         const auto now = std::chrono::steady_clock::now();
         if (std::chrono::duration<double>(now - lastCommit).count() >= kCommitGapSeconds) {
           bool done = false;
           core->CommitStep(&done);
           lastCommit = now;
         }
+        if (last) break;
       }
     }
     bool done = false;

@@ -1,10 +1,12 @@
 #pragma once
-// The surroundings of a file-scanner benchmark: a temporary root with a
+// The surroundings of a file-scanner benchmark (or a test's helper that
+// scans): a root with a
 // "disk" (the only fixed drive of a mount table made for it) and a data
 // folder, the var conduits, the index library bound from the build, the
 // scanning links and services, and the All database loaded.
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +37,17 @@ inline std::string MakeRoot(const char* name) {
 
 class ScanSurroundings {
  public:
-  // The tree to scan is made below `disk` by the benchmark.
-  ScanSurroundings(const char* name, const std::vector<std::string>& contentExtensions) : root_(MakeRoot(name)) {
+  // A fresh root, removed at the end, and the index library of the build
+  // that holds this benchmark. The tree to scan is made below `disk`.
+  ScanSurroundings(const char* name, const std::vector<std::string>& contentExtensions)
+      : ScanSurroundings(MakeRoot(name), BuildLibraryFolder(), contentExtensions) {
+    removeRoot_ = true;
+  }
+  // The disk and data folders below `root` (made when missing), kept at the
+  // end; the index library from `libraryFolder`.
+  ScanSurroundings(const std::string& root, const std::string& libraryFolder,
+                   const std::vector<std::string>& contentExtensions)
+      : root_(root) {
     namespace fs = std::filesystem;
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(variable, root_.c_str(), 1);
     disk = root_ + "/disk";
@@ -51,8 +62,7 @@ class ScanSurroundings {
     ProcessIdentity identity = Identity();
     identity.dataFolder = data;
     SetIdentity(identity);
-    const auto exe = fs::read_symlink("/proc/self/exe");
-    bound_ = BindIndexLibraryFrom((exe.parent_path().parent_path() / "lib/ondo").string());
+    bound_ = BindIndexLibraryFrom(libraryFolder);
     if (!bound_) return;
     TScanningLinks links;
     links.manager = &ScannerManagerLink();
@@ -64,6 +74,10 @@ class ScanSurroundings {
     database_ = std::make_unique<TAllDatabase>(100, "All", "all", data);
     WaitForDatabaseLoad(database_.get(), IndexCore());
     database_->Load();
+  }
+  static std::string BuildLibraryFolder() {
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path().parent_path() / "lib/ondo").string();
   }
   ~ScanSurroundings() {
     std::thread([] {
@@ -77,7 +91,7 @@ class ScanSurroundings {
     SetScannerHooks({});
     SetMountTablePath("");
     std::error_code error;
-    std::filesystem::remove_all(root_, error);
+    if (removeRoot_) std::filesystem::remove_all(root_, error);
   }
   ScanSurroundings(const ScanSurroundings&) = delete;
   ScanSurroundings& operator=(const ScanSurroundings&) = delete;
@@ -90,8 +104,38 @@ class ScanSurroundings {
 
  private:
   std::string root_;
+  bool removeRoot_ = false;
   bool bound_ = false;
   std::unique_ptr<TAllDatabase> database_;
 };
+
+// Runs a scan on a thread that counts as the scanner thread, each step
+// followed by the after-commit check of a scanner-thread pass (so the index
+// commits as the scanner thread has it commit); seconds. `eachStep` runs
+// after every step.
+template <class EachStep>
+double RunFullScan(EachStep eachStep) {
+  double seconds = 0;
+  std::thread worker([&] {
+    SetScannerThreadId(std::this_thread::get_id());
+    SyncVarConduitToScanner();
+    TFileScanner& scanner = CreateFileScanner();
+    const auto start = std::chrono::steady_clock::now();
+    scanner.StartScan();
+    while (scanner.GetState().GetState() != kScanComplete) {
+      bool idle = true;
+      TScannerManager::Instance()->Step(idle);
+      AfterCommitCheck(idle);
+      eachStep();
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SetScannerThreadId(std::thread::id());
+  });
+  worker.join();
+  return seconds;
+}
+inline double RunFullScan() {
+  return RunFullScan([] {});
+}
 
 }  // namespace ondo::bench
