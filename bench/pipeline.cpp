@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/scanbench.h"
+#include "core/usagelog.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/scannerthread.h"
 #include "scanning/textaccess.h"
@@ -79,6 +80,10 @@ struct PipelineRun {
 // real extractor.
 PipelineRun RunPipeline(const std::string& dataFolder) {
   PipelineRun run;
+  ondo::UsageLogContext logContext;
+  logContext.dataFolder = [dataFolder] { return dataFolder; };
+  ondo::SetUsageLogContext(logContext);
+  ondo::LogSessionStart();
   ondo::TScanningLinks links = ondo::ScanningLinks();
   links.textClient = &ondo::CreateTextAccess();
   links.createScanners = [] { ondo::CreateFileScanner().StartScan(); };
@@ -179,7 +184,8 @@ void BM_WholePipeline(benchmark::State& state) {
   state.counters["speed_vs_raw"] = raw / run.seconds;
   state.counters["ondo_peak_MB"] = static_cast<double>(self.ru_maxrss) / 1024.0;
   state.counters["extractor_peak_MB"] = static_cast<double>(run.extractorPeakKb) / 1024.0;
-  state.SetLabel(run.contentLine.substr(run.contentLine.find("FileScan")));
+  const std::size_t at = run.contentLine.find("FileScan");
+  state.SetLabel(at == std::string::npos ? "no content line in usage.log" : run.contentLine.substr(at));
 }
 BENCHMARK(BM_WholePipeline)->Iterations(1)->Unit(benchmark::kSecond);
 

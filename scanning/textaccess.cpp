@@ -273,7 +273,11 @@ bool TTextAccess::SendRequest() {
 
 void TTextAccess::AskNext() {
   if (!enabled_ || !extractorWindow_) return;
-  platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
+  if (inReplyAnswer_) {
+    nextInAnswer_ = true;
+  } else {
+    platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
+  }
   deadline_ = ScanNow() + kReplyLimit;
 }
 
@@ -328,6 +332,20 @@ void TTextAccess::HandleReady(platform::Msg& msg) {
     ReportError(0, "SendMessage failed");
     Reset();
   }
+}
+
+platform::LRESULT TTextAccess::ReplyAnswer(pid_t senderPid, std::uint64_t id, const std::string& data) {
+  inReplyAnswer_ = true;
+  nextInAnswer_ = false;
+  const bool handled = HandleReply(senderPid, id, data);
+  inReplyAnswer_ = false;
+  // A next piece asked for while the process itself was not the sender
+  // (a stranger's reply) still goes out as a message.
+  const bool next = nextInAnswer_;
+  nextInAnswer_ = false;
+  if (next && handled && process_.Valid() && senderPid == process_.Pid()) return kTextAnswerNextPiece;
+  if (next) AskNext();
+  return handled ? 1 : 0;
 }
 
 bool TTextAccess::HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) {

@@ -129,6 +129,9 @@ class TTextAccess : public TTextClientLink {
   // TTextClientLink: the messages of the process on the scanner window.
   void HandleReady(platform::Msg& msg) override;
   bool HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) override;
+  // HandleReply, whose answer also asks for the next piece when the client
+  // wants it now (kTextAnswerNextPiece; no "next piece" message is posted).
+  platform::LRESULT ReplyAnswer(pid_t senderPid, std::uint64_t id, const std::string& data) override;
 
   bool Enabled() const { return enabled_; }
   std::int32_t CurrentRequester() const { return requesterId_; }
@@ -198,6 +201,8 @@ class TTextAccess : public TTextClientLink {
   std::size_t carryLength_ = 0;
   std::int32_t deliveriesOfCurrent_ = 0;
   bool enabled_ = true;
+  bool inReplyAnswer_ = false;  // in ReplyAnswer: AskNext goes into the answer
+  bool nextInAnswer_ = false;
   std::string lastNotTaken_;
   std::int32_t filesCompleted_ = 0;
   std::int32_t failures_ = 0;

@@ -25,6 +25,7 @@ class TextExtractorTest : public test::TextAccessFixture {
     hooks.program = test::BuildPath("lib/ondo/ondo-textextractor");
     hooks.extraArguments.clear();
     access->SetHooks(hooks);
+    answerInReply = true;  // as the scanner thread answers
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = platform::JoinPath(test::TestRoot(), name);
