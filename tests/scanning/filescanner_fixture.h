@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <map>
@@ -131,12 +132,17 @@ class FileScannerTest : public ScannerTest {
   // Makes the file scanner and runs one scan through the manager's steps
   // until it is complete or `maxSteps` ran; the number of steps.
   int RunScan(int maxSteps = 1000000) {
+    return RunScanUntil([](TFileScanner&) { return false; }, maxSteps);
+  }
+  // Runs the scan until it completes, `until` holds (asked before each
+  // step) or `maxSteps` steps are done; steps taken.
+  int RunScanUntil(const std::function<bool(TFileScanner&)>& until, int maxSteps = 1000000) {
     int steps = 0;
     OnScanner([&] {
       SyncVarConduitToScanner();
       TFileScanner& scanner = CreateFileScanner();
       scanner.StartScan();
-      while (steps < maxSteps && scanner.GetState().GetState() != kScanComplete) {
+      while (steps < maxSteps && scanner.GetState().GetState() != kScanComplete && !until(scanner)) {
         bool idle = true;
         TScannerManager::Instance()->Step(idle);
         ++steps;

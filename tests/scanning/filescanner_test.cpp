@@ -110,7 +110,11 @@ TEST_F(FileScannerTest, AContentFileWaitsForTheViewerAndTheWalkRestartsWhenItCom
   services.viewerUsable = [&] { return usable; };
   SetFileSourceServices(services);
   SetViewerWaitText([] { return "Downloading the viewer"; });
-  RunScan(500);
+  // The walk holds at its end until the viewer comes, however many steps
+  // the directory monitors keep it waiting first.
+  RunScanUntil([](TFileScanner& scanner) {
+    return scanner.GetState().GetStatusText().find("Downloading the viewer") != std::string::npos;
+  });
   WithScanner([&](TFileScanner& scanner) {
     EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
     EXPECT_NE(scanner.GetState().GetStatusText().find("Downloading the viewer"), std::string::npos);
