@@ -10,6 +10,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -132,23 +133,36 @@ class FileScannerTest : public ScannerTest {
   // Makes the file scanner and runs one scan through the manager's steps
   // until it is complete or `maxSteps` ran; the number of steps.
   int RunScan(int maxSteps = 1000000) {
-    return RunScanUntil([](TFileScanner&) { return false; }, maxSteps);
-  }
-  // Runs the scan until it completes, `until` holds (asked before each
-  // step) or `maxSteps` steps are done; steps taken.
-  int RunScanUntil(const std::function<bool(TFileScanner&)>& until, int maxSteps = 1000000) {
     int steps = 0;
     OnScanner([&] {
       SyncVarConduitToScanner();
       TFileScanner& scanner = CreateFileScanner();
       scanner.StartScan();
-      while (steps < maxSteps && scanner.GetState().GetState() != kScanComplete && !until(scanner)) {
+      while (steps < maxSteps && scanner.GetState().GetState() != kScanComplete) {
         bool idle = true;
         TScannerManager::Instance()->Step(idle);
         ++steps;
       }
     });
     return steps;
+  }
+  // Runs scan steps until `reached` holds for the scanner (or the scan is
+  // complete), however many steps that takes: the steps may wait for the
+  // monitors' threads. Gives up after a minute, which a test then reports.
+  bool RunScanUntil(const std::function<bool(TFileScanner&)>& reached) {
+    bool done = false;
+    OnScanner([&] {
+      SyncVarConduitToScanner();
+      TFileScanner& scanner = CreateFileScanner();
+      scanner.StartScan();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!(done = reached(scanner)) && scanner.GetState().GetState() != kScanComplete &&
+             std::chrono::steady_clock::now() < until) {
+        bool idle = true;
+        TScannerManager::Instance()->Step(idle);
+      }
+    });
+    return done;
   }
   // Runs `work` with the scanner on the scanner thread.
   void WithScanner(const std::function<void(TFileScanner&)>& work) {
