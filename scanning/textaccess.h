@@ -18,6 +18,13 @@
 // How a requester uses it: SetAbandonCallback once; at every step Claim(its
 // id) and ProcessReply; when IsBusy, come back later; else RequestText.
 //
+// So that the process and the index work at the same time, the scanner
+// window's answer to a text piece asks for the next piece at once
+// (ReplyAnswer), and a document's last delivery goes into the index after
+// the next document's request has gone out (TTextAccessHooks::
+// holdLastDelivery). Text beyond a full body is not asked for: the index's
+// kBodyFull closes the item.
+//
 // The protocol is in scanning/textprotocol.h.
 #include <sys/types.h>
 
