@@ -7,6 +7,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
@@ -41,6 +42,7 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallSavedSearchTabHost();
   InstallUserTabs();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();
