@@ -7,6 +7,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
@@ -45,6 +46,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
   InstallUserTabs();
   LoadTabTable(0);
+  SetUpSavedSearches();
   return TWidgetStartupServices::CreateMainWindow();
 }
 
