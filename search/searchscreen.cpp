@@ -171,7 +171,10 @@ void CacheNodeSearchState(TSearchNodeData& nodeData) {
   working->Type = nodeData.type;
   nodeData.workingState = std::move(working);
   CarriedOver().reset();
-  if (nodeData.savedState && GetScannerVarConduit(false)->GetCarryOverSearchTerms()) {
+  // A Shift-click carries the terms over even with CarryOverSearchTerms off,
+  // so with that click type they are kept in any case.
+  IScannerVarConduit conduit = GetScannerVarConduit(false);
+  if (nodeData.savedState && (conduit->GetCarryOverSearchTerms() || conduit->GetCarryOverClickType() == 1)) {
     auto carried = nodeData.workingState->Clone();
     carried->RemoveSearchTerms(*nodeData.savedState);
     CarriedOver() = std::move(carried);

@@ -48,7 +48,8 @@ void ClearTabSearch(int32_t window);
 
 // Before the selection leaves the search on screen: its working state is
 // captured and what the user typed on top of the saved terms is kept for
-// carrying over (General CarryOverSearchTerms). Nothing for another search.
+// carrying over (General CarryOverSearchTerms on, or CarryOverClickType 1:
+// a Shift-click carries them regardless). Nothing for another search.
 void CacheNodeSearchState(TSearchNodeData& nodeData);
 // Writes the working state, when there is one, to the working copy.
 // std::runtime_error when it cannot be written.
