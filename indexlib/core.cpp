@@ -16,11 +16,25 @@ Core::~Core() {
   databases_.clear();
 }
 
+// Every open transaction is committed. A log that has grown long is copied
+// into its file in a slice of its own: the commit that finds it long answers
+// not done, and the next call (after its own small commit) copies one log.
 HRESULT Core::CommitStep(bool* done) {
   if (!done) return E_POINTER;
   LockGuard guard(*state_);
   for (auto& [id, database] : databases_) database->CommitOpen();
+  for (auto& [id, database] : databases_) {
+    if (!database->CheckpointDue()) continue;
+    if (checkpointAsked_) {
+      database->CheckpointStep();
+      checkpointAsked_ = false;
+      break;
+    }
+    checkpointAsked_ = true;
+    break;
+  }
   *done = true;
+  for (auto& [id, database] : databases_) *done = *done && !database->CheckpointDue();
   return S_OK;
 }
 

@@ -14,6 +14,9 @@ class FolderDatabaseTest : public IndexLibraryTest {
  protected:
   std::unique_ptr<TAllDatabase> Open() {
     auto db = std::make_unique<TAllDatabase>(100, "All", "all", Folder());
+    // As a source does: the database is loaded first (a first load of no
+    // file is a reset, which discards the list), then its folder list.
+    db->Load();
     db->LoadFolderProps();
     return db;
   }
