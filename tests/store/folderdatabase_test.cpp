@@ -48,6 +48,17 @@ TEST_F(FolderDatabaseTest, PropertiesSurviveARestart) {
   EXPECT_EQ(fs::file_size(db->ObjectPath()), 3u * 16);
 }
 
+// Profiles and folders are compared as the keys are: letter case aside.
+TEST_F(FolderDatabaseTest, FolderListsIgnoreLetterCase) {
+  auto db = Open();
+  db->GetFolderProps("Profile", "Inbox");
+  db->GetFolderProps("Profile", "Inbox|Sub");
+  db->GetFolderProps("Profile", "Inboxes");
+  db->GetFolderProps("Other", "Inbox");
+  EXPECT_EQ(db->ListFolders("pROFILE"), (std::vector<std::string>{"Inbox", "Inboxes", "Inbox|Sub"}));
+  EXPECT_EQ(db->ListSubFolders("profile", "INBOX"), (std::vector<std::string>{"Sub"}));
+}
+
 TEST_F(FolderDatabaseTest, ShortObjectFileZeroesTheFoldersItDoesNotReach) {
   {
     auto db = Open();
