@@ -3,7 +3,9 @@
 // commit every few items, merge slices after the load) on one thread, and a
 // user-interface thread that takes the lock every few milliseconds for a
 // small search. Reported: the add rate, and the p99 and longest commit,
-// add, merge slice and user-interface wait, in milliseconds.
+// slice after a commit (checkpoint or merge), add, merge slice and
+// user-interface wait, and the longest slice of the next load's check of
+// the full-text index, in milliseconds.
 // ONDO_BENCH_LIBRARY names another build of the library to compare with.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -94,11 +96,11 @@ void BM_BulkLoadSlices(benchmark::State& state) {
       auto search = test::CreateLibraryObject<IOndoSearch>(library, kClsidOndoSearch);
       search->SetDatabase(db.Get());
       int n = 0;
-      while (loading.load()) {
+      while (loading.load() && state.range(0)) {
         const auto asked = Clock::now();
         core->SetUIAccess(true);
         uiWaits.Add(Clock::now() - asked);
-        search->SetTerms(words[static_cast<size_t>(n++) % words.size()].substr(0, 3), -1);
+        search->SetTerms(words[static_cast<size_t>(n++) % words.size()], -1);
         ComPtr<IOndoItemResult> result;
         search->Run(result.ReleaseAndGetAddressOf());
         core->SetUIAccess(false);
@@ -106,30 +108,44 @@ void BM_BulkLoadSlices(benchmark::State& state) {
       }
     });
 
-    Spread adds, commits, merges;
+    Spread adds, commits, afterCommit, merges;
+    // A slice's time is taken while its thread holds the lock, so that it
+    // does not count the user-interface thread's turns.
+    const auto timed = [&](Spread& spread, auto&& slice) {
+      core->SetUIAccess(true);
+      const auto t0 = Clock::now();
+      slice();
+      spread.Add(Clock::now() - t0);
+      core->SetUIAccess(false);
+    };
     const auto loadStart = Clock::now();
     auto item = platform::MakeCom<test::FieldItem>();
     for (int i = 0; i < kItems; ++i) {
       item->fields = {{kName, words[static_cast<size_t>(i) % words.size()] + std::to_string(i) + ".txt"},
                       {kPath, "/home/user/d" + std::to_string(i / 100) + "/"}};
       const std::string& body = bodies[static_cast<size_t>(i) % bodies.size()];
-      auto t0 = Clock::now();
-      ComPtr<IOndoWriter> writer;
-      db->GetWriter(writer.ReleaseAndGetAddressOf());
-      int32_t status = 0;
-      db->AddItem(writer.Get(), item.Get(), true, &status);
-      for (size_t at = 0; at < body.size(); at += kPieceBytes) {
-        const bool last = at + kPieceBytes >= body.size();
-        db->AddText(writer.Get(), i, std::string_view(body).substr(at, kPieceBytes), -1, last, &status);
-      }
-      adds.Add(Clock::now() - t0);
+      timed(adds, [&] {
+        ComPtr<IOndoWriter> writer;
+        db->GetWriter(writer.ReleaseAndGetAddressOf());
+        int32_t status = 0;
+        db->AddItem(writer.Get(), item.Get(), true, &status);
+        for (size_t at = 0; at < body.size(); at += kPieceBytes) {
+          const bool last = at + kPieceBytes >= body.size();
+          db->AddText(writer.Get(), i, std::string_view(body).substr(at, kPieceBytes), -1, last, &status);
+        }
+      });
       if (i % kCommitEvery == kCommitEvery - 1) {
+        // Commit slices take the lock themselves (a checkpoint slice runs
+        // without it), so they are timed as they are.
         bool done = false;
-        do {
+        auto t0 = Clock::now();
+        core->CommitStep(&done);
+        commits.Add(Clock::now() - t0);
+        while (!done) {
           t0 = Clock::now();
           core->CommitStep(&done);
-          commits.Add(Clock::now() - t0);
-        } while (!done);
+          afterCommit.Add(Clock::now() - t0);
+        }
       }
     }
     bool done = false;
@@ -139,17 +155,38 @@ void BM_BulkLoadSlices(benchmark::State& state) {
     db->StartMerge(&started);
     for (bool finished = !started; !finished;) {
       bool idle = true;
-      const auto t0 = Clock::now();
-      db->MergeStep(&idle, &finished);
-      merges.Add(Clock::now() - t0);
+      timed(merges, [&] { db->MergeStep(&idle, &finished); });
     }
     loading = false;
     ui.join();
+    // The next load checks the full-text index in a merge slice of its own.
+    state.PauseTiming();
+    db = nullptr;
+    core = test::CreateLibraryObject<IOndo>(library, kClsidOndoCore);
+    core->CreateDatabase(100, "All", "all", 0, folder, "vantrel", db.ReleaseAndGetAddressOf());
+    db->SetFieldCount(kFieldCount);
+    db->DefineField(kName, "name", -1, -1, 1, 0, false, true, false, -1);
+    db->DefineField(kPath, "path", -1, -1, 1, 0, false, true, false, -1);
+    db->DefineField(kBody, "body", -1, -1, 0, 0, true, false, true, -1);
+    db->Load(&ok);
+    Spread check;
+    db->StartMerge(&started);
+    for (bool finished = !started; !finished;) {
+      bool idle = true;
+      timed(check, [&] { db->MergeStep(&idle, &finished); });
+    }
+    bool damaged = false;
+    db->CommitFailed(&damaged);
+    state.counters["check_max_ms"] = check.Max();
+    state.counters["check_damaged"] = damaged ? 1 : 0;
+    state.ResumeTiming();
     state.counters["add_per_s"] = kItems / std::chrono::duration<double>(loadTime).count();
     state.counters["add_p99_ms"] = adds.P99();
     state.counters["add_max_ms"] = adds.Max();
     state.counters["commit_p99_ms"] = commits.P99();
     state.counters["commit_max_ms"] = commits.Max();
+    state.counters["after_commit_p99_ms"] = afterCommit.P99();
+    state.counters["after_commit_max_ms"] = afterCommit.Max();
     state.counters["merge_slices"] = static_cast<double>(merges.ms.size());
     state.counters["merge_p99_ms"] = merges.P99();
     state.counters["merge_max_ms"] = merges.Max();
@@ -162,6 +199,6 @@ void BM_BulkLoadSlices(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BulkLoadSlices)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BulkLoadSlices)->ArgName("ui")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

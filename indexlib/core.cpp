@@ -16,25 +16,36 @@ Core::~Core() {
   databases_.clear();
 }
 
-// Every open transaction is committed. A log that has grown long is copied
-// into its file in a slice of its own: the commit that finds it long answers
-// not done, and the next call (after its own small commit) copies one log.
+// Every open transaction is committed. The work a commit leaves (copying a
+// long log into its file, merging the segments of the full-text index it
+// wrote) is done in slices of its own: a call that finds such work answers
+// not done, and each next call (after its own commit) does one slice of it.
+// A checkpoint slice runs without the access lock.
 HRESULT Core::CommitStep(bool* done) {
   if (!done) return E_POINTER;
-  LockGuard guard(*state_);
-  for (auto& [id, database] : databases_) database->CommitOpen();
-  for (auto& [id, database] : databases_) {
-    if (!database->CheckpointDue()) continue;
-    if (checkpointAsked_) {
-      database->CheckpointStep();
-      checkpointAsked_ = false;
-      break;
+  ComPtr<Database> checkpoint;
+  {
+    LockGuard guard(*state_);
+    for (auto& [id, database] : databases_) database->CommitOpen();
+    if (sliceAsked_) {
+      sliceAsked_ = false;
+      for (auto& [id, database] : databases_) {
+        if (!database->CheckpointDue()) continue;
+        checkpoint = database;
+        break;
+      }
+      for (auto& [id, database] : databases_) {
+        if (checkpoint || !database->MergeDue()) continue;
+        database->MergeAfterCommitStep();
+        break;
+      }
     }
-    checkpointAsked_ = true;
-    break;
   }
+  if (checkpoint) checkpoint->CheckpointUnlocked();
+  LockGuard guard(*state_);
   *done = true;
-  for (auto& [id, database] : databases_) *done = *done && !database->CheckpointDue();
+  for (auto& [id, database] : databases_) *done = *done && !database->CheckpointDue() && !database->MergeDue();
+  sliceAsked_ = !*done;
   return S_OK;
 }
 

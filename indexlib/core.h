@@ -29,7 +29,7 @@ class Core : public platform::ComObject<IOndo> {
  private:
   CoreStatePtr state_;
   std::map<int32_t, platform::ComPtr<Database>> databases_;
-  bool checkpointAsked_ = false;  // a commit answered not done for a long log
+  bool sliceAsked_ = false;  // a commit answered not done: work it left is due
 };
 
 }  // namespace ondo::indexlib

@@ -23,12 +23,16 @@ constexpr int32_t kAutoCommitChanges = 5000;
 // items instead of merging the lists of every word it begins (from three
 // characters on, the words it begins are few enough to merge). It makes the
 // file larger (about 1.4 times) and adding slower, less so since segments
-// are merged while adding only once kAutoMergeSegments of them (not the
-// engine's four) have gathered; the merge slices do the rest when idle.
+// are merged only once kAutoMergeSegments of them (not the engine's four)
+// have gathered. The engine merges nothing inside a commit (its automatic
+// merges, and its crisis merges of a whole level, would make that commit as
+// long as the merge): after a commit, CommitStep asks for merge slices until
+// no level holds that many segments.
 // Files made without it are still read as they are: their prefix searches
 // give the same items, only more slowly, until an erase makes them anew.
 constexpr char kPrefixIndexes[] = "1 2";
 constexpr int kAutoMergeSegments = 8;
+constexpr int kCrisisSegments = 200;
 // A merge slice stops after this long; each merge call in it writes at most
 // kMergePages pages of the full-text index, so that one call stays far
 // below the slice's time.
@@ -38,10 +42,11 @@ constexpr int kMergePages = 16;
 // engine's own checkpoint would make that commit as long as the copy):
 // once it holds this many pages not yet copied, CommitStep asks for one
 // more slice, which copies them (a passive checkpoint, which never waits).
-constexpr int kCheckpointPages = 2000;
+constexpr int kCheckpointPages = 500;
 // The full-text index's own check runs once a load, as a slice after a
-// merge; it gives up (without a verdict) after this long.
-constexpr auto kCheckBudget = std::chrono::milliseconds(2000);
+// merge (without the access lock); it gives up (without a verdict) after
+// this long.
+constexpr auto kCheckBudget = std::chrono::seconds(60);
 
 // Item states in the items table.
 constexpr int kItemLive = 0;
@@ -323,7 +328,9 @@ void Database::CreateTables() {
         "WITHOUT ROWID");
     connection_->Exec("CREATE VIRTUAL TABLE fts USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
                       kTokenizerName + "', columnsize=0, prefix='" + kPrefixIndexes + "')");
-    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', " + std::to_string(kAutoMergeSegments) + ")");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 0)");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('usermerge', " + std::to_string(kAutoMergeSegments) + ")");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('crisismerge', " + std::to_string(kCrisisSegments) + ")");
     Statement insert(*connection_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     insert.Bind(1, schema_.Signature()).Run();
     connection_->Exec("COMMIT");
@@ -347,6 +354,10 @@ void Database::RemoveFiles() {
 }
 
 void Database::CloseFile() {
+  {
+    std::lock_guard<std::mutex> own(checkpointMutex_);
+    checkpointer_.reset();
+  }
   insertItem_ = insertFullText_ = nullptr;
   statements_.clear();
   connection_.reset();
@@ -434,6 +445,7 @@ void Database::Changed() {
 bool Database::CommitOpen() {
   if (!inTransaction_ || !connection_) return false;
   inTransaction_ = false;
+  mergeDue_ = true;
   try {
     Sql("COMMIT").Run();
   } catch (const SqliteError& error) {
@@ -470,12 +482,48 @@ void Database::Checkpoint() {
   copiedPages_ = std::max(copied, 0);
 }
 
-HRESULT Database::CheckpointStep() {
-  return Guarded("Checkpoint", [&] {
-    if (state_ == State::kLoaded) Checkpoint();
+// The copy runs on a connection of its own, without the access lock: other
+// threads read and write meanwhile (the engine lets a passive checkpoint run
+// beside them), so that no one waits for the disk.
+void Database::CheckpointUnlocked() {
+  {
+    std::lock_guard<std::mutex> own(checkpointMutex_);
+    try {
+      sqlite3_wal_checkpoint_v2(SideConnection().Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (const SqliteError&) {
+      checkpointer_.reset();
+    }
+  }
+  // The next slice is due once as many pages again are logged, whether or
+  // not this one could copy everything (what it left, the next one copies),
+  // so that a log that cannot be copied now never asks for slices in a loop.
+  LockGuard guard(*core_);
+  copiedPages_ = logPages_;
+}
+
+bool Database::MergeDue() const { return state_ == State::kLoaded && connection_ && mergeDue_ && !inTransaction_; }
+
+HRESULT Database::MergeAfterCommitStep() {
+  return Guarded("Merge", [&] {
+    if (MergeDue()) mergeDue_ = !MergeUntil(std::chrono::steady_clock::now() + kSliceBudget);
     return S_OK;
   });
 }
+
+// Merge calls until there is nothing to merge (true) or the deadline has
+// passed (false).
+bool Database::MergeUntil(std::chrono::steady_clock::time_point deadline) {
+  Statement& merge = Sql("INSERT INTO fts(fts, rank) VALUES('merge', " + std::to_string(kMergePages) + ")");
+  for (;;) {
+    const int64_t before = connection_->TotalChanges();
+    merge.Run();
+    // A merge call that did no work counts fewer than two changes.
+    if (connection_->TotalChanges() - before < 2) return true;
+    needsFlush_ = true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+  }
+}
+
 
 void Database::RollbackOpen() {
   if (inTransaction_ && connection_) sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1198,30 +1246,23 @@ HRESULT Database::StartMerge(bool* started) {
 HRESULT Database::MergeStep(bool* idle, bool* finished) {
   if (!idle || !finished) return E_POINTER;
   *finished = true;
-  return Guarded("MergeStep", [&] {
+  bool check = false;
+  const HRESULT hr = Guarded("MergeStep", [&] {
     if (!merging_ || state_ != State::kLoaded) {
       merging_ = false;
       return S_OK;
     }
     if (mergeDone_) {
       // The slice after the merge: the check, on its own.
-      mergeDone_ = merging_ = false;
-      CheckFullText();
+      mergeDone_ = merging_ = checkDue_ = false;
+      CommitOpen();
+      check = state_ == State::kLoaded;
       return S_OK;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kSliceBudget;
-    Statement& merge = Sql("INSERT INTO fts(fts, rank) VALUES('merge', " + std::to_string(kMergePages) + ")");
-    for (;;) {
-      const int64_t before = connection_->TotalChanges();
-      merge.Run();
-      // A merge call that did no work counts fewer than two changes.
-      if (connection_->TotalChanges() - before < 2) break;
-      needsFlush_ = true;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        *idle = false;
-        *finished = false;
-        return S_OK;
-      }
+    if (!MergeUntil(std::chrono::steady_clock::now() + kSliceBudget)) {
+      *idle = false;
+      *finished = false;
+      return S_OK;
     }
     if (!checkDue_) {
       merging_ = false;
@@ -1232,36 +1273,53 @@ HRESULT Database::MergeStep(bool* idle, bool* finished) {
     *finished = false;
     return S_OK;
   });
+  if (check) CheckFullTextUnlocked();
+  return hr;
 }
 
-// The full-text engine's own check of its index against the stored texts.
-// Damage it finds is reported as a damaged file is (condition 2, the
-// database unusable until it is erased). A check that runs out of time
-// gives no verdict and is not tried again at this load.
-void Database::CheckFullText() {
-  checkDue_ = false;
-  CommitOpen();
-  if (state_ != State::kLoaded) return;
-  auto deadline = std::chrono::steady_clock::now() + kCheckBudget;
-  sqlite3* db = connection_->Handle();
-  sqlite3_progress_handler(db, kStepsPerDeadlineCheck, &PastDeadline, &deadline);
-  struct HandlerOff {
-    sqlite3* db;
-    ~HandlerOff() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
-  } off{db};
-  try {
-    connection_->Exec("INSERT INTO fts(fts) VALUES('integrity-check')");
-  } catch (const SqliteError& error) {
-    if (error.Code() == SQLITE_INTERRUPT) {
-      core_->Log("Index " + std::to_string(id_) + ": full-text check not finished in its time");
-      return;
+// The full-text engine's own check of its index against the stored texts,
+// on the side connection and without the access lock (other threads read
+// meanwhile; the engine counts the check as a write, so a write of another
+// thread waits for it, as long as its busy time lets it). Damage it finds
+// is reported as a damaged file is (condition 2, the database unusable until
+// it is erased). A check that runs out of time gives no verdict.
+void Database::CheckFullTextUnlocked() {
+  std::string damage;
+  bool unfinished = false;
+  {
+    std::lock_guard<std::mutex> own(checkpointMutex_);
+    try {
+      sqlite3* db = SideConnection().Handle();
+      auto deadline = std::chrono::steady_clock::now() + kCheckBudget;
+      sqlite3_progress_handler(db, kStepsPerDeadlineCheck, &PastDeadline, &deadline);
+      struct HandlerOff {
+        sqlite3* db;
+        ~HandlerOff() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+      } off{db};
+      checkpointer_->Exec("INSERT INTO fts(fts) VALUES('integrity-check')");
+    } catch (const SqliteError& error) {
+      unfinished = !error.IsDamage();
+      if (error.IsDamage()) damage = error.what();
+      else checkpointer_.reset();
     }
-    if (!error.IsDamage()) throw;
-    core_->Log("Index " + std::to_string(id_) + ": the full-text index is damaged: " + error.what());
-    commitFailed_ = true;
-    state_ = State::kDamaged;
-    CloseFile();
   }
+  LockGuard guard(*core_);
+  if (unfinished) core_->Log("Index " + std::to_string(id_) + ": full-text check gave no verdict");
+  if (damage.empty() || state_ != State::kLoaded) return;
+  core_->Log("Index " + std::to_string(id_) + ": the full-text index is damaged: " + damage);
+  commitFailed_ = true;
+  state_ = State::kDamaged;
+  CloseFile();
+}
+
+// Under checkpointMutex_.
+Connection& Database::SideConnection() {
+  if (!checkpointer_) {
+    checkpointer_ = std::make_unique<Connection>(path_, false);
+    sqlite3_busy_timeout(checkpointer_->Handle(), 1000);
+    RegisterTokenizer(checkpointer_->Handle());
+  }
+  return *checkpointer_;
 }
 
 HRESULT Database::NeedsFlush(bool* needs) {

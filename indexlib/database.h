@@ -3,9 +3,11 @@
 // per item number, a column per stored field), the big values table and the
 // full-text table (a column per field). See ondolib.h for the behaviour
 // callers rely on.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,11 +88,16 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // Commits the open write transaction, if any; true when there was one.
   bool CommitOpen();
   // Whether the write-ahead log holds enough pages not yet copied into the
-  // file for a checkpoint slice, and that slice (a passive checkpoint: it
-  // copies what it can without waiting). CheckpointStep takes the lock and
-  // turns failures into the database's conditions.
+  // file for a checkpoint slice (under the lock), and that slice: a passive
+  // checkpoint (it copies what it can without waiting), called WITHOUT the
+  // access lock; it takes the lock only to note what it copied. A failure
+  // leaves the log as it is, to be copied later.
   bool CheckpointDue() const;
-  HRESULT CheckpointStep();
+  void CheckpointUnlocked();
+  // Whether a commit left segments of the full-text index to merge, and a
+  // slice of that merge.
+  bool MergeDue() const;
+  HRESULT MergeAfterCommitStep();
   // From the engine's log hook: the log's page count after a commit.
   void NoteLogPages(int pages);
   // A line about the database for the statistics command.
@@ -141,7 +148,9 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void ReadCounters();
   void DropInterruptedItems();
   void Checkpoint();
-  void CheckFullText();
+  void CheckFullTextUnlocked();
+  Connection& SideConnection();
+  bool MergeUntil(std::chrono::steady_clock::time_point deadline);
   void MakeLookupIndex(int32_t field);
   void SendLoadEvent(int kind, int32_t argument);
 
@@ -193,6 +202,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool errorAfterCommit_ = false;
 
   std::unique_ptr<Connection> connection_;
+  std::mutex checkpointMutex_;               // guards checkpointer_
+  std::unique_ptr<Connection> checkpointer_;  // the side connection of checkpoints and the check
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::string insertItemSql_, insertFullTextSql_, clearColumnsSql_, clearItemSql_;
   Statement* insertItem_ = nullptr;
@@ -210,6 +221,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool merging_ = false;
   bool mergeDone_ = false;  // the merge is over; the check's slice comes next
   bool checkDue_ = false;   // the full-text check of this load has not run
+  bool mergeDue_ = false;   // a commit may have left segments to merge
   int logPages_ = 0;        // pages in the write-ahead log
   int copiedPages_ = 0;     // of those, already copied into the file
   std::map<int32_t, OpenItem> open_;
