@@ -26,7 +26,10 @@ HRESULT Core::CommitStep(bool* done) {
   ComPtr<Database> checkpoint;
   {
     LockGuard guard(*state_);
-    for (auto& [id, database] : databases_) database->CommitOpen();
+    // One merge call tells whether the commit left anything to merge.
+    for (auto& [id, database] : databases_) {
+      if (database->CommitOpen()) database->MergeAfterCommitStep(true);
+    }
     if (sliceAsked_) {
       sliceAsked_ = false;
       for (auto& [id, database] : databases_) {
@@ -36,7 +39,7 @@ HRESULT Core::CommitStep(bool* done) {
       }
       for (auto& [id, database] : databases_) {
         if (checkpoint || !database->MergeDue()) continue;
-        database->MergeAfterCommitStep();
+        database->MergeAfterCommitStep(false);
         break;
       }
     }

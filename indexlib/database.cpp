@@ -503,9 +503,10 @@ void Database::CheckpointUnlocked() {
 
 bool Database::MergeDue() const { return state_ == State::kLoaded && connection_ && mergeDue_ && !inTransaction_; }
 
-HRESULT Database::MergeAfterCommitStep() {
+HRESULT Database::MergeAfterCommitStep(bool probe) {
   return Guarded("Merge", [&] {
-    if (MergeDue()) mergeDue_ = !MergeUntil(std::chrono::steady_clock::now() + kSliceBudget);
+    const auto now = std::chrono::steady_clock::now();
+    if (MergeDue()) mergeDue_ = !MergeUntil(probe ? now : now + kSliceBudget);
     return S_OK;
   });
 }

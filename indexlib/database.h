@@ -95,9 +95,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool CheckpointDue() const;
   void CheckpointUnlocked();
   // Whether a commit left segments of the full-text index to merge, and a
-  // slice of that merge.
+  // slice of that merge; a probe makes one merge call only (none is due
+  // after it when it found nothing to merge).
   bool MergeDue() const;
-  HRESULT MergeAfterCommitStep();
+  HRESULT MergeAfterCommitStep(bool probe);
   // From the engine's log hook: the log's page count after a commit.
   void NoteLogPages(int pages);
   // A line about the database for the statistics command.
