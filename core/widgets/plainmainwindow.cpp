@@ -1,4 +1,4 @@
-#include "core/plainmainwindow.h"
+#include "core/widgets/plainmainwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/adminini.h"
+#include "core/mainwindowhandlers.h"
 #include "core/processstate.h"
 #include "core/productregistry.h"
 #include "core/singleinstance.h"
@@ -27,6 +28,7 @@ TPlainMainWindow::TPlainMainWindow() {
                                                        [this](platform::Msg& msg) { return HandleMessage(msg); });
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
+  SetDesktopMainWindow(window_->Handle());
   StartupServices().LoadScannerSettings();
   RestoreScanStates();
   StartupServices().StartInitialScans();
@@ -54,7 +56,9 @@ void TPlainMainWindow::StartIncrementalScanTimer() {
   scanTimer_->start(interval);
 }
 
-TPlainMainWindow::~TPlainMainWindow() = default;
+TPlainMainWindow::~TPlainMainWindow() {
+  if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
+}
 
 platform::HWND TPlainMainWindow::Handle() const { return window_ ? window_->Handle() : 0; }
 
@@ -89,7 +93,7 @@ bool TPlainMainWindow::HandleMessage(platform::Msg& msg) {
              msg.message == platform::WM_CLOSE) {
     close();
   } else {
-    return false;
+    return DispatchMainWindowMessage(msg);
   }
   return true;
 }
@@ -111,6 +115,7 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
   }
   StopScannerOnClose();
   StartupServices().SaveScannerSettings();
+  if (DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   window_.reset();
   event->accept();
   QCoreApplication::quit();
