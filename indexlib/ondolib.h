@@ -19,8 +19,10 @@
 // Binding decisions (what callers may rely on)
 // - Access lock: SetUIAccess(true/false) takes and gives back one
 //   process-wide lock that is recursive per thread; every other operation of
-//   every object takes the same lock, so a sequence bracketed by SetUIAccess
-//   is atomic against other threads. Giving back a lock the thread does not
+//   every object takes the same lock (but for the checkpoint and check
+//   slices, which work beside it), so a sequence bracketed by SetUIAccess
+//   is atomic against other threads. Threads waiting for it get it in the
+//   order they asked. Giving back a lock the thread does not
 //   hold fails with E_FAIL.
 // - Files: one SQLite file per database, "ondoidx-<id>.db" in the database's
 //   folder, written in WAL mode (with its "-wal" and "-shm" companions). No
@@ -60,9 +62,13 @@
 // - Durability: writes collect in one transaction; CommitStep commits every
 //   open transaction (and a transaction is also committed on its own after
 //   many changes). What was committed survives the process being killed.
-//   The write-ahead log is copied into the file only in slices of its own:
-//   when it has grown long, CommitStep answers done = false and the next
-//   CommitStep copies it (a passive checkpoint). FlushStep commits,
+//   Nothing else runs inside a commit: the work a commit leaves is done by
+//   the next CommitStep calls, a slice each, while CommitStep answers
+//   done = false: merging the segments of the full-text index the commits
+//   wrote (one merge call with the commit tells whether any is needed), and,
+//   once the write-ahead log has grown long, copying it into the file (a
+//   passive checkpoint, run on a connection of its own without the access
+//   lock, so that no other thread waits for the disk). FlushStep commits,
 //   checkpoints the write-ahead log and then sends LoadFinished(id, 4), so
 //   that the program saves what matches the disk.
 // - Erase sends DatabaseReset(id) and then LoadFinished(id, 1). Writers
@@ -132,8 +138,10 @@
 //   when the check of this load has not run yet; each merge, flush or
 //   checkpoint slice returns within about 100 ms. After a merge of each
 //   load, one more merge slice runs the full-text engine's own check of its
-//   index against the stored texts (given up without a verdict after two
-//   seconds): damage it finds is reported as a corrupt file is.
+//   index against the stored texts, on a connection of its own without the
+//   access lock (given up without a verdict after a minute; a write of
+//   another thread meanwhile waits up to a second, then fails as a busy
+//   file does): damage it finds is reported as a corrupt file is.
 // - Search: Run finds the items that hold every typed word (quoted, so no
 //   text is query syntax), the main text in any field, a column text in
 //   that column (a composite column: in its parts); the dialect is written
