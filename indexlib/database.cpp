@@ -355,8 +355,11 @@ void Database::RemoveFiles() {
 
 void Database::CloseFile() {
   {
-    std::lock_guard<std::mutex> own(checkpointMutex_);
-    checkpointer_.reset();
+    // A slice still working on the side connection (on another thread)
+    // closes it itself when it ends; nobody waits for it here.
+    std::unique_lock<std::mutex> own(checkpointMutex_, std::try_to_lock);
+    if (own) checkpointer_.reset();
+    else sideStale_ = true;
   }
   insertItem_ = insertFullText_ = nullptr;
   statements_.clear();
@@ -493,6 +496,7 @@ void Database::CheckpointUnlocked() {
     } catch (const SqliteError&) {
       checkpointer_.reset();
     }
+    if (sideStale_.exchange(false)) checkpointer_.reset();
   }
   // The next slice is due once as many pages again are logged, whether or
   // not this one could copy everything (what it left, the next one copies),
@@ -1303,6 +1307,7 @@ void Database::CheckFullTextUnlocked() {
       if (error.IsDamage()) damage = error.what();
       else checkpointer_.reset();
     }
+    if (sideStale_.exchange(false)) checkpointer_.reset();
   }
   LockGuard guard(*core_);
   if (unfinished) core_->Log("Index " + std::to_string(id_) + ": full-text check gave no verdict");
@@ -1315,6 +1320,7 @@ void Database::CheckFullTextUnlocked() {
 
 // Under checkpointMutex_.
 Connection& Database::SideConnection() {
+  if (sideStale_.exchange(false)) checkpointer_.reset();
   if (!checkpointer_) {
     checkpointer_ = std::make_unique<Connection>(path_, false);
     sqlite3_busy_timeout(checkpointer_->Handle(), 1000);

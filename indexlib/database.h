@@ -3,6 +3,7 @@
 // per item number, a column per stored field), the big values table and the
 // full-text table (a column per field). See ondolib.h for the behaviour
 // callers rely on.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -205,6 +206,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   std::unique_ptr<Connection> connection_;
   std::mutex checkpointMutex_;               // guards checkpointer_
   std::unique_ptr<Connection> checkpointer_;  // the side connection of checkpoints and the check
+  std::atomic<bool> sideStale_{false};         // the file closed while a side slice ran
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::string insertItemSql_, insertFullTextSql_, clearColumnsSql_, clearItemSql_;
   Statement* insertItem_ = nullptr;
