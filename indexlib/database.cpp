@@ -271,6 +271,7 @@ void Database::OpenFile(bool* reset) {
   DropInterruptedItems();
   ReadCounters();
   open_.clear();
+  filled_.clear();
   logPages_ = copiedPages_ = 0;
   checkDue_ = !*reset;
   for (int32_t field : lookupFields_) MakeLookupIndex(field);
@@ -1140,6 +1141,9 @@ void Database::CloseOpenItem(int32_t item, OpenItem& open) {
       });
 }
 
+// An item whose body fills up is closed at once: its row is written, and
+// what comes for it afterwards (more text, the last delivery) is answered
+// kBodyFull without being looked at.
 HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view text, int32_t field, bool last,
                           int32_t* status) {
   if (!status) return E_POINTER;
@@ -1147,9 +1151,15 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
   return Guarded("AddText", [&] {
     if (!ValidWriter(writer)) return E_INVALIDARG;
     const auto it = open_.find(item);
-    // Not open (never, closed, deleted, or dropped at a load): nothing can
-    // take the text.
-    if (it == open_.end()) return S_OK;
+    if (it == open_.end()) {
+      // Not open (never, closed, deleted, or dropped at a load): nothing can
+      // take the text, unless the item was closed full.
+      if (filled_.count(item)) {
+        *status = kBodyFull;
+        if (last) filled_.erase(item);
+      }
+      return S_OK;
+    }
     OpenItem& open = it->second;
     const int32_t target = field >= 0 ? field : schema_.DefaultTextField();
     std::string* slot = nullptr;
@@ -1158,14 +1168,13 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
     if (schema_.IsIndexed(target) && !text.empty()) {
       slot = &open.text[target];
       before = slot->size();
-      // Only the new text is measured, and a full body not at all.
-      const size_t room = open.maxBytes > before && !open.full.count(target) ? open.maxBytes - before : 0;
+      // Only the new text is measured.
+      const size_t room = open.maxBytes > before ? open.maxBytes - before : 0;
       const size_t take = room > 0 ? Utf8CutLength(text, room) : 0;
       slot->append(text.substr(0, take));
       full = take < text.size() || slot->size() >= open.maxBytes;
-      if (full) open.full.insert(target);
     }
-    if (last) {
+    if (last || full) {
       try {
         CloseOpenItem(item, open);
       } catch (const SqliteError& error) {
@@ -1175,7 +1184,7 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
         return S_OK;
       }
       open_.erase(item);
-      full = false;
+      if (full && !last) filled_.insert(item);
     }
     *status = full ? kBodyFull : kTaken;
     Changed();

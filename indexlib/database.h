@@ -124,7 +124,6 @@ class Database : public platform::ComObject<IOndoDatabase> {
     size_t maxBytes = 0;
     std::vector<std::optional<std::string>> columns;  // per full-text column, from the fields
     std::map<int32_t, std::string> text;              // field → text delivered so far
-    std::set<int32_t> full;                           // fields whose text was cut
   };
   struct ItemTexts;
 
@@ -228,6 +227,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   int logPages_ = 0;        // pages in the write-ahead log
   int copiedPages_ = 0;     // of those, already copied into the file
   std::map<int32_t, OpenItem> open_;
+  std::set<int32_t> filled_;  // items closed when their body filled, until their last delivery
   SortKeys sortKeys_;
 };
 

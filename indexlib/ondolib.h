@@ -92,11 +92,12 @@
 //   closes, and the item's full-text row (the words of its fields and of
 //   its text) is written once, then: an open item is found by FindByField
 //   at once and by a search once closed. AddText answers kTaken when the
-//   text was taken (or, with last, the item closed), kBodyFull (last =
-//   false only) when it was taken as far as the body has room and the body
-//   (MaxBodySize bytes per field) is now full: the caller sends no more text
-//   and closes the item with last = true; later text is cut at once,
-//   without measuring what the body holds. kNotTaken: nothing was taken
+//   text was taken (or, with last, the item closed), kBodyFull when it was
+//   taken as far as the body has room and the body (MaxBodySize bytes in a
+//   field) is now full: the item is closed then and there (its row
+//   written), the caller sends no more text (a last delivery, or any other,
+//   is answered kBodyFull and costs nothing). Only the delivered text is
+//   measured, never what the body holds. kNotTaken: nothing was taken
 //   (also for an item that is not open: never opened, closed, deleted, or
 //   dropped at a load), and resending the same cannot help.
 //   An item still open when the file closes (a kill, a crash, the program
@@ -186,8 +187,9 @@ inline constexpr int32_t kFindAll = 2;
 // Status of AddItem and AddText.
 inline constexpr int32_t kTaken = 0;
 inline constexpr int32_t kNotTaken = 1;
-// AddText only: the text was taken and the item's body is now full; the
-// caller sends no more text for the item (it closes it with last=true).
+// AddText only: the text was taken as far as there was room and the item's
+// body is now full; the item is closed, and the caller sends no more text
+// for it (a last delivery is answered kBodyFull too).
 inline constexpr int32_t kBodyFull = 2;
 
 // The default cap of big fields, in bytes.

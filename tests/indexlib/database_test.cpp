@@ -218,10 +218,13 @@ TEST_F(DatabaseTest, AFullBodySaysSoAndTakesNoMore) {
     ASSERT_EQ(db->AddText(writer.Get(), 0, d.text, -1, false, &status), S_OK);
     EXPECT_EQ(status, d.status) << d.text;
   }
-  ASSERT_EQ(db->AddText(writer.Get(), 0, "", -1, true, &status), S_OK);
-  EXPECT_EQ(status, kTaken);
-  EXPECT_EQ(Field(db.Get(), kBody, 0), "abcd efgh");
+  // Closed when it filled: searched at once; the last delivery changes nothing.
   EXPECT_THAT(SearchFor(db.Get(), "efgh"), ElementsAre(0));
+  ASSERT_EQ(db->AddText(writer.Get(), 0, "", -1, true, &status), S_OK);
+  EXPECT_EQ(status, kBodyFull);
+  ASSERT_EQ(db->AddText(writer.Get(), 0, "again", -1, true, &status), S_OK);
+  EXPECT_EQ(status, kNotTaken);
+  EXPECT_EQ(Field(db.Get(), kBody, 0), "abcd efgh");
   EXPECT_THAT(SearchFor(db.Get(), "more"), IsEmpty());
 }
 
