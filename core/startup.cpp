@@ -201,6 +201,7 @@ int MainRoutine(const std::vector<std::string>& arguments) {
   TStartValues& values = StartValues();
   SetCommandLine(arguments);
   SetStartupMode(Argument(1), Argument(2));
+  if (!UsableBaseName(BaseName())) FailWith(UnusableBaseNameText(BaseName()), kExitException);
   SetTempFolderBaseName(BaseName());
   LoadGraphics();
   values.uninstallEntryName = ReplaceProductWord("Ondo");
