@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "core/buildidentity.h"
+#include "core/closerunning.h"
 #include "core/messagewidgets.h"
 #include "core/startup.h"
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
 #include "scanning/filescanner.h"
+#include "scanning/progressbarlink.h"
 #include "scanning/scanschedule.h"
 #include "scanning/startupthreads.h"
+#include "scanning/textaccess.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -24,7 +27,10 @@ namespace {
 // framework (installed before the scanner thread is resumed).
 class TProgramServices : public ondo::TStartupServices {
  public:
-  void BindIndexLibrary() override { ondo::BindIndexLibrary(); }
+  void BindIndexLibrary() override {
+    ondo::BindIndexLibrary();
+    ondo::InstallIndexListenerSinks();
+  }
   void CreateVarConduits() override {
     ondo::PrepareScannerConduits();
     ondo::InstallScannerManager();
@@ -35,6 +41,8 @@ class TProgramServices : public ondo::TStartupServices {
   }
   void IncrementalFileScanTick() override { ondo::IncrementalScanTimerTick(ondo::kAllDatabaseId, ondo::kFilesSource); }
   void StartInitialScans() override { ondo::StartFileScanUntilIndexed(); }
+  QWidget* CreateScanningProgressBar(QWidget* window) override { return ondo::CreateMainWindowProgressBar(window); }
+  void UpdateScanningProgressBar() override { ondo::UpdateMainWindowProgressBar(); }
   void LoadScannerSettings() override { ondo::LoadScannerSettings(); }
   void SaveScannerSettings() override { ondo::SaveScannerSettings(); }
   // The tabs' databases (the All database among them) exist before the
@@ -60,6 +68,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   ondo::InstallMessageWidgets();
   ondo::SetStartupServices(std::make_unique<TProgramServices>());
+  ondo::SetRunningExtractorLookup(ondo::FindRunningCopyExtractor);
   ondo::SetWorkerThreads(ondo::MakeScannerWorkerThreads());
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -85,12 +85,13 @@ TEST(LogUpload, ACutUploadTakesOnlyWhatWasConfirmedOutOfThePendingFile) {
   LoopbackHttpServer server([](const HttpSeen& seen) -> HttpAnswer {
     return {200, {}, "size:" + std::to_string(seen.body.size()), false};
   });
+  host.SetSetting("General", "Root", server.Url(""));
   std::string pending;
   for (int i = 0; pending.size() < 30011; ++i) pending += "line " + std::to_string(i) + "\r\n";
   pending.resize(30011);
   host.Put("sendnow.log", pending);
   {
-    TSendLogThread thread(pending, server.Url(""), false);
+    TSendLogThread thread(pending, GetUsageLogRoot(), false);
     thread.WaitFor();
   }
   ASSERT_EQ(server.Requests().at(0).body, pending.substr(0, kMaxUploadChars));
