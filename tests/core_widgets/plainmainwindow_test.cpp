@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
@@ -151,11 +152,15 @@ TEST_F(PlainMainWindowTest, MainLoopPassesCountAndCompleteTheStartupMetrics) {
   std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a start-up that takes time
   int asked = 0, passes = 0;
   TMainLoopPasses loop([&] { return ++asked, true; }, [&] { ++passes; });
-  const QDeadlineTimer until(10000);
-  while (loop.Passes() < 3 && !until.hasExpired()) {
-    QTimer::singleShot(5, [] {});
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
+  // A loop that waits between events, as the program's does.
+  QEventLoop events;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (loop.Passes() >= 3) events.quit();
+  });
+  tick.start(5);
+  QTimer::singleShot(10000, &events, &QEventLoop::quit);
+  events.exec();
   EXPECT_GE(loop.Passes(), 3);
   EXPECT_EQ(passes, loop.Passes());
   EXPECT_EQ(asked, 1);
