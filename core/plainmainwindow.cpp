@@ -62,6 +62,11 @@ TPlainMainWindow::TPlainMainWindow() {
         return ini && ini->ReadInteger("General", "TimingCheckers", 0) == 1;
       },
       [] { StartupServices().UpdateScanningProgressBar(); }, this);
+  // A pass at least this often, even with no input: the progress bar follows
+  // the scan and the scanners' idle time is measured anew.
+  auto* statusTimer = new QTimer(this);
+  connect(statusTimer, &QTimer::timeout, this, [] {});
+  statusTimer->start(kStatusRefreshMs);
   QTimer::singleShot(0, this, [this] { PublishHandles(); });
 }
 

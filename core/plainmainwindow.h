@@ -26,7 +26,8 @@
 // services; makes the daily usage-log decision (a beta build first turns
 // usage upload on), which starts the usage session when upload is allowed;
 // empties the product temp folder; and follows the passes of the main loop
-// (TMainLoopPasses), refreshing the progress bar at each. Its destruction
+// (TMainLoopPasses), refreshing the progress bar at each; a timer makes a
+// pass at least every kStatusRefreshMs. Its destruction
 // ends the usage session (the metrics block goes to "usage.log"), stops
 // being the crash-report target and frees the upload thread.
 #include <QWidget>
@@ -44,6 +45,7 @@ namespace ondo {
 class TMainLoopPasses;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
+inline constexpr int kStatusRefreshMs = 300;
 
 class TPlainMainWindow : public QWidget, public TMainWindowBase {
  public:
