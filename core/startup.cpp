@@ -1,8 +1,8 @@
 #include "core/startup.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
 #include <QFileInfo>
-#include <QWidget>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -182,12 +182,16 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
     }
     if (CoderBuild()) services.RegisterComDlls(platform::ProgramFolder() + "/");
     mainWindow = services.CreateMainWindow();
+    if (!mainWindow) {
+      SetSplashWindow(nullptr);
+      return;
+    }
     if (StateIni()->ReadBool("General", "DetectMemoryLeaks", false))
       InstallMemoryTracker(JoinPath(Identity().dataFolder, "ondomemory.log"));
     const bool restart = mainWindow->RestartRequested();
     mainWindow->ReloadSearchesTrees();
     if (!restart && (mainWindow->EmailMode() || StartValues().fileOpenMode)) {
-      mainWindow->Widget()->show();
+      mainWindow->ShowWindow();
       mainWindow->ClearAlreadyShown();
     }
     SetSplashWindow(nullptr);
@@ -196,7 +200,7 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
     if (mainWindow && !mainWindow->RestartRequested()) {
       services.TrimWorkingSet();
       WorkerThreads().SetUIReady();
-      QApplication::exec();
+      QCoreApplication::exec();
     }
   });
 }
@@ -253,7 +257,9 @@ int MainRoutine(const std::vector<std::string>& arguments) {
   WriteProductRegString("LastRunClosed", "Bad", true);
   ResolveViewerFolder(programFolder);
   SetStartupProgressText("Initializing application...");
-  QApplication::setApplicationDisplayName(QString::fromStdString(ProductName()));
+  // A property of the GUI application, set through the meta-object so that
+  // the core needs no GUI library.
+  QCoreApplication::instance()->setProperty("applicationDisplayName", QString::fromStdString(ProductName()));
   LoadOptionalFeatures();
   ApplyStartModeValues(values);
   services.CreateVarConduits();

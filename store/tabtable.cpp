@@ -1,12 +1,10 @@
 #include "store/tabtable.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "core/adminini.h"
+#include "core/displayinfo.h"
 #include "store/alldatabase.h"
 #include "store/columntable.h"
 #include "store/database.h"
@@ -91,11 +89,9 @@ int ScreenRow() {
     const auto [width, height] = Hooks().screenSize();
     return ScreenSizeRow(width, height);
   }
-  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
-  if (!screen) return 0;
-  const QSize size = screen->size();
-  return ScreenSizeRow(size.width(), size.height());
+  const auto [width, height] = DisplayPrimaryScreenSize();
+  if (width <= 0 || height <= 0) return 0;
+  return ScreenSizeRow(width, height);
 }
 
 void ReadUserTab(int32_t window, TTabInfo& tab, int32_t n) {

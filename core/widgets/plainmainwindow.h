@@ -55,6 +55,7 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
   bool RestartRequested() const override { return restartRequested_; }
   std::string HandOverPath() const override { return handOverPath_; }
   QWidget* Widget() override { return this; }
+  void ShowWindow() override { show(); }
 
   platform::HWND Handle() const;
   const std::string& SavedSearchToOpen() const { return savedSearch_; }

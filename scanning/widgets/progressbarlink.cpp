@@ -1,11 +1,11 @@
-#include "scanning/progressbarlink.h"
+#include "scanning/widgets/progressbarlink.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
 #include "core/crashreport.h"
-#include "scanning/progressbar.h"
+#include "scanning/widgets/progressbar.h"
 #include "store/indexbinding.h"
 #include "scanning/scanschedule.h"
 

@@ -1,4 +1,4 @@
-#include "core/browserhelpers.h"
+#include "core/widgets/browserhelpers.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -8,7 +8,7 @@
 #include <QTextDocument>
 
 #include "core/messages.h"
-#include "core/messagewidgets.h"
+#include "core/widgets/messagewidgets.h"
 
 namespace ondo {
 

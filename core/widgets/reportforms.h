@@ -73,5 +73,7 @@ class TNagLogDialog : public QDialog {
 // the form's text goes to the event log and the default answer comes back.
 bool RunCrashQueryForm(const std::string& message, std::string& description, std::string& email);
 bool RunNagLogForm(TNagLogForm& form, bool& doNotShowAgain);
+// Makes the report host show these two forms (core/reporthost.h).
+void InstallReportForms();
 
 }  // namespace ondo

@@ -1,4 +1,4 @@
-#include "core/plainmainwindow.h"
+#include "core/widgets/plainmainwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

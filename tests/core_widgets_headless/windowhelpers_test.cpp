@@ -1,9 +1,9 @@
-#include "core/windowhelpers.h"
+#include "core/widgets/windowhelpers.h"
 
 #include <gtest/gtest.h>
 
-#include "core/browserhelpers.h"
-#include "core/iconlist.h"
+#include "core/widgets/browserhelpers.h"
+#include "core/widgets/iconlist.h"
 #include "tests/support/test_env.h"
 
 using namespace ondo;

@@ -1,4 +1,4 @@
-#include "core/reportforms.h"
+#include "core/widgets/reportforms.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -13,7 +13,7 @@
 
 #include "core/logupload.h"
 #include "core/messages.h"
-#include "core/messagewidgets.h"
+#include "core/widgets/messagewidgets.h"
 #include "core/reporthost.h"
 #include "platform/messagebox.h"
 
@@ -168,6 +168,13 @@ bool RunNagLogForm(TNagLogForm& form, bool& doNotShowAgain) {
   const bool yes = ShowModalTracked(tracked, QDialog::Rejected, true) == QDialog::Accepted;
   doNotShowAgain = dialog.DoNotShowAgain();
   return yes;
+}
+
+void InstallReportForms() {
+  TReportFormDisplay display;
+  display.crashQuery = &RunCrashQueryForm;
+  display.nagLog = &RunNagLogForm;
+  SetReportFormDisplay(display);
 }
 
 }  // namespace ondo

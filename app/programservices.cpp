@@ -1,0 +1,53 @@
+#include "app/programservices.h"
+
+#include <QGuiApplication>
+
+#include "scanning/filescanner.h"
+#include "scanning/scanschedule.h"
+#include "scanning/searchvarconduit.h"
+#include "scanning/startupthreads.h"
+#include "scanning/widgets/progressbarlink.h"
+#include "search/windowservices.h"
+#include "store/indexbinding.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+// The library, then the user's search (the process ends when the library
+// cannot make one) and the window services that let typing on the display
+// interrupt it while this program is the active application.
+void TProgramServices::BindIndexLibrary() {
+  ondo::BindIndexLibrary();
+  InstallIndexListenerSinks();
+  UISearchVarConduit().GetUserSearch();
+  InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+}
+
+void TProgramServices::CreateVarConduits() {
+  PrepareScannerConduits();
+  InstallScannerManager();
+  InstallFileScanner();
+}
+
+int TProgramServices::IncrementalFileScanInterval() {
+  return IncrementalIntervalMs(kFilesTab, kAllDatabaseId, kFilesSource);
+}
+
+void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
+
+void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+
+QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
+
+void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar(); }
+
+void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
+
+void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
+
+std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  LoadTabTable(0);
+  return TWidgetStartupServices::CreateMainWindow();
+}
+
+}  // namespace ondo
