@@ -101,6 +101,10 @@ void TPlainMainWindow::StartIncrementalScanTimer() {
 
 TPlainMainWindow::~TPlainMainWindow() {
   SetCrashReportTarget(0, std::thread::id());
+  if (closeRequested_) {
+    const auto took = std::chrono::steady_clock::now() - *closeRequested_;
+    StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
+  }
   try {
     LogSessionEnd();
   } catch (const std::exception& error) {
@@ -157,6 +161,7 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   SetProgramClosing(true);
+  closeRequested_ = std::chrono::steady_clock::now();
   SetClosingMutex(true);
   SetRunningMutex(false);
   try {

@@ -28,10 +28,13 @@
 // empties the product temp folder; and follows the passes of the main loop
 // (TMainLoopPasses), refreshing the progress bar at each; a timer makes a
 // pass at least every kStatusRefreshMs. Its destruction
-// ends the usage session (the metrics block goes to "usage.log"), stops
+// ends the usage session (the metrics block, with the time from the close
+// request on as the shutdown time, goes to "usage.log"), stops
 // being the crash-report target and frees the upload thread.
 #include <QWidget>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/startupservices.h"
@@ -82,6 +85,7 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
   std::string savedSearch_;
   std::string handOverPath_;
   bool restartRequested_ = false;
+  std::optional<std::chrono::steady_clock::time_point> closeRequested_;
   bool serverOn_ = false;
   int serverPort_ = 0;
 };
