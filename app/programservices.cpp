@@ -6,6 +6,7 @@
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
+#include "scanning/usertabs.h"
 #include "scanning/widgets/progressbarlink.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
@@ -46,6 +47,7 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallUserTabs();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();
 }

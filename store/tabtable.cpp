@@ -116,6 +116,26 @@ void SetTabDatabaseMaker(TabDatabaseMaker maker) { Maker() = maker ? std::move(m
 
 void FreeTabDatabases() { MadeDatabases().clear(); }
 
+TTabTableHooks CurrentTabTableHooks() { return Hooks(); }
+
+TUIDatabase* AdoptTabDatabase(std::unique_ptr<TUIDatabase> database) {
+  if (!database) return nullptr;
+  std::lock_guard guard(TabTableLock());
+  MadeDatabases().push_back(std::move(database));
+  return MadeDatabases().back().get();
+}
+
+std::unique_ptr<TUIDatabase> ReleaseTabDatabase(int32_t id) {
+  std::lock_guard guard(TabTableLock());
+  auto& databases = MadeDatabases();
+  const auto at = std::find_if(databases.begin(), databases.end(),
+                               [id](const std::unique_ptr<TUIDatabase>& d) { return d->GetId() == id; });
+  if (at == databases.end()) return nullptr;
+  std::unique_ptr<TUIDatabase> database = std::move(*at);
+  databases.erase(at);
+  return database;
+}
+
 std::recursive_mutex& TabTableLock() {
   static std::recursive_mutex lock;
   return lock;

@@ -12,6 +12,7 @@
 #include "core/buildidentity.h"
 #include "core/crashreport.h"
 #include "core/logupload.h"
+#include "core/mainwindowhandlers.h"
 #include "core/mainlooppasses.h"
 #include "core/metrics.h"
 #include "core/processstate.h"
@@ -40,6 +41,7 @@ TPlainMainWindow::TPlainMainWindow() {
                                                        [this](platform::Msg& msg) { return HandleMessage(msg); });
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
+  SetDesktopMainWindow(window_->Handle());
   // Reports from other threads come here as WM_SHOW_CRASH_REPORT.
   SetCrashReportTarget(window_->Handle(), std::this_thread::get_id());
   lap(kPhaseMessageHandlers);
@@ -100,6 +102,7 @@ void TPlainMainWindow::StartIncrementalScanTimer() {
 }
 
 TPlainMainWindow::~TPlainMainWindow() {
+  if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   SetCrashReportTarget(0, std::thread::id());
   if (closeRequested_) {
     const auto took = std::chrono::steady_clock::now() - *closeRequested_;
@@ -148,7 +151,7 @@ bool TPlainMainWindow::HandleMessage(platform::Msg& msg) {
              msg.message == platform::WM_CLOSE) {
     close();
   } else {
-    return false;
+    return DispatchMainWindowMessage(msg);
   }
   return true;
 }
@@ -171,6 +174,7 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
   }
   StopScannerOnClose();
   StartupServices().SaveScannerSettings();
+  if (DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   window_.reset();
   event->accept();
   QCoreApplication::quit();

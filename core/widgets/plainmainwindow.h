@@ -8,9 +8,11 @@
 // "WM_ONDO_ACTIVATE" (comes to the front), 1524 (takes the saved-search path
 // from "OpenSavedSearchWhileRunning" and comes to the front), 1525 (search
 // server on with a port, or off), and "WM_CLOSE_VANTREL" and WM_CLOSE
-// (closes). Closing takes the closing mutex, gives up the running mutex,
-// clears both handle values, saves the scan states and stops the scanner
-// thread (up to 1000 ms) and ends the message loop.
+// (closes); any other message goes to the table of main-window handlers
+// (core/mainwindowhandlers.h). While it exists it is the desktop main window
+// that other threads post to. Closing takes the closing mutex, gives up the
+// running mutex, clears both handle values, saves the scan states and stops
+// the scanner thread (up to 1000 ms) and ends the message loop.
 //
 // While it is made it starts the file source's incremental scan timer (its
 // interval and ticks from the start-up services); a tick after the closing
