@@ -8,6 +8,7 @@
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
 #include "scanning/widgets/progressbarlink.h"
+#include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
@@ -47,6 +48,7 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallSavedSearchTabHost();
   InstallUserTabs();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();
