@@ -17,7 +17,8 @@ constexpr std::int64_t kEntrySize = 12;
 std::optional<std::string> ReadShortString(const std::string& payload) {
   if (payload.size() < kShortStringSize) return std::nullopt;
   const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(payload[0]), kShortStringLimit);
-  return payload.substr(1, length);
+  const std::string name = payload.substr(1, length);
+  return name.substr(0, name.find('\0'));
 }
 
 std::optional<std::int32_t> ReadInt32(const std::string& payload, std::int64_t offset) {
