@@ -28,7 +28,7 @@
 namespace ondo::test {
 namespace {
 
-struct Field {
+struct ExtField {
   std::int32_t id;
   std::string text;
   std::string value;
@@ -40,13 +40,13 @@ std::string Name(const std::string& source) {
   return bytes;
 }
 
-std::string Record(const std::string& source, std::int32_t key, const std::vector<Field>& fields) {
+std::string Record(const std::string& source, std::int32_t key, const std::vector<ExtField>& fields) {
   std::string bytes = Name(source);
   AppendInt32(bytes, key);
   AppendInt32(bytes, static_cast<std::int32_t>(fields.size()));
   std::string texts;
   const std::int32_t base = 40 + 12 * static_cast<std::int32_t>(fields.size());
-  for (const Field& f : fields) {
+  for (const ExtField& f : fields) {
     AppendInt32(bytes, f.id);
     AppendInt32(bytes, base + static_cast<std::int32_t>(texts.size()));
     texts += f.text + '\0';
@@ -304,6 +304,68 @@ TEST_F(ExternalScannerTest, DocumentsAreFetchedExtractedAndIndexed) {
   thread = nullptr;
   EXPECT_EQ(FindInBody("zebraweb"), std::vector<std::int32_t>{items[0]}) << LogText("Web") << LogText("TextAccess");
   EXPECT_EQ(FindInBody("quokkalocal"), std::vector<std::int32_t>{items[1]});
+}
+
+}  // namespace
+}  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+// An external source's full mark-and-delete while the file source's own full
+// pass is paused half-way leaves the file source's marks: the item of a file
+// deleted meanwhile still goes at the end of that pass.
+TEST_F(ExternalScannerTest, AnExternalDeleteUnseenKeepsThePausedFilePassMarks) {
+  for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) MakeFile(std::string("f/") + name);
+  RunScan();
+  ASSERT_EQ(Items().count(disk + "f/b.bin"), 1u);
+  std::filesystem::remove(disk + "f/b.bin");
+  int steps = 0;
+  RunScanUntil([&](TFileScanner&) { return ++steps > 3; });
+  WithScanner([](TFileScanner& scanner) {
+    scanner.PauseScan();
+    ASSERT_EQ(scanner.GetState().GetState(), kScanPaused);
+  });
+  OnScanner([&] {
+    TExternalScanner channel;
+    ASSERT_TRUE(channel.HandleCopyData(0, 295, Record("Ext", 2, {{2, "x", "x"}})));
+    ASSERT_TRUE(channel.HandleCopyData(0, 295, Record("Ext", 2, {{2, "y", "y"}})));
+    ASSERT_TRUE(channel.HandleCopyData(0, 292, Mark("Ext", 0, "")));
+    ASSERT_TRUE(channel.HandleCopyData(0, 293, Mark("Ext", 2, "x")));
+    ASSERT_TRUE(channel.HandleCopyData(0, 294, Name("Ext")));
+  });
+  ASSERT_EQ(ItemsOf("Ext").size(), 1u);
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+}
+
+// In the workgroup-server edition a fetched document that is a file of this
+// computer gets the file's own access words, whatever the record sent.
+TEST_F(ExternalScannerTest, AFetchedLocalFileGetsItsOwnAccessWordsOnAServer) {
+  BuildFlags flags;
+  flags.edition = kEditionWorkgroupServer;
+  ApplyBuildFlags(flags);
+  const std::string file = MakeFile("private.txt");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  TFileRecord expected;
+  expected.FillAcl(file);
+  ASSERT_NE(expected.Allow(), "Sx1x1x0 ");
+  const std::vector<ExtField> fields{{2, "private.txt", "private.txt"}, {3, disk, disk}, {66, "Sx1x1x0 ", "Sx1x1x0 "},
+                                  {7, "", kFetchBodyMarker}};
+  const std::vector<ExtField> web{{2, "w.txt", "w.txt"}, {3, "http://127.0.0.1:1/", ""}, {66, "Sx1x1x0 ", ""},
+                               {7, "", kFetchBodyMarker}};
+  OnScanner([&] {
+    TExternalScanner channel;
+    ASSERT_TRUE(channel.HandleCopyData(0, 295, Record("Share", 2, fields)));
+    channel.ExternalTextError(database->LastAddedItem(), 0, "test");
+    channel.FinishPendingExternalText();
+    ASSERT_TRUE(channel.HandleCopyData(0, 295, Record("Share", 2, web)));
+  });
+  const std::vector<std::int32_t> items = ItemsOf("Share");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(database->GetFieldText(66, items[0]), expected.Allow());
+  EXPECT_EQ(database->GetFieldText(67, items[0]), expected.Deny());
+  EXPECT_EQ(database->GetFieldText(66, items[1]), "Sx1x1x0 ");
 }
 
 }  // namespace
