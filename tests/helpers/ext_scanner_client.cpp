@@ -7,6 +7,8 @@
 //     send <id> <hex bytes>   -> "result <n>" ("failed" when the send failed)
 //     await <id>              -> "reply <hex bytes>" of the next reply with
 //                                that id (waiting up to 20 s), or "none"
+//     repeat <id> <n> <hex>   -> sends the bytes n times, one blocking round
+//                                trip each: "taken <how many answered 1>"
 //     quit
 // Exit code 2 when the scanner thread's window is not found within 10 s.
 #include <QCoreApplication>
@@ -73,6 +75,17 @@ int main(int argc, char** argv) {
       } else {
         std::printf("failed\n");
       }
+    } else if (command == "repeat") {
+      int count = 0;
+      std::string hex;
+      std::cin >> count >> hex;
+      const std::string bytes = FromHex(hex);
+      int taken = 0;
+      for (int i = 0; i < count; ++i) {
+        LRESULT result = 0;
+        if (SendCopyData(target, self.Handle(), id, bytes, 10000, &result) && result == 1) ++taken;
+      }
+      std::printf("taken %d\n", taken);
     } else if (command == "await") {
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       std::string found;
