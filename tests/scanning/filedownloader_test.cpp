@@ -7,6 +7,10 @@
 #include <fstream>
 #include <thread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/folders.h"
 #include "scanning/filedownloader.h"
 #include "tests/core/loopback_http.h"
@@ -116,6 +120,35 @@ TEST(FileDownloader, ErrorStatusesOversizedAndDroppedBodiesFail) {
   }
   TFileDownloader fits(server.Url("/big.txt"), 2000);
   EXPECT_TRUE(WaitDone(fits));
+}
+
+// A server that announces 100 bytes, sends 5 and closes the connection.
+TEST(FileDownloader, ABodyShorterThanItsContentLengthFails) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::thread server([listener] {
+    const int connection = ::accept(listener, nullptr, nullptr);
+    if (connection < 0) return;
+    char request[4096];
+    (void)::recv(connection, request, sizeof request, 0);
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nshort";
+    (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+    ::close(connection);
+  });
+  {
+    TFileDownloader fetch("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/cut.txt", 1000);
+    EXPECT_FALSE(WaitDone(fetch));
+    EXPECT_TRUE(fetch.Failed());
+  }
+  server.join();
+  ::close(listener);
 }
 
 }  // namespace
