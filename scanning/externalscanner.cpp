@@ -78,7 +78,9 @@ std::vector<std::int32_t> FindExternalItems(TDatabase& database, std::int32_t mo
 
 TExternalScanner::TExternalScanner() { queue_.reserve(8); }
 
-TExternalScanner::~TExternalScanner() = default;
+TExternalScanner::~TExternalScanner() {
+  if (TTextAccess* client = TextAccess()) client->SetAbandonCallback(kExternalRequester, {});
+}
 
 void TExternalScanner::Log(const std::string& text) { LogScanKind(currentSource_, text); }
 
