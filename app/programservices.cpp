@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
@@ -29,6 +30,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallExternalScanner();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
