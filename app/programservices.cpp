@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "install/unzip.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
@@ -39,6 +40,10 @@ void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
+
+void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
+  ondo::ExtractZipMembers(zipPath, target, false, true);
+}
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
