@@ -172,6 +172,10 @@ void SetAttachmentQueueHooks(TAttachmentQueueHooks hooks) { Queue().hooks = std:
 
 std::size_t AttachmentQueueLength() { return Queue().items.size(); }
 
+const TAttachment* AttachmentQueueItem(std::size_t index) {
+  return index < Queue().items.size() ? Queue().items[index].get() : nullptr;
+}
+
 bool AttachmentQueueStep() {
   TAttachmentQueue& queue = Queue();
   if (queue.failedItem != -1) return true;

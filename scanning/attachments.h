@@ -85,6 +85,8 @@ void ClearAttachmentQueue();
 // can be had. Called on every pass of the scanner thread's loop.
 void FinishFailedAttachment();
 std::size_t AttachmentQueueLength();
+// The queued item at `index` (0: the head); null past the end.
+const TAttachment* AttachmentQueueItem(std::size_t index);
 
 // Turns the attachments of the e-mail's parsed message into queued items,
 // decoding for about 50 ms of the scan clock per call; the next call resumes
