@@ -35,6 +35,6 @@ void BM_QueueMessageAttachments(benchmark::State& state) {
   state.counters["longest_slice_ms"] = longestMs;
   ondo::SetAttachmentQueueHooks({});
 }
-BENCHMARK(BM_QueueMessageAttachments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueueMessageAttachments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

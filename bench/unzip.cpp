@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path BenchFolder() {
-  static const fs::path folder = fs::temp_directory_path() / ("ondo-bench-unzip-" + std::to_string(::getpid()));
+  const fs::path folder = fs::temp_directory_path() / ("ondo-bench-unzip-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   return folder;
 }
@@ -93,7 +94,7 @@ void BM_ExtractAllMembers(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMembers * kMemberSize);
   fs::remove_all(target);
 }
-BENCHMARK(BM_ExtractAllMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExtractAllMembers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ExtractOneHugeMember(benchmark::State& state) {
   const fs::path archive = BenchFolder() / "huge.zip";
@@ -115,7 +116,7 @@ void BM_ExtractOneHugeMember(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlocks * block.size()));
   state.counters["rss_growth_MB"] = static_cast<double>(MaxResidentKb() - before) / 1024.0;
 }
-BENCHMARK(BM_ExtractOneHugeMember)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExtractOneHugeMember)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 struct TCleanup {
   ~TCleanup() {
