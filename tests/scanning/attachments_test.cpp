@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +114,40 @@ TEST_F(AttachmentQueueTest, AMissingViewerStopsAtTheContentIndexedPartAndTheNext
   EXPECT_EQ(names, "report.pdf");
   ASSERT_EQ(AttachmentQueueLength(), 1u);
   EXPECT_EQ(AttachmentQueueItem(0)->fileName, "report.pdf");
+}
+
+TEST_F(AttachmentQueueTest, AZipMemberRowIsTakenOutOfItsClientsTemporaryZip) {
+  const std::string folder = TestRoot() + "/zipped";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/a.txt") << "alpha\n";
+  ASSERT_EQ(std::system(("cd '" + folder + "' && zip -q -fd mail.zip a.txt").c_str()), 0);
+  std::int32_t row = -1;
+  OnScanner([&] {
+    TAttachment member;
+    member.clientName = "OE";
+    member.kindText = "Email";
+    member.fileName = "a.txt";
+    Writer writer = database->GetWriter();
+    ASSERT_TRUE(writer);
+    ASSERT_NE(database->AddItem(writer, member, false), 1);
+    row = database->LastAddedItem();
+  });
+  std::string copy;
+  RegisterAttachmentFileFactory("OE", [&](std::int32_t, bool, bool& temporary, std::string& path) {
+    copy = TestRoot() + "/copy.zip";
+    std::filesystem::copy_file(folder + "/mail.zip", copy);
+    path = copy;
+    temporary = true;
+  });
+  bool temporary = false;
+  std::string path;
+  GetAttachmentFilePath(row, false, temporary, path);
+  RegisterAttachmentFileFactory("OE", nullptr);
+  EXPECT_EQ(Read(path), "alpha\n");
+  EXPECT_TRUE(temporary);
+  EXPECT_FALSE(std::filesystem::exists(copy)) << "the temporary ZIP is deleted";
+  GetAttachmentFilePath(-1, false, temporary, path);
+  EXPECT_EQ(path, "");
 }
 
 }  // namespace
