@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "install/unzip.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
@@ -48,6 +49,10 @@ void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
+
+void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
+  ondo::ExtractZipMembers(zipPath, target, false, true);
+}
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
