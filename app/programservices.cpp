@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "scanning/emailscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
@@ -42,6 +43,7 @@ void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
+  InstallEmailServices();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();
 }
