@@ -283,58 +283,96 @@ void AppendCleanTag(std::string& out, const std::string& name, bool closing, THt
   out += '>';
 }
 
+// The end of the tag that begins at `pos` (just past its ">"): quotes count
+// only where a value begins (after "="), so a stray quote cannot hide a ">"
+// and a quoted ">" does not end the tag; the text's end when none.
+std::size_t TagEnd(std::string_view text, std::size_t pos) {
+  char quote = 0;
+  char last = 0;
+  for (std::size_t i = pos + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if ((c == '"' || c == '\'') && last == '=') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+    if (!IsHtmlWhiteSpace(c)) last = c;
+  }
+  return text.size();
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view lowerPattern, std::size_t from) {
+  for (std::size_t i = from; i + lowerPattern.size() <= text.size(); ++i)
+    if (StartsWithNoCase(text.substr(i), lowerPattern)) return i;
+  return std::string_view::npos;
+}
+
+// Elements whose content is raw text up to their closing tag.
+bool IsRawTextElement(std::string_view name) { return name == "script" || name == "xmp" || name == "plaintext"; }
+
 std::string CleanHtml(std::string_view html) {
-  std::string text(html);
-  std::replace(text.begin(), text.end(), '\0', ' ');
+  std::string buffer(html);
+  std::replace(buffer.begin(), buffer.end(), '\0', ' ');
+  const std::string_view text(buffer);
   std::string out;
   out.reserve(text.size() + 64);
-  THtmlScanner scanner(text);
-  const char* start;
-  std::size_t length;
-  bool isTag;
-  std::size_t offset;
-  std::size_t copied = 0;
   std::string skipping;  // the element being dropped with its content
   int skipDepth = 0;
   THtmlTag tag;
-  while (scanner.Next(start, length, isTag, offset)) {
-    if (offset > copied && skipping.empty()) AppendTextPiece(out, std::string_view(text).substr(copied, offset - copied));
-    copied = offset + length;
-    const std::string_view piece(start, length);
-    std::string name;
-    bool named = false;
-    if (isTag && !piece.starts_with("<!") && !piece.starts_with("<?")) {
-      tag.Parse(scanner.TextFrom(offset));
-      const char* nameStart;
-      std::size_t nameLength;
-      if (tag.GetName(nameStart, nameLength)) {
-        name = LowerAscii(std::string_view(nameStart, nameLength));
-        named = true;
-      }
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t lt = text.find('<', pos);
+    const std::size_t textEnd = lt == std::string_view::npos ? text.size() : lt;
+    if (skipping.empty()) AppendTextPiece(out, text.substr(pos, textEnd - pos));
+    if (lt == std::string_view::npos) break;
+    pos = lt;
+    const std::string_view rest = text.substr(pos);
+    if (rest.starts_with("<!--")) {  // comments go, whatever they hold
+      const std::size_t end = rest.find("-->", 4);
+      pos = end == std::string_view::npos ? text.size() : pos + end + 3;
+      continue;
     }
-    const bool closing = named && name[0] == '/';
+    if (rest.starts_with("<!") || rest.starts_with("<?")) {  // declarations
+      const std::size_t end = rest.find('>');
+      pos = end == std::string_view::npos ? text.size() : pos + end + 1;
+      continue;
+    }
+    if (rest.size() < 2 || !IsHtmlNameStart(rest[1])) {  // a "<" that begins no tag
+      if (skipping.empty()) out += "&lt;";
+      ++pos;
+      continue;
+    }
+    const std::size_t end = TagEnd(text, pos);
+    const std::string_view tagText = text.substr(pos, end - pos);
+    pos = end;
+    tag.Parse(tagText);
+    const char* nameStart;
+    std::size_t nameLength;
+    if (!tag.GetName(nameStart, nameLength)) {
+      if (skipping.empty()) AppendTextPiece(out, tagText);
+      continue;
+    }
+    const std::string name = LowerAscii(std::string_view(nameStart, nameLength));
+    const bool closing = name[0] == '/';
     const std::string bare = closing ? name.substr(1) : name;
     if (!skipping.empty()) {
-      if (named && bare == skipping) {
-        if (!closing) {
+      if (bare == skipping) {
+        if (!closing)
           ++skipDepth;
-        } else if (--skipDepth == 0) {
+        else if (--skipDepth == 0)
           skipping.clear();
-        }
       }
       continue;
     }
-    if (!isTag) {
-      AppendTextPiece(out, piece);
-      continue;
-    }
-    if (piece.starts_with("<!") || piece.starts_with("<?")) continue;  // comments, declarations
-    if (!named) {
-      AppendTextPiece(out, piece);  // a "<" that begins no tag
+    if (!closing && IsRawTextElement(bare)) {  // dropped up to its closing tag
+      const std::size_t close = FindNoCase(text, "</" + bare, pos);
+      pos = close == std::string_view::npos ? text.size() : TagEnd(text, close);
       continue;
     }
     if (InList(kDroppedWithContent, bare)) {
-      if (!closing && !piece.ends_with("/>")) {
+      if (!closing && !tagText.ends_with("/>") && bare != "embed" && bare != "frame") {
         skipping = bare;
         skipDepth = 1;
       }
@@ -344,7 +382,6 @@ std::string CleanHtml(std::string_view html) {
     // Every other element (META, BASE, LINK, FORM and its controls, unknown
     // names) loses its tag; its content stays as text and tags.
   }
-  if (skipping.empty() && copied < text.size()) AppendTextPiece(out, std::string_view(text).substr(copied));
   return out;
 }
 

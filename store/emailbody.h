@@ -6,7 +6,8 @@
 // elements go (SCRIPT, IFRAME, OBJECT, EMBED, APPLET, SVG, MATH, FRAMESET and
 // TEMPLATE with their content), as do META, BASE, LINK and the form
 // controls, and addresses (href, src) stay only with http, https, mailto,
-// ftp, cid or an image data URL. Remote image and style addresses may stay.
+// ftp, cid or an image data URL (character references decoded first).
+// Quotes count only inside tags. Remote image and style addresses may stay.
 //
 // Stateless, any thread, never raises. Texts are UTF-8.
 #include <string>

@@ -118,7 +118,9 @@ void TEmailMessage::SetSubject(std::string_view subject) { SplitSubjectPrefix(su
 
 void TEmailMessage::SetItemKey(std::string_view key) { SplitItemKey(key, Eid1, Eid2, Eid3); }
 
-std::string TEmailMessage::GetFieldText(int32_t field) {
+std::string TEmailMessage::GetFieldText(int32_t field) { return FieldText(field); }
+
+std::string TEmailMessage::FieldText(int32_t field) const {
   switch (field) {
     case 0: return ClientName + " Email";
     case 1: return "Email";
@@ -187,7 +189,7 @@ void TEmailMessage::Clear() {
   attachmentsDone_ = false;
 }
 
-void TEmailMessage::LogAttachmentEmailLine(int level, const std::string& line) { WriteEmailScanLine(level, line); }
+void TEmailMessage::LogEmailScan(int level, const std::string& line) { WriteEmailScanLine(level, line); }
 
 std::string FormatNameAndAddress(const std::string& name, const std::string& address) {
   return name.empty() ? address : name + " [" + address + "]";

@@ -93,13 +93,15 @@ class TEmailMessage : public TIndexItem, public IAttachmentEmail, public TEmailF
   void Clear() override;
 
   // IAttachmentEmail.
-  std::string AttachmentEmailField(int32_t field) override { return GetFieldText(field); }
-  TMailMessage2000* AttachmentEmailMessage() override { return message_.get(); }
+  std::string AttachmentFieldText(int fieldId) const override { return FieldText(fieldId); }
+  TMailMessage2000* AttachmentMessage() override { return message_.get(); }
   bool AttachmentsDone() const override { return attachmentsDone_; }
   void SetAttachmentsDone(bool done) override { attachmentsDone_ = done; }
-  void LogAttachmentEmailLine(int level, const std::string& line) override;
+  void LogEmailScan(int level, const std::string& line) override;
 
  private:
+  std::string FieldText(int32_t field) const;
+
   std::unique_ptr<TMailMessage2000> message_;
   bool attachmentsDone_ = false;
 };
