@@ -8,6 +8,8 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "scanning/widgets/progressbarlink.h"
+#include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
@@ -19,6 +21,7 @@ namespace ondo {
 // interrupt it while this program is the active application.
 void TProgramServices::BindIndexLibrary() {
   ondo::BindIndexLibrary();
+  InstallIndexListenerSinks();
   UISearchVarConduit().GetUserSearch();
   InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
 }
@@ -37,11 +40,16 @@ void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAll
 
 void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
 
+QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
+
+void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar(); }
+
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallSavedSearchTabHost();
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
