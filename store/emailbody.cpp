@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/htmlscanner.h"
 #include "core/strings.h"
@@ -131,9 +132,11 @@ std::string PlainTextToHtml(std::string_view text) {
 
 // ---- HTML -----------------------------------------------------------------
 
-template <std::size_t N>
-bool InList(const std::array<std::string_view, N>& list, std::string_view name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
+// The names of a list as a set made once (the lists are looked up per tag).
+template <const auto& List>
+bool InList(std::string_view name) {
+  static const std::unordered_set<std::string_view> set(List.begin(), List.end());
+  return set.contains(name);
 }
 
 constexpr std::array<std::string_view, 66> kKeptElements = {
@@ -166,6 +169,7 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 // hexadecimal ones (";" optional) and the named ones a mail body uses to hide
 // address text; CR and LF become spaces. Others stay as they are.
 std::string DecodeAttributeValue(std::string_view value) {
+  if (value.find_first_of("&\r\n") == std::string_view::npos) return std::string(value);
   static constexpr std::array<std::pair<std::string_view, char>, 9> kNamed = {
       {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
        {"colon", ':'}, {"tab", '\t'}, {"newline", '\n'}, {"nbsp", ' '}}};
@@ -270,7 +274,7 @@ void AppendCleanTag(std::string& out, const std::string& name, bool closing, THt
         if (!IsSafeAddress(value)) continue;
       } else if (attribute == "style") {
         if (!IsSafeStyle(value)) continue;
-      } else if (!InList(kKeptAttributes, attribute) && !InList(kMoreKeptAttributes, attribute)) {
+      } else if (!InList<kKeptAttributes>(attribute) && !InList<kMoreKeptAttributes>(attribute)) {
         continue;
       }
       out += ' ';
@@ -371,14 +375,14 @@ std::string CleanHtml(std::string_view html) {
       pos = close == std::string_view::npos ? text.size() : TagEnd(text, close);
       continue;
     }
-    if (InList(kDroppedWithContent, bare)) {
+    if (InList<kDroppedWithContent>(bare)) {
       if (!closing && !tagText.ends_with("/>") && bare != "embed" && bare != "frame") {
         skipping = bare;
         skipDepth = 1;
       }
       continue;
     }
-    if (InList(kKeptElements, bare)) AppendCleanTag(out, bare, closing, tag);
+    if (InList<kKeptElements>(bare)) AppendCleanTag(out, bare, closing, tag);
     // Every other element (META, BASE, LINK, FORM and its controls, unknown
     // names) loses its tag; its content stays as text and tags.
   }
