@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/crc32.h"
+#include "core/processstate.h"
 #include "store/alldatabase.h"
 #include "store/emailbody.h"
 #include "store/datafolder.h"
@@ -295,6 +296,31 @@ TEST_F(EmailRowTest, PreviewPageValuesAndBodyFile) {
   EXPECT_TRUE(body.starts_with("<meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\""));
   EXPECT_NE(body.find("img-src data:;"), std::string::npos);
   EXPECT_TRUE(body.ends_with("<html><body>B</body></html>"));
+}
+
+}  // namespace
+}  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+TEST_F(EmailRowTest, BodyAddressSurvivesAnOddDataFolder) {
+  const std::string pane = platform::JoinPath(platform::ProgramFolder(), "email_pane.html");
+  std::filesystem::copy_file(SourcePath("store/data/email_pane.html"), pane,
+                             std::filesystem::copy_options::overwrite_existing);
+  const ProcessIdentity saved = Identity();
+  ProcessIdentity identity = saved;
+  identity.dataFolder = platform::JoinPath(TestRoot(), "da#ta \"q\" 100%");
+  std::filesystem::create_directories(identity.dataFolder);
+  SetIdentity(identity);
+  const int32_t row = AddRow({{77, "s"}});
+  const bool written = WriteEmailPreviewPage(row, false, "<p>b</p>");
+  std::string pagePath;
+  PreviewPagePath(2, pagePath);
+  const std::string page = ReadTestFile(pagePath);
+  SetIdentity(saved);
+  ASSERT_TRUE(written);
+  EXPECT_NE(page.find("/da%23ta%20%22q%22%20100%25/emailbody.html\""), std::string::npos) << page;
 }
 
 }  // namespace
