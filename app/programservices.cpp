@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "install/unzip.h"
+#include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
@@ -57,6 +58,7 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
   InstallUserTabs();
+  InstallEmailServices();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();
 }
