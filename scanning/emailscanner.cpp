@@ -16,6 +16,7 @@
 #include "core/sortorder.h"
 #include "core/textfiles.h"
 #include "platform/folders.h"
+#include "scanning/attachments.h"
 #include "scanning/conduitsettings.h"
 #include "scanning/emailbodyextractor.h"
 #include "scanning/scanclock.h"
@@ -127,7 +128,8 @@ void TEmailScanner::OnScanStart() { ResetScanProgress(); }
 
 void TEmailScanner::OnIndexErased() { ClearEmailFolderScanTimes(); }
 
-void TEmailScanner::OnDatabaseReloaded() {}
+// The queued attachments name items of the database as it was.
+void TEmailScanner::OnDatabaseReloaded() { ClearAttachmentQueue(); }
 
 void TEmailScanner::OnShutdown() { FlushEmailFolderScanTimes(); }
 

@@ -8,6 +8,7 @@
 #include "core/adminini.h"
 #include "core/mainwindowhandlers.h"
 #include "core/productregistry.h"
+#include "scanning/attachments.h"
 #include "scanning/emailbodyextractor.h"
 #include "store/emailmessage.h"
 #include "tests/scanning/scanner_fixture.h"
@@ -208,6 +209,23 @@ TEST_F(EmailScannerTest, BodiesThroughTheClientsExtractor) {
   EXPECT_EQ(html, "");
   SetBodyExtractorFactory("Eudora", {});
   EXPECT_EQ(CreateBodyExtractor(0, "Eudora"), nullptr);
+}
+
+// A reloaded database drops the queued attachments: they name its old items.
+TEST_F(EmailScannerTest, AReloadedDatabaseEmptiesTheAttachmentQueue) {
+  TAttachmentQueueHooks hooks;
+  hooks.attachmentsTab = [] { return true; };
+  SetAttachmentQueueHooks(hooks);
+  FakeEmailScanner& scanner = MakeEmail(2);
+  OnScanner([&] {
+    auto attachment = std::make_unique<TAttachment>();
+    attachment->fileName = "notes.txt";
+    TAttachment::Enqueue(std::move(attachment));
+  });
+  ASSERT_EQ(AttachmentQueueLength(), 1u);
+  OnScanner([&] { scanner.OnDatabaseReloaded(); });
+  EXPECT_EQ(AttachmentQueueLength(), 0u);
+  SetAttachmentQueueHooks({});
 }
 
 }  // namespace
