@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "install/unzip.h"
+#include "scanning/emailscanner.h"
+#include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
@@ -30,6 +33,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallExternalScanner();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -48,9 +52,14 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
+  ondo::ExtractZipMembers(zipPath, target, false, true);
+}
+
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
   InstallUserTabs();
+  InstallEmailServices();
   LoadTabTable(0);
   SetUpSavedSearches();
   return TWidgetStartupServices::CreateMainWindow();
