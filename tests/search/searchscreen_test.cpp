@@ -196,5 +196,25 @@ TEST_F(SearchScreenTest, UpgradingOldSourceSearchesRewritesThemAndDropsWorkingCo
   EXPECT_EQ(reread->FindColState("Name")->Search, "a");
 }
 
+
+TEST_F(SearchScreenTest, ABlankWorkingStateIsReportedAndRaised) {
+  SaveSearch("Mail", "Email", "", {{"From", ""}});
+  auto data = CreateSearchNodeData(platform::JoinPath(folder_, "Mail.Ondo"), true);
+  data->workingState = std::make_unique<TSearchState>(1);
+  data->overrideMain = true;
+  try {
+    LoadNodeSearch(data.get(), true);
+    ADD_FAILURE() << "a blank search loaded";
+  } catch (const ESearchStateFile& error) {
+    EXPECT_STREQ(error.what(), "Invalide nodeData attempting to be loaded.");
+  }
+  EXPECT_NE(UsageLog().find("Error loading search. It is blank.\r\nNode Name: Mail\r\nIn Favorites: False\r\n"
+                            "Override Main: True\r\nm_nextMainSearchString: \r\n"
+                            "m_doCarryOverOnNextSelect: False\r\nm_deleted: False\r\n"),
+            std::string::npos)
+      << UsageLog();
+  EXPECT_EQ(window_.newSearchLoads, 0);
+}
+
 }  // namespace
 }  // namespace ondo::test
