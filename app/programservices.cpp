@@ -11,6 +11,7 @@
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
 #include "scanning/widgets/progressbarlink.h"
+#include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
@@ -60,6 +61,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
+  SetUpSavedSearches();
   return TWidgetStartupServices::CreateMainWindow();
 }
 
