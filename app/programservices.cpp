@@ -2,11 +2,13 @@
 
 #include <QGuiApplication>
 
+#include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "scanning/widgets/progressbarlink.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
@@ -19,6 +21,7 @@ namespace ondo {
 // interrupt it while this program is the active application.
 void TProgramServices::BindIndexLibrary() {
   ondo::BindIndexLibrary();
+  InstallIndexListenerSinks();
   UISearchVarConduit().GetUserSearch();
   InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
 }
@@ -27,6 +30,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallExternalScanner();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -36,6 +40,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
 void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+
+QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
+
+void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar(); }
 
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 

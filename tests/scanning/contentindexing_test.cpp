@@ -19,7 +19,6 @@
 namespace ondo::test {
 namespace {
 
-constexpr std::int32_t kBodyField = 7;
 
 class ContentIndexingTest : public FileScannerTest {
  protected:
@@ -82,32 +81,6 @@ class ContentIndexingTest : public FileScannerTest {
     return finished;
   }
 
-  // The live items whose body field holds `word`, through the library's search.
-  std::vector<std::int32_t> FindInBody(const std::string& word) {
-    platform::ComPtr<platform::IClassFactory> factory;
-    EXPECT_TRUE(platform::Succeeded(IndexLibraryClassObject()(&kClsidOndoSearch, &platform::IClassFactory::kIid,
-                                                              factory.ReleaseAndGetVoidAddress())));
-    platform::ComPtr<IOndoSearch> search;
-    EXPECT_TRUE(platform::Succeeded(
-        factory->CreateInstance(nullptr, IOndoSearch::kIid, search.ReleaseAndGetVoidAddress())));
-    search->SetDatabase(database->Library());
-    search->SetTerms(word, kBodyField);
-    platform::ComPtr<IOndoItemResult> result;
-    EXPECT_EQ(search->Run(result.ReleaseAndGetAddressOf()), platform::S_OK);
-    std::vector<std::int32_t> items;
-    if (!result) return items;
-    const std::int32_t field = -1, descending = 0;
-    platform::ComPtr<IOndoItemList> list;
-    EXPECT_EQ(result->Sort(&field, &descending, 1, list.ReleaseAndGetAddressOf()), platform::S_OK);
-    std::int32_t count = 0;
-    if (list) list->Count(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t item = -1;
-      list->ItemAt(i, &item);
-      if (!database->IsItemDeleted(item)) items.push_back(item);
-    }
-    return items;
-  }
 };
 
 TEST_F(ContentIndexingTest, AWordOfEachDocumentsBodyFindsIt) {
