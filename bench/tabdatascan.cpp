@@ -115,7 +115,7 @@ void BM_FileTabScan(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }
-BENCHMARK(BM_FileTabScan)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FileTabScan)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // Serves one connection: reads the request, sends the rows with the verb, then "wait".
 void Serve(int listener, const std::string& verb) {
@@ -179,6 +179,6 @@ void BM_SocketTabScan(benchmark::State& state) {
   ::close(listener);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }
-BENCHMARK(BM_SocketTabScan)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SocketTabScan)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

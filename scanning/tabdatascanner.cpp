@@ -24,6 +24,7 @@
 #include "scanning/varconduit.h"
 #include "store/buffereddatasocket.h"
 #include "store/database.h"
+#include "store/dbaccesslock.h"
 #include "store/tabdefinition.h"
 #include "store/tabtable.h"
 
@@ -130,6 +131,8 @@ void StartTabData(const TabDataPtr& data) {
     const int32_t databaseId = data->DatabaseId;
     QObject::connect(timer.get(), &QTimer::timeout, [databaseId, client] {
       try {
+        // The scanner may have been made since the last update of this copy.
+        SyncVarConduitToUI();
         IncrementalScanTimerTick(databaseId, client);
       } catch (const std::exception&) {
         // No scan state yet: the next tick tries again.
@@ -162,6 +165,9 @@ void StartTabData(const TabDataPtr& data) {
           OwnScanners()[databaseId] = std::move(made);
         }
         tabData->Scanner.store(scanner);
+        // The tab's index loads now (its load events then ask for a scan when one is needed).
+        TDBAccessGuard guard;
+        if (TDatabase* database = FindDatabase(databaseId)) (void)database->IsReady();
       }));
     } catch (const std::exception&) {
       // No conduits (a run without a scanner thread): the tab has no scanner.

@@ -81,6 +81,8 @@ bool TBufferedDataSocket::HasRow() {
     return false;
   }
   if (socket_ && !socket_->Failed()) {
+    // Lines already received first: more is read only for an incomplete one.
+    if (ParseLine()) return true;
     ReceiveMore();
     if (ParseLine()) return true;
     if (Unparsed() > kMaxLineLength && buffer_.find('\n', head_) == std::string::npos) {
@@ -126,10 +128,9 @@ void TBufferedDataSocket::ReceiveMore() {
     buffer_.erase(0, head_);
     head_ = 0;
   }
-  const size_t had = buffer_.size();
-  buffer_.resize(had + kReceiveChunk);
-  const size_t got = socket_->Receive(buffer_.data() + had, kReceiveChunk);
-  buffer_.resize(had + got);
+  char chunk[kReceiveChunk];
+  const size_t got = socket_->Receive(chunk, sizeof chunk);
+  buffer_.append(chunk, got);
 }
 
 bool TBufferedDataSocket::ParseLine() {
