@@ -7,6 +7,8 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "scanning/widgets/progressbarlink.h"
+#include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
@@ -18,6 +20,7 @@ namespace ondo {
 // interrupt it while this program is the active application.
 void TProgramServices::BindIndexLibrary() {
   ondo::BindIndexLibrary();
+  InstallIndexListenerSinks();
   UISearchVarConduit().GetUserSearch();
   InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
 }
@@ -36,11 +39,16 @@ void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAll
 
 void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
 
+QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
+
+void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar(); }
+
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallSavedSearchTabHost();
   InstallUserTabs();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();

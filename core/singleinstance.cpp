@@ -22,8 +22,6 @@ struct InstanceState {
   std::optional<std::string> closingName;
   platform::NamedMutex running;
   platform::NamedMutex closing;
-  std::uint32_t activateMessage = 0;
-  std::uint32_t deskbandMessage = 0;
   TInstanceClock clock;
 };
 
@@ -59,11 +57,6 @@ bool TakeMutex(platform::NamedMutex& mutex, const std::string& name, bool take) 
 bool MutexPairExists(const std::string& name, const char* legacyName) {
   if (platform::NamedMutex::Exists(name)) return true;
   return Edition() != kEditionPortal && platform::NamedMutex::Exists(legacyName);
-}
-
-std::uint32_t CachedMessage(std::uint32_t& cache, const char* name) {
-  if (cache == 0) cache = platform::RegisterWindowMessage(name);
-  return cache;
 }
 
 }  // namespace
@@ -110,8 +103,10 @@ bool WaitForClosingInstance(int limitMs) {
   return ClosingInstanceExists();
 }
 
-std::uint32_t WM_ONDO_ACTIVATE() { return CachedMessage(State().activateMessage, "WM_ONDO_ACTIVATE"); }
-std::uint32_t WM_ONDO_DESKBAND() { return CachedMessage(State().deskbandMessage, "WM_ONDO_DESKBAND"); }
+// The message layer keeps each table's numbers; asking it every time follows
+// a change of the per-user table (another runtime folder).
+std::uint32_t WM_ONDO_ACTIVATE() { return platform::RegisterWindowMessage("WM_ONDO_ACTIVATE"); }
+std::uint32_t WM_ONDO_DESKBAND() { return platform::RegisterWindowMessage("WM_ONDO_DESKBAND"); }
 
 void WriteWindowHandleValue(const std::string& name, platform::HWND hwnd) {
   WriteProductRegString(name, hwnd == 0 ? "0" : std::to_string(hwnd), true);

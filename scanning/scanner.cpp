@@ -149,6 +149,7 @@ void TScannerBase::PauseScan() {
   startingSoon_ = false;
   state_.SetState(kScanPaused);
   OnScanPause();
+  RequestIndexCommit();
 }
 
 void TScannerBase::EndScan(bool reachedEnd) {
@@ -157,6 +158,7 @@ void TScannerBase::EndScan(bool reachedEnd) {
   if (before == kScanComplete || before == kScanShutDown) return;
   state_.SetState(kScanComplete);
   if (before == kScanIdle) return;
+  RequestIndexCommit();
   if (reachedEnd) state_.SetFullScanComplete(true);
   if (TScannerManager* manager = TScannerManager::Instance()) manager->Reprioritize(this);
   StopScan();

@@ -18,12 +18,19 @@
 //                              size, member path\0; the pieces that follow
 //                              are the member's), kTextReplyError (u32 error
 //                              code), any other code above 132: end of text.
+//                              Answered 1, or kTextAnswerNextPiece: the
+//                              next piece is wanted now (no "next piece"
+//                              message follows).
 // Numbers in the data are little-endian.
 #include <cstdint>
 
 #include "platform/winbus.h"
 
 namespace ondo {
+
+// The window the process publishes.
+inline constexpr const char* kTextExtractorWindowClass = "TTextExtractor";
+inline constexpr const char* kTextExtractorWindowTitle = "ondo-textextractor";
 
 inline constexpr std::uint32_t WM_TEXT_NEXT_PIECE = platform::WM_USER + 100;
 inline constexpr std::uint32_t WM_TEXT_STOP = platform::WM_USER + 101;
@@ -36,6 +43,9 @@ inline constexpr std::uint64_t kTextRequestPlain = 262;
 inline constexpr std::uint64_t kTextReplyMember = 263;
 inline constexpr std::uint64_t kTextRequestInverted = 0x80000000u;
 inline constexpr std::size_t kTextPieceLimit = 20480;
+// The client's answer to a reply that also asks for the next piece (instead
+// of a "next piece" message): the process sends it at once.
+inline constexpr std::int64_t kTextAnswerNextPiece = 2;
 
 // Error codes the process reports (the names are in ExtractorErrorName).
 inline constexpr std::uint32_t kExtractFileOpenFailed = 7;
