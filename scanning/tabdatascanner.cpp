@@ -55,12 +55,6 @@ int64_t NumberOf(const std::string& text) {
   return error == std::errc() && at == end && value >= 0 ? value : 0;
 }
 
-int64_t ReadPosition(TAdminIni& ini, const std::string& section, const char* key) {
-  bool ok = false;
-  const qlonglong value = QString::fromStdString(ini.ReadString(section, key, "0")).trimmed().toLongLong(&ok);
-  return ok ? value : 0;
-}
-
 // What the scan needs of the tab record, read under the tab-table lock.
 struct TTabFacts {
   bool exists = false;
@@ -197,6 +191,13 @@ void SetTabScanHooks(TTabScanHooks hooks) { Hooks() = std::move(hooks); }
 
 std::string TabScanSection(int32_t tabId) { return "Tab" + std::to_string(tabId) + "Scan"; }
 
+int64_t ReadScanPosition(int32_t tabId, const char* key) {
+  bool ok = false;
+  const qlonglong value =
+      QString::fromStdString(TabSettings().ReadString(TabScanSection(tabId), key, "0")).trimmed().toLongLong(&ok);
+  return ok ? value : 0;
+}
+
 // ---- scanners ----
 
 TGenericScanner::TGenericScanner(int32_t databaseId, int32_t client)
@@ -265,8 +266,8 @@ void OpenDataSource(TTabData& data, const TTabInfo& tab) {
     try {
       TAdminIni& ini = TabSettings();
       const std::string section = TabScanSection(tab.TabId);
-      const int64_t byte = ReadPosition(ini, section, "byte");
-      const auto lastId = static_cast<int32_t>(ReadPosition(ini, section, "lastId"));
+      const int64_t byte = ReadScanPosition(tab.TabId, "byte");
+      const auto lastId = static_cast<int32_t>(ReadScanPosition(tab.TabId, "lastId"));
       std::unique_ptr<TBufferedData> source;
       int64_t size = 0;
       if (tab.Kind == kSocketTab) {

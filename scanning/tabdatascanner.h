@@ -73,8 +73,10 @@ class TTabDataScanner : public TGenericScanner {
   TTabDataScanner(int32_t databaseId, bool disable, int32_t client);
 };
 
-// The settings section of a tab's scan positions.
+// The settings section of a tab's scan positions, and one of its integers
+// (0 when missing or not a number). User-interface thread.
 std::string TabScanSection(int32_t tabId);
+int64_t ReadScanPosition(int32_t tabId, const char* key);
 
 // Asks the user-interface thread to open the tab's source; true when it was
 // asked (the tab exists, its data file exists or it is socket-fed, and a

@@ -27,12 +27,6 @@ namespace {
 
 constexpr const char* kTabCountKey = "NumTabs";
 
-int64_t ReadPosition(TAdminIni& ini, const std::string& section, const char* key) {
-  bool ok = false;
-  const qlonglong value = QString::fromStdString(ini.ReadString(section, key, "0")).trimmed().toLongLong(&ok);
-  return ok ? value : 0;
-}
-
 // The file name cut at its first "." with its first letter upper-cased.
 std::string TabNameOfFile(const std::string& dataFile) {
   QString name = QString::fromStdString(NameBeforeFirstDot(dataFile));
@@ -194,10 +188,8 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
 
 void LoadGeneric(TGenericLoadEvents& loadEvents, int32_t tabId) {
   if (tabId < kFirstUserTabId) throw std::runtime_error("BUG: Illegal call of LoadGeneric");
-  TAdminIni& ini = TabSettings();
-  const std::string section = TabScanSection(tabId);
-  loadEvents.SavedByte = ReadPosition(ini, section, "byte");
-  loadEvents.LastGoodByte = ReadPosition(ini, section, "lastGoodByte");
+  loadEvents.SavedByte = ReadScanPosition(tabId, "byte");
+  loadEvents.LastGoodByte = ReadScanPosition(tabId, "lastGoodByte");
   const TabInfoPtr tab = LookupTabInfo(0, tabId);
   const bool socket = tab && tab->Kind == kSocketTab;
   const int64_t size = tab && tab->TabData ? FileSizeByName(tab->TabData->DataFile) : 0;
