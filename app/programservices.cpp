@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "install/unzip.h"
+#include "scanning/emailscanner.h"
+#include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
@@ -29,6 +32,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallExternalScanner();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -47,9 +51,14 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
+  ondo::ExtractZipMembers(zipPath, target, false, true);
+}
+
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
   InstallUserTabs();
+  InstallEmailServices();
   LoadTabTable(0);
   return TWidgetStartupServices::CreateMainWindow();
 }
