@@ -10,6 +10,7 @@
 #include "core/messagewidgets.h"
 #include "core/startup.h"
 #include "core/startupservices.h"
+#include "core/terminationsignals.h"
 #include "core/workerthreads.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  ondo::InstallTerminationSignals();
   ondo::InstallMessageWidgets();
   ondo::SetStartupServices(std::make_unique<TProgramServices>());
   ondo::SetWorkerThreads(ondo::MakeScannerWorkerThreads());

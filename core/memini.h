@@ -19,6 +19,7 @@
 //     one empty line after each section.
 //   - A line break inside a name or value written by the program would start
 //     a new line in the file, so it is stored as a blank.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,20 @@
 
 namespace ondo {
 
+// What a parse could not read: lines that are no section, entry, comment or
+// blank line (a line without "=", an entry before the first section, a name
+// left empty), and lines holding control bytes or bytes that are not UTF-8.
+struct TIniParseReport {
+  std::size_t badLines = 0;
+  std::size_t firstBadLine = 0;  // 1-based; 0 when none
+};
+
 class TMemIniFile {
  public:
   TMemIniFile() = default;
 
-  void Parse(std::string_view text);
+  // Replaces the content with what `text` holds; bad lines are skipped.
+  TIniParseReport Parse(std::string_view text);
   std::string Text() const;
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;

@@ -27,6 +27,7 @@
 #include "core/startmodes.h"
 #include "core/startupservices.h"
 #include "core/tempfiles.h"
+#include "core/terminationsignals.h"
 #include "core/translations.h"
 #include "core/usagelog.h"
 #include "core/versiontexts.h"
@@ -82,6 +83,7 @@ void OpenSettings(const std::string& programFolder) {
                                      : ResolveDataFolder(programFolder, [](const std::string& folder) {
                                          return StartupServices().AdminNewDataPath(folder);
                                        });
+  MakeDataFolderPrivate(dataFolder);
   ProcessIdentity identity = Identity();
   identity.programFolder = programFolder;
   identity.dataFolder = dataFolder;
@@ -179,6 +181,7 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
     }
     if (CoderBuild()) services.RegisterComDlls(platform::ProgramFolder() + "/");
     mainWindow = services.CreateMainWindow();
+    SetTerminationTarget(mainWindow->Widget());
     const bool restart = mainWindow->RestartRequested();
     mainWindow->ReloadSearchesTrees();
     if (!restart && (mainWindow->EmailMode() || StartValues().fileOpenMode)) {
@@ -193,6 +196,7 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
       WorkerThreads().SetUIReady();
       QApplication::exec();
     }
+    SetTerminationTarget(nullptr);
   });
 }
 
