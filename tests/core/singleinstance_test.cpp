@@ -152,7 +152,9 @@ TEST_F(SingleInstanceTest, ARefusedLockFolderIsAStartupErrorNotNoCopy) {
   { std::ofstream(runtime + "/ondo") << "made by another user"; }
   EXPECT_THROW(InstanceRunning(), std::runtime_error);
   EXPECT_THROW(ClosingInstanceExists(), std::runtime_error);
-  if (!RunningAsInstaller()) EXPECT_THROW(EnsureSingleInstance(), std::runtime_error);
+  if (!RunningAsInstaller()) {
+    EXPECT_THROW(EnsureSingleInstance(), std::runtime_error);
+  }
   std::filesystem::remove(runtime + "/ondo");
   EXPECT_FALSE(InstanceRunning());
 }
