@@ -61,6 +61,10 @@ folder_list "$tree" >"$data/state.ini"
 echo "left by an older copy" >"$data/old.dat"
 chmod 644 "$data/state.ini" "$data/old.dat"
 
+# CPU seconds (user + system) of a process.
+cpu_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($14 + $15) / hz }' "/proc/$1/stat"
+}
 sql() { sqlite3 -readonly "file:$data/ondoidx-100.db?mode=ro" "$1" 2>/dev/null; }
 
 # wait_for <seconds> <command...>: true once the command succeeds.
@@ -120,16 +124,17 @@ wide=$(find "$data" -mindepth 1 \( -type f ! -perm 600 \) -o \( -type d ! -perm 
 
 # ---- a gzipped JSON is one item with its text ----
 members=$(sql "select count(*) from items where f3 like '$tree/data.json.gz/%'")
-body=$(sql "select count(*) from fts_content c join items i on i.num = c.id where i.f2 = 'data.json.gz' and c.c6 like '%gzipjsonword%'")
+body=$(sql "select count(*) from fts_content c join items i on i.num = c.id where i.f2 = 'data.json.gz' and c.c7 like '%gzipjsonword%'")
 [ "$members" = 0 ] && [ "$body" = 1 ] && pass "gzipped JSON is one item with its text" ||
   fail "gzip-one-item" "$members member items, text found $body times"
 
 # ---- killed while a file's text is read: indexed whole after the next run ----
+# (the text an item keeps is at most 1 MiB: "whole" is that much)
 python3 -c "
 import random
 random.seed(7)
-words = ' '.join(''.join(random.choice('abcdefghij') for _ in range(8)) for _ in range(3000000))
-open('$tree/big.txt', 'w').write(words + ' lastwordofbig\n')
+words = ' '.join(''.join(random.choice('abcdefghij') for _ in range(8)) for _ in range(600000))
+open('$tree/big.txt', 'w').write('firstwordofbig ' + words + '\n')
 "
 # Without the full-scan marker the next start walks the tree again; the
 # copy is killed once the big file's item is stored, while its text is read.
@@ -140,7 +145,7 @@ stop_with 9
 start
 wait_for 60 window_published
 wait_for 90 marker_exists
-wait_for 60 bash -c "sqlite3 'file:$data/ondoidx-100.db?mode=ro' \"select count(*) from fts_content c join items i on i.num = c.id where i.f2 = 'big.txt' and c.c6 like '%lastwordofbig%'\" 2>/dev/null | grep -qx 1" &&
+wait_for 60 bash -c "sqlite3 'file:$data/ondoidx-100.db?mode=ro' \"select count(*) from fts_content c join items i on i.num = c.id where i.f2 = 'big.txt' and c.c7 like 'firstwordofbig %' and length(c.c7) >= 1000000\" 2>/dev/null | grep -qx 1" &&
   pass "a file killed during its text is indexed whole after the next run" ||
   fail "killed-text" "big.txt has no whole text after the next run"
 stop_with TERM
@@ -153,6 +158,30 @@ wait_for 60 window_published
 stop_with TERM
 [ -s "$data/state.ini.bad" ] && grep -q "state.ini is damaged" "$events" && pass "damaged state.ini kept as state.ini.bad" ||
   fail "damaged-ini" "no state.ini.bad or no log line"
+
+# ---- an index that cannot be written: the program waits instead of spinning ----
+readonly_run() {
+  mount --bind "$data" "$data" && mount -o remount,bind,ro "$data" || return 9
+  "$ondo" >>"$work/ondo.out" 2>&1 &
+  local p=$!
+  sleep 10
+  kill -0 $p 2>/dev/null || { wait $p; echo "ended with $?"; return 1; }
+  local before after
+  before=$(cpu_seconds $p); sleep 10; after=$(cpu_seconds $p)
+  kill -TERM $p; wait $p
+  [ $((after - before)) -le 3 ] || { echo "$((after - before)) s CPU in 10 s"; return 1; }
+}
+rm -f "$data/allFiles-fullscancomplete.dat"
+if unshare -rm true 2>/dev/null; then
+  lines_before=$(grep -c "indexing waits" "$events")
+  result=$(export -f readonly_run cpu_seconds; data=$data ondo=$ondo work=$work unshare -rm bash -c readonly_run 2>&1)
+  rc=$?
+  logged=$(($(grep -c "indexing waits" "$events") - lines_before))
+  [ $rc = 0 ] && [ $logged = 1 ] && pass "a read-only index: the program waits and logs it once" ||
+    fail "unusable-index" "$result (logged $logged times)"
+else
+  echo "SKIPPED: unusable-index: no mount namespace of our own"
+fi
 
 # ---- two copies started at the same moment: exactly one runs ----
 both=0
@@ -198,10 +227,6 @@ for i in range(300):
     words = ' '.join(''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(4, 10))) for _ in range(3000))
     open('$big/f%03d.txt' % i, 'w').write(words)
 "
-# CPU seconds (user + system) of a process.
-cpu_seconds() {
-  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($14 + $15) / hz }' "/proc/$1/stat"
-}
 # The program on a data folder of 4 MB: it fills it, stays up, ends normally,
 # starts again on the full disk without spinning, and (tmpfs) finishes the
 # scan once the space grows.
