@@ -47,7 +47,7 @@ void WatchRoot(benchmark::State& state, const ondo::TFolderFilter& filter) {
       return;
     }
     {
-      ondo::TWatchTree tree(fd, "/", ondo::kNotifyFileName | ondo::kNotifyDirName, true, 0, filter);
+      ondo::TWatchTree tree(fd, "/", ondo::kNotifyFileName | ondo::kNotifyDirName, true, nullptr, filter);
       tree.WatchRoot();
       tree.WatchBelow("");
       watches = tree.WatchCount();

@@ -1,10 +1,15 @@
-# ondo_folder_library(<target> <folder> <deps...>)
-# Makes a static library of every .cpp in <folder> (main.cpp excepted: it is a
-# program's entry point). A folder with no sources yet becomes an interface
-# target, so that the tree links whatever subsystems have landed.
-function(ondo_folder_library target folder)
-  file(GLOB sources CONFIGURE_DEPENDS
-       "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+# ondo_folder_library(<target> <folders> <deps...>)
+# Makes a static library of every .cpp in <folders> (a folder or a ;-list of
+# folders; main.cpp excepted: it is a program's entry point). A folder with no
+# sources yet becomes an interface target, so that the tree links whatever
+# subsystems have landed.
+function(ondo_folder_library target folders)
+  set(sources)
+  foreach(folder ${folders})
+    file(GLOB folder_sources CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+    list(APPEND sources ${folder_sources})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
@@ -19,14 +24,20 @@ function(ondo_folder_library target folder)
   endif()
 endfunction()
 
-# ondo_test_folder(<folder> [WIDGETS] LIBS <libs...>)
-# One GoogleTest executable per source folder, discovered by CTest.
-function(ondo_test_folder folder)
+# ondo_test_folder(<folders> [WIDGETS] LIBS <libs...>)
+# One GoogleTest executable per source folder (a folder or a ;-list of
+# folders, named after the first), discovered by CTest.
+function(ondo_test_folder folders)
   cmake_parse_arguments(T "WIDGETS" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  set(sources)
+  foreach(folder ${folders})
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    list(APPEND sources ${folder_sources})
+  endforeach()
   if(NOT sources)
     return()
   endif()
+  list(GET folders 0 folder)
   string(REPLACE "/" "_" name "test_${folder}")
   add_executable(${name} ${sources})
   if(T_WIDGETS)

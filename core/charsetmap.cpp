@@ -1,14 +1,13 @@
 #include "core/charsetmap.h"
 
 #include <QFile>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "core/asciitext.h"
+#include "core/displayinfo.h"
 #include "platform/folders.h"
 
 namespace ondo {
@@ -72,24 +71,6 @@ int FontCharsetOfDisplayName(const std::string& displayName) {
   return 1;
 }
 
-QFontDatabase::WritingSystem WritingSystemOf(int fontCharset) {
-  switch (fontCharset) {
-    case 2: return QFontDatabase::Symbol;
-    case 128: return QFontDatabase::Japanese;
-    case 129: return QFontDatabase::Korean;
-    case 134: return QFontDatabase::SimplifiedChinese;
-    case 136: return QFontDatabase::TraditionalChinese;
-    case 177: return QFontDatabase::Hebrew;
-    case 178: return QFontDatabase::Arabic;
-    case 161: return QFontDatabase::Greek;
-    case 163: return QFontDatabase::Vietnamese;
-    case 222: return QFontDatabase::Thai;
-    case 204: return QFontDatabase::Cyrillic;
-    case 0: case 162: case 186: case 238: return QFontDatabase::Latin;
-    default: return QFontDatabase::Any;
-  }
-}
-
 }  // namespace
 
 void LoadCharsetMap() { LoadCharsetMapFile(platform::JoinPath(platform::ProgramFolder(), "charsetmap.txt")); }
@@ -126,10 +107,7 @@ bool FontsHaveCharset(std::string_view names, const std::function<bool(int fontC
 }
 
 bool FontsHaveCharset(std::string_view names) {
-  bool screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  return FontsHaveCharset(names, [screen](int fontCharset) {
-    return screen && !QFontDatabase::families(WritingSystemOf(fontCharset)).isEmpty();
-  });
+  return FontsHaveCharset(names, [](int fontCharset) { return DisplayFontCoversCharset(fontCharset); });
 }
 
 }  // namespace ondo

@@ -1,7 +1,6 @@
 #include "core/processstate.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <atomic>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/displayinfo.h"
 #include "platform/eventlog.h"
 
 namespace ondo {
@@ -140,8 +140,7 @@ bool IsDialUpConnection() { return false; }
 
 bool LeftButtonDown() {
   if (!g_mouseAskedBefore.exchange(true)) return false;
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+  return DisplayLeftButtonDown();
 }
 
 }  // namespace ondo

@@ -5,7 +5,6 @@
 #include "core/messages.h"
 #include "core/processstate.h"
 #include "core/productregistry.h"
-#include "core/reportforms.h"
 #include "core/usagelog.h"
 #include "platform/folders.h"
 
@@ -13,6 +12,7 @@ namespace ondo {
 
 namespace {
 TReportHost* g_host = nullptr;
+TReportFormDisplay g_formDisplay;
 
 std::string SettingKey(const std::string& section, const std::string& key) {
   std::string joined(section);
@@ -113,12 +113,15 @@ void TReportHost::SetProductValue(const std::string& name, const std::string& va
 }
 
 bool TReportHost::ShowCrashQuery(const std::string& message, std::string& description, std::string& email) {
-  return RunCrashQueryForm(message, description, email);
+  return g_formDisplay.crashQuery && g_formDisplay.crashQuery(message, description, email);
 }
 
 bool TReportHost::ShowNagLogForm(TNagLogForm& form, bool& doNotShowAgain) {
-  return RunNagLogForm(form, doNotShowAgain);
+  doNotShowAgain = false;
+  return g_formDisplay.nagLog && g_formDisplay.nagLog(form, doNotShowAgain);
 }
+
+void SetReportFormDisplay(const TReportFormDisplay& display) { g_formDisplay = display; }
 
 double TReportHost::Now() { return CurrentUsageLogContext().now(); }
 

@@ -91,4 +91,13 @@ class TReportHost {
 TReportHost& ReportHost();
 void SetReportHost(TReportHost* host);
 
+// The display of the two report forms. The core has none: until a display is
+// installed (core/widgets/reportforms.h, InstallReportForms) each form gives
+// its default answer without showing anything.
+struct TReportFormDisplay {
+  bool (*crashQuery)(const std::string& message, std::string& description, std::string& email) = nullptr;
+  bool (*nagLog)(TNagLogForm& form, bool& doNotShowAgain) = nullptr;
+};
+void SetReportFormDisplay(const TReportFormDisplay& display);
+
 }  // namespace ondo

@@ -96,4 +96,23 @@ class TSafeIni {
 // else or a decimal value outside 32 bits.
 bool TextToInt32(std::string_view text, int32_t* value);
 
+// Holds back the saves of a run of writes and saves once at its end (when
+// saves were not suspended already), so that many keys cost one save.
+class TSettingsBatch {
+ public:
+  explicit TSettingsBatch(TSafeIni& ini) : ini_(ini), wasSuspended_(ini.UpdatesSuspended) {
+    ini_.UpdatesSuspended = true;
+  }
+  ~TSettingsBatch() {
+    ini_.UpdatesSuspended = wasSuspended_;
+    if (!wasSuspended_) ini_.UpdateFile();
+  }
+  TSettingsBatch(const TSettingsBatch&) = delete;
+  TSettingsBatch& operator=(const TSettingsBatch&) = delete;
+
+ private:
+  TSafeIni& ini_;
+  bool wasSuspended_;
+};
+
 }  // namespace ondo

@@ -1,8 +1,8 @@
 #include "core/startup.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
 #include <QFileInfo>
-#include <QWidget>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -27,7 +27,6 @@
 #include "core/startmodes.h"
 #include "core/startupservices.h"
 #include "core/tempfiles.h"
-#include "core/terminationsignals.h"
 #include "core/translations.h"
 #include "core/usagelog.h"
 #include "core/versiontexts.h"
@@ -181,11 +180,14 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
     }
     if (CoderBuild()) services.RegisterComDlls(platform::ProgramFolder() + "/");
     mainWindow = services.CreateMainWindow();
-    SetTerminationTarget(mainWindow->Widget());
+    if (!mainWindow) {
+      SetSplashWindow(nullptr);
+      return;
+    }
     const bool restart = mainWindow->RestartRequested();
     mainWindow->ReloadSearchesTrees();
     if (!restart && (mainWindow->EmailMode() || StartValues().fileOpenMode)) {
-      mainWindow->Widget()->show();
+      mainWindow->ShowWindow();
       mainWindow->ClearAlreadyShown();
     }
     SetSplashWindow(nullptr);
@@ -194,9 +196,8 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
     if (mainWindow && !mainWindow->RestartRequested()) {
       services.TrimWorkingSet();
       WorkerThreads().SetUIReady();
-      QApplication::exec();
+      QCoreApplication::exec();
     }
-    SetTerminationTarget(nullptr);
   });
 }
 
@@ -250,7 +251,9 @@ int MainRoutine(const std::vector<std::string>& arguments) {
   WriteProductRegString("LastRunClosed", "Bad", true);
   ResolveViewerFolder(programFolder);
   SetStartupProgressText("Initializing application...");
-  QApplication::setApplicationDisplayName(QString::fromStdString(ProductName()));
+  // A property of the GUI application, set through the meta-object so that
+  // the core needs no GUI library.
+  QCoreApplication::instance()->setProperty("applicationDisplayName", QString::fromStdString(ProductName()));
   LoadOptionalFeatures();
   ApplyStartModeValues(values);
   services.CreateVarConduits();

@@ -1,9 +1,6 @@
 #include "core/startupservices.h"
 
-#include <QApplication>
 #include <atomic>
-
-#include "core/plainmainwindow.h"
 
 namespace ondo {
 namespace {
@@ -21,25 +18,6 @@ std::unique_ptr<TSplashBase>& SplashSlot() {
 std::atomic<bool> g_programClosing{false};
 
 }  // namespace
-
-void TStartupServices::BringApplicationToFront() {
-  if (QWidget* window = QApplication::activeWindow()) {
-    window->raise();
-    window->activateWindow();
-  }
-}
-
-std::unique_ptr<TMainWindowBase> TStartupServices::CreateMainWindow() {
-  auto window = std::make_unique<TPlainMainWindow>();
-  window->show();
-  return window;
-}
-
-std::unique_ptr<TSplashBase> TStartupServices::CreateSplash(bool stayOnTop) {
-  auto splash = std::make_unique<TPreloadForm>(stayOnTop);
-  splash->show();
-  return splash;
-}
 
 TStartupServices& StartupServices() {
   if (!ServicesSlot()) ServicesSlot() = std::make_unique<TStartupServices>();

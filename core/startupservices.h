@@ -26,6 +26,8 @@ class TMainWindowBase {
   // Lets the message loop show the window.
   virtual void ClearAlreadyShown() {}
   virtual QWidget* Widget() = 0;
+  // Shows the window now (the e-mail and file-open modes show it at once).
+  virtual void ShowWindow() {}
 };
 
 // The splash window of the start.
@@ -57,14 +59,17 @@ class TStartupServices {
   virtual void CopyDevelopmentDataFiles() {}
   // Mail clients and the portal.
   virtual void LoadPortalSignOnSettings() {}
-  // Main window and tray helper.
+  // Main window and tray helper. The core has no window: these defaults
+  // bring nothing to the front, make no main window (the start-up then runs
+  // no message loop) and no splash; the widget layer's services
+  // (core/widgets/widgetservices.h) make the real ones.
   virtual bool StartedMinimized() { return false; }
   virtual void StartOndoSystray() {}
   virtual void KillOndoSystray() {}
-  virtual void BringApplicationToFront();
-  virtual std::unique_ptr<TMainWindowBase> CreateMainWindow();
+  virtual void BringApplicationToFront() {}
+  virtual std::unique_ptr<TMainWindowBase> CreateMainWindow() { return nullptr; }
   // Panes: the splash window, the desktop header window, the working set.
-  virtual std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop);
+  virtual std::unique_ptr<TSplashBase> CreateSplash(bool /*stayOnTop*/) { return nullptr; }
   virtual void FreeDesktopHeaderForm() {}
   virtual void TrimWorkingSet() {}
   // Scanning: the var conduits.

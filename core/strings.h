@@ -26,6 +26,10 @@ std::string LineBreaksToBr(std::string_view text);
 // backslash, "<" and ">" become "&lt;" and "&gt;".
 std::string EscapeForScriptString(std::string_view text);
 
+// For text inside an HTML page, also inside a quoted attribute value: "&",
+// "<", ">", "\"" and "'" become "&amp;", "&lt;", "&gt;", "&quot;" and "&#39;".
+std::string EscapeHtml(std::string_view text);
+
 // Each of : * \ " ? < > | becomes "_" (a "/" stays).
 std::string UnderscoreInvalidFileChars(std::string_view text);
 

@@ -1,10 +1,8 @@
 #include "core/terminationsignals.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include "platform/eventlog.h"
 
@@ -21,7 +20,7 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_signal{0};
 bool g_requested = false;
-QPointer<QWidget> g_target;
+std::function<void()> g_target;
 
 extern "C" void OnTerminationSignal(int signal) {
   const int saved = errno;
@@ -32,9 +31,9 @@ extern "C" void OnTerminationSignal(int signal) {
 }
 
 void CloseTarget() {
-  if (g_target) QTimer::singleShot(0, g_target.data(), [] {
-      if (g_target) g_target->close();
-    });
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    if (g_target) g_target();
+  });
 }
 
 void OnPipeReadable() {
@@ -66,9 +65,9 @@ bool InstallTerminationSignals() {
   return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
-void SetTerminationTarget(QWidget* window) {
-  g_target = window;
-  if (g_requested) CloseTarget();
+void SetTerminationTarget(std::function<void()> closeMainWindow) {
+  g_target = std::move(closeMainWindow);
+  if (g_requested && g_target) CloseTarget();
 }
 
 bool TerminationRequested() { return g_requested; }

@@ -7,9 +7,10 @@
 // The handler only writes a byte to a pipe; a notifier of the user-interface
 // thread reads it and closes the target window. A signal that comes before
 // the main window exists is kept and closes the window as soon as it is set.
+// The layer that makes the window sets the target (this one knows no widgets).
 // A second signal after the first takes the system's default action (the
 // handler is reset), so a run that hangs while closing can still be ended.
-class QWidget;
+#include <functional>
 
 namespace ondo {
 
@@ -18,8 +19,9 @@ namespace ondo {
 // had (the signals then keep their default action).
 bool InstallTerminationSignals();
 
-// The window that a termination signal closes (null: none yet, or no more).
-void SetTerminationTarget(QWidget* window);
+// How a termination signal closes the main window, run on the user-interface
+// thread (empty: no window yet, or no more).
+void SetTerminationTarget(std::function<void()> closeMainWindow);
 
 // Whether a termination signal arrived in this run.
 bool TerminationRequested();

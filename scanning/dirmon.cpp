@@ -44,6 +44,15 @@ void TDirChangeList::Clear() {
 
 TDSDirMon::~TDSDirMon() { Stop(); }
 
+void TDSDirMon::SetMaxWatches(std::size_t count) {
+  budget_ = count == 0 ? nullptr : std::make_shared<TWatchBudget>(count);
+}
+
+std::vector<std::string> TDSDirMon::DeniedFolders() {
+  std::lock_guard<std::mutex> lock(changeLock_);
+  return denied_;
+}
+
 void TDSDirMon::SetFolder(const std::string& path) {
   if (path.empty() || !FolderExists(path)) return;
   const bool wasActive = active_;
@@ -68,7 +77,7 @@ void TDSDirMon::Start() {
   if (inotifyFd_ < 0) throw SystemError("Cannot watch " + folder_, errno);
   stopFd_ = eventfd(0, EFD_CLOEXEC);
   syncFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  tree_ = std::make_unique<TWatchTree>(inotifyFd_, folder_, kinds_, subtree_, maxWatches_, filter_);
+  tree_ = std::make_unique<TWatchTree>(inotifyFd_, folder_, kinds_, subtree_, budget_, filter_);
   if (stopFd_ < 0 || syncFd_ < 0 || !tree_->WatchRoot()) {
     const int code = errno;
     CloseDescriptors();
@@ -81,6 +90,7 @@ void TDSDirMon::Start() {
   {
     std::lock_guard<std::mutex> lock(changeLock_);
     changes_.Clear();
+    denied_.clear();
   }
   thread_ = std::thread([this] { Run(); });
   active_ = true;
@@ -137,8 +147,13 @@ void TDSDirMon::Publish(TDirChanges& changes) {
   const std::string loss = tree_->TakeLoss();
   watchesMissing_ = tree_->WatchesMissing();
   watchCount_ = tree_->WatchCount();
-  if (changes.empty() && loss.empty()) return;
+  const bool deniedChanged = tree_->TakeDeniedChanged();
+  if (changes.empty() && loss.empty() && !deniedChanged) return;
   std::lock_guard<std::mutex> lock(changeLock_);
+  if (deniedChanged) {
+    denied_.clear();
+    for (const std::string& relative : tree_->DeniedFolders()) denied_.push_back(folder_ + relative);
+  }
   for (const auto& [name, action] : changes) changes_.Enter(name, action);
   if (changes_.loss.empty()) changes_.loss = loss;
   changes.clear();

@@ -70,8 +70,10 @@ class TDSDirMon {
   void SetSubtree(bool subtree) { subtree_ = subtree; }
   void SetKinds(std::uint8_t kinds) { kinds_ = kinds; }
   // Watches beyond this many count as the system's watches used up (0: only
-  // the system's limit).
-  void SetMaxWatches(std::size_t count) { maxWatches_ = count; }
+  // the system's limit); a budget shares one allowance between monitors.
+  // Taken at the next Start.
+  void SetMaxWatches(std::size_t count);
+  void SetWatchBudget(std::shared_ptr<TWatchBudget> budget) { budget_ = std::move(budget); }
   // Which folders below the watched one get watches (with everything below
   // them); taken at the next Start and called on the monitor's thread, so it
   // must not touch another thread's state. None: every folder.
@@ -97,6 +99,10 @@ class TDSDirMon {
   // the monitor is started again.
   bool WatchesMissing() const { return watchesMissing_.load(); }
   std::size_t WatchCount() const { return watchCount_.load(); }
+  // The folders of the tree (full paths with "/") that may not be read, so
+  // are neither watched nor walked; a change of their access is reported as
+  // their addition (watchtree.h).
+  std::vector<std::string> DeniedFolders();
 
  private:
   void Run();
@@ -107,7 +113,7 @@ class TDSDirMon {
   std::string folder_;
   bool subtree_ = false;
   std::uint8_t kinds_ = kDefaultNotifyKinds;
-  std::size_t maxWatches_ = 0;
+  std::shared_ptr<TWatchBudget> budget_;
   TFolderFilter filter_;
   bool active_ = false;
 
@@ -127,6 +133,7 @@ class TDSDirMon {
 
   std::mutex changeLock_;
   TDirChangeList changes_;
+  std::vector<std::string> denied_;  // under the change lock
 };
 
 // Drains the monitor's change list: each name becomes the watched folder +

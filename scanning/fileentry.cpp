@@ -260,6 +260,7 @@ int IndexFileEntry(const std::string& folder, const std::string& name, bool isFo
   newItem = -1;
   if (folder.empty() || name.empty()) return kEntrySkipped;
   const std::string path = isFolder ? folder : folder + name;
+  if (!FitsFilePath(path)) return kEntrySkipped;
   TDirectoryEntry entry;
   if (!ReadDirectoryEntry(WithoutTrailingSlash(path), entry) || entry.isFolder != isFolder) return kEntryNotFound;
   const TFolderScope scope = GetFolderScope(path, true);
@@ -518,7 +519,7 @@ bool OnArchiveMember(const std::string& memberPath, std::uint32_t size, bool sel
   newItem = -1;
   if (!s.archiveMembersAccepted) return true;
   const std::string member = ArchiveMemberPath(s.contentRequestPath, memberPath);
-  if (member.empty()) return true;
+  if (member.empty() || !FitsFilePath(member)) return true;
   TDatabase* database = FileDatabase();
   if (!database || !database->GetWriter()) return false;
   const std::size_t slash = member.rfind('/');

@@ -15,6 +15,7 @@
 #include "scanning/fileaccess.h"
 #include "scanning/filechecks.h"
 #include "scanning/filesourceservices.h"
+#include "scanning/scanlog.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
 
@@ -96,6 +97,13 @@ std::string FitField(const std::string& text, std::size_t capacity) {
   std::size_t end = capacity - 1;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
+}
+
+bool FitsFilePath(const std::string& path) {
+  if (path.size() < kFilePathCapacity) return true;
+  LogFileScan("Filescan: Path longer than " + std::to_string(kFilePathCapacity - 1) + " bytes skipped: " +
+              path.substr(0, 200) + "...");
+  return false;
 }
 
 void TFileRecord::SetAcl(const std::string& allow, const std::string& deny) {

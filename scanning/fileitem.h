@@ -3,6 +3,7 @@
 // and the entry facts it is filled from. One record is refilled for every
 // entry and handed to the All database; the index library reads it through
 // its field texts.
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -12,8 +13,11 @@
 namespace ondo {
 
 // Field sizes of the record, in bytes with the terminator: longer texts are
-// cut (at a character boundary) to one byte less.
+// cut (at a character boundary) to one byte less. Names and paths hold any
+// path the system can open (PATH_MAX); the file source skips a longer one
+// (FitsFilePath) rather than store it cut.
 inline constexpr std::size_t kFileTextCapacity = 1024;
+inline constexpr std::size_t kFilePathCapacity = PATH_MAX;
 inline constexpr std::size_t kFileAclCapacity = 16384;
 // The word for everyone in an access list.
 inline constexpr const char* kEveryoneAclWord = "Sx1x1x0";
@@ -49,12 +53,15 @@ TDateTime EntryCreationTime(const TDirectoryEntry& entry);
 // The text cut to fit a field of `capacity` bytes with its terminator,
 // never inside a UTF-8 sequence.
 std::string FitField(const std::string& text, std::size_t capacity);
+// Whether a path (a folder's with its trailing "/") fits the record whole;
+// when it does not, one line to the scan log says that it is skipped.
+bool FitsFilePath(const std::string& path);
 
 class TFileRecord : public TIndexItem {
  public:
   // Field 2; the folder with its trailing "/" (a folder item's own path) is 3.
-  void SetName(const std::string& name) { name_ = FitField(name, kFileTextCapacity); }
-  void SetPath(const std::string& path) { path_ = FitField(path, kFileTextCapacity); }
+  void SetName(const std::string& name) { name_ = FitField(name, kFilePathCapacity); }
+  void SetPath(const std::string& path) { path_ = FitField(path, kFilePathCapacity); }
   void SetTypeName(const std::string& typeName) { typeName_ = FitField(typeName, kFileTextCapacity); }
   // Three characters "0" or "1": skipped, indexed, folder.
   void SetFlags(const std::string& flags) { flags_ = FitField(flags, kFileTextCapacity); }

@@ -1,5 +1,7 @@
 #include "scanning/filescanner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -42,6 +44,9 @@ std::function<std::string()>& ViewerWaitText() {
 bool IsFolderPath(const std::string& path) { return !path.empty() && path.back() == '/'; }
 
 bool StrictMode() { return AdminOptionBool("Options", "StrictMode", false); }
+
+// The setting that switches directory monitoring.
+bool RealTimeFileScan() { return GetScannerVarConduit(false)->GetRealTimeFileScan(); }
 
 // A copy of the scope facts for the monitors' threads (with StrictMode the
 // walk expands no folder).
@@ -88,6 +93,12 @@ TFileScanner::~TFileScanner() {
 // ---- monitoring ----
 
 TDateTime TFileScanner::StartMonitoring() {
+  if (!RealTimeFileScan()) {
+    // No monitors: every scan walks everything.
+    FreeDirectoryMonitors();
+    StopMonitoring();
+    return ScanNow();
+  }
   // The scope as the coming walk will decide it.
   ondo::InvalidateFolderScope();
   auto scope = MakeWatchScope();
@@ -96,9 +107,12 @@ TDateTime TFileScanner::StartMonitoring() {
   const bool created = !monitorsCreated_;
   if (created) CreateDirectoryMonitors();
   // A monitor that ran out of watches, or whose folders in scope changed,
-  // watches its tree anew.
+  // watches its tree anew; a disk whose monitor did not start is tried again.
   for (const auto& monitor : monitors_) {
-    if (monitor->WatchesMissing() || (scopeChanged && !created)) RewatchMonitor(*monitor);
+    if (!monitor->Active() || monitor->WatchesMissing() || (scopeChanged && !created)) RewatchMonitor(*monitor);
+  }
+  if (!created) {
+    for (const std::string& root : std::exchange(unwatchedRoots_, {})) AddDirectoryMonitor(root);
   }
   gathering_ = true;
   monitoringStart_ = ScanNow();
@@ -132,13 +146,16 @@ bool TFileScanner::MonitorsReady() const {
 }
 
 bool TFileScanner::MonitorsComplete() const {
-  return MonitorsReady() &&
-         std::none_of(monitors_.begin(), monitors_.end(), [](const auto& monitor) { return monitor->WatchesMissing(); });
+  return unwatchedRoots_.empty() && MonitorsReady() &&
+         std::all_of(monitors_.begin(), monitors_.end(),
+                     [](const auto& monitor) { return monitor->Active() && !monitor->WatchesMissing(); });
 }
 
 // One monitor per local disk; a disk mounted inside another has its own,
-// as the walk does not enter it from the outer one.
+// as the walk does not enter it from the outer one. They share what the
+// user's watches leave after the reserve for other programs.
 void TFileScanner::CreateDirectoryMonitors() {
+  watchBudget_ = std::make_shared<TWatchBudget>(MonitorWatchAllowance(UserWatchLimit()));
   for (const std::string& root : LocalDiskRoots()) AddDirectoryMonitor(root);
   monitorsCreated_ = true;
 }
@@ -165,9 +182,11 @@ void TFileScanner::AddDirectoryMonitor(const std::string& root) {
     monitor->SetFolder(root);
     monitor->SetKinds(kFileMonitorKinds);
     monitor->SetFolderFilter(WatchFilter());
+    monitor->SetWatchBudget(watchBudget_);
     monitor->SetActive(true);
   } catch (const EDirMonError& error) {
     LogFileScan("Filescan: Cannot watch " + root + ": " + error.what());
+    unwatchedRoots_.push_back(root);
     return;
   }
   monitors_.push_back(std::move(monitor));
@@ -177,12 +196,32 @@ void TFileScanner::FreeDirectoryMonitors() {
   if (!monitorsCreated_) return;
   for (const auto& monitor : monitors_) monitor->SetActive(false);
   monitors_.clear();
+  unwatchedRoots_.clear();
+  watchBudget_.reset();
   monitorsCreated_ = false;
+}
+
+void TFileScanner::QueueDeniedFolders() {
+  for (const auto& monitor : monitors_) {
+    for (const std::string& folder : monitor->DeniedFolders()) {
+      // One that still cannot be read would only fail its walk again.
+      if (faccessat(AT_FDCWD, folder.c_str(), R_OK | X_OK, AT_EACCESS) == 0) {
+        changeQueue_.QueueDirectoryChange(folder, kChangeAdd);
+      }
+    }
+  }
 }
 
 // The changes are drained whether or not they are gathered; the queue drops
 // them while gathering is off. Lost changes stop gathering (one log line).
+// Once a pass, this also starts the scan again after an erased index, and
+// ends monitoring when the setting has switched it off.
 void TFileScanner::PollDirectoryMonitors() {
+  if (std::exchange(rescanPending_, false)) StartScan();
+  if (monitorsCreated_ && !RealTimeFileScan()) {
+    FreeDirectoryMonitors();
+    StopMonitoring();
+  }
   for (const auto& monitor : monitors_) {
     const std::string loss = DrainDirMonChanges(
         *monitor, [this](const std::string& path, int action) { changeQueue_.QueueDirectoryChange(path, action); });
@@ -244,7 +283,18 @@ void TFileScanner::OnScanStop() {
   s.archiveMembersAccepted = false;
 }
 
-void TFileScanner::OnIndexErased() { StopMonitoring(); }
+// The scan starts on the next pass, outside the index's lock that the erase
+// may run under.
+void TFileScanner::OnIndexErased() {
+  StopMonitoring();
+  rescanPending_ = true;
+}
+
+void TFileScanner::StartWithProgram() {
+  if (TDatabase* database = FileDatabase()) database->Load();
+  const std::uint8_t state = GetState().GetState();
+  if (state != kScanScanning && state != kScanPaused) StartMonitoring();
+}
 
 void TFileScanner::OnViewerAvailable() {
   TFileSourceState& s = FileSourceState();
@@ -290,6 +340,7 @@ void TFileScanner::BeginScan() {
     s.fullScanStart = StartMonitoring();
   } else {
     incrementalWalk_ = true;
+    QueueDeniedFolders();
     GetProgress().Reset();
   }
   StartPass(true);

@@ -19,6 +19,17 @@
 // changed paths. A queue overflow, lost notifications or used-up watches
 // stop gathering, so the next scan walks everything.
 //
+// The monitors share one allowance of inotify watches that leaves a reserve
+// of the user's watches to other programs (watchbudget.h); a folder beyond
+// it is unwatched, as when the system's watches run out. A disk whose
+// monitor cannot start counts as unwatched too, and is tried again by the
+// next full scan. Folders that may not be read are walked again by every
+// incremental scan, and when their access changes.
+//
+// The setting RealTimeFileScan switches monitoring: without it there are no
+// monitors and every scan walks everything. After an index was erased the
+// scan starts again on the next pass.
+//
 // Everything runs on the scanner thread.
 #include <cstdint>
 #include <functional>
@@ -65,6 +76,11 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void OnIndexErased() override;
   void OnViewerAvailable() override;
 
+  // At the start of the program, once a full scan has completed in an
+  // earlier run: the index is opened, so that a damaged one is found (and
+  // erased and rebuilt) now, and monitoring starts.
+  void StartWithProgram();
+
   // TFileScannerLink.
   void PollDirectoryMonitors() override;
   void FinishPendingFileText() override;
@@ -96,8 +112,11 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void AddDirectoryMonitor(const std::string& root);
   void FreeDirectoryMonitors();
   const std::vector<std::unique_ptr<TDSDirMon>>& Monitors() const { return monitors_; }
-  // Every monitor has watched its whole tree and none lacks a watch.
+  // Every monitor runs and has watched its whole tree, none lacks a watch
+  // and every disk has its monitor.
   bool MonitorsComplete() const;
+  // The allowance of watches the monitors share (none before they exist).
+  const TWatchBudget* WatchBudget() const { return watchBudget_.get(); }
   TChangeQueue& ChangeQueue() { return changeQueue_; }
 
  private:
@@ -120,9 +139,18 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   TFolderFilter WatchFilter();
   // Stops the monitor and starts it again with the present filter.
   void RewatchMonitor(TDSDirMon& monitor);
+  // Before an incremental walk: the folders that could not be read when
+  // they were watched and can be read now (with no change of their own seen:
+  // a new group of the user, say) are queued as added, so they are walked.
+  void QueueDeniedFolders();
 
   bool monitorsCreated_ = false;
   std::vector<std::unique_ptr<TDSDirMon>> monitors_;
+  std::shared_ptr<TWatchBudget> watchBudget_;
+  // Disks whose monitor could not start.
+  std::vector<std::string> unwatchedRoots_;
+  // The index was erased: the scan starts again on the next pass.
+  bool rescanPending_ = false;
   std::shared_ptr<const TScopeSnapshot> watchScope_;
   TChangeQueue changeQueue_;
   TSTimer* recentChangesTimer_ = nullptr;

@@ -10,6 +10,7 @@
 #include "core/adminini.h"
 #include "core/memini.h"
 #include "platform/folders.h"
+#include "scanning/watchbudget.h"
 
 namespace ondo {
 namespace {
@@ -75,6 +76,11 @@ bool AdminOptionBool(const std::string& section, const std::string& key, bool de
   } catch (...) {
     return def;
   }
+}
+
+std::size_t UserWatchLimit() {
+  auto services = Current();
+  return services.userWatchLimit ? services.userWatchLimit() : ReadUserWatchLimit();
 }
 
 std::string GetEudoraMailFolder() {

@@ -4,6 +4,7 @@
 // access list of a file. Each is a replaceable function; the part that owns
 // the answer installs its own at start-up (SetFileSourceServices), and an
 // empty one gives the fallback named below.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,9 @@ struct TFileSourceServices {
   // false when the access list cannot be read. Fallback: the file's owner,
   // group, mode and POSIX access list (ReadPosixFileAccess).
   std::function<bool(const std::string& path, std::string& allow, std::string& deny)> fileReadAcl;
+  // The user's inotify watches (fs.inotify.max_user_watches); 0 unknown.
+  // Fallback: the kernel's value (ReadUserWatchLimit).
+  std::function<std::size_t()> userWatchLimit;
 };
 
 void SetFileSourceServices(const TFileSourceServices& services);
@@ -41,5 +45,6 @@ bool FilterPackInstalled();
 bool AdminOptionBool(const std::string& section, const std::string& key, bool def);
 std::string GetEudoraMailFolder();
 bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& deny);
+std::size_t UserWatchLimit();
 
 }  // namespace ondo

@@ -96,8 +96,12 @@ bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device) 
 
 void TDirectoryPusher::HandleEntry(const TDirectoryEntry& entry, std::uint64_t device) {
   const std::string path = folder_ + entry.name;
+  // A path too long to be kept whole is left out, with everything below
+  // it; the listing that would push it first logs it.
+  const bool tooLong = path.size() + (entry.isFolder ? 1 : 0) >= kFilePathCapacity;
+  if (tooLong && state_ == (entry.isFolder ? 1 : 5)) FitsFilePath(entry.isFolder ? path + "/" : path);
   // A folder on another file system is the root of its own walk, or none.
-  const bool walkedFolder = entry.isFolder && device == device_;
+  const bool walkedFolder = entry.isFolder && device == device_ && !tooLong;
   switch (state_) {
     case 1:
       if (context_.entriesSeen != nullptr) ++*context_.entriesSeen;
@@ -107,7 +111,7 @@ void TDirectoryPusher::HandleEntry(const TDirectoryEntry& entry, std::uint64_t d
       if (walkedFolder) context_.stack->Push(path + "/", kItemEntry, true);
       break;
     case 5: {
-      if (entry.isFolder) break;
+      if (entry.isFolder || tooLong) break;
       std::int32_t item = -1;
       if (context_.needsIndexing && context_.needsIndexing(folder_, entry, item)) {
         context_.stack->Push(path, item);

@@ -57,7 +57,10 @@ void StartFileScanUntilIndexed() {
       TFileScanner* scanner = FileScanner();
       if (!scanner || scanner->GetState().GetState() == kScanScanning) return;
       try {
-        if (scanner->GetState().IsFullScanComplete()) return;
+        if (scanner->GetState().IsFullScanComplete()) {
+          scanner->StartWithProgram();
+          return;
+        }
       } catch (const std::exception&) {
         return;  // no All database: nothing to index into
       }

@@ -27,7 +27,9 @@ bool IncrementalScanTimerTick(std::int32_t databaseId, std::int32_t source);
 
 // Until the file source has completed its first full scan, each start of
 // the program starts (or resumes) its scan on the scanner thread, so that a
-// fresh profile gets its files indexed without being asked.
+// fresh profile gets its files indexed without being asked; after that, each
+// start opens the index (a damaged one is rebuilt at once) and starts the
+// directory monitors (TFileScanner::StartWithProgram).
 void StartFileScanUntilIndexed();
 
 }  // namespace ondo

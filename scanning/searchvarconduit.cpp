@@ -22,12 +22,8 @@ void TSearchVarConduit::CopyFrom(TSearchVarConduit& source) {
   lastState.Assign(source.lastState);
   if (userSearchCounter != source.userSearchCounter) {
     // The source's search is read, never created here: it belongs to the
-    // other thread. Without one, ours becomes a new empty search.
-    if (source.userSearch_) {
-      GetUserSearch().Assign(*source.userSearch_);
-    } else {
-      GetUserSearch().Assign(TUserSearch());
-    }
+    // other thread. Without one there are no terms to take.
+    if (source.userSearch_) GetUserSearch().CopyFrom(*source.userSearch_);
     userSearchCounter = source.userSearchCounter;
   }
   currentDatabaseId = source.currentDatabaseId;

@@ -20,11 +20,13 @@ class TSearchVarConduit {
   TSearchVarConduit(const TSearchVarConduit&) = delete;
   TSearchVarConduit& operator=(const TSearchVarConduit&) = delete;
 
-  // The user search, created empty on first use.
+  // The user search, created on first use (which needs the bound index
+  // library: see TSearchTerms).
   TUserSearch& GetUserSearch();
-  // Under `source`'s lock: takes its last search state, its user search
-  // when the user-search counters differ (with the counter), and the three
-  // integers below.
+  // Under `source`'s lock: takes its last search state, its user search's
+  // terms (TUserSearch::CopyFrom) when the user-search counters differ and
+  // it has a user search (the counter in any case), and the three integers
+  // below.
   void CopyFrom(TSearchVarConduit& source);
 
   TSearchLastState lastState;

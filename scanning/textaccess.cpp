@@ -11,6 +11,7 @@
 
 #include "core/chartables.h"
 #include "core/startupservices.h"
+#include "core/tempfiles.h"
 #include "platform/folders.h"
 #include "scanning/filechecks.h"
 #include "scanning/scanclock.h"
@@ -199,7 +200,10 @@ bool TTextAccess::StartProcess() {
   platform::StartOptions options;
   options.hidden = true;
   options.idlePriority = true;
-  options.workingFolder = platform::ProgramFolder();
+  // The private temp folder: nothing the extractor leaves in its working
+  // folder (a core file, say) lands where others can read it.
+  const std::string temp = ProductTempFolder();
+  options.workingFolder = temp.empty() ? std::string("/") : temp;
   std::string error;
   process_ = platform::StartProcess(program, arguments, options, &error);
   if (process_.Valid()) {

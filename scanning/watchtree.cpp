@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace ondo {
 
@@ -22,16 +23,20 @@ bool SameDeviceFolder(int folderFd, const char* name, dev_t device) {
 
 }  // namespace
 
-TWatchTree::TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches,
-                       TFolderFilter filter)
+TWatchTree::TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree,
+                       std::shared_ptr<TWatchBudget> budget, TFolderFilter filter)
     : fd_(inotifyFd),
       root_(std::move(root)),
       kinds_(kinds),
       subtree_(subtree),
-      maxWatches_(maxWatches),
+      budget_(std::move(budget)),
       watchMask_(EventMask(kinds)),
       filter_(std::move(filter)) {
   if (root_.empty() || root_.back() != '/') root_ += '/';
+}
+
+TWatchTree::~TWatchTree() {
+  if (budget_) budget_->Give(byWd_.size());
 }
 
 std::uint32_t TWatchTree::EventMask(std::uint8_t kinds) {
@@ -66,24 +71,63 @@ std::string TWatchTree::TakeLoss() {
   return loss;
 }
 
+bool TWatchTree::TakeDeniedChanged() { return std::exchange(deniedChanged_, false); }
+
 bool TWatchTree::AddWatch(const std::string& relative, int* error) {
   int wd = -1;
-  if (maxWatches_ != 0 && byWd_.size() >= maxWatches_) {
-    errno = ENOSPC;
-  } else {
+  const bool taken = !budget_ || budget_->Take();
+  if (taken) {
     wd = inotify_add_watch(fd_, (root_ + relative).c_str(), watchMask_);
+  } else {
+    errno = ENOSPC;
   }
   if (wd < 0) {
     const int code = errno;
+    if (taken && budget_) budget_->Give();
     if (error != nullptr) *error = code;
     if (code == ENOSPC) {
       watchesMissing_ = true;
-      NoteLoss("out of inotify watches (fs.inotify.max_user_watches)");
+      NoteLoss(taken ? "out of inotify watches (fs.inotify.max_user_watches)"
+                     : "the watches left to other programs are reached (fs.inotify.max_user_watches)");
+    } else if (code == EACCES && denied_.insert(relative).second) {
+      deniedChanged_ = true;
     }
     return false;
   }
-  // A folder reached twice (the same inode) keeps its first path.
-  if (byWd_.emplace(wd, relative).second) byPath_[relative] = wd;
+  // A folder reached twice (the same inode) keeps its first path and its
+  // one watch.
+  if (byWd_.emplace(wd, relative).second) {
+    byPath_[relative] = wd;
+  } else if (budget_) {
+    budget_->Give();
+  }
+  if (denied_.erase(relative) != 0) deniedChanged_ = true;
+  return true;
+}
+
+void TWatchTree::ForgetWatch(int wd) {
+  const auto watch = byWd_.find(wd);
+  if (watch == byWd_.end()) return;
+  byPath_.erase(watch->second);
+  byWd_.erase(watch);
+  if (budget_) budget_->Give();
+}
+
+bool TWatchTree::AccessChanged(const std::string& path) {
+  const std::string child = path + "/";
+  const bool readable = faccessat(AT_FDCWD, (root_ + child).c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+  if (denied_.count(child) != 0) {
+    if (!readable) return false;
+    if (!AddWatch(child, nullptr)) return false;
+    WatchBelow(child);
+    return true;
+  }
+  if (readable || byPath_.count(child) == 0) return false;
+  // Watched but no longer readable: walked again (its contents go from the
+  // index) and kept as denied, so that it is walked once more when it can
+  // be read again.
+  denied_.insert(child);
+  deniedChanged_ = true;
   return true;
 }
 
@@ -130,6 +174,12 @@ void TWatchTree::DropWatchesUnder(const std::string& relative) {
     inotify_rm_watch(fd_, it->second);
     byWd_.erase(it->second);
     it = byPath_.erase(it);
+    if (budget_) budget_->Give();
+  }
+  auto denied = denied_.lower_bound(relative);
+  while (denied != denied_.end() && denied->compare(0, relative.size(), relative) == 0) {
+    denied = denied_.erase(denied);
+    deniedChanged_ = true;
   }
 }
 
@@ -143,8 +193,7 @@ void TWatchTree::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, c
   if (watch == byWd_.end()) return;
   const std::string folder = watch->second;
   if (mask & IN_IGNORED) {
-    byPath_.erase(folder);
-    byWd_.erase(watch);
+    ForgetWatch(wd);
     return;
   }
   if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
@@ -169,6 +218,13 @@ void TWatchTree::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, c
       WatchBelow(child);
     }
   }
+  if ((mask & IN_ATTRIB) && isFolder && subtree_ && AccessChanged(path)) {
+    out.emplace_back(path, kDirActionAdded);
+    return;
+  }
+  // A removed folder's own watch goes with its IN_IGNORED; a denied one has
+  // none.
+  if ((mask & IN_DELETE) && isFolder && denied_.erase(path + "/") != 0) deniedChanged_ = true;
   if (mask & IN_MOVED_FROM) {
     if (isFolder) DropWatchesUnder(path + "/");
     if (reported) pendingMoves_.emplace_back(cookie, path);

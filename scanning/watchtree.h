@@ -18,8 +18,16 @@
 // or addition (5).
 //
 // When events are lost (the kernel's queue overflowed) or a folder cannot be
-// watched because the user's watches are used up, the tree reports the loss
-// once; after running out of watches the tree stays incomplete.
+// watched because the user's watches (or the monitors' allowance of them,
+// watchbudget.h) are used up, the tree reports the loss once; after running
+// out of watches the tree stays incomplete.
+//
+// A folder that may not be read (EACCES) cannot be watched and is not
+// walked either: it is kept as a denied folder. When its attributes change
+// (IN_ATTRIB, a change of its mode, owner or access list) a denied folder
+// that can be read now is watched with everything below it and reported as
+// added, and a watched folder that can no longer be read is reported as
+// added too, so that either is walked again.
 //
 // Used by one thread at a time (the monitor's).
 #include <sys/inotify.h>
@@ -29,10 +37,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "scanning/watchbudget.h"
 
 namespace ondo {
 
@@ -59,10 +71,15 @@ using TFolderFilter = std::function<bool(const std::string& folder)>;
 
 class TWatchTree {
  public:
-  // `root` is the watched folder with its trailing "/"; `maxWatches` 0 is
-  // no limit of ours (the kernel's still holds); no filter: every folder.
-  TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree, std::size_t maxWatches = 0,
-             TFolderFilter filter = nullptr);
+  // `root` is the watched folder with its trailing "/"; the watches are
+  // taken from `budget` (none: no limit of ours, the kernel's still holds);
+  // no filter: every folder. The destructor gives the watches back to the
+  // budget (the caller closes the descriptor, which drops them).
+  TWatchTree(int inotifyFd, std::string root, std::uint8_t kinds, bool subtree,
+             std::shared_ptr<TWatchBudget> budget = nullptr, TFolderFilter filter = nullptr);
+  ~TWatchTree();
+  TWatchTree(const TWatchTree&) = delete;
+  TWatchTree& operator=(const TWatchTree&) = delete;
 
   // The inotify mask that the kinds ask for, 0 when they ask for nothing.
   static std::uint32_t EventMask(std::uint8_t kinds);
@@ -86,11 +103,20 @@ class TWatchTree {
   bool WatchesMissing() const { return watchesMissing_; }
   std::size_t WatchCount() const { return byWd_.size(); }
   bool IsWatched(const std::string& relative) const { return byPath_.count(relative) != 0; }
+  // The folders (relative, with "/") that may not be read, so are neither
+  // watched nor walked.
+  const std::set<std::string>& DeniedFolders() const { return denied_; }
+  // Whether the denied folders changed since the last call.
+  bool TakeDeniedChanged();
 
  private:
   bool AddWatch(const std::string& relative, int* error);
   bool Enters(const std::string& relative) const { return !filter_ || filter_(root_ + relative); }
   void DropWatchesUnder(const std::string& relative);
+  void ForgetWatch(int wd);
+  // An IN_ATTRIB of the folder `path` (relative, without "/"); true when it
+  // is to be walked again.
+  bool AccessChanged(const std::string& path);
   void NoteLoss(const std::string& text);
   bool Reports(std::uint32_t mask) const;
 
@@ -98,7 +124,7 @@ class TWatchTree {
   std::string root_;
   std::uint8_t kinds_;
   bool subtree_;
-  std::size_t maxWatches_;
+  std::shared_ptr<TWatchBudget> budget_;
   std::uint32_t watchMask_;
   TFolderFilter filter_;
   std::unordered_map<int, std::string> byWd_;  // wd -> folder relative to the root ("" or "a/")
@@ -106,6 +132,8 @@ class TWatchTree {
   std::vector<std::pair<std::uint32_t, std::string>> pendingMoves_;  // cookie, old name
   std::string loss_;
   bool watchesMissing_ = false;
+  std::set<std::string> denied_;
+  bool deniedChanged_ = false;
 };
 
 }  // namespace ondo

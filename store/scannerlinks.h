@@ -46,6 +46,9 @@ class TWindowServices {
   virtual bool OnUIThread() = 0;
   virtual bool ProgramClosing() = 0;
   virtual bool UserActivityPending() = 0;
+  // An interruptible search starts (user-interface thread): activity from
+  // before this moment no longer counts.
+  virtual void InterruptionArmed() {}
 };
 
 // Null removes; the caller keeps ownership and outlives the databases.

@@ -1,12 +1,10 @@
 #include "store/tabtable.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "core/adminini.h"
+#include "core/displayinfo.h"
 #include "store/alldatabase.h"
 #include "store/columntable.h"
 #include "store/database.h"
@@ -91,11 +89,9 @@ int ScreenRow() {
     const auto [width, height] = Hooks().screenSize();
     return ScreenSizeRow(width, height);
   }
-  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
-  if (!screen) return 0;
-  const QSize size = screen->size();
-  return ScreenSizeRow(size.width(), size.height());
+  const auto [width, height] = DisplayPrimaryScreenSize();
+  if (width <= 0 || height <= 0) return 0;
+  return ScreenSizeRow(width, height);
 }
 
 void ReadUserTab(int32_t window, TTabInfo& tab, int32_t n) {
@@ -119,6 +115,26 @@ void SetTabTableHooks(TTabTableHooks hooks) { Hooks() = std::move(hooks); }
 void SetTabDatabaseMaker(TabDatabaseMaker maker) { Maker() = maker ? std::move(maker) : MakeDefaultDatabase; }
 
 void FreeTabDatabases() { MadeDatabases().clear(); }
+
+TTabTableHooks CurrentTabTableHooks() { return Hooks(); }
+
+TUIDatabase* AdoptTabDatabase(std::unique_ptr<TUIDatabase> database) {
+  if (!database) return nullptr;
+  std::lock_guard guard(TabTableLock());
+  MadeDatabases().push_back(std::move(database));
+  return MadeDatabases().back().get();
+}
+
+std::unique_ptr<TUIDatabase> ReleaseTabDatabase(int32_t id) {
+  std::lock_guard guard(TabTableLock());
+  auto& databases = MadeDatabases();
+  const auto at = std::find_if(databases.begin(), databases.end(),
+                               [id](const std::unique_ptr<TUIDatabase>& d) { return d->GetId() == id; });
+  if (at == databases.end()) return nullptr;
+  std::unique_ptr<TUIDatabase> database = std::move(*at);
+  databases.erase(at);
+  return database;
+}
 
 std::recursive_mutex& TabTableLock() {
   static std::recursive_mutex lock;

@@ -101,6 +101,8 @@ struct TTabTableHooks {
   std::function<std::pair<int, int>()> screenSize{};
 };
 void SetTabTableHooks(TTabTableHooks hooks);
+// The hooks in force (to change one and set them again).
+TTabTableHooks CurrentTabTableHooks();
 
 // Makes the database of a built-in tab when the registry has none with its
 // id: (id, name, caption) -> the new database, or null when it cannot be
@@ -109,9 +111,15 @@ void SetTabTableHooks(TTabTableHooks hooks);
 using TabDatabaseMaker = std::function<std::unique_ptr<TUIDatabase>(int32_t id, const std::string& name,
                                                                      const std::string& caption)>;
 void SetTabDatabaseMaker(TabDatabaseMaker maker);
-// Frees the built-in databases this module made (shutdown and tests). The
-// tables must not be used for their databases afterwards.
+// Frees the built-in databases this module made and the user tabs'
+// databases it keeps (shutdown and tests). The tables must not be used for
+// their databases afterwards.
 void FreeTabDatabases();
+// Keeps a user tab's database until it is released or freed with the
+// others; returns it.
+TUIDatabase* AdoptTabDatabase(std::unique_ptr<TUIDatabase> database);
+// Gives up the kept database of the id to the caller; null when none is kept.
+std::unique_ptr<TUIDatabase> ReleaseTabDatabase(int32_t id);
 
 // The lock over every window's table and current tab (recursive).
 std::recursive_mutex& TabTableLock();

@@ -273,6 +273,7 @@ void FreeUIDatabase(TUIDatabase* database) {
 bool RunIndexSearch(IOndoSearch* search, std::shared_ptr<IItemResults>& results, bool interruptible) {
   ONDO_ASSERT(OnUIThread(), "itemscan");
   results.reset();
+  if (TWindowServices* window = WindowServices(); window && interruptible) window->InterruptionArmed();
   g_interruptAllowed.store(interruptible);
   g_interrupted.store(false);
   struct Reset {

@@ -70,7 +70,8 @@ class TUIDatabase : public TDatabase {
 void FreeUIDatabase(TUIDatabase* database);
 
 // Runs a search on the user-interface thread; with `interruptible` the
-// library gives up when the user types or clicks. `results` gets the found
+// library gives up when the user types or clicks (after the window services
+// were told that the interruption is armed). `results` gets the found
 // items (null on failure). True when the run was not interrupted.
 bool RunIndexSearch(IOndoSearch* search, std::shared_ptr<IItemResults>& results, bool interruptible);
 bool SearchInterruptAllowed();

@@ -23,16 +23,45 @@ std::uint32_t DosDate(std::time_t when) {
 
 ArchiveReader::ArchiveReader(const std::string& bytes, bool raw, std::string rawName)
     : archive_(archive_read_new()), rawName_(std::move(rawName)) {
-  archive_read_support_filter_all(archive_);
-  archive_read_support_format_all(archive_);
-  if (raw) archive_read_support_format_raw(archive_);
+  // Every other reader of the library would take some stray bytes for an
+  // archive (a gzipped text as an mtree listing, say); only these are asked.
+  archive_read_support_filter_gzip(archive_);
+  archive_read_support_filter_bzip2(archive_);
+  archive_read_support_filter_compress(archive_);
+  archive_read_support_filter_xz(archive_);
+  archive_read_support_filter_lzma(archive_);
+  archive_read_support_format_tar(archive_);
+  if (raw) {
+    archive_read_support_format_raw(archive_);
+  } else {
+    archive_read_support_format_zip(archive_);
+    archive_read_support_format_lha(archive_);
+  }
   opened_ = archive_read_open_memory(archive_, bytes.data(), bytes.size()) == ARCHIVE_OK;
   failed_ = !opened_;
 }
 
 ArchiveReader::~ArchiveReader() { archive_read_free(archive_); }
 
+bool ArchiveReader::SingleStream() {
+  if (!readAhead_) {
+    ahead_ = ReadNext();
+    readAhead_ = true;
+  }
+  return singleStream_;
+}
+
 std::optional<ArchiveMember> ArchiveReader::Next() {
+  if (readAhead_) {
+    std::optional<ArchiveMember> member = std::move(ahead_);
+    ahead_.reset();
+    readAhead_ = false;
+    if (member || failed_) return member;
+  }
+  return ReadNext();
+}
+
+std::optional<ArchiveMember> ArchiveReader::ReadNext() {
   if (!opened_ || failed_) return std::nullopt;
   for (;;) {
     archive_entry* entry = nullptr;
@@ -41,6 +70,15 @@ std::optional<ArchiveMember> ArchiveReader::Next() {
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
       failed_ = true;
       return std::nullopt;
+    }
+    if (archive_format(archive_) == ARCHIVE_FORMAT_RAW) {
+      singleStream_ = true;
+      // The raw reader takes any bytes: without a compression that
+      // recognised them they are no compressed file.
+      if (archive_filter_count(archive_) < 2) {
+        failed_ = true;
+        return std::nullopt;
+      }
     }
     if (archive_entry_filetype(entry) != AE_IFREG && archive_entry_filetype(entry) != 0) continue;
     ArchiveMember member;

@@ -1,6 +1,8 @@
 #pragma once
 // Reading ZIP, tar and compressed files (libarchive) from memory: the
-// members one at a time, and single members of a package by name.
+// members one at a time, and single members of a package by name. Only the
+// formats of the program's archive list are read (ZIP, tar, LHA), and the
+// compressions gzip, bzip2, compress and xz/lzma.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,8 +23,10 @@ struct ArchiveMember {
 
 class ArchiveReader {
  public:
-  // `bytes` must outlive the reader. `raw` also takes a plain compressed
-  // stream (".gz", ".z") as one member named `rawName`.
+  // `bytes` must outlive the reader. `raw` (a compressed file: ".gz", ".z",
+  // ".bz2", ".xz") reads a compressed tar as an archive, and any other
+  // compressed content as one member named `rawName`; bytes that are not
+  // compressed at all are a damaged file then.
   ArchiveReader(const std::string& bytes, bool raw, std::string rawName = {});
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
@@ -33,11 +37,20 @@ class ArchiveReader {
   // a damaged archive (Failed() then tells).
   std::optional<ArchiveMember> Next();
   bool Failed() const { return failed_; }
+  // Whether the content is one compressed stream rather than an archive of
+  // members (its one member then is that content). Reads ahead the first
+  // member, which Next still gives.
+  bool SingleStream();
 
  private:
+  std::optional<ArchiveMember> ReadNext();
+
   archive* archive_ = nullptr;
   bool opened_ = false;
   bool failed_ = false;
+  bool singleStream_ = false;
+  bool readAhead_ = false;
+  std::optional<ArchiveMember> ahead_;
   std::string rawName_;
 };
 

@@ -8,6 +8,8 @@
 // used so far plus a budget per document, so that a document that makes a
 // reader run away ends the process instead of hanging it; the client then
 // starts a new one. It ends when its client is gone or asks it to close.
+// It never writes a core file: one would hold the bytes of the user's
+// documents (the client starts it in the private temp folder besides).
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -31,6 +33,11 @@ namespace {
 constexpr rlim_t kMemoryLimit = rlim_t{2} << 30;
 constexpr rlim_t kCpuSecondsPerDocument = 15;
 constexpr int kReplyLimitMs = 30000;
+
+void NoCoreFiles() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
 
 void LimitMemory() {
   rlimit limit{};
@@ -59,6 +66,7 @@ int main(int argc, char** argv) {
   const HWND scanner = std::strtoull(argv[1], nullptr, 10);
   const pid_t client = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
   if (scanner == 0 || client <= 0) return 2;
+  NoCoreFiles();
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != client) return 3;  // the client is gone already
   setpriority(PRIO_PROCESS, 0, 19);

@@ -127,11 +127,30 @@ void TextSession::Open() {
     const std::string ext = LowerExtension(path_);
     const bool raw = ext == "gz" || ext == "z" || ext == "bz2" || ext == "xz";
     archive_ = std::make_unique<ArchiveReader>(bytes_, raw, RawMemberName(path_));
-    if (!archive_->Opened()) error_ = kExtractBadFile;
+    if (!archive_->Opened()) {
+      error_ = kExtractBadFile;
+    } else if (raw && archive_->SingleStream()) {
+      // One compressed document, not an archive: its text is that of the
+      // decompressed content, and it has no members.
+      std::optional<ArchiveMember> content = archive_->Next();
+      archive_.reset();
+      bytes_.clear();
+      if (!content) {
+        error_ = kExtractBadFile;
+      } else if (content->tooLarge) {
+        error_ = kExtractOutOfMemory;
+      } else {
+        TakeDocument(content->name, content->bytes, false);
+      }
+    }
     return;
   }
-  Extracted extracted = ExtractDocument(path_, bytes_, plain_);
+  TakeDocument(path_, bytes_, plain_);
   bytes_.clear();
+}
+
+void TextSession::TakeDocument(const std::string& name, const std::string& bytes, bool plain) {
+  Extracted extracted = ExtractDocument(name, bytes, plain);
   error_ = extracted.error;
   if (!error_) pieces_ = CutPieces(extracted.text, kPieceBytes);
 }

@@ -30,6 +30,8 @@ class TextSession {
 
  private:
   void Open();
+  // The text of one document (or its error) as the replies to come.
+  void TakeDocument(const std::string& name, const std::string& bytes, bool plain);
   bool MemberWanted(const std::string& name) const;
   bool NextMember(std::uint64_t& code, std::string& data);
 

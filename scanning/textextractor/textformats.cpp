@@ -93,6 +93,17 @@ std::string Convert(std::string_view bytes, const std::string& charset, bool* ok
   return out;
 }
 
+// The binary Word, Excel and PowerPoint files are compound documents.
+constexpr std::string_view kOleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+// An RTF document starts with its group and control word (after a byte
+// order mark or blanks, which some writers leave).
+bool IsRtf(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos && bytes.substr(start).starts_with("{\\rtf");
+}
+
 bool LooksLikeText(std::string_view bytes) {
   const std::string_view head = bytes.substr(0, 8192);
   if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
@@ -372,13 +383,21 @@ Extracted ExtractDocument(const std::string& name, const std::string& bytes, boo
   if (in(kText)) return {TextToUtf8(bytes), 0};
   if (in(kHtml)) return {HtmlToText(bytes), 0};
   if (in(kOfficeXml)) return OfficeXmlText(ext, bytes);
-  if (ext == "rtf") return {RtfToText(bytes), 0};
+  // A reader that finds no document of its format gives the bad-file error,
+  // never the bytes read as text.
+  if (ext == "rtf" || (ext == "doc" && IsRtf(bytes))) {
+    if (!IsRtf(bytes)) return {{}, kExtractBadFile};
+    return {RtfToText(bytes), 0};
+  }
   if (ext == "xml") {
     bool wellFormed = false;
     std::string text = XmlToText(bytes, {}, &wellFormed);
     return {std::move(text), 0};
   }
-  if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") return LegacyOfficeText(ext, bytes);
+  if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") {
+    if (!std::string_view(bytes).starts_with(kOleSignature)) return {{}, kExtractBadFile};
+    return LegacyOfficeText(ext, bytes);
+  }
   if (ext == "pdf") return PdfText(bytes);
   if (ext == "mp3") return MediaTagText(ext, bytes);
   if (ext == "jpg" || ext == "jpeg") return ExifText(bytes);

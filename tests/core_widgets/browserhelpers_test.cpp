@@ -1,4 +1,4 @@
-#include "core/browserhelpers.h"
+#include "core/widgets/browserhelpers.h"
 
 #include <gtest/gtest.h>
 

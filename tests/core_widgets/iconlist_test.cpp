@@ -1,4 +1,4 @@
-#include "core/iconlist.h"
+#include "core/widgets/iconlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/messagewidgets.h"
+#include "core/widgets/messagewidgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plain main window around the worker threads: the scan states are read
 // back while it is made (from the second run on) and saved when it closes.
-#include "core/plainmainwindow.h"
+#include "core/widgets/plainmainwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "core/adminini.h"
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
+#include "core/widgets/widgetservices.h"
 #include "core/workerthreads.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
@@ -56,7 +57,7 @@ TEST_F(PlainMainWindowTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSav
     SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
     // The start-up's order: the threads, the window, the user interface ready.
     StartWorkerThreads();
-    std::unique_ptr<TMainWindowBase> window = StartupServices().CreateMainWindow();
+    std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices().CreateMainWindow();
     WorkerThreads().SetUIReady();
     window->Widget()->close();
     window->Widget()->close();  // a second close attempt saves nothing again

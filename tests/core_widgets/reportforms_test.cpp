@@ -1,4 +1,4 @@
-#include "core/reportforms.h"
+#include "core/widgets/reportforms.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,14 @@ class ReportFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ONDO_HEADLESS", "0", 1);  // show the forms on the offscreen platform
+    InstallReportForms();
     ResetMessageState();
     savedFlags = CurrentBuildFlags();
   }
   void TearDown() override {
     ApplyBuildFlags(savedFlags);
     ResetMessageState();
+    SetReportFormDisplay({});
     setenv("ONDO_HEADLESS", "1", 1);
   }
   static void SetNoNet(bool on) {

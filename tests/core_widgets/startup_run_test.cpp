@@ -142,6 +142,33 @@ TEST_F(StartupRunTest, ScanStatesAreRestoredFromTheSecondRunAndSavedAtEachClose)
             std::string::npos);
 }
 
+TEST_F(StartupRunTest, UserTabsComeFromTheSettingsAndAreDefinedAgainOnRequest) {
+  const std::string iniPath = platform::JoinPath(DataFolder(), "state.ini");
+  const std::string data = platform::JoinPath(root_, "sales.table");
+  std::ofstream(data) << "Item\tCount\nTea\t12\n";
+  QProcess probe;  // defines the tab as the table-tab dialog would
+  probe.setProcessEnvironment(env_);
+  probe.start(QString::fromStdString(test::HelperPath("usertab_probe")),
+              {QString::fromStdString(DataFolder()), QString::fromStdString(data)});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  ASSERT_NE(ReadAll(iniPath).find("Tab0NumCols=2"), std::string::npos);
+
+  // The running program finds the tab by its id and defines it again from
+  // its data file, which has one column more now.
+  std::ofstream(data) << "Item\tCount\tWhen\nTea\t12\t2004-01-02 10:00\n";
+  auto copy = Start(Program(), {});
+  const platform::HWND window = WaitForMainWindow();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(platform::PostMessage(window, 1535, 1001, 0));
+  ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+  ASSERT_TRUE(copy->waitForFinished(30000));
+  EXPECT_EQ(copy->exitCode(), 64);
+  const std::string text = ReadAll(iniPath);
+  EXPECT_NE(text.find("Tab0NumCols=3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Tab0Column2Date=1"), std::string::npos) << text;
+}
+
 // This test process plays the running copy: it holds the running mutex and
 // publishes a main window, so it sees exactly what a second start sends.
 TEST_F(StartupRunTest, SecondStartHandsItsCommandLineToTheRunningCopy) {

@@ -1,4 +1,4 @@
-#include "core/windowhelpers.h"
+#include "core/widgets/windowhelpers.h"
 
 #include <gtest/gtest.h>
 

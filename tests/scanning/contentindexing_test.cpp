@@ -72,6 +72,7 @@ class ContentIndexingTest : public FileScannerTest {
           break;
         }
         bool idle = true;
+        FinishPendingFileText();  // as every pass of the scanner thread does
         TScannerManager::Instance()->Step(idle);
         platform::PumpThreadMessages();
         if (idle) platform::WaitThreadMessage(5);
@@ -146,6 +147,27 @@ TEST_F(ContentIndexingTest, AWordOfEachDocumentsBodyFindsIt) {
   EXPECT_TRUE(FindInBody("dingo").empty()) << "a file without a content extension gives no text";
   ASSERT_TRUE(items.count(disk + "docs/other.bin"));
   EXPECT_EQ(Field(80, items.at(disk + "docs/other.bin")), "7") << "its extension is not selected";
+}
+
+// A gzipped document is one item with its text (no members), and files
+// whose reader finds no document of their format get the bad-file status.
+TEST_F(ContentIndexingTest, ACompressedFileIsOneItemAndDocumentsThatAreNoneAreBadFiles) {
+  SetContentExtensions({".gz", ".rtf", ".doc", ".txt"});
+  std::string json = "{\"records\": [";
+  for (int i = 0; i < 500; ++i) json += "{\"id\": " + std::to_string(i) + ", \"bird\": \"brolga\"},";
+  json += "{\"last\": \"Jabiru\"}]}";
+  Write("data/records.json.gz", MakeGzip(json));
+  std::string noise(40000, '\0');
+  std::uint32_t seed = 12345;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (const char* name : {"data/noise.rtf", "data/noise.doc", "data/noise.gz"}) Write(name, noise);
+  ASSERT_TRUE(ScanWithText());
+  const auto items = Items();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "") << "no member items";
+  EXPECT_EQ(FindInBody("jabiru"), std::vector<std::int32_t>{items.at(disk + "data/records.json.gz")});
+  for (const char* name : {"data/noise.rtf", "data/noise.doc", "data/noise.gz"}) {
+    EXPECT_EQ(Field(80, items.at(disk + name)), "8") << name;
+  }
 }
 
 }  // namespace

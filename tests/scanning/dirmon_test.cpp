@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +16,8 @@
 #include "platform/folders.h"
 #include "scanning/changequeue.h"
 #include "scanning/contentdecisions.h"
+#include "scanning/watchbudget.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
@@ -69,6 +73,24 @@ TEST(WatchTreeTest, EventsBecomeActionsWithMovesPairedByCookie) {
   close(fd);
 }
 
+TEST(WatchBudgetTest, TheMonitorsLeaveAReserveOfTheUsersWatches) {
+  struct Case {
+    std::size_t pool, allowance;
+  } cases[] = {{0, kNoWatchLimit}, {500, 0}, {kWatchReserveFloor, 0}, {8192, 8192 - kWatchReserveFloor},
+               {100000, 90000}, {1048576, 1048576 - 104857}};
+  for (const Case& c : cases) EXPECT_EQ(MonitorWatchAllowance(c.pool), c.allowance) << c.pool;
+  const std::string file = platform::JoinPath(test::TestRoot(), "max_user_watches");
+  std::ofstream(file) << "8192\n";
+  EXPECT_EQ(ReadUserWatchLimit(file), 8192u);
+  EXPECT_EQ(ReadUserWatchLimit(file + ".missing"), 0u);
+  TWatchBudget budget(2);
+  EXPECT_TRUE(budget.Take());
+  EXPECT_TRUE(budget.Take());
+  EXPECT_FALSE(budget.Take());
+  budget.Give(5);
+  EXPECT_EQ(budget.Used(), 0u);
+}
+
 class DirMonTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,7 +107,11 @@ class DirMonTest : public ::testing::Test {
     monitor_.SetFolder(root_);
     monitor_.SetSubtree(true);
     monitor_.SetKinds(211);
-    monitor_.SetMaxWatches(maxWatches);
+    if (budget_) {
+      monitor_.SetWatchBudget(budget_);
+    } else {
+      monitor_.SetMaxWatches(maxWatches);
+    }
     monitor_.SetActive(true);
     ASSERT_TRUE(monitor_.WaitReady(10000));
   }
@@ -107,6 +133,7 @@ class DirMonTest : public ::testing::Test {
   }
 
   std::string root_;
+  std::shared_ptr<TWatchBudget> budget_;  // shared with other monitors
   TDSDirMon monitor_;
   Changes drained_;
   std::string loss_;
@@ -196,6 +223,70 @@ TEST_F(DirMonTest, RunningOutOfWatchesIsReportedOnce) {
   monitor_.SetActive(false);
   StartMonitor();
   EXPECT_FALSE(monitor_.WatchesMissing());
+}
+
+TEST_F(DirMonTest, MonitorsSharingABudgetStayWithinIt) {
+  auto budget = budget_ = std::make_shared<TWatchBudget>(6);
+  StartMonitor();
+  TDSDirMon other;
+  other.SetFolder(root_);
+  other.SetSubtree(true);
+  other.SetKinds(211);
+  other.SetWatchBudget(budget);
+  other.SetActive(true);
+  ASSERT_TRUE(other.WaitReady(10000));
+  // The first took the tree's five folders, the second what is left.
+  EXPECT_EQ(monitor_.WatchCount(), 5u);
+  EXPECT_EQ(other.WatchCount(), 1u);
+  EXPECT_FALSE(monitor_.WatchesMissing());
+  EXPECT_TRUE(other.WatchesMissing());
+  EXPECT_EQ(budget->Used(), 6u);
+  other.SetActive(false);
+  monitor_.SetActive(false);
+  EXPECT_EQ(budget->Used(), 0u) << "a stopped monitor gives its watches back";
+}
+
+// A folder that may not be read: not watched, listed as denied, and
+// reported as added once it can be read (and again when it no longer can).
+// As root every folder can be read, so the test runs as user nobody then.
+TEST_F(DirMonTest, AFolderThatCannotBeReadIsDeniedUntilItsAccessChanges) {
+  const std::string locked = Path("locked");
+  fs::create_directories(platform::JoinPath(locked, "sub"));
+  auto body = [&] {
+    fs::permissions(locked, fs::perms::none);
+    StartMonitor();
+    const std::vector<std::string> denied = {locked + "/"};
+    EXPECT_EQ(monitor_.DeniedFolders(), denied);
+    EXPECT_EQ(monitor_.WatchCount(), 5u);  // watched, A, A/Deep, A/Deep/er, b
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(DrainUntil({{locked + "/", kChangeAdd}})[locked + "/"], kChangeAdd);
+    std::ofstream(platform::JoinPath(locked, "sub/new.txt")) << "x";
+    EXPECT_EQ(DrainUntil({{locked + "/sub/new.txt", kChangeAdd}}).count(locked + "/sub/new.txt"), 1u)
+        << "watched with its subfolders now";
+    EXPECT_TRUE(monitor_.DeniedFolders().empty());
+    drained_.clear();
+    fs::permissions(locked, fs::perms::none);
+    EXPECT_EQ(DrainUntil({{locked + "/", kChangeAdd}}).count(locked + "/"), 1u);
+    EXPECT_EQ(monitor_.DeniedFolders(), denied);
+    fs::permissions(locked, fs::perms::owner_all);
+    monitor_.SetActive(false);
+    EXPECT_EQ(loss_, "");
+  };
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        if (!test::BecomeOrdinaryUser()) {
+          std::fprintf(stderr, "user nobody cannot reach the test folder: not run\n");
+          std::_Exit(0);
+        }
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DirMonTest, FolderStartAndStop) {

@@ -74,4 +74,43 @@ inline std::string MakePdf(const std::string& word) {
   return pdf;
 }
 
+// `bytes` compressed as a gzip file.
+inline std::string MakeGzip(const std::string& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// A tar archive (ustar) of regular files.
+inline std::string MakeTar(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string out;
+  for (const auto& [name, data] : members) {
+    std::string header(512, '\0');
+    header.replace(0, name.size(), name);
+    std::snprintf(&header[100], 8, "%07o", 0644);
+    std::snprintf(&header[108], 8, "%07o", 0);
+    std::snprintf(&header[116], 8, "%07o", 0);
+    std::snprintf(&header[124], 12, "%011zo", data.size());
+    std::snprintf(&header[136], 12, "%011o", 1718445600u);
+    header[156] = '0';
+    header.replace(257, 6, std::string("ustar\0", 6));
+    header.replace(263, 2, "00");
+    header.replace(148, 8, "        ");
+    unsigned sum = 0;
+    for (unsigned char c : header) sum += c;
+    std::snprintf(&header[148], 8, "%06o", sum);
+    header[155] = ' ';
+    out += header + data + std::string((512 - data.size() % 512) % 512, '\0');
+  }
+  return out + std::string(1024, '\0');
+}
+
 }  // namespace ondo::test

@@ -10,6 +10,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -143,6 +144,24 @@ class FileScannerTest : public ScannerTest {
       }
     });
     return steps;
+  }
+  // Runs scan steps until `reached` holds for the scanner (or the scan is
+  // complete), however many steps that takes: the steps may wait for the
+  // monitors' threads. Gives up after a minute, which a test then reports.
+  bool RunScanUntil(const std::function<bool(TFileScanner&)>& reached) {
+    bool done = false;
+    OnScanner([&] {
+      SyncVarConduitToScanner();
+      TFileScanner& scanner = CreateFileScanner();
+      scanner.StartScan();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!(done = reached(scanner)) && scanner.GetState().GetState() != kScanComplete &&
+             std::chrono::steady_clock::now() < until) {
+        bool idle = true;
+        TScannerManager::Instance()->Step(idle);
+      }
+    });
+    return done;
   }
   // Runs `work` with the scanner on the scanner thread.
   void WithScanner(const std::function<void(TFileScanner&)>& work) {

@@ -3,7 +3,13 @@
 // monitoring flags and the text client's handed-back paths.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "scanning/fileentry.h"
 #include "scanning/filescanner.h"
@@ -110,10 +116,11 @@ TEST_F(FileScannerTest, AContentFileWaitsForTheViewerAndTheWalkRestartsWhenItCom
   services.viewerUsable = [&] { return usable; };
   SetFileSourceServices(services);
   SetViewerWaitText([] { return "Downloading the viewer"; });
-  RunScan(500);
+  ASSERT_TRUE(RunScanUntil([](TFileScanner& scanner) {
+    return scanner.GetState().GetStatusText().find("Downloading the viewer") != std::string::npos;
+  }));
   WithScanner([&](TFileScanner& scanner) {
     EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
-    EXPECT_NE(scanner.GetState().GetStatusText().find("Downloading the viewer"), std::string::npos);
     usable = true;
     scanner.OnViewerAvailable();
     EXPECT_TRUE(scanner.RestartPending());
@@ -325,6 +332,62 @@ TEST_F(FileScannerTest, TheProgramStartsTheFileScanUntilItCompletedOnce) {
   WithScanner([](TFileScanner& scanner) { scanner.PauseScan(); });
   StartFileScanUntilIndexed();
   WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.GetState().GetState(), kScanPaused); });
+}
+
+// An erased index (a damaged one found at start, say) is indexed again at
+// once, not at the next scheduled scan.
+TEST_F(FileScannerTest, AfterAnEraseTheScanStartsAgainAtOnce) {
+  MakeFile("a/x.bin");
+  RunScan();
+  ASSERT_TRUE(Exists("allFiles-fullscancomplete.dat"));
+  WithScanner([this](TFileScanner& scanner) {
+    database->Erase("CommitError");
+    EXPECT_FALSE(scanner.GetState().IsFullScanComplete());
+    scanner.PollDirectoryMonitors();  // the next pass of the scanner thread
+    EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
+  });
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+}
+
+// Paths up to the system's limit are kept whole; a longer one is skipped
+// (and logged), never stored cut.
+TEST_F(FileScannerTest, LongPathsAreKeptWholeAndLongerOnesSkipped) {
+  // Folders of 200-byte names, made one inside the other (the full path
+  // of the deepest is more than the system takes at once).
+  const std::string part(200, 'd');
+  int folder = open(disk.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  std::string path = WithoutTrailingSlash(disk);
+  std::vector<int> chain;
+  while (path.size() + 1 + part.size() + 1 < kFilePathCapacity - 20) {
+    ASSERT_EQ(mkdirat(folder, part.c_str(), 0700), 0);
+    const int inner = openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(inner, 0);
+    chain.push_back(folder);
+    folder = inner;
+    path += "/" + part;
+  }
+  const std::string deep = path + "/";
+  ASSERT_GT(deep.size(), 1024u);
+  const std::string longName(kFilePathCapacity - deep.size() + 10, 'n');
+  for (const std::string& name : {std::string("short.bin"), longName}) {
+    const int file = openat(folder, name.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(file, 0);
+    close(file);
+  }
+  RunScan();
+  const auto items = Items();
+  EXPECT_TRUE(items.count(deep + "short.bin")) << "the deepest folder's file, its path whole";
+  EXPECT_TRUE(items.count(deep));
+  for (const auto& [indexed, item] : items) EXPECT_LT(indexed.size(), kFilePathCapacity) << indexed.substr(0, 80);
+  std::stringstream log;
+  log << std::ifstream(platform::JoinPath(dataFolder, "filescan.log")).rdbuf();
+  EXPECT_NE(log.str().find("Path longer than"), std::string::npos);
+  // The long name cannot be removed by its full path: it goes here.
+  EXPECT_EQ(unlinkat(folder, longName.c_str(), 0), 0);
+  close(folder);
+  for (int fd : chain) close(fd);
 }
 
 }  // namespace

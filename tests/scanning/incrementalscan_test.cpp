@@ -3,6 +3,8 @@
 // paths only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,8 +13,12 @@
 #include "core/usagelog.h"
 #include "scanning/changequeue.h"
 #include "scanning/filescanner.h"
+#include "scanning/filesourceservices.h"
 #include "scanning/networkroots.h"
+#include "scanning/scanschedule.h"
+#include "scanning/watchbudget.h"
 #include "tests/scanning/filescanner_fixture.h"
+#include "tests/support/ordinary_user.h"
 
 namespace ondo {
 namespace {
@@ -152,6 +158,117 @@ TEST_F(IncrementalScanTest, AnUnreachableNetworkRootIsSkippedAndItsItemsKept) {
   RunScan();
   EXPECT_EQ(Items(), before);
   SetNetworkRootMonitor(nullptr);
+}
+
+TEST_F(IncrementalScanTest, TheMonitorsLeaveAReserveOfTheUsersWatchesAndTheRestIsWalked) {
+  // A pool that leaves the monitors three watches after the reserve.
+  TFileSourceServices services = FileSourceServices();
+  services.userWatchLimit = [] { return kWatchReserveFloor + 3; };
+  SetFileSourceServices(services);
+  for (int f = 0; f < 6; ++f) MakeFile("t" + std::to_string(f) + "/x.bin");
+  RunScan();
+  WithScanner([](TFileScanner& scanner) {
+    ASSERT_NE(scanner.WatchBudget(), nullptr);
+    EXPECT_EQ(scanner.WatchBudget()->Used(), 3u);
+    std::size_t watches = 0;
+    for (const auto& monitor : scanner.Monitors()) watches += monitor->WatchCount();
+    EXPECT_EQ(watches, 3u);
+    EXPECT_FALSE(scanner.CanScanIncrementally()) << "what is not watched is walked";
+  });
+  MakeFile("t5/late.bin");
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.WatchBudget()->Used(), 3u); });
+}
+
+// As root every folder can be read, so the scans run as user nobody then.
+TEST_F(IncrementalScanTest, AFolderMadeReadableAfterTheFirstScanIsIndexedByTheNextScan) {
+  // The monitors have read the change of access before the next scan starts.
+  const auto sync = [this] {
+    WithScanner([](TFileScanner& scanner) {
+      for (const auto& monitor : scanner.Monitors()) ASSERT_TRUE(monitor->Sync(10000));
+    });
+  };
+  auto body = [this, &sync] {
+    MakeFile("open/a.bin");
+    MakeFile("locked/inner/b.bin");
+    const std::string locked = disk + "locked";
+    fs::permissions(locked, fs::perms::none);
+    RunScan();
+    EXPECT_TRUE(Items().count(disk + "open/a.bin"));
+    EXPECT_FALSE(Items().count(disk + "locked/inner/b.bin"));
+    WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
+    fs::permissions(locked, fs::perms::owner_all);
+    sync();
+    RunScan();
+    EXPECT_TRUE(Items().count(disk + "locked/inner/b.bin"));
+    EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+    // No longer readable: its contents leave the index at the next scan.
+    fs::permissions(locked, fs::perms::none);
+    sync();
+    RunScan();
+    EXPECT_FALSE(Items().count(disk + "locked/inner/b.bin"));
+    EXPECT_TRUE(Items().count(disk + "locked/"));
+    fs::permissions(locked, fs::perms::owner_all);
+  };
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        if (!test::BecomeOrdinaryUser()) {
+          std::fprintf(stderr, "user nobody cannot reach the test folder: not run\n");
+          std::_Exit(0);
+        }
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(IncrementalScanTest, WithoutRealTimeFileScanNothingIsWatchedAndEveryScanIsFull) {
+  GetScannerVarConduit(true)->SetRealTimeFileScan(false);
+  MakeFile("a/x.bin");
+  RunScan();
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_TRUE(scanner.Monitors().empty());
+    EXPECT_FALSE(scanner.Gathering());
+    EXPECT_FALSE(scanner.CanScanIncrementally());
+  });
+  // Switched on: the next scan starts the monitors.
+  GetScannerVarConduit(true)->SetRealTimeFileScan(true);
+  RunScan();
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_FALSE(scanner.Monitors().empty());
+    EXPECT_TRUE(scanner.CanScanIncrementally());
+  });
+  // And off again while running: the monitors go at the next pass.
+  GetScannerVarConduit(true)->SetRealTimeFileScan(false);
+  WithScanner([](TFileScanner& scanner) {
+    scanner.PollDirectoryMonitors();
+    EXPECT_TRUE(scanner.Monitors().empty());
+    EXPECT_FALSE(scanner.CanScanIncrementally());
+  });
+}
+
+// A restart once the first full scan has completed: the monitors start with
+// the program, not with the next scheduled scan.
+TEST_F(IncrementalScanTest, AfterARestartWithAFinishedIndexTheMonitorsStartWithTheProgram) {
+  MakeTreeAndScan(2, 2);
+  OnScanner([] { FreeFileScanner(); });
+  WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.Monitors().empty()); });
+  StartFileScanUntilIndexed();
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_FALSE(scanner.Monitors().empty());
+    EXPECT_TRUE(scanner.Gathering());
+    EXPECT_NE(scanner.GetState().GetState(), kScanScanning);
+    for (const auto& monitor : scanner.Monitors()) ASSERT_TRUE(monitor->WaitReady(10000));
+  });
+  MakeFile("t0/while-running.bin");
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
 }
 
 }  // namespace

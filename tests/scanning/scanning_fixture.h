@@ -21,6 +21,23 @@
 
 namespace ondo::test {
 
+// Runs `work` on a thread that counts as the scanner thread; an exception
+// comes back to the caller.
+inline void RunAsScannerThread(const std::function<void()>& work) {
+  std::exception_ptr error;
+  std::thread worker([&] {
+    SetScannerThreadId(std::this_thread::get_id());
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    SetScannerThreadId(std::thread::id());
+  });
+  worker.join();
+  if (error) std::rethrow_exception(error);
+}
+
 class ScanningTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,22 +72,7 @@ class ScanningTest : public ::testing::Test {
     return text.str();
   }
 
-  // Runs `work` on a thread that counts as the scanner thread; an exception
-  // comes back to the caller.
-  static void OnScanner(const std::function<void()>& work) {
-    std::exception_ptr error;
-    std::thread worker([&] {
-      SetScannerThreadId(std::this_thread::get_id());
-      try {
-        work();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      SetScannerThreadId(std::thread::id());
-    });
-    worker.join();
-    if (error) std::rethrow_exception(error);
-  }
+  static void OnScanner(const std::function<void()>& work) { RunAsScannerThread(work); }
 
   TManualScanClock clock{1000, 40000.0};
 };

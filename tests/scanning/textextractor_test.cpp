@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+
+#include "core/tempfiles.h"
 
 #include "tests/scanning/documents.h"
 #include "tests/scanning/textaccess_fixture.h"
@@ -165,6 +169,72 @@ TEST_F(TextExtractorTest, DamagedDocumentsNeverStopTheClient) {
     EXPECT_NE(result, "timeout");
   }
   EXPECT_THAT(Extract(Write("after.txt", "Still working")), HasSubstr("Still working"));
+}
+
+// A reader that finds no document of its format gives the bad-file error,
+// not the bytes as text; a gzipped document is one document with its text.
+TEST_F(TextExtractorTest, FormatsWithoutAValidDocumentAreBadFiles) {
+  std::mt19937 random(4711);
+  std::string noise(150000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 255 + 1);
+  EXPECT_EQ(Extract(Write("noise.rtf", noise)), "error 9");
+  EXPECT_EQ(Extract(Write("noise.doc", noise)), "error 9");
+  EXPECT_EQ(Extract(Write("noise.xls", noise)), "error 9");
+  EXPECT_THAT(Extract(Write("saved-as.doc", "{\\rtf1\\ansi Wallaroo here\\par}")), HasSubstr("Wallaroo"));
+  EXPECT_THAT(Extract(Write("spaced.rtf", "\r\n{\\rtf1 Quinkan here\\par}")), HasSubstr("Quinkan"));
+}
+
+TEST_F(TextExtractorTest, ACompressedFileIsOneDocumentAndGarbageIsNoArchive) {
+  std::vector<std::string> members;
+  auto memberCallback = [&](const std::string& member, std::uint32_t, bool, TDateTime, std::int32_t& item) {
+    members.push_back(member);
+    item = 500 + static_cast<std::int32_t>(members.size());
+    return true;
+  };
+  auto filter = [](const std::string&) { return true; };
+  auto run = [&](const std::string& path, std::int32_t item) {
+    members.clear();
+    std::string error;
+    auto onError = [&error](std::int32_t, std::uint32_t code, const std::string&) { error = std::to_string(code); };
+    if (!access->RequestText(0, 0, 7, path, item, 1, filter, memberCallback, onError, false, false)) return std::string("refused");
+    if (!PumpUntilDone(30000)) return std::string("timeout");
+    return error;
+  };
+  std::string json = "{\"records\": [";
+  for (int i = 0; i < 2000; ++i) json += "{\"id\": " + std::to_string(i) + ", \"name\": \"Brolga\"},";
+  json += "{\"last\": \"Jabiru\"}]}";
+  EXPECT_EQ(run(Write("data.json.gz", test::MakeGzip(json)), 7), "");
+  EXPECT_TRUE(members.empty()) << members.size() << " members, the first " << (members.empty() ? "" : members[0]);
+  EXPECT_THAT(index.TextOf(7), HasSubstr("Jabiru"));
+  EXPECT_THAT(index.TextOf(7), HasSubstr("Brolga"));
+
+  std::mt19937 random(99);
+  std::string noise(20000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  EXPECT_EQ(run(Write("noise.gz", noise), 8), "9");
+  EXPECT_TRUE(members.empty());
+
+  // A compressed tar is an archive of members all the same.
+  EXPECT_EQ(run(Write("bundle.tar.gz", test::MakeGzip(test::MakeTar({{"in/a.txt", "Galah text"}}))), 9), "");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_THAT(members[0], HasSubstr("bundle.tar.gz/in/a.txt"));
+  EXPECT_THAT(index.TextOf(501), HasSubstr("Galah"));
+}
+
+// The extractor writes no core file and works in the private temp folder.
+TEST_F(TextExtractorTest, TheExtractorDumpsNoCoreAndWorksInTheTempFolder) {
+  EXPECT_THAT(Extract(Write("plain.txt", "Kookaburra text\n")), HasSubstr("Kookaburra"));
+  const pid_t pid = access->ProcessId();
+  ASSERT_GT(pid, 0);
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string line, core;
+  while (std::getline(limits, line)) {
+    if (line.rfind("Max core file size", 0) == 0) core = line;
+  }
+  EXPECT_THAT(core, ::testing::MatchesRegex("Max core file size +0 +0 .*"));
+  std::error_code error;
+  const auto cwd = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+  EXPECT_EQ(cwd.string() + "/", ProductTempFolder());
 }
 
 }  // namespace

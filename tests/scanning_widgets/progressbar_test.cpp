@@ -1,4 +1,4 @@
-#include "scanning/progressbar.h"
+#include "scanning/widgets/progressbar.h"
 
 #include <QCoreApplication>
 #include <QLabel>

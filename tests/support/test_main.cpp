@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #ifdef ONDO_TEST_WIDGETS
 #include <QApplication>
+
+#include "core/widgets/qtdisplayinfo.h"
 #endif
 #include <cstdlib>
 #include <memory>
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
 #ifdef ONDO_TEST_WIDGETS
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   app = std::make_unique<QApplication>(argc, argv);
+  ondo::InstallQtDisplayInfo();
 #else
   app = std::make_unique<QCoreApplication>(argc, argv);
 #endif

@@ -1,0 +1,60 @@
+#include "app/programservices.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/terminationsignals.h"
+
+#include "scanning/filescanner.h"
+#include "scanning/scanschedule.h"
+#include "scanning/searchvarconduit.h"
+#include "scanning/startupthreads.h"
+#include "scanning/usertabs.h"
+#include "search/windowservices.h"
+#include "store/indexbinding.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+// The library, then the user's search (the process ends when the library
+// cannot make one) and the window services that let typing on the display
+// interrupt it while this program is the active application.
+void TProgramServices::BindIndexLibrary() {
+  ondo::BindIndexLibrary();
+  UISearchVarConduit().GetUserSearch();
+  InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+}
+
+void TProgramServices::CreateVarConduits() {
+  PrepareScannerConduits();
+  InstallScannerManager();
+  InstallFileScanner();
+}
+
+int TProgramServices::IncrementalFileScanInterval() {
+  return IncrementalIntervalMs(kFilesTab, kAllDatabaseId, kFilesSource);
+}
+
+void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
+
+void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+
+void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
+
+void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
+
+std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallUserTabs();
+  LoadTabTable(0);
+  std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
+  // SIGTERM and SIGHUP close it as its own close does.
+  if (window && window->Widget()) {
+    SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
+      if (widget) widget->close();
+    });
+  }
+  return window;
+}
+
+}  // namespace ondo

@@ -1,0 +1,28 @@
+#pragma once
+// The program's start-up services: the widget layer's window and splash,
+// with the index library of the store, the var conduits, the scanner manager
+// and the file scanner of the scanning framework, the scan schedule's
+// incremental file scans and the tabs' databases. Installed by main before
+// the main routine runs.
+#include <memory>
+
+#include "core/widgets/widgetservices.h"
+
+namespace ondo {
+
+class TProgramServices : public TWidgetStartupServices {
+ public:
+  void BindIndexLibrary() override;
+  // Installed before the scanner thread is resumed.
+  void CreateVarConduits() override;
+  int IncrementalFileScanInterval() override;
+  void IncrementalFileScanTick() override;
+  void StartInitialScans() override;
+  void LoadScannerSettings() override;
+  void SaveScannerSettings() override;
+  // The tabs' databases (the All database among them) exist before the
+  // window, so the scanners find where to index once the thread goes on.
+  std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
+};
+
+}  // namespace ondo

@@ -1,0 +1,141 @@
+#include "core/widgets/plainmainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/adminini.h"
+#include "core/mainwindowhandlers.h"
+#include "core/processstate.h"
+#include "core/productregistry.h"
+#include "core/singleinstance.h"
+#include "core/usagelog.h"
+#include "core/workerthreads.h"
+#include "platform/eventlog.h"
+
+namespace ondo {
+
+TPlainMainWindow::TPlainMainWindow() {
+  setWindowTitle(QString::fromStdString(ProductName()));
+  auto* layout = new QVBoxLayout(this);
+  status_ = new QLabel(QString::fromStdString(ProductName()), this);
+  layout->addWidget(status_);
+  resize(640, 400);
+  window_ = std::make_unique<platform::MessageWindow>(kMainWindowClass, ProductName(),
+                                                       [this](platform::Msg& msg) { return HandleMessage(msg); });
+  if (!window_->Published())
+    platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
+  SetDesktopMainWindow(window_->Handle());
+  StartupServices().LoadScannerSettings();
+  RestoreScanStates();
+  StartupServices().StartInitialScans();
+  StartIncrementalScanTimer();
+  QTimer::singleShot(0, this, [this] { PublishHandles(); });
+}
+
+void TPlainMainWindow::RestoreScanStates() {
+  TAdminIni* ini = StateIni();
+  if (!ini) return;
+  if (ini->ReadBool("General", "RestoreScanStates", false)) {
+    WorkerThreads().LoadScanStates();
+  } else {
+    ini->WriteBool("General", "RestoreScanStates", true);
+  }
+}
+
+void TPlainMainWindow::StartIncrementalScanTimer() {
+  const int interval = StartupServices().IncrementalFileScanInterval();
+  if (interval <= 0) return;
+  scanTimer_ = new QTimer(this);
+  connect(scanTimer_, &QTimer::timeout, this, [] {
+    if (!ProgramClosing()) StartupServices().IncrementalFileScanTick();
+  });
+  scanTimer_->start(interval);
+}
+
+TPlainMainWindow::~TPlainMainWindow() {
+  if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
+}
+
+platform::HWND TPlainMainWindow::Handle() const { return window_ ? window_->Handle() : 0; }
+
+void TPlainMainWindow::PublishHandles() {
+  if (!window_ || ProgramClosing()) return;
+  try {
+    WriteWindowHandleValue(kMainWindowHandleValue, window_->Handle());
+    WriteWindowHandleValue(kAppWindowHandleValue, window_->Handle());
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window handle not stored: ") + error.what());
+  }
+}
+
+void TPlainMainWindow::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TPlainMainWindow::HandleMessage(platform::Msg& msg) {
+  if (msg.message == WM_ONDO_ACTIVATE()) {
+    BringToFront();
+  } else if (msg.message == kMsgOpenSavedSearch) {
+    savedSearch_ = ReadProductRegString(kOpenSavedSearchValue, "", true);
+    status_->setText(QString::fromStdString(savedSearch_));
+    BringToFront();
+  } else if (msg.message == kMsgSetServer) {
+    serverOn_ = msg.wParam == 1;
+    serverPort_ = serverOn_ ? static_cast<int>(msg.lParam) : 0;
+  } else if (msg.message == platform::RegisterWindowMessage("WM_CLOSE_VANTREL") ||
+             msg.message == platform::WM_CLOSE) {
+    close();
+  } else {
+    return DispatchMainWindowMessage(msg);
+  }
+  return true;
+}
+
+void TPlainMainWindow::closeEvent(QCloseEvent* event) {
+  if (ProgramClosing()) {
+    WriteLogLine("Attempting to Close again at " +
+                 QDateTime::currentDateTime().toString("h:mm:ss").toStdString());
+    event->accept();
+    return;
+  }
+  SetProgramClosing(true);
+  SetClosingMutex(true);
+  SetRunningMutex(false);
+  try {
+    DeleteProductRegValue(kMainWindowHandleValue, true);
+    DeleteProductRegValue(kAppWindowHandleValue, true);
+  } catch (const std::exception&) {
+  }
+  StopScannerOnClose();
+  StartupServices().SaveScannerSettings();
+  if (DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
+  window_.reset();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+TPreloadForm::TPreloadForm(bool stayOnTop) {
+  Qt::WindowFlags flags = Qt::SplashScreen | Qt::FramelessWindowHint;
+  if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(flags);
+  setWindowTitle(QString::fromStdString(ProductName()));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QString::fromStdString(ProductName()), this));
+  text_ = new QLabel(this);
+  layout->addWidget(text_);
+  resize(360, 120);
+}
+
+void TPreloadForm::SetText(const std::string& text) {
+  text_->setText(QString::fromStdString(text));
+  QCoreApplication::processEvents();
+}
+
+}  // namespace ondo

@@ -1,0 +1,85 @@
+#pragma once
+// The program's main window until the full desktop window takes its place:
+// a window titled with the product name that answers what other copies and
+// the start-up send it.
+//
+// At its first idle pass it publishes its handle in the per-user values
+// "OndoMainWindowHandle" and "OndoAppWindowHandle". It answers
+// "WM_ONDO_ACTIVATE" (comes to the front), 1524 (takes the saved-search path
+// from "OpenSavedSearchWhileRunning" and comes to the front), 1525 (search
+// server on with a port, or off), and "WM_CLOSE_VANTREL" and WM_CLOSE
+// (closes); any other message goes to the table of main-window handlers
+// (core/mainwindowhandlers.h). While it exists it is the desktop main window
+// that other threads post to. Closing takes the closing mutex, gives up the
+// running mutex, clears both handle values, saves the scan states and stops
+// the scanner thread (up to 1000 ms) and ends the message loop.
+//
+// While it is made it starts the file source's incremental scan timer (its
+// interval and ticks from the start-up services); a tick after the closing
+// began does nothing.
+//
+// While it is made, the scanners' saved states are read back when [General]
+// "RestoreScanStates" is on; otherwise that setting is turned on, so the
+// states are restored from the second run on.
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "core/startupservices.h"
+#include "platform/winbus.h"
+
+class QLabel;
+class QTimer;
+
+namespace ondo {
+
+inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
+
+class TPlainMainWindow : public QWidget, public TMainWindowBase {
+ public:
+  TPlainMainWindow();
+  ~TPlainMainWindow() override;
+
+  bool RestartRequested() const override { return restartRequested_; }
+  std::string HandOverPath() const override { return handOverPath_; }
+  QWidget* Widget() override { return this; }
+  void ShowWindow() override { show(); }
+
+  platform::HWND Handle() const;
+  const std::string& SavedSearchToOpen() const { return savedSearch_; }
+  bool ServerOn() const { return serverOn_; }
+  int ServerPort() const { return serverPort_; }
+  void BringToFront();
+  // Null when the services give no interval.
+  QTimer* IncrementalScanTimer() const { return scanTimer_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool HandleMessage(platform::Msg& msg);
+  void PublishHandles();
+  static void RestoreScanStates();
+  void StartIncrementalScanTimer();
+
+  std::unique_ptr<platform::MessageWindow> window_;
+  QLabel* status_ = nullptr;
+  QTimer* scanTimer_ = nullptr;
+  std::string savedSearch_;
+  std::string handOverPath_;
+  bool restartRequested_ = false;
+  bool serverOn_ = false;
+  int serverPort_ = 0;
+};
+
+// The splash window: the product name and the current start-up text.
+class TPreloadForm : public QWidget, public TSplashBase {
+ public:
+  explicit TPreloadForm(bool stayOnTop);
+  void SetText(const std::string& text) override;
+
+ private:
+  QLabel* text_ = nullptr;
+};
+
+}  // namespace ondo
