@@ -45,7 +45,7 @@ void OnPipeReadable() {
   const int signal = g_signal.load();
   platform::LogEvent(platform::EventType::Information,
                      std::string("Closing on ") + (signal == SIGHUP ? "SIGHUP" : "SIGTERM") + " (session end)");
-  CloseTarget();
+  if (g_target) CloseTarget();
 }
 
 }  // namespace
