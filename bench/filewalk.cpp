@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/scanbench.h"
 #include "bench/walkloop.h"
 #include "core/adminini.h"
 #include "core/processstate.h"
@@ -29,15 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeRoot(const char* name) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/ondo-bench-" + name + "-XXXXXX";
-  if (mkdtemp(root.data()) == nullptr) return {};
-  return root;
-}
-
 std::string MakeTree() {
-  const std::string root = MakeRoot("walk");
+  const std::string root = ondo::bench::MakeRoot("walk");
   if (root.empty()) return root;
   for (int f = 0; f < 20; ++f) {
     const fs::path folder = fs::path(root) / ("folder" + std::to_string(f));
@@ -79,82 +73,23 @@ void MakeScanTree(const std::string& disk) {
   }
 }
 
-// Runs a scan on a thread that counts as the scanner thread, each step
-// followed by the index commit of a scanner-thread pass; seconds.
-double RunScan() {
-  double seconds = 0;
-  std::thread worker([&] {
-    ondo::SetScannerThreadId(std::this_thread::get_id());
-    ondo::SyncVarConduitToScanner();
-    ondo::TFileScanner& scanner = ondo::CreateFileScanner();
-    const auto start = std::chrono::steady_clock::now();
-    scanner.StartScan();
-    while (scanner.GetState().GetState() != ondo::kScanComplete) {
-      bool idle = true;
-      ondo::TScannerManager::Instance()->Step(idle);
-      // As on the scanner thread, each pass ends with the index's commit.
-      ondo::AfterCommitCheck(idle);
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ondo::SetScannerThreadId(std::thread::id());
-  });
-  worker.join();
-  return seconds;
-}
-
 void BM_FileScannerFullScans(benchmark::State& state) {
-  const std::string root = MakeRoot("scan");
-  for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(variable, root.c_str(), 1);
-  const std::string disk = root + "/disk";
-  const std::string data = root + "/data";
-  fs::create_directories(data);
-  MakeScanTree(disk);
-  std::ofstream(root + "/mountinfo") << "22 1 8:1 / " << disk << " rw - ext4 /dev/sda1 rw\n";
-  ondo::SetMountTablePath(root + "/mountinfo");
-  ondo::SetMainThreadId(std::this_thread::get_id());
-  ondo::CreateVarConduits();
-  const std::vector<std::string> extensions{".txt", ".doc"};
-  ondo::GetScannerVarConduit(true)->SetContentExtensions(&extensions);
-  ondo::ProcessIdentity identity = ondo::Identity();
-  identity.dataFolder = data;
-  ondo::SetIdentity(identity);
-  const auto exe = fs::read_symlink("/proc/self/exe");
-  if (!ondo::BindIndexLibraryFrom((exe.parent_path().parent_path() / "lib/ondo").string())) {
+  ondo::bench::ScanSurroundings surroundings("scan", {".txt", ".doc"});
+  if (!surroundings.Bound()) {
     state.SkipWithError("no index library");
     return;
   }
-  ondo::TScanningLinks links;
-  links.manager = &ondo::ScannerManagerLink();
-  ondo::SetScanningLinks(links);
-  ondo::SetScannerServices(&ondo::ScanningServices());
-  ondo::TScannerHooks hooks;
-  hooks.idleTime = [] { return 3600000u; };
-  ondo::SetScannerHooks(hooks);
-  auto database = std::make_unique<ondo::TAllDatabase>(100, "All", "all", data);
-  ondo::WaitForDatabaseLoad(database.get(), ondo::IndexCore());
-  database->Load();
-
+  MakeScanTree(surroundings.disk);
   const double files = kTopFolders * kSubFolders * kFilesPerFolder;
   double first = 0, second = 0;
   for (auto _ : state) {
-    first = RunScan();
-    second = RunScan();
+    first = ondo::bench::RunFullScan();
+    second = ondo::bench::RunFullScan();
   }
   state.counters["first_files_per_s"] = files / first;
   state.counters["second_files_per_s"] = files / second;
   state.counters["first_s"] = first;
   state.counters["second_s"] = second;
-
-  std::thread([] {
-    ondo::SetScannerThreadId(std::this_thread::get_id());
-    ondo::FreeFileScanner();
-    ondo::SetScannerThreadId(std::thread::id());
-  }).join();
-  database.reset();
-  ondo::SetScannerServices(nullptr);
-  ondo::SetScanningLinks({});
-  ondo::SetMountTablePath("");
-  fs::remove_all(root);
 }
 BENCHMARK(BM_FileScannerFullScans)->Iterations(1)->Unit(benchmark::kSecond);
 

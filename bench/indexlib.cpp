@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -55,13 +57,14 @@ class Records {
       words_.push_back(word);
     }
   }
-  FileRecord Make(int i) {
+  // A record whose text is about `textBytes` long.
+  FileRecord Make(int i, std::size_t textBytes = 1000) {
     FileRecord r;
     r.name = words_[random_() % words_.size()] + std::to_string(i) + ".txt";
     r.path = "/home/user/dir" + std::to_string(i / 100) + "/sub" + std::to_string(i % 7) + "/";
     r.date = std::to_string(36000 + static_cast<int>(random_() % 9000)) + "." + std::to_string(random_() % 1000);
     r.size = std::to_string(random_() % 10000000);
-    while (r.text.size() < 1000) r.text += words_[random_() % words_.size()] + " ";
+    while (r.text.size() < textBytes) r.text += words_[random_() % words_.size()] + " ";
     return r;
   }
 
@@ -149,7 +152,10 @@ struct RawDb {
   void Exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
-void RawInsert(RawDb& raw, int count, bool plainTable) {
+// The text size of record i of the scanner's pattern: 2 to 30 KB.
+std::size_t ReplayTextBytes(int i) { return 2048 + static_cast<std::size_t>(i) * 7919 % (28 * 1024); }
+
+void RawInsert(RawDb& raw, int count, bool plainTable, bool replayTexts = false) {
   raw.Exec(plainTable ? "CREATE TABLE t(name, path, date, size); CREATE INDEX ix ON t(path)"
                       : "CREATE VIRTUAL TABLE t USING fts5(name, path, date, size, body)");
   sqlite3_stmt* insert = nullptr;
@@ -159,7 +165,7 @@ void RawInsert(RawDb& raw, int count, bool plainTable) {
   Records records;
   raw.Exec("BEGIN");
   for (int i = 0; i < count; ++i) {
-    const FileRecord r = records.Make(i);
+    const FileRecord r = records.Make(i, replayTexts ? ReplayTextBytes(i) : 1000);
     sqlite3_bind_text(insert, 1, r.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, r.path.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 3, r.date.c_str(), -1, SQLITE_TRANSIENT);
@@ -202,6 +208,87 @@ void BM_AddItems_RawFts5(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAddCount);
 }
 BENCHMARK(BM_AddItems_RawFts5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- The scanner's pattern --------------------------------------------------------------
+// Content files as the file source adds them: each item with its text to
+// follow, then the text in deliveries of at most 20 KB cut at a blank (about
+// 2.5 a file, the last one closing the item), and after each delivery the
+// scanner thread's commit decision: a commit once a second. Beside it the
+// same rows straight into FTS5, a commit every 1000 rows.
+
+constexpr int kReplayCount = 10000;
+constexpr std::size_t kPieceBytes = 16384;
+constexpr std::size_t kDeliveryBytes = 20479;
+constexpr double kCommitGapSeconds = 1.0;
+
+void BM_ScannerPattern_Library(benchmark::State& state) {
+  std::int64_t deliveries = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = FreshFolder("replay");
+    auto core = test::CreateLibraryObject<IOndo>(Library(), kClsidOndoCore);
+    auto db = OpenFileDatabase(core.Get(), folder);
+    bool ok = false;
+    db->Load(&ok);
+    Records records;
+    auto item = platform::MakeCom<RecordItem>();
+    state.ResumeTiming();
+    auto lastCommit = std::chrono::steady_clock::now();
+    for (int i = 0; i < kReplayCount; ++i) {
+      const FileRecord r = records.Make(i, ReplayTextBytes(i));
+      item->record = r;
+      item->record.text.clear();
+      ComPtr<IOndoWriter> writer;
+      db->GetWriter(writer.ReleaseAndGetAddressOf());
+      int32_t status = 0, number = -1;
+      db->AddItem(writer.Get(), item.Get(), true, &status);
+      db->LastAddedItem(&number);
+      // The extractor's pieces of 16 KB; each delivery is what was carried
+      // and a piece up to its last blank, and the end of the text delivers
+      // the carried rest and closes the item.
+      std::string carry;
+      for (std::size_t at = 0;; at += kPieceBytes) {
+        const bool last = at >= r.text.size();
+        std::string delivery = carry;
+        if (!last) {
+          delivery += r.text.substr(at, kPieceBytes);
+          const std::size_t cut = std::min(delivery.size(), kDeliveryBytes);
+          const std::size_t blank = delivery.rfind(' ', cut - 1);
+          const std::size_t end = blank == std::string::npos ? cut : blank;
+          carry = delivery.substr(std::min(delivery.size(), end + 1));
+          delivery.resize(end);
+        }
+        db->AddText(writer.Get(), number, delivery, -1, last, &status);
+        ++deliveries;
+        const auto now = std::chrono::steady_clock::now();
+        if (std::chrono::duration<double>(now - lastCommit).count() >= kCommitGapSeconds) {
+          bool done = false;
+          core->CommitStep(&done);
+          lastCommit = now;
+        }
+        if (last) break;
+      }
+    }
+    bool done = false;
+    core->CommitStep(&done);
+  }
+  state.SetItemsProcessed(state.iterations() * kReplayCount);
+  state.counters["deliveries_per_item"] =
+      static_cast<double>(deliveries) / static_cast<double>(state.iterations() * kReplayCount);
+}
+BENCHMARK(BM_ScannerPattern_Library)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScannerPattern_RawFts5(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = FreshFolder("replayraw");
+    RawDb raw(folder + "/raw.db");
+    state.ResumeTiming();
+    RawInsert(raw, kReplayCount, false, true);
+  }
+  state.SetItemsProcessed(state.iterations() * kReplayCount);
+}
+BENCHMARK(BM_ScannerPattern_RawFts5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Prefix look-up ---------------------------------------------------------------------
 

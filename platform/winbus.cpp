@@ -182,15 +182,18 @@ bool Dispatch(Msg& msg) {
   return true;
 }
 
-void DrainSent(ThreadState& self) {
+// Handles the messages sent to the thread; true when there was any.
+bool DrainSent(ThreadState& self) {
+  bool any = false;
   for (;;) {
     std::shared_ptr<SentCall> call;
     {
       std::lock_guard<std::mutex> lock(self.mutex);
-      if (self.sent.empty()) return;
+      if (self.sent.empty()) return any;
       call = std::move(self.sent.front());
       self.sent.pop_front();
     }
+    any = true;
     bool delivered = Dispatch(call->msg);
     call->done(delivered, delivered ? call->msg.result : 0);
   }
@@ -484,51 +487,131 @@ int ConnectPeer(const std::string& folder, pid_t pid) {
   return fd;
 }
 
-// One kept connection per peer for posted messages, so that they arrive in
-// the order they were posted.
-struct PostLink {
-  std::mutex mutex;
-  int fd = -1;
+// The kept connections to the listener of one peer process: one for posted
+// messages, so that they arrive in the order they were posted, and one for
+// sent messages, used by one send at a time (a send made while another is
+// waiting, such as one from a handler run during the wait, opens a
+// connection of its own for that send).
+struct PeerLink {
+  std::mutex postMutex;
+  int postFd = -1;
+  std::mutex sendMutex;
+  int sendFd = -1;
+  std::string sendBuffer;  // bytes read after the last reply
 };
 
-std::shared_ptr<PostLink> LinkFor(const std::string& socketPath) {
+std::shared_ptr<PeerLink> LinkFor(const std::string& socketPath) {
   static std::mutex mutex;
-  static auto* links = new std::map<std::string, std::shared_ptr<PostLink>>;
+  static auto* links = new std::map<std::string, std::shared_ptr<PeerLink>>;
   std::lock_guard<std::mutex> lock(mutex);
   auto& link = (*links)[socketPath];
-  if (!link) link = std::make_shared<PostLink>();
+  if (!link) link = std::make_shared<PeerLink>();
   return link;
 }
 
-bool PostRemote(const std::string& folder, const WindowInfo& target, std::uint32_t message, WPARAM wParam,
-                LPARAM lParam) {
+// Windows of other processes as resolved from the directory: looked up once
+// and kept until a message to them fails. A process's identity is checked
+// when a connection to it is made (SO_PEERCRED), and a connection cannot
+// outlive its process, so a kept entry never reaches another process.
+struct RemotePeer {
+  WindowInfo info;
+  std::string folder;
+};
+
+constexpr std::size_t kKeptPeers = 256;
+
+std::mutex& PeerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<HWND, RemotePeer>& Peers() {
+  static auto* peers = new std::map<HWND, RemotePeer>;
+  return *peers;
+}
+
+std::optional<RemotePeer> ResolvePeer(HWND hwnd) {
+  {
+    std::lock_guard<std::mutex> lock(PeerMutex());
+    auto it = Peers().find(hwnd);
+    if (it != Peers().end()) return it->second;
+  }
+  RemotePeer peer;
+  peer.folder = WinBusFolder();
+  if (peer.folder.empty()) return std::nullopt;
+  auto entry = directory::ReadLiveEntry(peer.folder, hwnd);
+  if (!entry) return std::nullopt;
+  peer.info = *entry;
+  std::lock_guard<std::mutex> lock(PeerMutex());
+  if (Peers().size() >= kKeptPeers) Peers().clear();
+  Peers()[hwnd] = peer;
+  return peer;
+}
+
+void DropPeer(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(PeerMutex());
+  Peers().erase(hwnd);
+}
+
+bool PostRemote(const RemotePeer& peer, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
   wire::FrameHeader h;
   h.type = static_cast<std::uint32_t>(wire::FrameType::Post);
-  h.hwnd = target.hwnd;
+  h.hwnd = peer.info.hwnd;
   h.message = message;
   h.wParam = wParam;
   h.lParam = lParam;
   const std::string frame = wire::EncodeFrame(h);
-  auto link = LinkFor(directory::SocketPath(folder, target.pid));
-  std::lock_guard<std::mutex> lock(link->mutex);
+  auto link = LinkFor(directory::SocketPath(peer.folder, peer.info.pid));
+  std::lock_guard<std::mutex> lock(link->postMutex);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (link->fd < 0) link->fd = ConnectPeer(folder, target.pid);
-    if (link->fd < 0) return false;
-    if (wire::WriteAll(link->fd, frame, kPostWriteLimitMs)) return true;
-    close(link->fd);  // a broken or half-written link is started afresh
-    link->fd = -1;
+    if (link->postFd < 0) link->postFd = ConnectPeer(peer.folder, peer.info.pid);
+    if (link->postFd < 0) return false;
+    if (wire::WriteAll(link->postFd, frame, kPostWriteLimitMs)) return true;
+    close(link->postFd);  // a broken or half-written link is started afresh
+    link->postFd = -1;
   }
   return false;
 }
 
-bool SendRemote(const std::string& folder, const WindowInfo& target, std::uint32_t message, WPARAM wParam,
-                LPARAM lParam, int timeoutMs, LRESULT* result) {
+// Writes the frame of a send on `fd` and waits for its reply, handling the
+// messages sent to this thread meanwhile. `buffer` keeps what was read past
+// the reply. 1: answered (ok tells the status), 0: no answer in time, -1: the
+// connection failed.
+int SendOn(int fd, std::string& buffer, const wire::FrameHeader& h, const std::string& data,
+           std::optional<Clock::time_point> deadline, bool* ok, LRESULT* result) {
+  if (!wire::WriteAll(fd, wire::EncodeFrame(h, data), MillisLeft(deadline))) return -1;
+  ThreadState& self = *CurrentThread();
+  for (;;) {
+    wire::FrameHeader reply;
+    std::string ignored;
+    const int r = wire::TakeFrame(buffer, &reply, &ignored);
+    if (r < 0) return -1;
+    if (r > 0) {
+      // Answers to sends that gave up waiting earlier are skipped.
+      if (reply.type != static_cast<std::uint32_t>(wire::FrameType::Reply) || reply.id != h.id) continue;
+      *ok = reply.status == static_cast<std::uint32_t>(wire::ReplyStatus::Ok);
+      if (*ok) *result = reply.result;
+      return 1;
+    }
+    const int w = WaitOnce(self, deadline, fd);
+    if (w < 0) return 0;
+    if (w == 0) continue;
+    char buf[65536];
+    const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return -1;
+    buffer.append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool SendRemote(const RemotePeer& peer, std::uint32_t message, WPARAM wParam, LPARAM lParam, int timeoutMs,
+                LRESULT* result) {
   static std::atomic<std::uint64_t> nextId{1};
   const auto deadline = DeadlineAfter(timeoutMs);
   wire::FrameHeader h;
   h.type = static_cast<std::uint32_t>(wire::FrameType::Send);
   h.id = nextId++;
-  h.hwnd = target.hwnd;
+  h.hwnd = peer.info.hwnd;
   h.message = message;
   h.wParam = wParam;
   h.lParam = lParam;
@@ -540,34 +623,33 @@ bool SendRemote(const std::string& folder, const WindowInfo& target, std::uint32
     h.dwData = cds->dwData;
     if (cds->cbData) data.assign(static_cast<const char*>(cds->lpData), cds->cbData);
   }
-  int fd = ConnectPeer(folder, target.pid);
-  if (fd < 0) return false;
   bool ok = false;
-  if (wire::WriteAll(fd, wire::EncodeFrame(h, data), MillisLeft(deadline))) {
-    ThreadState& self = *CurrentThread();
+  auto link = LinkFor(directory::SocketPath(peer.folder, peer.info.pid));
+  std::unique_lock<std::mutex> kept(link->sendMutex, std::try_to_lock);
+  if (!kept.owns_lock()) {
+    const int fd = ConnectPeer(peer.folder, peer.info.pid);
+    if (fd < 0) return false;
     std::string buffer;
-    for (;;) {
-      int w = WaitOnce(self, deadline, fd);
-      if (w < 0) break;
-      if (w == 0) continue;
-      char buf[4096];
-      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (n <= 0) break;
-      buffer.append(buf, static_cast<size_t>(n));
-      wire::FrameHeader reply;
-      std::string ignored;
-      int r = wire::TakeFrame(buffer, &reply, &ignored);
-      if (r < 0) break;
-      if (r > 0 && reply.type == static_cast<std::uint32_t>(wire::FrameType::Reply) && reply.id == h.id) {
-        ok = reply.status == static_cast<std::uint32_t>(wire::ReplyStatus::Ok);
-        if (ok) *result = reply.result;
-        break;
-      }
-    }
+    SendOn(fd, buffer, h, data, deadline, &ok, result);
+    close(fd);
+    return ok;
   }
-  close(fd);
-  return ok;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool fresh = link->sendFd < 0;
+    if (fresh) {
+      link->sendFd = ConnectPeer(peer.folder, peer.info.pid);
+      link->sendBuffer.clear();
+    }
+    if (link->sendFd < 0) return false;
+    const int r = SendOn(link->sendFd, link->sendBuffer, h, data, deadline, &ok, result);
+    if (r > 0) return ok;
+    close(link->sendFd);
+    link->sendFd = -1;
+    // A kept connection the peer has dropped is tried once afresh; a peer
+    // that did not answer in time is not asked again.
+    if (r == 0 || fresh) return false;
+  }
+  return false;
 }
 
 bool SendToOtherThread(const std::shared_ptr<ThreadState>& target, Msg msg, int timeoutMs, LRESULT* result) {
@@ -771,10 +853,11 @@ bool PostMessage(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM lParam,
   bool local = false;
   if (PostLocal(std::move(msg), &local)) return true;
   if (local || withRecord) return false;
-  const std::string folder = WinBusFolder();
-  if (folder.empty()) return false;
-  auto target = directory::ReadLiveEntry(folder, hwnd);
-  return target && PostRemote(folder, *target, message, wParam, lParam);
+  auto peer = ResolvePeer(hwnd);
+  if (!peer) return false;
+  if (PostRemote(*peer, message, wParam, lParam)) return true;
+  DropPeer(hwnd);
+  return false;
 }
 
 LRESULT SendMessage(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -803,10 +886,11 @@ bool SendMessageTimeout(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM 
     }
     return SendToOtherThread(window->thread, std::move(msg), timeoutMs, result);
   }
-  const std::string folder = WinBusFolder();
-  if (folder.empty()) return false;
-  auto target = directory::ReadLiveEntry(folder, hwnd);
-  return target && SendRemote(folder, *target, message, wParam, lParam, timeoutMs, result);
+  auto peer = ResolvePeer(hwnd);
+  if (!peer) return false;
+  if (SendRemote(*peer, message, wParam, lParam, timeoutMs, result)) return true;
+  DropPeer(hwnd);
+  return false;
 }
 
 bool SendCopyData(HWND hwnd, HWND sender, std::uint64_t dwData, const std::string& bytes, int timeoutMs,
@@ -829,9 +913,8 @@ bool WaitThreadMessage(int timeoutMs) {
   ThreadState& self = *CurrentThread();
   const auto deadline = DeadlineAfter(timeoutMs);
   for (;;) {
-    DrainSent(self);
-    if (self.posted > 0) return true;
-    if (WaitOnce(self, deadline, -1) < 0) return self.posted > 0;
+    if (DrainSent(self) || self.posted > 0) return true;
+    if (WaitOnce(self, deadline, -1) < 0) return DrainSent(self) || self.posted > 0;
   }
 }
 

@@ -148,8 +148,9 @@ bool SendCopyData(HWND hwnd, HWND sender, std::uint64_t dwData, const std::strin
 void PumpThreadMessages();
 // Waits up to timeoutMs for a message to a window of the calling thread;
 // messages sent meanwhile are handled at once, posted ones are left for
-// PumpThreadMessages or the event loop. True when a posted message waits.
-// A negative time-out waits without a limit.
+// PumpThreadMessages or the event loop. The wait ends as soon as a sent
+// message has been handled or a posted one waits (true), else at the limit
+// (false). A negative time-out waits without a limit.
 bool WaitThreadMessage(int timeoutMs);
 
 // Published windows of live processes of this user, oldest first.

@@ -268,6 +268,11 @@ void TFileScanner::PushChangedRoots(bool counting) {
 
 // ---- the scanner's hooks ----
 
+void TFileScanner::OnScanPause() {
+  // A paused scan leaves no document's text waiting for the next request.
+  if (TTextAccess* client = TextAccess()) client->HandInHeldText();
+}
+
 void TFileScanner::OnScanStop() {
   TFileSourceState& s = FileSourceState();
   s.walker.reset();

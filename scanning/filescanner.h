@@ -72,6 +72,7 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
 
   // TScannerBase.
   void OnScanIdle(bool& idle) override;
+  void OnScanPause() override;
   void OnScanStop() override;
   void OnIndexErased() override;
   void OnViewerAvailable() override;

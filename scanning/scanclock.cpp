@@ -1,6 +1,9 @@
 #include "scanning/scanclock.h"
 
+#include <time.h>
+
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "core/processstate.h"
@@ -16,7 +19,23 @@ class TSystemScanClock : public TScanClock {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
   }
-  TDateTime Now() override { return ToDateTime(SafeNow()); }
+  // The local time from the system clock and the time zone's offset, which
+  // is looked up again only when the minute changes (offsets change on
+  // minute boundaries), not at every call.
+  TDateTime Now() override {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return 0;
+    const std::int64_t minute = static_cast<std::int64_t>(now.tv_sec) / 60;
+    if (minute != offsetMinute_.load()) {
+      tzset();
+      std::tm local{};
+      if (!localtime_r(&now.tv_sec, &local)) return 0;
+      offsetSeconds_.store(local.tm_gmtoff);
+      offsetMinute_.store(minute);
+    }
+    const double seconds = static_cast<double>(now.tv_sec + offsetSeconds_.load()) + now.tv_nsec / 1e9;
+    return kUnixEpochDay + seconds / 86400.0;
+  }
   void Sleep(std::uint32_t milliseconds) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
@@ -26,6 +45,13 @@ class TSystemScanClock : public TScanClock {
   bool WaitEvent(platform::SyncEvent& event, std::uint32_t milliseconds) override {
     return event.Wait(std::chrono::milliseconds(milliseconds)) == platform::WaitResult::Signaled;
   }
+
+ private:
+  static constexpr double kUnixEpochDay = 25569;  // 1970-01-01 as a day number
+  // Any thread may read the clock; a race at a minute's change at worst
+  // looks the offset up twice.
+  std::atomic<std::int64_t> offsetMinute_{-1};
+  std::atomic<long> offsetSeconds_{0};
 };
 
 TSystemScanClock g_systemClock;

@@ -67,6 +67,11 @@ class TTextClientLink {
  public:
   virtual ~TTextClientLink() = default;
   virtual bool HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) = 0;
+  // The answer the window gives the reply: HandleReply's result as 1 or 0,
+  // or a client's own answer that also asks the process for its next piece.
+  virtual platform::LRESULT ReplyAnswer(pid_t senderPid, std::uint64_t id, const std::string& data) {
+    return HandleReply(senderPid, id, data) ? 1 : 0;
+  }
   virtual void HandleReady(platform::Msg& msg) = 0;
 };
 

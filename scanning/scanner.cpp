@@ -152,6 +152,7 @@ void TScannerBase::PauseScan() {
   startingSoon_ = false;
   state_.SetState(kScanPaused);
   OnScanPause();
+  RequestIndexCommit();
 }
 
 void TScannerBase::EndScan(bool reachedEnd) {
@@ -160,6 +161,7 @@ void TScannerBase::EndScan(bool reachedEnd) {
   if (before == kScanComplete || before == kScanShutDown) return;
   state_.SetState(kScanComplete);
   if (before == kScanIdle) return;
+  RequestIndexCommit();
   if (reachedEnd) state_.SetFullScanComplete(true);
   if (TScannerManager* manager = TScannerManager::Instance()) manager->Reprioritize(this);
   StopScan();

@@ -538,6 +538,31 @@ void CheckCommitConditions(TDatabase& database) {
 
 }  // namespace
 
+namespace {
+
+// The index commits of the scanner thread: at most one per kCommitGapMs
+// while work flows, at once when a pass was idle (and not only waiting for
+// the text-extraction process) or when asked. A kill loses at most the
+// writes since the last commit, which the next scan makes again.
+constexpr std::uint32_t kCommitGapMs = 1000;
+std::atomic<bool> g_commitRequested{true};
+std::uint32_t g_lastCommitTick = 0;
+
+bool CommitIndex() {
+  bool done = true;
+  IOndo* core = IndexCore();
+  if (core && platform::Failed(core->CommitStep(&done))) done = true;
+  g_lastCommitTick = ScanTickCount();
+  g_commitRequested = !done;
+  return done;
+}
+
+}  // namespace
+
+void RequestIndexCommit() { g_commitRequested = true; }
+
+void CommitIndexNow() { CommitIndex(); }
+
 void AfterCommitCheck(bool& idle) {
   {
     TDBAccessGuard guard;
@@ -547,9 +572,9 @@ void AfterCommitCheck(bool& idle) {
     TDBAccessGuard guard;
     for (std::int32_t i = 0; i < DatabaseCount(); ++i) CheckCommitConditions(*DatabaseByIndex(i));
   }
-  bool done = true;
-  IOndo* core = IndexCore();
-  if (core && !platform::Failed(core->CommitStep(&done)) && !done) idle = false;
+  const bool quiet = idle && !ScannerHooks().textClientBusy();
+  if (!quiet && !g_commitRequested && ScanTickCount() - g_lastCommitTick < kCommitGapMs) return;
+  if (!CommitIndex()) idle = false;
 }
 
 // ---- the links ----
@@ -572,6 +597,7 @@ class TForwardingManagerLink : public TScannerManagerLink {
   void AfterCommitCheck(bool& idle) override { ondo::AfterCommitCheck(idle); }
   void ShutdownScanners(std::int32_t databaseId) override {
     if (TScannerManager* manager = TScannerManager::Instance()) manager->ShutdownScanners(databaseId);
+    CommitIndexNow();
   }
 };
 

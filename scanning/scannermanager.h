@@ -124,7 +124,16 @@ void PollDatabases(TDatabase* database = nullptr);
 // The checks after a pass in which the index library was ready: one pending
 // deletion per database, the library's reports on each database (load
 // failure, commit failure, too large, error after commit) and one commit slice.
+// The commit runs when the pass was idle (not only waiting for the text
+// client), when one was asked for, or a second after the last one; a commit
+// slice that did not finish clears `idle` and runs again on the next pass.
+// Scanner thread.
 void AfterCommitCheck(bool& idle);
+// The next AfterCommitCheck commits whatever the time (a scan paused or
+// ended).
+void RequestIndexCommit();
+// Commits now (the scanner thread's stop).
+void CommitIndexNow();
 
 // The manager as the scanner thread and the conduit merge call it.
 TScannerManagerLink& ScannerManagerLink();

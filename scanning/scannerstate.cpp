@@ -128,8 +128,11 @@ std::string TScannerState::GetMarkerFileName() {
 }
 
 bool TScannerState::IsFullScanComplete() {
-  std::error_code error;
-  return std::filesystem::exists(GetMarkerFileName(), error);
+  if (!markerExists_) {
+    std::error_code error;
+    markerExists_ = std::filesystem::exists(GetMarkerFileName(), error);
+  }
+  return *markerExists_;
 }
 
 void TScannerState::SetFullScanComplete(bool flag) {
@@ -138,6 +141,7 @@ void TScannerState::SetFullScanComplete(bool flag) {
   std::error_code error;
   if (!flag) {
     std::filesystem::remove(marker, error);
+    markerExists_ = std::filesystem::exists(marker, error);
     SetLastFullTime(0);
     initiatedByUser_ = false;
     return;
@@ -156,7 +160,12 @@ void TScannerState::SetFullScanComplete(bool flag) {
     });
     LogUsageQuietly(key + ": " + std::to_string(count));
   }
-  if (!exists) CreateEmptyFile(marker);  // a failure leaves the scan complete for this run
+  if (!exists) {
+    CreateEmptyFile(marker);  // a failure leaves the scan complete for this run
+    markerExists_ = std::filesystem::exists(marker, error);
+  } else {
+    markerExists_ = true;
+  }
   initiatedByUser_ = false;
   postponedSince_ = 0;
   SetLastFullTime(ScanNow());

@@ -10,6 +10,7 @@
 // indexed once" means across runs.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/dates.h"
@@ -40,6 +41,8 @@ class TScannerState {
   // Publishes the status text as it now reads (after a flag it depends on changed).
   void RepublishStatusText();
 
+  // Whether the marker file exists. Read from the disk once; the marker's
+  // own writes (SetFullScanComplete) keep the answer up to date.
   bool IsFullScanComplete();
   // Raises "TScannerState: Database not created yet" when the scanner's
   // database does not exist.
@@ -69,6 +72,7 @@ class TScannerState {
   TDateTime notBefore_ = 0;
   bool initiatedByUser_ = false;
   std::string markerFileName_;
+  std::optional<bool> markerExists_;
 };
 
 // The translated text of an id, or `english` when the table lacks it.

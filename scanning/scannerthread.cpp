@@ -107,7 +107,7 @@ bool TScannerThread::ScannerThreadWndProc(platform::Msg& msg) {
     if (Edition() != kEditionPortal && id >= 288 && id <= 297) {
       if (links_.external) msg.result = links_.external->HandleCopyData(msg.wParam, id, data) ? 1 : 0;
     } else if (id > 132) {
-      if (links_.textClient) msg.result = links_.textClient->HandleReply(msg.senderPid, id, data) ? 1 : 0;
+      if (links_.textClient) msg.result = links_.textClient->ReplyAnswer(msg.senderPid, id, data);
     }
     return true;
   }

@@ -22,7 +22,8 @@
 //   11. the library hears whether it is busy and whether the program is in
 //      front (or polite background indexing is on);
 //   12. after a pass with work no wait at all; while idle a wait for a
-//      message that doubles from 2 ms up to 512 ms, then 1000 ms each.
+//      message that doubles from 2 ms up to 512 ms, then 1000 ms each; a
+//      posted message, or a sent one once handled, ends the wait.
 //
 // Its hidden window is a window of the message layer published with the class
 // "TPUtilWindow" and the title "OndoScannerThread". Time comes from the scan

@@ -6,6 +6,7 @@
 #include "platform/eventlog.h"
 #include "scanning/conduitsettings.h"
 #include "scanning/folderlistconduit.h"
+#include "scanning/scanner.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scannerthread.h"
@@ -116,6 +117,15 @@ void InstallScannerManager() {
   LinkConduitSettings(links);
   SetScanningLinks(links);
   SetScannerServices(&ScanningServices());
+  // A scanner step whose work waits for the text-extraction process counts
+  // as idle, so the scanner thread waits for the process's messages instead
+  // of spinning.
+  TScannerHooks hooks = ScannerHooks();
+  hooks.textClientBusy = [] {
+    TTextAccess* client = TextAccess();
+    return client != nullptr && client->IsBusy();
+  };
+  SetScannerHooks(std::move(hooks));
   InstallViewerServices();
 }
 

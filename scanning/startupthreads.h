@@ -64,7 +64,8 @@ void PrepareScannerConduits();
 // resumed: as the manager link of the scanning links (the others stay as
 // they are) and as the tab databases' scanner services. Also makes the run's
 // text-extraction client (the text link; freed with the scanner thread) and
-// installs the viewer's state as the file source's viewer services.
+// installs the viewer's state as the file source's viewer services, and
+// makes the scanners' "text client busy" test ask that client.
 void InstallScannerManager();
 
 // The settings of the var conduit (indexed folders, content extensions and

@@ -6,12 +6,14 @@
 #include <QTime>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
 #include "core/chartables.h"
 #include "core/startupservices.h"
 #include "core/tempfiles.h"
+#include "indexlib/ondolib.h"
 #include "platform/folders.h"
 #include "scanning/filechecks.h"
 #include "scanning/scanclock.h"
@@ -22,6 +24,8 @@
 
 namespace ondo {
 namespace {
+
+static_assert(TTextIndexTarget::kBodyFull == kBodyFull, "the index's answer for a full body");
 
 constexpr int kRequestSendLimitMs = 20000;
 constexpr int kEndGraceMs = 500;
@@ -82,6 +86,7 @@ TTextAccess::TTextAccess()
 TTextAccess::~TTextAccess() {
   // The process ends by itself once asked to close (or once this process is
   // gone); it is not terminated.
+  FlushHeldDelivery();
   if (extractorWindow_) platform::PostMessage(extractorWindow_, platform::WM_CLOSE, 0, 0);
   extractorWindow_ = 0;
   Reset();
@@ -107,6 +112,7 @@ void TTextAccess::SetAbandonCallback(std::int32_t requesterId, AbandonCallback c
 
 void TTextAccess::Claim(std::int32_t requesterId) {
   if (requesterId == requesterId_) return;
+  FlushHeldDelivery();
   if (deadline_ > 0 && requesterId_ >= 0 && requesterId_ < kAbandonEntries) {
     // Copies: the entry may make a new request of its own.
     const AbandonCallback entry = abandon_[static_cast<std::size_t>(requesterId_)];
@@ -139,6 +145,15 @@ void TTextAccess::ForgetProcess() {
 
 bool TTextAccess::ProcessEnded() { return process_.Valid() && process_.Wait(0); }
 
+bool TTextAccess::ProcessEndedLately() {
+  // Asked at every pass while a request is out: the system is asked at most
+  // every kEndCheckGap.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastEndCheck_ < kEndCheckGap) return false;
+  lastEndCheck_ = now;
+  return ProcessEnded();
+}
+
 void TTextAccess::ReportError(std::uint32_t code, const std::string& text) {
   if (errorCallback_) errorCallback_(currentItem_, code, text);
 }
@@ -148,7 +163,7 @@ bool TTextAccess::IsBusy() {
   if (deadline_ > 0) {
     // A process that has ended will not answer: no need to wait for the
     // deadline (a parked request waits for the index, not the process).
-    const bool ended = deadline_ != kParked && ProcessEnded();
+    const bool ended = deadline_ != kParked && ProcessEndedLately();
     if (ended || ScanNow() > deadline_) {
       HandleDeath();
       return false;
@@ -163,6 +178,7 @@ bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId,
                               ErrorCallback errorCallback, bool extraFlag, bool useContentList) {
   if (!enabled_ || deadline_ > 0) {
     ++failures_;
+    FlushHeldDelivery();
     return false;
   }
   databaseId_ = databaseId;
@@ -184,11 +200,25 @@ bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId,
   carryLength_ = 0;
   // A process that ended while idle is replaced by a new one.
   if (ProcessEnded()) KillProcess();
-  if (!process_.Valid()) return StartProcess();
-  if (SendRequest()) return true;
-  ReportError(0, "SendMessage failed");
-  Reset();
-  return false;
+  bool sent = false;
+  if (!process_.Valid()) {
+    sent = StartProcess();
+  } else if (!(sent = SendRequest())) {
+    ReportError(0, "SendMessage failed");
+    Reset();
+  }
+  // The last document's final text goes in while the process reads this one.
+  FlushHeldDelivery();
+  return sent;
+}
+
+bool TTextAccess::FlushHeldDelivery() {
+  if (!held_) return true;
+  const int taken = Index().AddItemText(held_->databaseId, held_->item, true, held_->fieldId, held_->text);
+  if (taken == TTextIndexTarget::kNoWriter) return false;
+  if (taken == 1) lastNotTaken_ = held_->path;
+  held_.reset();
+  return true;
 }
 
 bool TTextAccess::StartProcess() {
@@ -247,11 +277,16 @@ bool TTextAccess::SendRequest() {
 
 void TTextAccess::AskNext() {
   if (!enabled_ || !extractorWindow_) return;
-  platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
+  if (inReplyAnswer_) {
+    nextInAnswer_ = true;
+  } else {
+    platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
+  }
   deadline_ = ScanNow() + kReplyLimit;
 }
 
 void TTextAccess::CancelRequest() {
+  FlushHeldDelivery();
   if (!enabled_ || !extractorWindow_) return;
   platform::PostMessage(extractorWindow_, WM_TEXT_STOP, 0, 0);
   Reset();
@@ -301,6 +336,20 @@ void TTextAccess::HandleReady(platform::Msg& msg) {
     ReportError(0, "SendMessage failed");
     Reset();
   }
+}
+
+platform::LRESULT TTextAccess::ReplyAnswer(pid_t senderPid, std::uint64_t id, const std::string& data) {
+  inReplyAnswer_ = true;
+  nextInAnswer_ = false;
+  const bool handled = HandleReply(senderPid, id, data);
+  inReplyAnswer_ = false;
+  // A next piece asked for while the process itself was not the sender
+  // (a stranger's reply) still goes out as a message.
+  const bool next = nextInAnswer_;
+  nextInAnswer_ = false;
+  if (next && handled && process_.Valid() && senderPid == process_.Pid()) return kTextAnswerNextPiece;
+  if (next) AskNext();
+  return handled ? 1 : 0;
 }
 
 bool TTextAccess::HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) {
@@ -395,16 +444,30 @@ void TTextAccess::HandleMember(const std::string& data) {
 }
 
 void TTextAccess::ProcessReply() {
+  if (held_ && ++held_->age >= 2) FlushHeldDelivery();
   if (!replyReady_) return;
   TTextIndexTarget& index = Index();
   if (!currentPath_.empty()) {
     int taken = 0;
+    const bool hold = final_ && !memberMode_ && pendingMember_.empty() && hooks_.holdLastDelivery;
     // A member accepted without an item gets no text.
-    if (currentItem_ >= 0) {
+    if (currentItem_ >= 0 && hold && FlushHeldDelivery()) {
+      held_ = HeldDelivery{databaseId_, currentItem_, fieldId_, currentPath_, std::string(textBuffer_.data()), 0};
+    } else if (currentItem_ >= 0) {
       taken = index.AddItemText(databaseId_, currentItem_, final_, fieldId_, std::string(textBuffer_.data()));
       if (taken == TTextIndexTarget::kNoWriter) {
         deadline_ = kParked;
         return;
+      }
+      if (taken == TTextIndexTarget::kBodyFull && !final_) {
+        // The item holds all the text it can: it is closed, and the rest of
+        // the document is not asked for. A container's member ends alone;
+        // the rest of its pieces go nowhere and the members after it follow.
+        index.AddItemText(databaseId_, currentItem_, true, fieldId_, std::string());
+        if (memberMode_) {
+          currentItem_ = -1;
+          taken = 0;
+        }
       }
     }
     if (taken == 1 && !memberMode_) lastNotTaken_ = currentPath_;

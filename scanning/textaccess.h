@@ -18,12 +18,21 @@
 // How a requester uses it: SetAbandonCallback once; at every step Claim(its
 // id) and ProcessReply; when IsBusy, come back later; else RequestText.
 //
+// So that the process and the index work at the same time, the scanner
+// window's answer to a text piece asks for the next piece at once
+// (ReplyAnswer), and a document's last delivery goes into the index after
+// the next document's request has gone out (TTextAccessHooks::
+// holdLastDelivery). Text beyond a full body is not asked for: the index's
+// kBodyFull closes the item.
+//
 // The protocol is in scanning/textprotocol.h.
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,11 +54,14 @@ inline constexpr const char* kTextExtractorProgram = "ondo-textextractor";
 class TTextIndexTarget {
  public:
   static constexpr int kNoWriter = -1;
+  static constexpr int kBodyFull = 2;
   virtual ~TTextIndexTarget() = default;
   virtual bool DatabaseOpen(std::int32_t databaseId) = 0;
   // Adds text to the item's field: kNoWriter when the database gives no
   // writer now, else the index's answer (0 taken, more wanted; 1 not taken;
-  // other: taken, stop).
+  // kBodyFull taken, and the item's body is full: the client closes the item
+  // with an empty last delivery and reads no more of its text; other: taken,
+  // stop).
   virtual int AddItemText(std::int32_t databaseId, std::int32_t item, bool last, std::int32_t field,
                           const std::string& text) = 0;
 };
@@ -72,6 +84,13 @@ struct TTextAccessHooks {
   std::string program;
   // Arguments given after the window handle and the process id.
   std::vector<std::string> extraArguments;
+  // The last delivery of a document (not a container's member) is handed to
+  // the index only once the next request has gone out, so that the process
+  // reads the next document while the index closes the last one. Without a
+  // next request it goes in at the second ProcessReply after it came, or at
+  // Claim by another requester, CancelRequest, HandInHeldText and the
+  // destruction. Off: at once.
+  bool holdLastDelivery = true;
 };
 
 class TTextAccess : public TTextClientLink {
@@ -111,10 +130,15 @@ class TTextAccess : public TTextClientLink {
                    MemberCallback memberCallback, ErrorCallback errorCallback, bool extraFlag, bool useContentList);
   void CancelRequest();
   void Reset();
+  // Hands a held last delivery to the index now (see holdLastDelivery).
+  void HandInHeldText() { FlushHeldDelivery(); }
 
   // TTextClientLink: the messages of the process on the scanner window.
   void HandleReady(platform::Msg& msg) override;
   bool HandleReply(pid_t senderPid, std::uint64_t id, const std::string& data) override;
+  // HandleReply, whose answer also asks for the next piece when the client
+  // wants it now (kTextAnswerNextPiece; no "next piece" message is posted).
+  platform::LRESULT ReplyAnswer(pid_t senderPid, std::uint64_t id, const std::string& data) override;
 
   bool Enabled() const { return enabled_; }
   std::int32_t CurrentRequester() const { return requesterId_; }
@@ -137,6 +161,8 @@ class TTextAccess : public TTextClientLink {
   TDateTime Deadline() const { return deadline_; }
 
  private:
+  // False when the index gave no writer (the delivery is kept).
+  bool FlushHeldDelivery();
   bool StartProcess();
   bool SendRequest();
   void AskNext();
@@ -147,6 +173,7 @@ class TTextAccess : public TTextClientLink {
   void HandleError(const std::string& data);
   void ForgetProcess();
   bool ProcessEnded();
+  bool ProcessEndedLately();
   void ReportError(std::uint32_t code, const std::string& text);
   void Log(const std::string& text);
   platform::HWND ScannerWindow() const;
@@ -181,10 +208,23 @@ class TTextAccess : public TTextClientLink {
   std::size_t carryLength_ = 0;
   std::int32_t deliveriesOfCurrent_ = 0;
   bool enabled_ = true;
+  bool inReplyAnswer_ = false;  // in ReplyAnswer: AskNext goes into the answer
+  bool nextInAnswer_ = false;
   std::string lastNotTaken_;
   std::int32_t filesCompleted_ = 0;
   std::int32_t failures_ = 0;
   std::array<AbandonCallback, 13> abandon_;
+  struct HeldDelivery {
+    std::int32_t databaseId = 0;
+    std::int32_t item = -1;
+    std::int32_t fieldId = 0;
+    std::string path;
+    std::string text;
+    int age = 0;  // ProcessReply calls since it was held
+  };
+  std::optional<HeldDelivery> held_;
+  static constexpr std::chrono::milliseconds kEndCheckGap{20};
+  std::chrono::steady_clock::time_point lastEndCheck_{};
 };
 
 // The name of an extraction error code; other codes as decimal text.

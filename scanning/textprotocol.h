@@ -18,6 +18,9 @@
 //                              size, member path\0; the pieces that follow
 //                              are the member's), kTextReplyError (u32 error
 //                              code), any other code above 132: end of text.
+//                              Answered 1, or kTextAnswerNextPiece: the
+//                              next piece is wanted now (no "next piece"
+//                              message follows).
 // Numbers in the data are little-endian.
 #include <cstdint>
 
@@ -36,6 +39,9 @@ inline constexpr std::uint64_t kTextRequestPlain = 262;
 inline constexpr std::uint64_t kTextReplyMember = 263;
 inline constexpr std::uint64_t kTextRequestInverted = 0x80000000u;
 inline constexpr std::size_t kTextPieceLimit = 20480;
+// The client's answer to a reply that also asks for the next piece (instead
+// of a "next piece" message): the process sends it at once.
+inline constexpr std::int64_t kTextAnswerNextPiece = 2;
 
 // Error codes the process reports (the names are in ExtractorErrorName).
 inline constexpr std::uint32_t kExtractFileOpenFailed = 7;

@@ -89,11 +89,15 @@ std::optional<ArchiveMember> ArchiveReader::ReadNext() {
     member.dosDate = DosDate(archive_entry_mtime(entry));
     const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
     member.size = static_cast<std::uint32_t>(std::clamp<la_int64_t>(size, 0, 0xFFFFFFFF));
-    if (size > static_cast<la_int64_t>(kMaxDocumentBytes)) {
+    // Plain text is read only as far as its text can reach; anything else
+    // whole, when it fits.
+    const std::size_t limit = ReadLimit(member.name, false);
+    if (limit == kMaxDocumentBytes && size > static_cast<la_int64_t>(kMaxDocumentBytes)) {
       member.tooLarge = true;
       archive_read_data_skip(archive_);
       return member;
     }
+    if (size > 0) member.bytes.reserve(std::min(static_cast<std::size_t>(size), limit));
     char buffer[65536];
     for (;;) {
       const la_ssize_t n = archive_read_data(archive_, buffer, sizeof buffer);
@@ -102,12 +106,18 @@ std::optional<ArchiveMember> ArchiveReader::ReadNext() {
         break;
       }
       if (n == 0) break;
-      if (member.bytes.size() + static_cast<std::size_t>(n) > kMaxDocumentBytes) {
-        member.tooLarge = true;
-        member.bytes.clear();
+      const auto got = static_cast<std::size_t>(n);
+      if (member.bytes.size() + got > limit) {
+        if (limit == kMaxDocumentBytes) {
+          member.tooLarge = true;
+          member.bytes.clear();
+        } else {
+          member.bytes.append(buffer, limit - member.bytes.size());
+        }
+        archive_read_data_skip(archive_);
         break;
       }
-      member.bytes.append(buffer, static_cast<std::size_t>(n));
+      member.bytes.append(buffer, got);
     }
     if (!archive_entry_size_is_set(entry)) {
       member.size = static_cast<std::uint32_t>(std::min<std::size_t>(member.bytes.size(), 0xFFFFFFFF));

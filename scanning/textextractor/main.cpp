@@ -97,8 +97,13 @@ int main(int argc, char** argv) {
       std::uint64_t code = 0;
       std::string reply;
       LRESULT answer = 0;
-      if (session.Next(code, reply) && !SendCopyData(scanner, self->Handle(), code, reply, kReplyLimitMs, &answer)) {
+      if (!session.Next(code, reply)) return true;
+      if (!SendCopyData(scanner, self->Handle(), code, reply, kReplyLimitMs, &answer)) {
         QCoreApplication::quit();  // the scanner window is gone
+      } else if (answer == kTextAnswerNextPiece) {
+        // The client wants the next piece now; it goes out after whatever
+        // else waits for this window (a stop, say).
+        PostMessage(self->Handle(), WM_TEXT_NEXT_PIECE, 0, 0);
       }
       return true;
     }

@@ -110,20 +110,23 @@ void TextSession::Open() {
   }
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxDocumentBytes) {
+  const bool container = !plain_ && IsContainerName(path_);
+  const std::size_t limit = container ? kMaxDocumentBytes : ReadLimit(path_, plain_);
+  if (size < 0 || (limit == kMaxDocumentBytes && static_cast<std::uint64_t>(size) > kMaxDocumentBytes)) {
     error_ = size < 0 ? kExtractFileOpenFailed : kExtractOutOfMemory;
     return;
   }
   in.seekg(0);
-  bytes_.resize(static_cast<std::size_t>(size));
-  if (!in.read(bytes_.data(), size)) {
+  const auto length = static_cast<std::streamsize>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), limit));
+  bytes_.resize(static_cast<std::size_t>(length));
+  if (!in.read(bytes_.data(), length)) {
     error_ = kExtractFileOpenFailed;
     return;
   }
   if (inverted_) {
     for (char& c : bytes_) c = static_cast<char>(~static_cast<unsigned char>(c));
   }
-  if (!plain_ && IsContainerName(path_)) {
+  if (container) {
     const std::string ext = LowerExtension(path_);
     const bool raw = ext == "gz" || ext == "z" || ext == "bz2" || ext == "xz";
     archive_ = std::make_unique<ArchiveReader>(bytes_, raw, RawMemberName(path_));

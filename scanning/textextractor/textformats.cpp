@@ -50,45 +50,85 @@ void AppendCp1252(std::string& out, unsigned char c) {
   else AppendCodePoint(out, c);
 }
 
-// Valid UTF-8 kept, every other byte read as Windows-1252.
-std::string RepairUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+// The length of the valid UTF-8 sequence (no zero byte) at the front of
+// `bytes`, or 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  const auto c = static_cast<unsigned char>(bytes[0]);
+  const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || c == 0 || len > bytes.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) return 0;
+  }
+  return len;
+}
+
+bool IsCleanUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = len > 0 && i + len <= bytes.size();
-    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-    if (ok && c != 0) {
+    // Runs of ASCII, the common case, eight bytes at a time.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) != 0 || ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
+    const std::size_t len = Utf8SequenceLength(bytes.substr(i));
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+// Valid UTF-8 kept, every other byte read as Windows-1252, at most
+// kMaxTextBytes of it (whole characters).
+std::string RepairUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(std::min(bytes.size(), kMaxTextBytes));
+  std::size_t i = 0;
+  while (i < bytes.size() && out.size() < kMaxTextBytes) {
+    const std::size_t len = Utf8SequenceLength(bytes.substr(i));
+    if (len > 0) {
+      if (out.size() + len > kMaxTextBytes) break;
       out.append(bytes.substr(i, len));
       i += len;
-    } else {
-      if (c != 0) AppendCp1252(out, c);
-      ++i;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(bytes[i++]);
+    if (c == 0) continue;
+    const std::size_t before = out.size();
+    AppendCp1252(out, c);
+    if (out.size() > kMaxTextBytes) {
+      out.resize(before);
+      break;
     }
   }
   return out;
 }
 
+// The bytes converted from `charset` a block at a time, until the input ends
+// or the text reaches kMaxTextBytes (the caller cuts what is over).
 std::string Convert(std::string_view bytes, const std::string& charset, bool* ok) {
   *ok = false;
   iconv_t cd = iconv_open("UTF-8", charset.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(bytes.size() * 4 + 16, '\0');
+  std::string out;
+  char block[65536];
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
-  char* dst = out.data();
-  std::size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno != EILSEQ && errno != EINVAL) break;
+  while (inLeft > 0 && out.size() < kMaxTextBytes) {
+    char* dst = block;
+    std::size_t outLeft = sizeof block;
+    const std::size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    const int error = errno;
+    out.append(block, static_cast<std::size_t>(dst - block));
+    if (r != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+    if (error != EILSEQ && error != EINVAL) break;
     // An invalid sequence: skip one byte.
     ++in;
     --inLeft;
   }
   iconv_close(cd);
-  out.resize(out.size() - outLeft);
   *ok = true;
   return out;
 }
@@ -149,6 +189,69 @@ std::string LowerName(const char* start, std::size_t length) {
   return name;
 }
 
+
+constexpr std::string_view kTextKinds[] = {"txt", "text", "asc", "csv", "vcf", "log", "ini", "md",
+                                           "c",   "cpp", "h",   "hpp", "cs",  "java", "py", "js",
+                                           "css", "sh",  "pl",  "rb",  "go",  "rs",  "sql", "json"};
+constexpr std::string_view kHtmlKinds[] = {"htm", "html", "xhtml", "shtml", "wml", "php", "asp", "aspx", "jsp"};
+constexpr std::string_view kOfficeXmlKinds[] = {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx",
+                                                "xltm", "pptx", "pptm", "ppsx", "potx", "odt",  "ott",
+                                                "ods",  "ots",  "odp",  "otp"};
+constexpr std::string_view kOtherKinds[] = {"rtf", "xml", "doc", "xls", "ppt", "pps", "pdf", "mp3", "jpg", "jpeg", "eml"};
+
+template <std::size_t N>
+bool IsOneOf(const std::string& ext, const std::string_view (&kinds)[N]) {
+  return std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds);
+}
+
+bool IsKnownKind(const std::string& ext) {
+  return IsOneOf(ext, kTextKinds) || IsOneOf(ext, kHtmlKinds) || IsOneOf(ext, kOfficeXmlKinds) ||
+         IsOneOf(ext, kOtherKinds);
+}
+
+// The kind of a document whose name does not tell, by its first bytes; empty
+// when it is none that is read.
+std::string SniffKind(const std::string& bytes) {
+  const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 512));
+  if (head.starts_with("%PDF")) return "pdf";
+  if (head.starts_with("{\\rtf")) return "rtf";
+  if (head.starts_with("\xD0\xCF\x11\xE0")) return "doc";
+  if (head.starts_with("\xFF\xD8\xFF")) return "jpg";
+  if (head.find("<html") != std::string_view::npos || head.find("<HTML") != std::string_view::npos) return "html";
+  if (LooksLikeText(bytes)) return "txt";
+  return {};
+}
+
+// The text of a document of a known kind.
+Extracted ReadDocument(const std::string& ext, const std::string& bytes) {
+  if (IsOneOf(ext, kTextKinds)) return {TextToUtf8(bytes), 0};
+  if (IsOneOf(ext, kHtmlKinds)) return {HtmlToText(bytes), 0};
+  if (IsOneOf(ext, kOfficeXmlKinds)) return OfficeXmlText(ext, bytes);
+  // A reader that finds no document of its format gives the bad-file error,
+  // never the bytes read as text.
+  if (ext == "rtf" || (ext == "doc" && IsRtf(bytes))) {
+    if (!IsRtf(bytes)) return {{}, kExtractBadFile};
+    return {RtfToText(bytes), 0};
+  }
+  if (ext == "xml") return {XmlToText(bytes, {}, nullptr), 0};
+  if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") {
+    if (!std::string_view(bytes).starts_with(kOleSignature)) return {{}, kExtractBadFile};
+    return LegacyOfficeText(ext, bytes);
+  }
+  if (ext == "pdf") return PdfText(bytes);
+  if (ext == "mp3") return MediaTagText(ext, bytes);
+  if (ext == "jpg" || ext == "jpeg") return ExifText(bytes);
+  return {{}, kExtractUnsupportedFormat};
+}
+
+// Text over kMaxTextBytes is cut at a character's start.
+void CutText(std::string& text) {
+  if (text.size() <= kMaxTextBytes) return;
+  std::size_t end = kMaxTextBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+}
+
 }  // namespace
 
 std::string LowerExtension(std::string_view name) {
@@ -200,9 +303,18 @@ bool WithTempFile(const std::string& bytes, const std::string& extension,
 std::string TextToUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   if (bytes.empty()) return {};
-  if (!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF")) {
-    std::string repaired = RepairUtf8(bytes);
-    if (repaired == bytes) return repaired;  // valid UTF-8 already
+  // What lies beyond the input of kMaxTextBytes of text in any charset is
+  // not looked at; a cut sequence at the end is left out.
+  if (bytes.size() > kMaxPlainInputBytes) {
+    std::size_t end = kMaxPlainInputBytes;
+    for (std::size_t back = 0; back < 4 && end > 0; ++back) {
+      if (static_cast<unsigned char>(bytes[end - 1]) < 0x80) break;
+      --end;
+    }
+    bytes = bytes.substr(0, end);
+  }
+  if (!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF") && IsCleanUtf8(bytes)) {
+    return RepairUtf8(bytes);  // valid already: only the length is cut
   }
   std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
                                                                                     uchardet_delete);
@@ -357,51 +469,15 @@ std::string XmlToText(std::string_view bytes, const std::vector<std::string_view
 }
 
 Extracted ExtractDocument(const std::string& name, const std::string& bytes, bool plain) {
-  if (plain) return {TextToUtf8(bytes), 0};
-  std::string ext = LowerExtension(name);
-  static constexpr std::string_view kText[] = {"txt", "text", "asc", "csv", "vcf", "log", "ini", "md",
-                                               "c",   "cpp", "h",   "hpp", "cs",  "java", "py", "js",
-                                               "css", "sh",  "pl",  "rb",  "go",  "rs",  "sql", "json"};
-  static constexpr std::string_view kHtml[] = {"htm", "html", "xhtml", "shtml", "wml", "php", "asp", "aspx", "jsp"};
-  static constexpr std::string_view kOfficeXml[] = {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx",
-                                                    "xltm", "pptx", "pptm", "ppsx", "potx", "odt",  "ott",
-                                                    "ods",  "ots",  "odp",  "otp"};
-  auto in = [&ext](const auto& list) { return std::find(std::begin(list), std::end(list), ext) != std::end(list); };
-  if (ext.empty() || !(in(kText) || in(kHtml) || in(kOfficeXml) || ext == "rtf" || ext == "xml" ||
-                       ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps" || ext == "pdf" ||
-                       ext == "mp3" || ext == "jpg" || ext == "jpeg" || ext == "eml")) {
-    // Unknown by name: by content.
-    const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 512));
-    if (head.starts_with("%PDF")) ext = "pdf";
-    else if (head.starts_with("{\\rtf")) ext = "rtf";
-    else if (head.starts_with("\xD0\xCF\x11\xE0")) ext = "doc";
-    else if (head.starts_with("\xFF\xD8\xFF")) ext = "jpg";
-    else if (head.find("<html") != std::string_view::npos || head.find("<HTML") != std::string_view::npos) ext = "html";
-    else if (LooksLikeText(bytes)) ext = "txt";
-    else return {{}, kExtractUnsupportedFormat};
-  }
-  if (in(kText)) return {TextToUtf8(bytes), 0};
-  if (in(kHtml)) return {HtmlToText(bytes), 0};
-  if (in(kOfficeXml)) return OfficeXmlText(ext, bytes);
-  // A reader that finds no document of its format gives the bad-file error,
-  // never the bytes read as text.
-  if (ext == "rtf" || (ext == "doc" && IsRtf(bytes))) {
-    if (!IsRtf(bytes)) return {{}, kExtractBadFile};
-    return {RtfToText(bytes), 0};
-  }
-  if (ext == "xml") {
-    bool wellFormed = false;
-    std::string text = XmlToText(bytes, {}, &wellFormed);
-    return {std::move(text), 0};
-  }
-  if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") {
-    if (!std::string_view(bytes).starts_with(kOleSignature)) return {{}, kExtractBadFile};
-    return LegacyOfficeText(ext, bytes);
-  }
-  if (ext == "pdf") return PdfText(bytes);
-  if (ext == "mp3") return MediaTagText(ext, bytes);
-  if (ext == "jpg" || ext == "jpeg") return ExifText(bytes);
-  return {{}, kExtractUnsupportedFormat};
+  std::string ext = plain ? "txt" : LowerExtension(name);
+  if (!IsKnownKind(ext)) ext = SniffKind(bytes);
+  Extracted extracted = ReadDocument(ext, bytes);
+  CutText(extracted.text);
+  return extracted;
+}
+
+std::size_t ReadLimit(const std::string& name, bool plain) {
+  return plain || IsOneOf(LowerExtension(name), kTextKinds) ? kMaxPlainInputBytes : kMaxDocumentBytes;
 }
 
 }  // namespace ondo::extractor

@@ -16,6 +16,9 @@ namespace ondo::extractor {
 inline constexpr std::size_t kMaxTextBytes = 4u << 20;
 // Members or documents above this are not read into memory.
 inline constexpr std::size_t kMaxDocumentBytes = 256u << 20;
+// Of a plain text document no more is read than could make kMaxTextBytes of
+// text in any charset.
+inline constexpr std::size_t kMaxPlainInputBytes = 4 * kMaxTextBytes;
 
 struct Extracted {
   std::string text;
@@ -29,10 +32,15 @@ std::string LowerExtension(std::string_view name);
 bool IsContainerName(std::string_view name);
 
 // The text of a document by its name's extension (sniffing the bytes when the
-// extension is unknown); `plain` reads any document as plain text.
+// extension is unknown); `plain` reads any document as plain text. At most
+// kMaxTextBytes of text, whatever the format.
 Extracted ExtractDocument(const std::string& name, const std::string& bytes, bool plain);
+// How many bytes of a document are read: all (up to kMaxDocumentBytes) but
+// for plain text, of which the front part is enough.
+std::size_t ReadLimit(const std::string& name, bool plain);
 
-// Plain text in any charset (detected) as UTF-8, invalid sequences replaced.
+// Plain text in any charset (detected) as UTF-8, invalid sequences replaced;
+// at most kMaxTextBytes of it, converted a block at a time.
 std::string TextToUtf8(std::string_view bytes);
 // The visible text of an HTML page (tags, scripts and styles left out).
 std::string HtmlToText(std::string_view bytes);

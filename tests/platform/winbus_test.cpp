@@ -219,6 +219,27 @@ class LoopThread {
   std::atomic<bool> stop_{false};
 };
 
+// A thread waiting for its messages wakes as soon as a message sent to it
+// has been handled, as it does for a posted one.
+TEST(WinBusLocal, AWaitEndsOnceASentMessageIsHandled) {
+  RecordingWindow mine;
+  const HWND window = mine.Handle();
+  std::atomic<bool> answered{false};
+  std::thread sender([&] {
+    LRESULT r = 0;
+    answered = SendMessageTimeout(window, WM_USER + 7, 0, 5, 60000, &r) && r == 10;
+  });
+  const auto start = Clock::now();
+  bool woke = false;
+  while (!woke && Clock::now() - start < std::chrono::seconds(60)) woke = WaitThreadMessage(60000);
+  sender.join();
+  EXPECT_TRUE(woke);
+  EXPECT_TRUE(answered);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "not woken by the sent message";
+  ASSERT_EQ(mine.got.size(), 1u);
+  EXPECT_EQ(mine.got[0].message, WM_USER + 7);
+}
+
 TEST(WinBusLocal, SendIsADirectCallOnTheSameThreadAndQueuedFromAnother) {
   RecordingWindow mine;
   EXPECT_EQ(SendMessage(mine.Handle(), WM_USER + 1, 0, 21), 42);

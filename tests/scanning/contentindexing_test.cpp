@@ -56,7 +56,7 @@ class ContentIndexingTest : public FileScannerTest {
     bool finished = false;
     OnScanner([&] {
       platform::MessageWindow window(kScannerWindowClass, "ContentIndexingTest", [](platform::Msg& msg) {
-        return TextAccess() && RouteTextMessage(*TextAccess(), msg);
+        return TextAccess() && RouteTextMessage(*TextAccess(), msg, true);
       });
       TTextAccessHooks hooks;
       hooks.scannerWindow = [&window] { return window.Handle(); };

@@ -3,6 +3,7 @@
 // (the container of Office XML and OpenDocument files) and one-page PDFs.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -44,6 +45,59 @@ inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>
   u16(out, 0), u16(out, 0), u16(out, static_cast<unsigned>(members.size())), u16(out, static_cast<unsigned>(members.size()));
   u32(out, central.size()), u32(out, centralOffset), u16(out, 0);
   return out;
+}
+
+// A ZIP file of one deflated member made of `pattern` repeated up to `size`
+// bytes, made a block at a time (the member may be far larger than the file).
+inline std::string MakeDeflatedZip(const std::string& name, const std::string& pattern, unsigned long size) {
+  std::string block;
+  while (block.size() < (1u << 20)) block += pattern;
+  block.resize((1u << 20) - (1u << 20) % pattern.size());
+  z_stream z{};
+  deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string packed;
+  unsigned long crc = crc32(0, nullptr, 0);
+  char out[65536];
+  for (unsigned long done = 0; done < size;) {
+    const auto n = static_cast<uInt>(std::min<unsigned long>(block.size(), size - done));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), n);
+    z.next_in = reinterpret_cast<Bytef*>(block.data());
+    z.avail_in = n;
+    done += n;
+    const int flush = done == size ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      deflate(&z, flush);
+      packed.append(out, sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  auto u16 = [](std::string& s, unsigned v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto u32 = [&](std::string& s, unsigned long v) {
+    u16(s, static_cast<unsigned>(v & 0xFFFF));
+    u16(s, static_cast<unsigned>(v >> 16));
+  };
+  const unsigned long dosDate = (44ul << 25) | (6ul << 21) | (15ul << 16) | (10ul << 11);
+  std::string local, central, end;
+  u32(local, 0x04034b50);
+  u16(local, 20), u16(local, 0), u16(local, 8);
+  u32(local, dosDate), u32(local, crc), u32(local, packed.size()), u32(local, size);
+  u16(local, static_cast<unsigned>(name.size())), u16(local, 0);
+  u32(central, 0x02014b50);
+  u16(central, 20), u16(central, 20), u16(central, 0), u16(central, 8);
+  u32(central, dosDate), u32(central, crc), u32(central, packed.size()), u32(central, size);
+  u16(central, static_cast<unsigned>(name.size())), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0);
+  u32(central, 0), u32(central, 0);
+  central += name;
+  const std::string head = local + name + packed;
+  u32(end, 0x06054b50);
+  u16(end, 0), u16(end, 0), u16(end, 1), u16(end, 1);
+  u32(end, central.size()), u32(end, head.size()), u16(end, 0);
+  return head + central + end;
 }
 
 // A one-page PDF that shows `word`.

@@ -255,6 +255,39 @@ TEST_F(IndexWorkTest, EachPassAfterACommitHandlesTheFirstReportedConditionAndCle
   EXPECT_EQ(scripted->erasedWith.size(), 1u);
 }
 
+// While passes do work the index commits once a second; an idle pass, a
+// pause or the end of a scan commits at once.
+TEST_F(IndexWorkTest, CommitsComeOnceASecondWhileWorkFlowsAndAtOnceWhenAsked) {
+  RecordingScanner& files = Make(11);
+  platform::ComPtr<IOndo> real = ReplaceIndexCore(platform::ComPtr<IOndo>(core.Get()));
+  const auto busyPass = [&] {
+    bool idle = false;
+    OnScanner([&] { AfterCommitCheck(idle); });
+  };
+  AfterCommit();
+  int commits = core->commits;
+  busyPass();
+  busyPass();
+  EXPECT_EQ(core->commits, commits) << "no commit within the second";
+  clock.Advance(999);
+  busyPass();
+  EXPECT_EQ(core->commits, commits);
+  clock.Advance(1);
+  busyPass();
+  EXPECT_EQ(core->commits, ++commits) << "a second after the last";
+  busyPass();
+  EXPECT_EQ(core->commits, commits);
+  AfterCommit();
+  EXPECT_EQ(core->commits, ++commits) << "an idle pass";
+  OnScanner([&] {
+    files.StartScan();
+    files.PauseScan();
+  });
+  busyPass();
+  EXPECT_EQ(core->commits, ++commits) << "a pause";
+  ReplaceIndexCore(real);
+}
+
 TEST_F(IndexWorkTest, ACommitStillUnderWayKeepsThePassBusy) {
   Make(11);
   platform::ComPtr<IOndo> real = ReplaceIndexCore(platform::ComPtr<IOndo>(core.Get()));

@@ -220,7 +220,9 @@ class ScriptedCore : public platform::ComObject<IOndo> {
     return S_OK;
   }
   bool commitPending = false;  // CommitStep answers "not done" while set
+  int commits = 0;
   HRESULT CommitStep(bool* done) override {
+    ++commits;
     const HRESULT result = real_->CommitStep(done);
     if (commitPending && done) *done = false;
     return result;

@@ -1,6 +1,7 @@
 #include "scanning/startupthreads.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "scanning/scannermanager.h"
 #include "scanning/varconduit.h"
 #include "scanning/scannerthread.h"
+#include "scanning/scanner.h"
+#include "scanning/textaccess.h"
 #include "store/scannerlinks.h"
 #include "tests/scanning/fakescanner.h"
 #include "tests/scanning/scanner_fixture.h"
@@ -188,6 +191,22 @@ TEST_F(ScannerManagerStartupTest, StatesAreLoadedBeforeTheScannerRunsAndSavedBef
   EXPECT_EQ(ScanningLinks().manager, &ScannerManagerLink());
   EXPECT_EQ(ScanningLinks().indexCore, &core) << "the other links stay as they are";
   EXPECT_EQ(ScannerServices(), &ScanningServices());
+  // A scanner step that waits for the text client counts as idle: the hook
+  // asks the run's client, which is busy while its process starts.
+  ASSERT_NE(TextAccess(), nullptr);
+  EXPECT_FALSE(ScannerHooks().textClientBusy()) << "no process yet";
+  const std::string script = platform::JoinPath(dataFolder, "silent.script");
+  std::ofstream(script) << "silent\n";
+  TTextAccessHooks textHooks;
+  textHooks.program = test::HelperPath("text_fake");
+  textHooks.extraArguments = {script};
+  textHooks.scannerWindow = [] { return platform::HWND{1}; };
+  TextAccess()->SetHooks(textHooks);
+  ASSERT_TRUE(TextAccess()->RequestText(100, 0, 7, "/nowhere.txt", 1, 1, {}, {}, {}, false, false));
+  EXPECT_TRUE(ScannerHooks().textClientBusy());
+  ASSERT_EQ(kill(TextAccess()->ProcessId(), SIGKILL), 0);
+  for (int i = 0; i < 1000 && ScannerHooks().textClientBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(ScannerHooks().textClientBusy()) << "a process that ended is not waited for";
 
   SetWorkerThreads(MakeScannerWorkerThreads());
   StartWorkerThreads();

@@ -26,12 +26,17 @@
 namespace ondo::test {
 
 // What the scanner thread's window does with the text-extraction process's
-// messages: its replies and its announcement go to the text client.
-inline bool RouteTextMessage(TTextClientLink& client, platform::Msg& msg) {
+// messages: its replies and its announcement go to the text client. With
+// `answers`, a reply's answer may ask for the next piece, as on the scanner
+// thread (the real extractor understands it; the scripted stand-in does
+// not).
+inline bool RouteTextMessage(TTextClientLink& client, platform::Msg& msg, bool answers = false) {
   if (msg.message == platform::WM_COPYDATA) {
     const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
     const std::string data(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
-    msg.result = cds->dwData > 132 && client.HandleReply(msg.senderPid, cds->dwData, data) ? 1 : 0;
+    if (cds->dwData <= 132) msg.result = 0;
+    else if (answers) msg.result = client.ReplyAnswer(msg.senderPid, cds->dwData, data);
+    else msg.result = client.HandleReply(msg.senderPid, cds->dwData, data) ? 1 : 0;
     return true;
   }
   if (msg.message == WM_TEXT_READY) {
@@ -51,12 +56,17 @@ class RecordingIndex : public TTextIndexTarget {
   };
   std::vector<Delivery> deliveries;
   bool noWriter = false;
+  // Above 0: an item's body is full once it holds this many bytes.
+  std::size_t bodyLimit = 0;
 
   bool DatabaseOpen(std::int32_t) override { return true; }
   int AddItemText(std::int32_t, std::int32_t item, bool last, std::int32_t, const std::string& text) override {
     if (noWriter) return kNoWriter;
     deliveries.push_back({item, last, text});
-    return 0;
+    if (bodyLimit == 0) return 0;
+    std::size_t held = 0;
+    for (const auto& d : deliveries) held += d.item == item ? d.text.size() : 0;
+    return held >= bodyLimit ? kBodyFull : 0;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -100,7 +110,8 @@ class TextAccessFixture : public ::testing::Test {
     SetUsageLogContext({});
   }
 
-  bool Route(platform::Msg& msg) { return access && RouteTextMessage(*access, msg); }
+  bool Route(platform::Msg& msg) { return access && RouteTextMessage(*access, msg, answerInReply); }
+  bool answerInReply = false;
 
   // The hooks of the scripted stand-in.
   TTextAccessHooks Hooks() {
@@ -114,6 +125,7 @@ class TextAccessFixture : public ::testing::Test {
     hooks.index = &index;
     hooks.program = HelperPath("text_fake");
     hooks.extraArguments = {scriptPath};
+    hooks.holdLastDelivery = false;  // every delivery goes in as it comes
     return hooks;
   }
 

@@ -226,6 +226,61 @@ TEST_F(TextAccessTest, NoWriterParksTheDeliveryUntilALaterCall) {
   EXPECT_THAT(index.Texts(), ElementsAre("one", "two"));
 }
 
+// Once the index says the body is full, the item is closed with an empty last
+// delivery and no further piece is asked for; the file counts as done.
+TEST_F(TextAccessTest, AFullBodyEndsTheDocument) {
+  Start({"piece alpha beta", "piece gamma delta", "piece never asked", "end"});
+  index.bodyLimit = 5;
+  ASSERT_TRUE(Request("/docs/a.txt", 3));
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(index.deliveries.size(), 2u);
+  EXPECT_EQ(index.deliveries[0].text, "alpha");
+  EXPECT_FALSE(index.deliveries[0].last);
+  EXPECT_EQ(index.deliveries[1].text, "");
+  EXPECT_TRUE(index.deliveries[1].last);
+  EXPECT_EQ(access->FilesCompleted(), 1);
+  EXPECT_EQ(access->TakeLastNotTaken(), "");
+  // No second piece was asked for: the next request gets it.
+  ASSERT_TRUE(Request("/docs/b.txt", 4));
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(index.deliveries.size(), 4u);
+  EXPECT_EQ(index.deliveries[2].item, 4);
+  EXPECT_EQ(index.deliveries[2].text, "gamma");
+}
+
+// A document's last delivery waits for the next request, so that the process
+// reads the next document meanwhile; without one it goes in at the second
+// ProcessReply, and a stop hands it in at once.
+TEST_F(TextAccessTest, TheLastDeliveryGoesInOnceTheNextRequestIsOut) {
+  Start({"piece one two", "end", "piece three four", "end", "piece five six", "end"});
+  TTextAccessHooks hooks = Hooks();
+  hooks.holdLastDelivery = true;
+  access->SetHooks(hooks);
+  const auto last = [&] { return index.deliveries.back().text + (index.deliveries.back().last ? " last" : ""); };
+  ASSERT_TRUE(Request("/docs/a.txt", 1));
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_THAT(index.Texts(), ElementsAre("one"));
+  EXPECT_EQ(access->FilesCompleted(), 1);
+  ASSERT_TRUE(Request("/docs/b.txt", 2));
+  ASSERT_EQ(index.deliveries.size(), 2u) << "handed in right after the request went out";
+  EXPECT_EQ(index.deliveries[1].item, 1);
+  EXPECT_EQ(last(), "two last");
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(index.deliveries.size(), 3u);
+  EXPECT_EQ(last(), "three");
+  access->ProcessReply();
+  EXPECT_EQ(index.deliveries.size(), 3u);
+  access->ProcessReply();
+  ASSERT_EQ(index.deliveries.size(), 4u);
+  EXPECT_EQ(last(), "four last");
+  ASSERT_TRUE(Request("/docs/c.txt", 3));
+  ASSERT_TRUE(PumpUntilDone());
+  access->CancelRequest();
+  ASSERT_EQ(index.deliveries.size(), 6u);
+  EXPECT_EQ(last(), "six last");
+  EXPECT_EQ(access->FilesCompleted(), 3);
+}
+
 TEST_F(TextAccessTest, ClaimAbandonsTheOutstandingRequestOfAnotherRequester) {
   Start({"ignore"});
   std::vector<std::string> abandoned;

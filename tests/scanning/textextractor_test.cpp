@@ -18,6 +18,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 using test::MakePdf;
+using test::MakeDeflatedZip;
 using test::MakeZip;
 
 class TextExtractorTest : public test::TextAccessFixture {
@@ -28,6 +29,7 @@ class TextExtractorTest : public test::TextAccessFixture {
     hooks.program = test::BuildPath("lib/ondo/ondo-textextractor");
     hooks.extraArguments.clear();
     access->SetHooks(hooks);
+    answerInReply = true;  // as the scanner thread answers
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = platform::JoinPath(test::TestRoot(), name);
@@ -133,6 +135,37 @@ TEST_F(TextExtractorTest, ZipMembersBecomeItemsWithTheirText) {
   EXPECT_THAT(index.TextOf(100), HasSubstr("Bandicoot"));
   EXPECT_THAT(index.TextOf(101), HasSubstr("Quoll"));
   EXPECT_EQ(index.TextOf(102).find("Possum"), std::string::npos);
+  EXPECT_EQ(access->FilesCompleted(), 1);
+}
+
+// A huge Latin-1 member of a small ZIP: the extractor reads only the front
+// of it, and the client stops at the full body and closes the item.
+TEST_F(TextExtractorTest, AHugeTextMemberGivesABoundedBody) {
+  const std::string path = Write("huge.zip", MakeDeflatedZip("big.txt", "caf\xe9 cr\xe8me ", 255ul << 20));
+  ASSERT_LT(std::filesystem::file_size(path), 4u << 20);
+  index.bodyLimit = 1u << 20;
+  std::int32_t memberItem = -1;
+  auto memberCallback = [&](const std::string&, std::uint32_t size, bool, TDateTime, std::int32_t& item) {
+    EXPECT_EQ(size, 255u << 20);
+    item = memberItem = 50;
+    return true;
+  };
+  ASSERT_TRUE(access->RequestText(0, 0, 7, path, 1, 1, [](const std::string&) { return true; }, memberCallback, {},
+                                  false, false));
+  ASSERT_TRUE(PumpUntilDone(60000));
+  ASSERT_EQ(memberItem, 50);
+  std::size_t held = 0, deliveries = 0;
+  for (const auto& d : index.deliveries) {
+    if (d.item != 50) continue;
+    held += d.text.size();
+    ++deliveries;
+  }
+  EXPECT_GE(held, 1u << 20);
+  EXPECT_LT(held, (1u << 20) + kTextDeliverySize);
+  ASSERT_FALSE(index.deliveries.empty());
+  EXPECT_EQ(index.deliveries.back().item, 50);
+  EXPECT_TRUE(index.deliveries.back().last) << "the full item is closed";
+  EXPECT_THAT(index.TextOf(50), HasSubstr("caf\xc3\xa9 cr\xc3\xa8me"));
   EXPECT_EQ(access->FilesCompleted(), 1);
 }
 

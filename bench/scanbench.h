@@ -1,0 +1,141 @@
+#pragma once
+// The surroundings of a file-scanner benchmark (or a test's helper that
+// scans): a root with a
+// "disk" (the only fixed drive of a mount table made for it) and a data
+// folder, the var conduits, the index library bound from the build, the
+// scanning links and services, and the All database loaded.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/adminini.h"
+#include "core/processstate.h"
+#include "scanning/filescanner.h"
+#include "scanning/mounts.h"
+#include "scanning/scanner.h"
+#include "scanning/scannermanager.h"
+#include "scanning/threadroles.h"
+#include "scanning/varconduit.h"
+#include "store/alldatabase.h"
+#include "store/indexbinding.h"
+
+namespace ondo::bench {
+
+inline std::string MakeRoot(const char* name) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/ondo-bench-" + name + "-XXXXXX";
+  if (mkdtemp(root.data()) == nullptr) return {};
+  return root;
+}
+
+class ScanSurroundings {
+ public:
+  // A fresh root, removed at the end, and the index library of the build
+  // that holds this benchmark. The tree to scan is made below `disk`.
+  ScanSurroundings(const char* name, const std::vector<std::string>& contentExtensions)
+      : ScanSurroundings(MakeRoot(name), BuildLibraryFolder(), contentExtensions) {
+    removeRoot_ = true;
+  }
+  // The disk and data folders below `root` (made when missing), kept at the
+  // end; the index library from `libraryFolder`.
+  ScanSurroundings(const std::string& root, const std::string& libraryFolder,
+                   const std::vector<std::string>& contentExtensions)
+      : root_(root) {
+    namespace fs = std::filesystem;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(variable, root_.c_str(), 1);
+    disk = root_ + "/disk";
+    data = root_ + "/data";
+    fs::create_directories(disk);
+    fs::create_directories(data);
+    std::ofstream(root_ + "/mountinfo") << "22 1 8:1 / " << disk << " rw - ext4 /dev/sda1 rw\n";
+    SetMountTablePath(root_ + "/mountinfo");
+    SetMainThreadId(std::this_thread::get_id());
+    CreateVarConduits();
+    GetScannerVarConduit(true)->SetContentExtensions(&contentExtensions);
+    ProcessIdentity identity = Identity();
+    identity.dataFolder = data;
+    SetIdentity(identity);
+    bound_ = BindIndexLibraryFrom(libraryFolder);
+    if (!bound_) return;
+    TScanningLinks links;
+    links.manager = &ScannerManagerLink();
+    SetScanningLinks(links);
+    SetScannerServices(&ScanningServices());
+    TScannerHooks hooks;
+    hooks.idleTime = [] { return 3600000u; };
+    SetScannerHooks(hooks);
+    database_ = std::make_unique<TAllDatabase>(100, "All", "all", data);
+    WaitForDatabaseLoad(database_.get(), IndexCore());
+    database_->Load();
+  }
+  static std::string BuildLibraryFolder() {
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path().parent_path() / "lib/ondo").string();
+  }
+  ~ScanSurroundings() {
+    std::thread([] {
+      SetScannerThreadId(std::this_thread::get_id());
+      FreeFileScanner();
+      SetScannerThreadId(std::thread::id());
+    }).join();
+    database_.reset();
+    SetScannerServices(nullptr);
+    SetScanningLinks({});
+    SetScannerHooks({});
+    SetMountTablePath("");
+    std::error_code error;
+    if (removeRoot_) std::filesystem::remove_all(root_, error);
+  }
+  ScanSurroundings(const ScanSurroundings&) = delete;
+  ScanSurroundings& operator=(const ScanSurroundings&) = delete;
+
+  bool Bound() const { return bound_; }
+  TAllDatabase& Database() { return *database_; }
+
+  std::string disk;
+  std::string data;
+
+ private:
+  std::string root_;
+  bool removeRoot_ = false;
+  bool bound_ = false;
+  std::unique_ptr<TAllDatabase> database_;
+};
+
+// Runs a scan on a thread that counts as the scanner thread, each step
+// followed by the after-commit check of a scanner-thread pass (so the index
+// commits as the scanner thread has it commit); seconds. `eachStep` runs
+// after every step.
+template <class EachStep>
+double RunFullScan(EachStep eachStep) {
+  double seconds = 0;
+  std::thread worker([&] {
+    SetScannerThreadId(std::this_thread::get_id());
+    SyncVarConduitToScanner();
+    TFileScanner& scanner = CreateFileScanner();
+    const auto start = std::chrono::steady_clock::now();
+    scanner.StartScan();
+    while (scanner.GetState().GetState() != kScanComplete) {
+      bool idle = true;
+      TScannerManager::Instance()->Step(idle);
+      AfterCommitCheck(idle);
+      eachStep();
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SetScannerThreadId(std::thread::id());
+  });
+  worker.join();
+  return seconds;
+}
+inline double RunFullScan() {
+  return RunFullScan([] {});
+}
+
+}  // namespace ondo::bench
