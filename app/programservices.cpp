@@ -11,6 +11,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
@@ -45,6 +46,7 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
+  InstallSavedSearchTabHost();
   InstallUserTabs();
   LoadTabTable(0);
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();

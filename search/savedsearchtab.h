@@ -1,0 +1,49 @@
+#pragma once
+// Saved searches and user tabs: a server search's tab is made from its state
+// (AddUserTab), a server-search tab's settings go back into a state, and the
+// user-tab code reads a saved search's definition through the program's
+// user-tab host.
+#include <string>
+
+#include "search/savedsearch.h"
+#include "store/usertabhost.h"
+
+namespace ondo {
+
+// Where a server part's further texts stand in a tab's server texts
+// (TSavedSearchTabFields::serverTexts, TTabData::ServerTexts); the flags are
+// {SSL, origin kind}.
+inline constexpr int kServerTextCommand = 0;
+inline constexpr int kServerTextOrigin = 1;
+inline constexpr int kServerTextRoot = 2;
+
+// The state as a user tab's definition reads it: the tab name, the server
+// part's structure, server, flags, template and key columns.
+TSavedSearchTabFields SavedSearchTabFields(const TSearchState& state);
+
+// Creates the server-search tab of the state in the desktop window's tab
+// table (AddUserTab with the state's file path). User-interface thread.
+void CreateServerSearchTab(const TSearchState& state);
+
+// Copies location, port, root, command, origin, SSL, origin kind and
+// template from the tab data of a server-search tab into the server part
+// (nothing when the tab has no tab data). Under the tab-table lock.
+void ReadServerSettingsOfTab(const TTabInfo& tab, TXMLServerSearch& server);
+
+// Loads the saved-search file (no tab is created) into `fields`; false when
+// the name is no saved-search name, the file is missing or cannot be read.
+bool ReadSavedSearchTabFields(const std::string& path, TSavedSearchTabFields& fields);
+
+// The program's user-tab host: saved-search definitions come from the files
+// (ReadSavedSearchTabFields); everything else as the headless default. The
+// window's parts derive from it as they come.
+class TSavedSearchTabHost : public TUserTabHost {
+ public:
+  bool ReadSavedSearch(const std::string& path, TSavedSearchTabFields& fields) override;
+};
+
+// Sets a process-wide TSavedSearchTabHost as the user-tab host. Start-up,
+// user-interface thread.
+void InstallSavedSearchTabHost();
+
+}  // namespace ondo
