@@ -8,7 +8,7 @@
 # Checks named in PENDING belong to work not merged yet: they run, and a
 # failure is reported as skipped instead of failing the test.
 set -u
-PENDING=${ONDO_PENDING_CHECKS-"killed-text gzip-one-item"}
+PENDING=${ONDO_PENDING_CHECKS-""}
 
 build=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-installed-XXXXXX")
@@ -101,8 +101,10 @@ for run in 1 2 3; do
   else
     sleep 3
   fi
-  stop_with TERM
-  [ "$status" = 64 ] && pass "run $run: SIGTERM gives the normal exit" || fail "sigterm-exit" "run $run ended with $status"
+  signal=TERM
+  [ $run = 2 ] && signal=HUP
+  stop_with $signal
+  [ "$status" = 64 ] && pass "run $run: SIG$signal gives the normal exit" || fail "sigterm-exit" "run $run ended with $status"
   grep -q '"LastRunClosed"="Ok"' "$userreg" && pass "run $run: marked closed" ||
     fail "sigterm-closed" "LastRunClosed is not Ok after run $run"
   grep -q '^ScanState100_11=' "$data/state.ini" && pass "run $run: scan state saved" ||
