@@ -9,6 +9,7 @@
 
 #include "app/programservices.h"
 #include "core/buildidentity.h"
+#include "core/closerunning.h"
 #include "core/startup.h"
 #include "core/terminationsignals.h"
 #include "core/widgets/messagewidgets.h"
@@ -16,6 +17,7 @@
 #include "core/widgets/reportforms.h"
 #include "core/workerthreads.h"
 #include "scanning/startupthreads.h"
+#include "scanning/textaccess.h"
 #include "store/tabtable.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   ondo::InstallReportForms();
   ondo::InstallQtDisplayInfo();
   ondo::SetStartupServices(std::make_unique<ondo::TProgramServices>());
+  ondo::SetRunningExtractorLookup(ondo::FindRunningCopyExtractor);
   ondo::SetWorkerThreads(ondo::MakeScannerWorkerThreads());
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

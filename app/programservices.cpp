@@ -11,6 +11,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
+#include "scanning/widgets/progressbarlink.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
@@ -23,6 +24,7 @@ namespace ondo {
 // interrupt it while this program is the active application.
 void TProgramServices::BindIndexLibrary() {
   ondo::BindIndexLibrary();
+  InstallIndexListenerSinks();
   UISearchVarConduit().GetUserSearch();
   InstallProgramWindowServices([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
 }
@@ -40,6 +42,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
 void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+
+QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
+
+void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar(); }
 
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 

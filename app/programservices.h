@@ -12,12 +12,16 @@ namespace ondo {
 
 class TProgramServices : public TWidgetStartupServices {
  public:
+  // With the library's listener sinks (errors to the crash reporter).
   void BindIndexLibrary() override;
   // Installed before the scanner thread is resumed.
   void CreateVarConduits() override;
   int IncrementalFileScanInterval() override;
   void IncrementalFileScanTick() override;
   void StartInitialScans() override;
+  // The scanning progress bar, fed by the index library's listener.
+  QWidget* CreateScanningProgressBar(QWidget* window) override;
+  void UpdateScanningProgressBar() override;
   void LoadScannerSettings() override;
   void SaveScannerSettings() override;
   // The tabs' databases (the All database among them) exist before the

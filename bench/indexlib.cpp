@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -25,7 +26,9 @@ constexpr int kLookupCount = 1000000;
 constexpr int kSortCount = 100000;
 constexpr int kCommitEvery = 1000;
 
+// ONDO_BENCH_LIBRARY names another build of the library to compare with.
 std::string LibraryPath() {
+  if (const char* other = std::getenv("ONDO_BENCH_LIBRARY")) return other;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe");
   return (exe.parent_path().parent_path() / "lib/ondo/libondolib.so").string();
 }

@@ -4,7 +4,10 @@
 #include <malloc.h>
 #include <sys/statvfs.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QString>
+#include <QThread>
 #include <QSysInfo>
 #include <cstdio>
 #include <fstream>
@@ -239,57 +242,100 @@ std::string LastSubmittedDescription() {
   return g_lastDescription;
 }
 
-void HandleCrash(const std::string& context, const std::string& message, bool /*outOfResources*/,
-                 bool /*windowsError*/, bool offerUpload) {
-  std::lock_guard<std::recursive_mutex> guard(g_reportMutex);
-  TExceptionContextDisarm disarm;
-  TReportHost& host = ReportHost();
-  bool onUiThread = false;
+namespace {
+
+// Whether the caller runs on the user-interface thread: the one named with
+// the report target, else the Qt application's thread; with neither, the
+// process has no user interface and every thread may show what it must.
+bool OnUserInterfaceThread() {
+  std::thread::id uiThread;
   {
     std::lock_guard<std::mutex> target(g_targetMutex);
-    onUiThread = g_mainWindow != 0 && std::this_thread::get_id() == g_uiThread;
+    uiThread = g_uiThread;
   }
-  try {
-    // The out-of-resources notice belongs to systems with fixed resource
-    // heaps; this one never runs out that way, so every error is reported.
-    const std::string cutMessage = CutFolderPaths(message);
-    const std::string report = CrashReportText(cutMessage);
-    TReportWriter writer(host);
-    writer.Line(kStars);
-    writer.CrashOnly("LogID: " + host.LogId());
-    writer.Line(report);
-    if (host.SearchServerListening()) platform::LogEvent(platform::EventType::Error, report);
+  if (uiThread != std::thread::id()) return std::this_thread::get_id() == uiThread;
+  if (QCoreApplication* app = QCoreApplication::instance()) return app->thread() == QThread::currentThread();
+  return true;
+}
 
-    std::string description = context;
-    bool nonCrash = description.find("(NON CRASH)") != std::string::npos;
-    const bool closing = host.ProgramClosing();
-    if (!description.empty() || closing || host.ServerMode() || !onUiThread) {
-      if (closing && !nonCrash) {
-        description += description.empty() ? "(NON CRASH)" : " (NON CRASH)";
-        nonCrash = true;
-      }
-      writer.Line("Automatically generated description:");
-      writer.Line(description);
-    } else {
-      std::string typed, email = host.UserEmail();
-      if (host.ShowCrashQuery(cutMessage, typed, email)) {
-        host.SetUserEmail(email);
-        g_lastDescription = typed;
-      }
-      writer.Line("User Email: " + host.UserEmail());
-      writer.Line("User description:");
-      writer.Line(g_lastDescription);
-    }
-    writer.Line("---End description");
-    writer.Line(MachineDescription());
-
-    if (offerUpload) {
-      UploadUsageLogIfDue(false, true, !nonCrash);
+// The upload decision after a report, with its consent form and its wait for
+// the upload thread. Off the user-interface thread it is posted there, so no
+// form opens on a worker and the worker never waits for it.
+void OfferUploadAfterReport(bool mayAsk) {
+  auto offer = [mayAsk] {
+    try {
+      UploadUsageLogIfDue(false, true, mayAsk);
       WaitForUploadThread(5000, 250);
+    } catch (...) {
+      WriteUsageLineQuietly(ReportHost(), "!!! ERROR DUMPING EXCEPTION INFO !!!");
     }
-  } catch (...) {
-    WriteUsageLineQuietly(host, "!!! ERROR DUMPING EXCEPTION INFO !!!");
+  };
+  QCoreApplication* app = QCoreApplication::instance();
+  if (OnUserInterfaceThread() || !app) {
+    offer();
+  } else {
+    QMetaObject::invokeMethod(app, offer, Qt::QueuedConnection);
   }
+}
+
+}  // namespace
+
+void HandleCrash(const std::string& context, const std::string& message, bool /*outOfResources*/,
+                 bool /*windowsError*/, bool offerUpload) {
+  bool nonCrash = context.find("(NON CRASH)") != std::string::npos;
+  bool written = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(g_reportMutex);
+    TExceptionContextDisarm disarm;
+    TReportHost& host = ReportHost();
+    bool withMainWindow = false;
+    {
+      std::lock_guard<std::mutex> target(g_targetMutex);
+      withMainWindow = g_mainWindow != 0;
+    }
+    // The crash query form opens only on the user-interface thread of a
+    // known main window; a report written anywhere else describes itself.
+    const bool mayShowForm = withMainWindow && OnUserInterfaceThread();
+    try {
+      // The out-of-resources notice belongs to systems with fixed resource
+      // heaps; this one never runs out that way, so every error is reported.
+      const std::string cutMessage = CutFolderPaths(message);
+      const std::string report = CrashReportText(cutMessage);
+      TReportWriter writer(host);
+      writer.Line(kStars);
+      writer.CrashOnly("LogID: " + host.LogId());
+      writer.Line(report);
+      if (host.SearchServerListening()) platform::LogEvent(platform::EventType::Error, report);
+
+      std::string description = context;
+      const bool closing = host.ProgramClosing();
+      if (!description.empty() || closing || host.ServerMode() || !mayShowForm) {
+        if (closing && !nonCrash) {
+          description += description.empty() ? "(NON CRASH)" : " (NON CRASH)";
+          nonCrash = true;
+        }
+        writer.Line("Automatically generated description:");
+        writer.Line(description);
+      } else {
+        std::string typed, email = host.UserEmail();
+        if (host.ShowCrashQuery(cutMessage, typed, email)) {
+          host.SetUserEmail(email);
+          g_lastDescription = typed;
+        }
+        writer.Line("User Email: " + host.UserEmail());
+        writer.Line("User description:");
+        writer.Line(g_lastDescription);
+      }
+      writer.Line("---End description");
+      writer.Line(MachineDescription());
+      written = true;
+    } catch (...) {
+      WriteUsageLineQuietly(host, "!!! ERROR DUMPING EXCEPTION INFO !!!");
+    }
+  }
+  // Outside the report lock: the decision may show its form and waits up to
+  // 5 s for the upload, and other reports need not wait for either.
+  if (written && offerUpload) OfferUploadAfterReport(!nonCrash);
 }
 
 void ReportError(const std::string& context, const std::string& message, bool outOfResources, bool windowsError,

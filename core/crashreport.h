@@ -7,6 +7,13 @@
 // on the user-interface thread. Before a main window is known, a report from
 // another thread is written on that thread, without asking the user.
 //
+// Every form of a report runs on the user-interface thread: the crash query
+// form only there and only with a main window known; the upload decision that
+// may follow a report (with its consent form and its wait of up to 5 s for
+// the upload) runs there too, posted to the Qt application when the report
+// was written on another thread, so a worker never waits for a form. The
+// decision runs after the report lock is released.
+//
 // A report is a block in "crash.log" in the data folder (the first report of
 // a run creates the file anew, later ones append) and in "usage.log": version
 // and date, module bases, the message with folder paths cut to file names,

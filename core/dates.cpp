@@ -163,6 +163,18 @@ struct NumberReader {
   void SkipSeparator() {
     if (pos < text.size() && (text[pos] == ' ' || text[pos] == '-' || text[pos] == '/' || text[pos] == ':')) ++pos;
   }
+  // The "T" between an ISO 8601 date and its time.
+  void SkipTimeMark() {
+    if (pos + 1 < text.size() && (text[pos] == 'T' || text[pos] == 't') && IsAsciiDigit(text[pos + 1])) ++pos;
+  }
+  // An ISO 8601 fraction of a second (".5", ".045") as milliseconds.
+  bool Fraction(int& milliseconds) {
+    if (pos + 1 >= text.size() || text[pos] != '.' || !IsAsciiDigit(text[pos + 1])) return false;
+    ++pos;
+    milliseconds = 0;
+    for (int scale = 100; AtDigit(); ++pos, scale /= 10) milliseconds += (text[pos] - '0') * scale;
+    return true;
+  }
   // 0 none, 1 AM, 2 PM.
   int Mark() {
     const std::string_view rest = text.substr(pos);
@@ -257,6 +269,7 @@ bool ParseNumericDateTime(std::string_view text, TDateTime& value) {
   r.SkipSeparator();
   if (!r.Number(day)) return false;
   r.SkipSeparator();
+  r.SkipTimeMark();
   int mark = 0;
   if (r.Number(hour)) {
     r.SkipSeparator();
@@ -264,9 +277,10 @@ bool ParseNumericDateTime(std::string_view text, TDateTime& value) {
     r.SkipSeparator();
     mark = r.Mark();
     if (mark == 0 && r.Number(second)) {
+      const bool fraction = r.Fraction(ms);
       r.SkipSeparator();
       mark = r.Mark();
-      if (mark == 0 && r.Number(ms)) {
+      if (!fraction && mark == 0 && r.Number(ms)) {
         r.SkipSeparator();
         mark = r.Mark();
       }

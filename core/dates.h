@@ -53,7 +53,9 @@ TDateTime UnixTimeToLocalDateTime(std::int64_t unixSeconds);
 
 // Reads "year month day [hour minute [second [millisecond]] [AM|PM]]", the
 // numbers as runs of digits, each optionally followed by one separator (space,
-// "-", "/" or ":"). "12 AM" is midnight and "12 PM" noon. False when year,
+// "-", "/" or ":"). The ISO 8601 forms are read too: a "T" between date and
+// time, and the milliseconds as a fraction after "." ("14:07:09.5" is 500
+// ms). "12 AM" is midnight and "12 PM" noon. False when year,
 // month or day is missing, an hour has no minute, or a part is out of range.
 bool ParseNumericDateTime(std::string_view text, TDateTime& value);
 

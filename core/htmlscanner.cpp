@@ -231,7 +231,8 @@ bool DecimalCodePoint(std::string_view digits, char32_t& codePoint) {
     if (value > 0x10FFFF) return false;
   }
   if (!IsEncodableCodePoint(value)) return false;
-  codePoint = static_cast<char32_t>(value);
+  // A NUL would cut the text wherever it is handled as a C string.
+  codePoint = value == 0 ? char32_t{0xFFFD} : static_cast<char32_t>(value);
   return true;
 }
 

@@ -93,7 +93,7 @@ std::string EscapeXmlText(std::string_view text);
 std::string DecodeNumericEntities(std::string_view text);
 
 // The code point a run of decimal digits names; false when it names none (too
-// large, or a surrogate).
+// large, or a surrogate). Zero names U+FFFD, the replacement character.
 bool DecimalCodePoint(std::string_view digits, char32_t& codePoint);
 
 // Form encoding: ASCII letters and digits stay, a space becomes "+", every

@@ -1,5 +1,6 @@
 #include "core/logupload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -157,9 +158,11 @@ void TSendLogThread::Execute() {
     std::string current;
     const bool exists = ReadWholeFile(path, current);
     if (remote != -1 && std::llabs(remote - sent) <= 4) {
-      // Confirmed: what was sent leaves the file; lines queued since stay.
-      if (exists && current.compare(0, pendingText_.size(), pendingText_) == 0) {
-        const std::string rest = current.substr(pendingText_.size());
+      // Confirmed: what was sent leaves the file; the part cut off before
+      // sending and lines queued since stay for the next upload.
+      const std::size_t confirmed = std::min(text.size(), pendingText_.size());
+      if (exists && current.compare(0, confirmed, pendingText_, 0, confirmed) == 0) {
+        const std::string rest = current.substr(confirmed);
         if (rest.empty()) RemoveFile(path);
         else ReplaceFileText(path, rest);
       }

@@ -1,6 +1,7 @@
 #include "core/memini.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/folding.h"
 #include "core/utf8.h"
@@ -108,9 +109,17 @@ std::optional<std::string> TMemIniFile::Value(std::string_view section, std::str
   return std::nullopt;
 }
 
+bool StorableIniKey(std::string_view key) {
+  if (key.empty() || IsBlank(key.front()) || IsBlank(key.back())) return false;
+  if (key.front() == ';' || key.front() == '[') return false;
+  return key.find_first_of("=\r\n") == std::string_view::npos;
+}
+
 void TMemIniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-  std::string name = OneLine(TrimBlanks(key));
-  if (name.empty()) return;
+  if (!StorableIniKey(key)) {
+    throw std::invalid_argument("The setting name \"" + OneLine(key) + "\" cannot be stored in an ini file.");
+  }
+  std::string name(key);
   Section* s = Find(section);
   if (!s) s = &sections_.emplace_back(Section{OneLine(TrimBlanks(section)), {}});
   for (auto& entry : s->entries) {

@@ -17,8 +17,11 @@
 //   - CR LF and LF line ends are read alike; a UTF-8 byte-order mark is
 //     skipped. Text is written with LF line ends: "[name]", its entries, and
 //     one empty line after each section.
-//   - A line break inside a name or value written by the program would start
-//     a new line in the file, so it is stored as a blank.
+//   - A line break inside a value written by the program would start a new
+//     line in the file, so it is stored as a blank.
+//   - A key name that would not read back as written (empty, with a blank at
+//     either end, beginning with ";" or "[", or holding "=" or a line break)
+//     is refused: SetValue raises std::invalid_argument and changes nothing.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -45,6 +48,7 @@ class TMemIniFile {
   std::string Text() const;
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  // Raises std::invalid_argument for a key that StorableIniKey refuses.
   void SetValue(std::string_view section, std::string_view key, std::string_view value);
   bool SectionExists(std::string_view section) const;
   void EraseSection(std::string_view section);
@@ -66,6 +70,9 @@ class TMemIniFile {
 
   std::vector<Section> sections_;
 };
+
+// Whether a key name reads back from the file as it is written.
+bool StorableIniKey(std::string_view key);
 
 // Whether two section or key names are the same name.
 bool SameIniName(std::string_view a, std::string_view b);

@@ -8,6 +8,8 @@ namespace ondo {
 namespace {
 
 std::uint32_t g_lapMark = 0;
+std::uint32_t g_startMark = 0;
+bool g_startupComplete = false;
 
 void Write(const std::string& line) { WriteLogLine(line, true); }
 
@@ -53,6 +55,20 @@ void AddHighlightTime(int milliseconds) {
 }
 
 void SetLapMark(std::uint32_t tick) { g_lapMark = tick; }
+
+void MarkStartupStart() {
+  g_startMark = CurrentUsageLogContext().tickCount();
+  g_lapMark = g_startMark;
+  g_startupComplete = false;
+}
+
+void CompleteStartupMetrics() {
+  if (g_startupComplete) return;
+  g_startupComplete = true;
+  TStartupMetrics& m = StartupMetrics();
+  TakeLapTime(m.phases[kPhaseAfterWindow]);
+  m.startupTime = static_cast<int>(CurrentUsageLogContext().tickCount() - g_startMark);
+}
 
 void TakeLapTime(int& milliseconds) {
   const std::uint32_t now = CurrentUsageLogContext().tickCount();

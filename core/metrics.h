@@ -11,6 +11,12 @@
 namespace ondo {
 
 inline constexpr int kStartupPhaseCount = 12;
+// The phases, in the order of their lines.
+enum TStartupPhase : int {
+  kPhaseBeforeWindow, kPhaseInterface, kPhaseSearchObjects, kPhaseFileViewers, kPhaseMessageHandlers,
+  kPhaseControls, kPhaseScanners, kPhaseTabs, kPhaseHeaderColumns, kPhaseLogFiles, kPhaseTempFiles,
+  kPhaseAfterWindow,
+};
 
 struct TStartupMetrics {
   int startupTime = 0;                             // ms, process start to the end of the first pass
@@ -38,6 +44,13 @@ void AddHighlightTime(int milliseconds);
 // the tick clock of the usage log.
 void SetLapMark(std::uint32_t tick);
 void TakeLapTime(int& milliseconds);
+
+// The start-up marks the process start on the lap clock: the first lap and
+// the start-up time count from here.
+void MarkStartupStart();
+// At the end of the first completed main-loop pass: the start-up time (since
+// MarkStartupStart) and the last phase ("After window"). Later calls do nothing.
+void CompleteStartupMetrics();
 
 // The metrics block, written to "usage.log" also outside a usage session.
 void WriteMetrics();

@@ -32,7 +32,12 @@ KeptValues& Kept() {
   return kept;
 }
 
-std::string KeptName(const std::string& name) { return LowerCaseText(name); }
+// A kept value belongs to one machine root and one product key: a run that
+// switches either (another base name, another installation) does not see it.
+std::string KeptName(const std::string& name) {
+  return platform::RegistryHivePath(platform::HKEY_LOCAL_MACHINE) + "\n" + ProductKeyPath() + "\n" +
+         LowerCaseText(name);
+}
 
 // Opens the product key of `root` for reading; false when it is missing.
 bool OpenForReading(TRegistry& reg, RegRoot root, const std::string& keyPath) {

@@ -18,10 +18,9 @@ std::vector<platform::HWND>& Recipients() {
 }  // namespace
 
 std::uint32_t QueuedEventMessage() {
-  // Registered on first use rather than while the program loads, so that the
-  // message table's folder is known by then.
-  static const std::uint32_t message = platform::RegisterWindowMessage(kQueuedEventMessageName);
-  return message;
+  // Asked at each use (the message layer keeps the table's numbers), so the
+  // number always comes from the table of the current message folder.
+  return platform::RegisterWindowMessage(kQueuedEventMessageName);
 }
 
 void RegisterQueuedEventWindow(platform::HWND window) {

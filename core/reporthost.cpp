@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/processstate.h"
 #include "core/productregistry.h"
+#include "core/startupservices.h"
 #include "core/usagelog.h"
 #include "platform/folders.h"
 
@@ -74,6 +75,8 @@ bool TReportHost::BetaBuild() { return ondo::BetaBuild(); }
 bool TReportHost::ServerMode() { return CurrentMessageContext().serverModeSetting(); }
 
 bool TReportHost::SearchServerListening() { return CurrentMessageContext().searchServerListening(); }
+
+bool TReportHost::ProgramClosing() { return ondo::ProgramClosing(); }
 
 bool TReportHost::IsDialUpConnection() { return ondo::IsDialUpConnection(); }
 

@@ -39,8 +39,9 @@ class TReportHost {
   virtual bool BetaBuild();
   virtual bool ServerMode();
   virtual bool SearchServerListening();
-  // The main window's host tells; the default knows no closing.
-  virtual bool ProgramClosing() { return false; }
+  // Whether the main window has begun to close (ProgramClosing of the
+  // start-up services).
+  virtual bool ProgramClosing();
   virtual bool IsDialUpConnection();
   // The local date and time as a day number (days since 30 December 1899).
   virtual double Now();

@@ -3,7 +3,9 @@
 // made and held in memory (see core/memini.h for the dialect); every
 // operation checks that it runs on the thread that made the object (a call
 // from another thread raises AssertionFailure naming "SafeIni" and changes
-// nothing); every write is saved at once unless UpdatesSuspended is set.
+// nothing); every write is saved at once unless UpdatesSuspended is set. A
+// write under a key name that would not read back (StorableIniKey) raises
+// std::invalid_argument and changes nothing.
 //
 // Saving replaces the file whole and atomically (temp file in the same
 // folder, fsync, rename), so a crash leaves the old or the new file, never a

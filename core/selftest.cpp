@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/crashreport.h"
 #include "core/usagelog.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
@@ -20,7 +21,7 @@ SelfTestContext WithStandIns(SelfTestContext c) {
   if (!c.stampNow) c.stampNow = [] { return FormatDateTime("yyyymmddhhnnss", CurrentUsageLogContext().now()); };
   if (!c.reportFailure) {
     c.reportFailure = [](const std::string& title, const std::exception& error) {
-      platform::LogEvent(platform::EventType::Error, title + ": " + error.what());
+      ReportException(title, &error, false);
     };
   }
   return c;

@@ -22,7 +22,8 @@ struct SelfTestContext {
   std::function<std::string()> dataFolder;
   std::function<std::string()> versionText;
   std::function<std::string()> stampNow;  // "yyyymmddhhnnss" of the current time
-  // Reports a failure to the crash handler without ending the program.
+  // Reports a failure without ending the program; by default to the crash
+  // handler (ReportException, no upload offered).
   std::function<void(const std::string& title, const std::exception& error)> reportFailure;
 };
 

@@ -23,8 +23,6 @@ struct InstanceState {
   std::optional<std::string> closingName;
   platform::NamedMutex running;
   platform::NamedMutex closing;
-  std::uint32_t activateMessage = 0;
-  std::uint32_t deskbandMessage = 0;
   TInstanceClock clock;
 };
 
@@ -74,11 +72,6 @@ bool MutexPairExists(const std::string& name, const char* legacyName) {
   return Edition() != kEditionPortal && MutexExists(legacyName);
 }
 
-std::uint32_t CachedMessage(std::uint32_t& cache, const char* name) {
-  if (cache == 0) cache = platform::RegisterWindowMessage(name);
-  return cache;
-}
-
 }  // namespace
 
 std::uint32_t MonotonicMs() {
@@ -123,8 +116,10 @@ bool WaitForClosingInstance(int limitMs) {
   return ClosingInstanceExists();
 }
 
-std::uint32_t WM_ONDO_ACTIVATE() { return CachedMessage(State().activateMessage, "WM_ONDO_ACTIVATE"); }
-std::uint32_t WM_ONDO_DESKBAND() { return CachedMessage(State().deskbandMessage, "WM_ONDO_DESKBAND"); }
+// The message layer keeps each table's numbers; asking it every time follows
+// a change of the per-user table (another runtime folder).
+std::uint32_t WM_ONDO_ACTIVATE() { return platform::RegisterWindowMessage("WM_ONDO_ACTIVATE"); }
+std::uint32_t WM_ONDO_DESKBAND() { return platform::RegisterWindowMessage("WM_ONDO_DESKBAND"); }
 
 void WriteWindowHandleValue(const std::string& name, platform::HWND hwnd) {
   WriteProductRegString(name, hwnd == 0 ? "0" : std::to_string(hwnd), true);

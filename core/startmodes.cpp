@@ -51,6 +51,16 @@ void SetStartupMode(const std::string& argument1, const std::string& argument2) 
 }
 
 int StartMode() { return g_startMode; }
+
+bool UsableBaseName(const std::string& baseName) {
+  return !baseName.empty() && baseName != "." && baseName != ".." && baseName.find('/') == std::string::npos;
+}
+
+std::string UnusableBaseNameText(const std::string& baseName) {
+  return "The base name \"" + baseName +
+         "\" cannot be used. It names the data folder, so it must not be empty, \".\" or \"..\" and must not "
+         "contain \"/\".";
+}
 void SetStartModeValue(int mode) { g_startMode = mode; }
 
 bool UninstallSwitchGiven() { return Lower(Argument(1)) == "-uninstall"; }

@@ -35,6 +35,13 @@ void SetStartupMode(const std::string& argument1, const std::string& argument2);
 int StartMode();
 void SetStartModeValue(int mode);
 
+// Whether a base name can key the data folder, the registry and the mutexes:
+// not empty, not "." or "..", and without "/" (it names one folder below the
+// data root, never one elsewhere).
+bool UsableBaseName(const std::string& baseName);
+// The text of the box shown when "basename" is given an unusable one.
+std::string UnusableBaseNameText(const std::string& baseName);
+
 // Argument 1 lower-cased is "-uninstall".
 bool UninstallSwitchGiven();
 // Argument 1 lower-cased is "-adminmode".

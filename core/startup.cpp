@@ -10,6 +10,7 @@
 
 #include "core/adminini.h"
 #include "core/buildidentity.h"
+#include "core/charsetmap.h"
 #include "core/closerunning.h"
 #include "core/crashcapture.h"
 #include "core/datafolder.h"
@@ -17,6 +18,7 @@
 #include "core/exitcodes.h"
 #include "core/graphicsmodule.h"
 #include "core/messages.h"
+#include "core/memorytracker.h"
 #include "core/metrics.h"
 #include "core/options.h"
 #include "core/processstate.h"
@@ -94,6 +96,7 @@ void OpenSettings(const std::string& programFolder) {
   context.dataFolder = [] { return Identity().dataFolder; };
   context.portalFeaturesOn = [] { return StartValues().portalFeaturesOn; };
   SetUsageLogContext(context);
+  InstallUsageLog();
   SetSelfTestContext({[] { return Identity().dataFolder; }, VersionText, {}, {}});
   std::string logId;
   try {
@@ -184,6 +187,8 @@ void NormalRun(std::unique_ptr<TMainWindowBase>& mainWindow) {
       SetSplashWindow(nullptr);
       return;
     }
+    if (StateIni()->ReadBool("General", "DetectMemoryLeaks", false))
+      InstallMemoryTracker(JoinPath(Identity().dataFolder, "ondomemory.log"));
     const bool restart = mainWindow->RestartRequested();
     mainWindow->ReloadSearchesTrees();
     if (!restart && (mainWindow->EmailMode() || StartValues().fileOpenMode)) {
@@ -206,13 +211,14 @@ int MainRoutine(const std::vector<std::string>& arguments) {
   TStartValues& values = StartValues();
   SetCommandLine(arguments);
   SetStartupMode(Argument(1), Argument(2));
+  if (!UsableBaseName(BaseName())) FailWith(UnusableBaseNameText(BaseName()), kExitException);
   SetTempFolderBaseName(BaseName());
   LoadGraphics();
   values.uninstallEntryName = ReplaceProductWord("Ondo");
   services.ApplyEditionFileNames();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   values.startTimeMs = MonotonicMs();
-  SetLapMark(values.startTimeMs);
+  MarkStartupStart();
   if (Edition() != kEditionPortal && RunningAsInstaller()) services.MigrateLegacyRegistry();
   values.firstRunAfterInstall = ReadProductRegInteger("FirstRunAfterInstall", 0, true) != 0;
   if (!CoderBuild() && !InstallerOrUninstall() && !UninstallEntryExists(values.uninstallEntryName)) {
@@ -236,6 +242,7 @@ int MainRoutine(const std::vector<std::string>& arguments) {
     }
   }
   const std::string programFolder = platform::ProgramFolder();
+  LoadCharsetMap();
   if (Edition() != kEditionPortal && RunningAsInstaller()) services.MigrateLegacyDataFolder();
   OpenSettings(programFolder);
   ReadStartSettings();

@@ -85,6 +85,11 @@ class TStartupServices {
   virtual void SaveScannerSettings() {}
   // Once the window is up: the scans that start with the program.
   virtual void StartInitialScans() {}
+  // The scanning progress bar of the main window: made (owned by `window`)
+  // while the window is made, or null for none; refreshed at the end of every
+  // pass of the main loop.
+  virtual QWidget* CreateScanningProgressBar(QWidget* /*window*/) { return nullptr; }
+  virtual void UpdateScanningProgressBar() {}
   // The index library: binds it or ends the process with exit code 11.
   virtual void BindIndexLibrary() {}
 };

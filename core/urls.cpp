@@ -41,19 +41,35 @@ bool NormalizeUrl(std::string& url, std::string_view defaultHost, int defaultPor
     text.erase(0, mark + 3);
   }
   const std::size_t slash = text.find('/');
-  host = text.substr(0, slash);
+  std::string authority = text.substr(0, slash);
   path = slash == std::string::npos ? std::string() : text.substr(slash);
-  port = 0;
-  if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
-    port = PortNumber(std::string_view(host).substr(colon + 1));
-    host.erase(colon);
+  // User-info ("name:password@") stays in the URL but is no part of the host.
+  std::string userInfo;
+  if (const std::size_t at = authority.rfind('@'); at != std::string::npos) {
+    userInfo = authority.substr(0, at + 1);
+    authority.erase(0, at + 1);
   }
+  std::string_view portText;
+  const std::size_t close =
+      !authority.empty() && authority.front() == '[' ? authority.find(']') : std::string::npos;
+  if (close != std::string::npos) {
+    // An IPv6 literal: its colons are no port mark.
+    host = authority.substr(1, close - 1);
+    if (close + 1 < authority.size() && authority[close + 1] == ':')
+      portText = std::string_view(authority).substr(close + 2);
+  } else {
+    const std::size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) portText = std::string_view(authority).substr(colon + 1);
+  }
+  port = PortNumber(portText);
   if (host.empty()) host = defaultHost;
   if (port == 0) port = secure ? 443 : defaultPort;
   if (port == 443) secure = true;
   if (secure) scheme = "https";
   if (path.empty()) path = defaultPath;
-  url = scheme + "://" + host + ":" + std::to_string(port) + path;
+  const std::string hostText = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  url = scheme + "://" + userInfo + hostText + ":" + std::to_string(port) + path;
   return true;
 }
 

@@ -16,11 +16,39 @@ Core::~Core() {
   databases_.clear();
 }
 
+// Every open transaction is committed. The work a commit leaves (copying a
+// long log into its file, merging the segments of the full-text index it
+// wrote) is done in slices of its own: a call that finds such work answers
+// not done, and each next call (after its own commit) does one slice of it.
+// A checkpoint slice runs without the access lock.
 HRESULT Core::CommitStep(bool* done) {
   if (!done) return E_POINTER;
+  ComPtr<Database> checkpoint;
+  {
+    LockGuard guard(*state_);
+    // One merge call tells whether the commit left anything to merge.
+    for (auto& [id, database] : databases_) {
+      if (database->CommitOpen()) database->MergeAfterCommitStep(true);
+    }
+    if (sliceAsked_) {
+      sliceAsked_ = false;
+      for (auto& [id, database] : databases_) {
+        if (!database->CheckpointDue()) continue;
+        checkpoint = database;
+        break;
+      }
+      for (auto& [id, database] : databases_) {
+        if (checkpoint || !database->MergeDue()) continue;
+        database->MergeAfterCommitStep(false);
+        break;
+      }
+    }
+  }
+  if (checkpoint) checkpoint->CheckpointUnlocked();
   LockGuard guard(*state_);
-  for (auto& [id, database] : databases_) database->CommitOpen();
   *done = true;
+  for (auto& [id, database] : databases_) *done = *done && !database->CheckpointDue() && !database->MergeDue();
+  sliceAsked_ = !*done;
   return S_OK;
 }
 

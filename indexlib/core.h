@@ -29,6 +29,7 @@ class Core : public platform::ComObject<IOndo> {
  private:
   CoreStatePtr state_;
   std::map<int32_t, platform::ComPtr<Database>> databases_;
+  bool sliceAsked_ = false;  // a commit answered not done: work it left is due
 };
 
 }  // namespace ondo::indexlib

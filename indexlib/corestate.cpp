@@ -2,6 +2,9 @@
 
 namespace ondo::indexlib {
 
+// Threads get the lock in the order they asked for it: a thread that gives
+// it back and asks again at once (a writer between two slices) waits behind
+// the others.
 void AccessLock::Lock() {
   const std::thread::id self = std::this_thread::get_id();
   std::unique_lock<std::mutex> guard(mutex_);
@@ -9,7 +12,8 @@ void AccessLock::Lock() {
     ++depth_;
     return;
   }
-  freed_.wait(guard, [this] { return depth_ == 0; });
+  const uint64_t ticket = nextTicket_++;
+  freed_.wait(guard, [&] { return depth_ == 0 && serving_ == ticket; });
   owner_ = self;
   depth_ = 1;
 }
@@ -19,8 +23,9 @@ bool AccessLock::Unlock() {
   if (depth_ == 0 || owner_ != std::this_thread::get_id()) return false;
   if (--depth_ == 0) {
     owner_ = std::thread::id();
+    ++serving_;
     guard.unlock();
-    freed_.notify_one();
+    freed_.notify_all();
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // What every object of one core shares: the access lock and the event
 // listener.
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -29,7 +30,7 @@ HRESULT Put(T* out, const T& value) {
 }
 
 // A lock that the thread holding it may take again; each Lock is paired
-// with one Unlock.
+// with one Unlock. Waiting threads get it first come, first served.
 class AccessLock {
  public:
   void Lock();
@@ -41,6 +42,8 @@ class AccessLock {
   std::condition_variable freed_;
   std::thread::id owner_;
   int depth_ = 0;
+  uint64_t nextTicket_ = 0;  // the turn the next asking thread gets
+  uint64_t serving_ = 0;     // the turn that may take the lock
 };
 
 class CoreState {

@@ -23,22 +23,30 @@ constexpr int32_t kAutoCommitChanges = 5000;
 // items instead of merging the lists of every word it begins (from three
 // characters on, the words it begins are few enough to merge). It makes the
 // file larger (about 1.4 times) and adding slower, less so since segments
-// are merged while adding only once kAutoMergeSegments of them (not the
-// engine's four) have gathered; the merge slices do the rest when idle.
+// are merged only once kAutoMergeSegments of them (not the engine's four)
+// have gathered. The engine merges nothing inside a commit (its automatic
+// merges, and its crisis merges of a whole level, would make that commit as
+// long as the merge): after a commit, CommitStep asks for merge slices until
+// no level holds that many segments.
 // Files made without it are still read as they are: their prefix searches
 // give the same items, only more slowly, until an erase makes them anew.
 constexpr char kPrefixIndexes[] = "1 2";
 constexpr int kAutoMergeSegments = 8;
-// A merge slice stops after this long.
-constexpr auto kSliceBudget = std::chrono::milliseconds(50);
-// Pages of the full-text index one merge call may write.
-constexpr int kMergePages = 64;
-// Pages the write-ahead log gathers before a commit copies them into the
-// file. Above the engine's 1000, so that the pages a walk rewrites at every
-// commit (the full-text index's newest segments, the tables' inner pages)
-// are copied once per many commits rather than at each; FlushStep still
-// checkpoints whatever is there.
-constexpr int kAutoCheckpointPages = 8192;
+constexpr int kCrisisSegments = 200;
+// A merge slice stops after this long; each merge call in it writes at most
+// kMergePages pages of the full-text index, so that one call stays far
+// below the slice's time.
+constexpr auto kSliceBudget = std::chrono::milliseconds(40);
+constexpr int kMergePages = 16;
+// The write-ahead log is never copied into the file inside a commit (the
+// engine's own checkpoint would make that commit as long as the copy):
+// once it holds this many pages not yet copied, CommitStep asks for one
+// more slice, which copies them (a passive checkpoint, which never waits).
+constexpr int kCheckpointPages = 500;
+// The full-text index's own check runs once a load, as a slice after a
+// merge (without the access lock); it gives up (without a verdict) after
+// this long.
+constexpr auto kCheckBudget = std::chrono::seconds(60);
 
 // Item states in the items table.
 constexpr int kItemLive = 0;
@@ -115,6 +123,25 @@ Database::Database(CoreStatePtr core, int32_t id, std::string caption, std::stri
       name_(std::move(name)),
       folder_(std::move(folder)),
       path_(platform::JoinPath(folder_, DatabaseFileName(id))) {}
+
+namespace {
+
+// Tells the database how many pages its write-ahead log holds after each
+// commit.
+int CountLogPages(void* context, sqlite3*, const char*, int pages) {
+  static_cast<Database*>(context)->NoteLogPages(pages);
+  return SQLITE_OK;
+}
+
+// How many virtual-machine steps run between two looks at a deadline.
+constexpr int kStepsPerDeadlineCheck = 10000;
+
+// Stops a statement once its deadline has passed.
+int PastDeadline(void* context) {
+  return std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(context) ? 1 : 0;
+}
+
+}  // namespace
 
 Database::~Database() {
   LockGuard guard(*core_);
@@ -232,20 +259,58 @@ void Database::OpenFile(bool* reset) {
     ConfigureConnection();
     tables = 0;
   }
-  if (tables == 0) CreateTables();
+  // A file made afresh (none was there, or it was empty) holds none of the
+  // items that the program's own files may still name: that is a reset.
+  if (tables == 0) {
+    CreateTables();
+    *reset = true;
+  }
   loadedSignature_ = signature;
   schemaEdited_ = false;
   BuildSql();
+  DropInterruptedItems();
   ReadCounters();
+  open_.clear();
+  filled_.clear();
+  logPages_ = copiedPages_ = 0;
+  checkDue_ = !*reset;
   for (int32_t field : lookupFields_) MakeLookupIndex(field);
   ++generation_;
+}
+
+// Items whose text had not ended when the file was last closed (a kill, a
+// crash, a close in the middle of a document) are dropped: their words
+// never reached the full-text index, and with the item gone the next scan
+// of their source finds them missing and adds them again, text and all.
+void Database::DropInterruptedItems() {
+  int64_t open = 0;
+  {
+    Statement& q = Sql("SELECT count(*) FROM items WHERE state = " + std::to_string(kItemOpen));
+    StatementScope scope(q);
+    q.Step();
+    open = q.Int(0);
+  }
+  if (open == 0) return;
+  connection_->Exec("BEGIN IMMEDIATE");
+  try {
+    connection_->Exec("DELETE FROM bigvalues WHERE item IN (SELECT num FROM items WHERE state = " +
+                      std::to_string(kItemOpen) + ")");
+    connection_->Exec(clearColumnsSql_ + " WHERE state = " + std::to_string(kItemOpen));
+    connection_->Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  core_->Log("Index " + std::to_string(id_) + ": " + std::to_string(open) +
+             " item(s) whose text did not end were dropped, to be indexed again");
 }
 
 void Database::ConfigureConnection() {
   sqlite3_busy_timeout(connection_->Handle(), 1000);
   connection_->Exec("PRAGMA journal_mode=WAL");
   connection_->Exec("PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384");
-  connection_->Exec("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages));
+  connection_->Exec("PRAGMA wal_autocheckpoint=0");
+  sqlite3_wal_hook(connection_->Handle(), &CountLogPages, this);
   RegisterTokenizer(connection_->Handle());
 }
 
@@ -264,7 +329,9 @@ void Database::CreateTables() {
         "WITHOUT ROWID");
     connection_->Exec("CREATE VIRTUAL TABLE fts USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
                       kTokenizerName + "', columnsize=0, prefix='" + kPrefixIndexes + "')");
-    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', " + std::to_string(kAutoMergeSegments) + ")");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 0)");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('usermerge', " + std::to_string(kAutoMergeSegments) + ")");
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('crisismerge', " + std::to_string(kCrisisSegments) + ")");
     Statement insert(*connection_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     insert.Bind(1, schema_.Signature()).Run();
     connection_->Exec("COMMIT");
@@ -274,17 +341,27 @@ void Database::CreateTables() {
   }
 }
 
+// The file goes first: a kill part way leaves no file (which the next open
+// makes afresh, announcing a reset; the engine drops a log found without its
+// file) rather than a file without the log that completes it.
 void Database::RemoveFiles() {
+  std::error_code error;
+  std::filesystem::remove(path_, error);
+  if (error) throw std::runtime_error("could not remove " + path_ + ": " + error.message());
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     std::error_code ignored;
     std::filesystem::remove(path_ + suffix, ignored);
   }
-  std::error_code error;
-  std::filesystem::remove(path_, error);
-  if (error) throw std::runtime_error("could not remove " + path_ + ": " + error.message());
 }
 
 void Database::CloseFile() {
+  {
+    // A slice still working on the side connection (on another thread)
+    // closes it itself when it ends; nobody waits for it here.
+    std::unique_lock<std::mutex> own(checkpointMutex_, std::try_to_lock);
+    if (own) checkpointer_.reset();
+    else sideStale_ = true;
+  }
   insertItem_ = insertFullText_ = nullptr;
   statements_.clear();
   connection_.reset();
@@ -299,10 +376,9 @@ void Database::BuildSql() {
                    ") VALUES(?1, ?2" + std::string(fields ? ", " : "") + ParameterList(3, fields) + ")";
   insertFullTextSql_ =
       "INSERT INTO fts(rowid, " + ColumnList("c", columns) + ") VALUES(?1, " + ParameterList(2, columns) + ")";
-  selectFullTextSql_ = "SELECT " + ColumnList("c", columns) + " FROM fts WHERE rowid = ?1";
-  clearItemSql_ = "UPDATE items SET state = " + std::to_string(kItemDeleted);
-  for (int32_t f = 0; f < fields; ++f) clearItemSql_ += ", " + RowColumn(f) + " = NULL";
-  clearItemSql_ += " WHERE num = ?1";
+  clearColumnsSql_ = "UPDATE items SET state = " + std::to_string(kItemDeleted);
+  for (int32_t f = 0; f < fields; ++f) clearColumnsSql_ += ", " + RowColumn(f) + " = NULL";
+  clearItemSql_ = clearColumnsSql_ + " WHERE num = ?1";
 }
 
 void Database::ReadCounters() {
@@ -314,9 +390,6 @@ void Database::ReadCounters() {
     live_ = static_cast<int32_t>(q.Int(1));
   }
   lastAdded_ = next_ - 1;
-  // Items a crash left open keep the words that reached the index.
-  Sql("UPDATE items SET state = 0 WHERE state = 2").Run();
-  open_.clear();
   sortKeys_.Clear();
 }
 
@@ -373,9 +446,10 @@ void Database::Changed() {
   if (inTransaction_ && ++transactionChanges_ >= kAutoCommitChanges) CommitOpen();
 }
 
-void Database::CommitOpen() {
-  if (!inTransaction_ || !connection_) return;
+bool Database::CommitOpen() {
+  if (!inTransaction_ || !connection_) return false;
   inTransaction_ = false;
+  mergeDue_ = true;
   try {
     Sql("COMMIT").Run();
   } catch (const SqliteError& error) {
@@ -385,12 +459,77 @@ void Database::CommitOpen() {
       commitFailed_ = true;
       state_ = State::kDamaged;
       CloseFile();
-      return;
+      return true;
     }
     errorAfterCommit_ = true;
     ForgetUncommitted();
   }
+  return true;
 }
+
+void Database::NoteLogPages(int pages) {
+  if (pages < copiedPages_) copiedPages_ = 0;  // the log started again from its beginning
+  logPages_ = pages;
+}
+
+bool Database::CheckpointDue() const {
+  return state_ == State::kLoaded && connection_ && logPages_ - copiedPages_ >= kCheckpointPages;
+}
+
+void Database::Checkpoint() {
+  if (!connection_ || inTransaction_) return;
+  int logged = 0, copied = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(connection_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw SqliteError(rc, sqlite3_errmsg(connection_->Handle()));
+  logPages_ = std::max(logged, 0);
+  copiedPages_ = std::max(copied, 0);
+}
+
+// The copy runs on a connection of its own, without the access lock: other
+// threads read and write meanwhile (the engine lets a passive checkpoint run
+// beside them), so that no one waits for the disk.
+void Database::CheckpointUnlocked() {
+  {
+    std::lock_guard<std::mutex> own(checkpointMutex_);
+    try {
+      sqlite3_wal_checkpoint_v2(SideConnection().Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (const SqliteError&) {
+      checkpointer_.reset();
+    }
+    if (sideStale_.exchange(false)) checkpointer_.reset();
+  }
+  // The next slice is due once as many pages again are logged, whether or
+  // not this one could copy everything (what it left, the next one copies),
+  // so that a log that cannot be copied now never asks for slices in a loop.
+  LockGuard guard(*core_);
+  copiedPages_ = logPages_;
+}
+
+bool Database::MergeDue() const { return state_ == State::kLoaded && connection_ && mergeDue_ && !inTransaction_; }
+
+HRESULT Database::MergeAfterCommitStep(bool probe) {
+  return Guarded("Merge", [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (MergeDue()) mergeDue_ = !MergeUntil(probe ? now : now + kSliceBudget);
+    return S_OK;
+  });
+}
+
+// Merge calls until there is nothing to merge (true) or the deadline has
+// passed (false).
+bool Database::MergeUntil(std::chrono::steady_clock::time_point deadline) {
+  Statement& merge = Sql("INSERT INTO fts(fts, rank) VALUES('merge', " + std::to_string(kMergePages) + ")");
+  for (;;) {
+    const int64_t before = connection_->TotalChanges();
+    merge.Run();
+    // A merge call that did no work counts fewer than two changes.
+    if (connection_->TotalChanges() - before < 2) return true;
+    needsFlush_ = true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+  }
+}
+
 
 void Database::RollbackOpen() {
   if (inTransaction_ && connection_) sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -403,6 +542,9 @@ void Database::ForgetUncommitted() {
   const int32_t lastAdded = lastAdded_;
   ReadCounters();
   lastAdded_ = std::min(lastAdded, next_ - 1);
+  // Open items whose row went with the transaction are gone; the others
+  // are still open on disk and keep what was delivered to them.
+  open_.erase(open_.lower_bound(next_), open_.end());
   ++changeCount_;
 }
 
@@ -920,7 +1062,8 @@ void Database::InsertItem(int32_t number, const ItemTexts& texts, bool open) {
     }
     q.Step();
   }
-  InsertFullTextRow(number, texts.indexed);
+  // An open item's full-text row is written once, when its text is whole.
+  if (!open) InsertFullTextRow(number, texts.indexed);
   for (const auto& [field, value] : texts.big) {
     Statement& q = Sql("INSERT OR REPLACE INTO bigvalues(item, field, value) VALUES(?1, ?2, ?3)");
     StatementScope scope(q);
@@ -934,7 +1077,7 @@ HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFo
   *status = kNotTaken;
   return Guarded("AddItem", [&] {
     if (!ValidWriter(writer)) return E_INVALIDARG;
-    const ItemTexts texts = ReadItem(item);
+    ItemTexts texts = ReadItem(item);
     // The item's own code may have called back into the library.
     if (!ValidWriter(writer)) return E_INVALIDARG;
     const int32_t number = next_;
@@ -951,24 +1094,15 @@ HRESULT Database::AddItem(IOndoWriter* writer, IOndoIndexItem* item, bool textFo
     for (size_t f = 0; f < texts.stored.size(); ++f) {
       if (texts.stored[f]) sortKeys_.Update(static_cast<int32_t>(f), number, *texts.stored[f]);
     }
-    if (textFollows) open_[number].maxBytes = texts.maxBytes;
+    if (textFollows) {
+      OpenItem& open = open_[number];
+      open.maxBytes = texts.maxBytes;
+      open.columns = std::move(texts.indexed);
+    }
     *status = kTaken;
     Changed();
     return S_OK;
   });
-}
-
-std::vector<std::optional<std::string>> Database::ReadFullTextRow(int32_t item) {
-  std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(schema_.Count(), 1)));
-  Statement& q = Sql(selectFullTextSql_);
-  StatementScope scope(q);
-  q.Bind(1, item);
-  if (q.Step()) {
-    for (size_t c = 0; c < columns.size(); ++c) {
-      if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
-    }
-  }
-  return columns;
 }
 
 void Database::InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns) {
@@ -989,30 +1123,27 @@ void Database::RemoveRows(int32_t item) {
 }
 
 void Database::CloseOpenItem(int32_t item, OpenItem& open) {
-  const bool anyText =
-      std::any_of(open.text.begin(), open.text.end(), [](const auto& entry) { return !entry.second.empty(); });
-  if (anyText) {
-    const std::vector<std::optional<std::string>> before = ReadFullTextRow(item);
-    std::vector<std::optional<std::string>> columns = before;
-    for (const auto& [field, text] : open.text) {
-      if (text.empty()) continue;
-      std::optional<std::string>& column = columns[static_cast<size_t>(field)];
-      column = column && !column->empty() ? *column + "\n" + text : text;
-    }
-    bool removed = false;
-    Write(
-        [&] {
-          Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
-          removed = true;
-          InsertFullTextRow(item, columns);
-        },
-        [&] {
-          if (removed) InsertFullTextRow(item, before);
-        });
+  std::vector<std::optional<std::string>> columns = open.columns;
+  for (const auto& [field, text] : open.text) {
+    if (text.empty()) continue;
+    std::optional<std::string>& column = columns[static_cast<size_t>(field)];
+    column = column && !column->empty() ? *column + "\n" + text : text;
   }
-  Write([&] { Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run(); }, [] {});
+  bool inserted = false;
+  Write(
+      [&] {
+        InsertFullTextRow(item, columns);
+        inserted = true;
+        Sql("UPDATE items SET state = 0 WHERE num = ?1 AND state = 2").Bind(1, item).Run();
+      },
+      [&] {
+        if (inserted) Sql("DELETE FROM fts WHERE rowid = ?1").Bind(1, item).Run();
+      });
 }
 
+// An item whose body fills up is closed at once: its row is written, and
+// what comes for it afterwards (more text, the last delivery) is answered
+// kBodyFull without being looked at.
 HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view text, int32_t field, bool last,
                           int32_t* status) {
   if (!status) return E_POINTER;
@@ -1021,20 +1152,29 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
     if (!ValidWriter(writer)) return E_INVALIDARG;
     const auto it = open_.find(item);
     if (it == open_.end()) {
-      *status = kTaken;
+      // Not open (never, closed, deleted, or dropped at a load): nothing can
+      // take the text, unless the item was closed full.
+      if (filled_.count(item)) {
+        *status = kBodyFull;
+        if (last) filled_.erase(item);
+      }
       return S_OK;
     }
     OpenItem& open = it->second;
     const int32_t target = field >= 0 ? field : schema_.DefaultTextField();
     std::string* slot = nullptr;
     size_t before = 0;
+    bool full = false;
     if (schema_.IsIndexed(target) && !text.empty()) {
       slot = &open.text[target];
       before = slot->size();
-      slot->append(text);
-      Cut(*slot, open.maxBytes);
+      // Only the new text is measured.
+      const size_t room = open.maxBytes > before ? open.maxBytes - before : 0;
+      const size_t take = room > 0 ? Utf8CutLength(text, room) : 0;
+      slot->append(text.substr(0, take));
+      full = take < text.size() || slot->size() >= open.maxBytes;
     }
-    if (last) {
+    if (last || full) {
       try {
         CloseOpenItem(item, open);
       } catch (const SqliteError& error) {
@@ -1044,8 +1184,9 @@ HRESULT Database::AddText(IOndoWriter* writer, int32_t item, std::string_view te
         return S_OK;
       }
       open_.erase(item);
+      if (full && !last) filled_.insert(item);
     }
-    *status = kTaken;
+    *status = full ? kBodyFull : kTaken;
     Changed();
     return S_OK;
   });
@@ -1084,7 +1225,7 @@ HRESULT Database::Erase() {
     RemoveFiles();
     ++generation_;
     ++changeCount_;
-    needsFlush_ = needsMerge_ = merging_ = false;
+    needsFlush_ = needsMerge_ = merging_ = mergeDone_ = false;
     schemaEdited_ = false;
     bool reset = false;
     TryOpen(&reset);
@@ -1106,10 +1247,12 @@ HRESULT Database::BuildStep(bool* idle, bool* finished) {
   return Put(finished, true);
 }
 
+// A merge is started when anything was written since the last one, and
+// also while the full-text index's check of this load is still to run.
 HRESULT Database::StartMerge(bool* started) {
   if (!started) return E_POINTER;
   LockGuard guard(*core_);
-  merging_ = state_ == State::kLoaded && needsMerge_;
+  merging_ = state_ == State::kLoaded && (needsMerge_ || checkDue_);
   needsMerge_ = needsMerge_ && !merging_;
   return Put(started, merging_);
 }
@@ -1117,29 +1260,82 @@ HRESULT Database::StartMerge(bool* started) {
 HRESULT Database::MergeStep(bool* idle, bool* finished) {
   if (!idle || !finished) return E_POINTER;
   *finished = true;
-  return Guarded("MergeStep", [&] {
+  bool check = false;
+  const HRESULT hr = Guarded("MergeStep", [&] {
     if (!merging_ || state_ != State::kLoaded) {
       merging_ = false;
       return S_OK;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kSliceBudget;
-    Statement& merge = Sql("INSERT INTO fts(fts, rank) VALUES('merge', " + std::to_string(kMergePages) + ")");
-    for (;;) {
-      const int64_t before = connection_->TotalChanges();
-      merge.Run();
-      // A merge call that did no work counts fewer than two changes.
-      if (connection_->TotalChanges() - before < 2) {
-        merging_ = false;
-        return S_OK;
-      }
-      needsFlush_ = true;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        *idle = false;
-        *finished = false;
-        return S_OK;
-      }
+    if (mergeDone_) {
+      // The slice after the merge: the check, on its own.
+      mergeDone_ = merging_ = checkDue_ = false;
+      CommitOpen();
+      check = state_ == State::kLoaded;
+      return S_OK;
     }
+    if (!MergeUntil(std::chrono::steady_clock::now() + kSliceBudget)) {
+      *idle = false;
+      *finished = false;
+      return S_OK;
+    }
+    if (!checkDue_) {
+      merging_ = false;
+      return S_OK;
+    }
+    mergeDone_ = true;
+    *idle = false;
+    *finished = false;
+    return S_OK;
   });
+  if (check) CheckFullTextUnlocked();
+  return hr;
+}
+
+// The full-text engine's own check of its index against the stored texts,
+// on the side connection and without the access lock (other threads read
+// meanwhile; the engine counts the check as a write, so a write of another
+// thread waits for it, as long as its busy time lets it). Damage it finds
+// is reported as a damaged file is (condition 2, the database unusable until
+// it is erased). A check that runs out of time gives no verdict.
+void Database::CheckFullTextUnlocked() {
+  std::string damage;
+  bool unfinished = false;
+  {
+    std::lock_guard<std::mutex> own(checkpointMutex_);
+    try {
+      sqlite3* db = SideConnection().Handle();
+      auto deadline = std::chrono::steady_clock::now() + kCheckBudget;
+      sqlite3_progress_handler(db, kStepsPerDeadlineCheck, &PastDeadline, &deadline);
+      struct HandlerOff {
+        sqlite3* db;
+        ~HandlerOff() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+      } off{db};
+      checkpointer_->Exec("INSERT INTO fts(fts) VALUES('integrity-check')");
+    } catch (const SqliteError& error) {
+      unfinished = !error.IsDamage();
+      if (error.IsDamage()) damage = error.what();
+      else checkpointer_.reset();
+    }
+    if (sideStale_.exchange(false)) checkpointer_.reset();
+  }
+  LockGuard guard(*core_);
+  if (unfinished) core_->Log("Index " + std::to_string(id_) + ": full-text check gave no verdict");
+  if (damage.empty() || state_ != State::kLoaded) return;
+  core_->Log("Index " + std::to_string(id_) + ": the full-text index is damaged: " + damage);
+  commitFailed_ = true;
+  state_ = State::kDamaged;
+  CloseFile();
+}
+
+// Under checkpointMutex_.
+Connection& Database::SideConnection() {
+  if (sideStale_.exchange(false)) checkpointer_.reset();
+  if (!checkpointer_) {
+    checkpointer_ = std::make_unique<Connection>(path_, false);
+    sqlite3_busy_timeout(checkpointer_->Handle(), 1000);
+    RegisterTokenizer(checkpointer_->Handle());
+  }
+  return *checkpointer_;
 }
 
 HRESULT Database::NeedsFlush(bool* needs) {
@@ -1154,7 +1350,7 @@ HRESULT Database::FlushStep(bool* idle, bool* finished) {
     if (state_ != State::kLoaded) return S_OK;
     CommitOpen();
     if (state_ != State::kLoaded) return S_OK;
-    connection_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    Checkpoint();
     needsFlush_ = false;
     SendLoadEvent(kFinished, kLoadFinishedFlushed);
     return S_OK;

@@ -3,9 +3,12 @@
 // per item number, a column per stored field), the big values table and the
 // full-text table (a column per field). See ondolib.h for the behaviour
 // callers rely on.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,8 +86,22 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // ---- For the other objects of the library (each takes the lock) ----
   CoreState& Core() { return *core_; }
   const CoreStatePtr& CoreShared() const { return core_; }
-  // Commits the open write transaction, if any.
-  void CommitOpen();
+  // Commits the open write transaction, if any; true when there was one.
+  bool CommitOpen();
+  // Whether the write-ahead log holds enough pages not yet copied into the
+  // file for a checkpoint slice (under the lock), and that slice: a passive
+  // checkpoint (it copies what it can without waiting), called WITHOUT the
+  // access lock; it takes the lock only to note what it copied. A failure
+  // leaves the log as it is, to be copied later.
+  bool CheckpointDue() const;
+  void CheckpointUnlocked();
+  // Whether a commit left segments of the full-text index to merge, and a
+  // slice of that merge; a probe makes one merge call only (none is due
+  // after it when it found nothing to merge).
+  bool MergeDue() const;
+  HRESULT MergeAfterCommitStep(bool probe);
+  // From the engine's log hook: the log's page count after a commit.
+  void NoteLogPages(int pages);
   // A line about the database for the statistics command.
   std::string StatsLine();
   // The items of `items` that are still live.
@@ -101,9 +118,12 @@ class Database : public platform::ComObject<IOndoDatabase> {
 
  private:
   enum class State { kNotLoaded, kLoading, kLoaded, kDamaged, kFailed };
+  // An item whose text follows: its full-text row is written when the text
+  // ends, from the words of its fields and the text delivered meanwhile.
   struct OpenItem {
     size_t maxBytes = 0;
-    std::map<int32_t, std::string> text;  // field → text delivered so far
+    std::vector<std::optional<std::string>> columns;  // per full-text column, from the fields
+    std::map<int32_t, std::string> text;              // field → text delivered so far
   };
   struct ItemTexts;
 
@@ -127,6 +147,11 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void CloseFile();
   void BuildSql();
   void ReadCounters();
+  void DropInterruptedItems();
+  void Checkpoint();
+  void CheckFullTextUnlocked();
+  Connection& SideConnection();
+  bool MergeUntil(std::chrono::steady_clock::time_point deadline);
   void MakeLookupIndex(int32_t field);
   void SendLoadEvent(int kind, int32_t argument);
 
@@ -145,7 +170,6 @@ class Database : public platform::ComObject<IOndoDatabase> {
   ItemTexts ReadItem(IOndoIndexItem* item);
   void InsertItem(int32_t number, const ItemTexts& texts, bool open);
   void CloseOpenItem(int32_t item, OpenItem& open);
-  std::vector<std::optional<std::string>> ReadFullTextRow(int32_t item);
   void InsertFullTextRow(int32_t item, const std::vector<std::optional<std::string>>& columns);
   // Removes every row of an item (to take back an add that failed).
   void RemoveRows(int32_t item);
@@ -179,8 +203,11 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool errorAfterCommit_ = false;
 
   std::unique_ptr<Connection> connection_;
+  std::mutex checkpointMutex_;               // guards checkpointer_
+  std::unique_ptr<Connection> checkpointer_;  // the side connection of checkpoints and the check
+  std::atomic<bool> sideStale_{false};         // the file closed while a side slice ran
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
-  std::string insertItemSql_, insertFullTextSql_, selectFullTextSql_, clearItemSql_;
+  std::string insertItemSql_, insertFullTextSql_, clearColumnsSql_, clearItemSql_;
   Statement* insertItem_ = nullptr;
   Statement* insertFullText_ = nullptr;
 
@@ -194,7 +221,13 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool needsFlush_ = false;
   bool needsMerge_ = false;
   bool merging_ = false;
+  bool mergeDone_ = false;  // the merge is over; the check's slice comes next
+  bool checkDue_ = false;   // the full-text check of this load has not run
+  bool mergeDue_ = false;   // a commit may have left segments to merge
+  int logPages_ = 0;        // pages in the write-ahead log
+  int copiedPages_ = 0;     // of those, already copied into the file
   std::map<int32_t, OpenItem> open_;
+  std::set<int32_t> filled_;  // items closed when their body filled, until their last delivery
   SortKeys sortKeys_;
 };
 

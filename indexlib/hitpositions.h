@@ -12,10 +12,14 @@ namespace ondo::indexlib {
 
 // One word of a text as the tokenizer sees it: its folded form and where it
 // stands, in characters (code points) of the text, counted from 0.
+// A colocated word stands at the place of the word before it (an
+// alternative there); a term's own colocated words are left out, as a
+// query leaves them out.
 struct TextToken {
   std::string folded;
   int start = 0;
   int length = 0;
+  bool colocated = false;
 };
 using Tokenizer = std::function<std::vector<TextToken>(std::string_view text)>;
 

@@ -19,8 +19,10 @@
 // Binding decisions (what callers may rely on)
 // - Access lock: SetUIAccess(true/false) takes and gives back one
 //   process-wide lock that is recursive per thread; every other operation of
-//   every object takes the same lock, so a sequence bracketed by SetUIAccess
-//   is atomic against other threads. Giving back a lock the thread does not
+//   every object takes the same lock (but for the checkpoint and check
+//   slices, which work beside it), so a sequence bracketed by SetUIAccess
+//   is atomic against other threads. Threads waiting for it get it in the
+//   order they asked. Giving back a lock the thread does not
 //   hold fails with E_FAIL.
 // - Files: one SQLite file per database, "ondoidx-<id>.db" in the database's
 //   folder, written in WAL mode (with its "-wal" and "-shm" companions). No
@@ -29,16 +31,20 @@
 //   file, IsReady and Load included); IsLoadState(2) is true from then on.
 //   Load is idempotent and cheap once loaded. The load events of an open are
 //   LoadStarting(id, 1), LoadCompleting(id, 1), LoadFinished(id, 3). When the
-//   stored field definitions differ from the defined ones (or the file was
-//   written by another format), the stored items are dropped and the events
-//   are LoadStarting(id, 1), DatabaseReset(id), LoadCompleting(id, 1),
-//   LoadFinished(id, 1). A definition changed after loading takes effect the
-//   same way at the next use.
+//   file is made afresh (there was none, or it was empty: the first start,
+//   a deleted file, a kill during Erase), when the stored field definitions
+//   differ from the defined ones, or when the file was written by another
+//   format (an older tokenizer, say), the database holds none of the items
+//   the program's own files may name, and the events are LoadStarting(id, 1),
+//   DatabaseReset(id), LoadCompleting(id, 1), LoadFinished(id, 1), so that
+//   the program clears what refers to item numbers. A definition changed
+//   after loading takes effect the same way at the next use.
 // - Damage: a file that is not a database or is corrupt makes Load answer
 //   ok = false (S_OK) and raises condition 2 (commit failed, unrecoverable);
 //   the program then erases the database, which starts a fresh file. Any
-//   later corruption found by an operation raises condition 2 as well and the
-//   operation fails. A file that cannot be opened at all (no right) makes
+//   later corruption found by an operation, or by the check of the
+//   full-text index that runs once a load as a merge slice (see Build work),
+//   raises condition 2 as well and the operation fails. A file that cannot be opened at all (no right) makes
 //   Load fail and raises condition 1 (load failed), once; nothing is retried
 //   until Erase. A load that fails sends LoadStarting and LoadCompleting
 //   and no LoadFinished. A commit that fails for another reason (disk full, I/O)
@@ -56,8 +62,15 @@
 // - Durability: writes collect in one transaction; CommitStep commits every
 //   open transaction (and a transaction is also committed on its own after
 //   many changes). What was committed survives the process being killed.
-//   FlushStep commits, checkpoints the write-ahead log and then sends
-//   LoadFinished(id, 4), so that the program saves what matches the disk.
+//   Nothing else runs inside a commit: the work a commit leaves is done by
+//   the next CommitStep calls, a slice each, while CommitStep answers
+//   done = false: merging the segments of the full-text index the commits
+//   wrote (one merge call with the commit tells whether any is needed), and,
+//   once the write-ahead log has grown long, copying it into the file (a
+//   passive checkpoint, run on a connection of its own without the access
+//   lock, so that no other thread waits for the disk). FlushStep commits,
+//   checkpoints the write-ahead log and then sends LoadFinished(id, 4), so
+//   that the program saves what matches the disk.
 // - Erase sends DatabaseReset(id) and then LoadFinished(id, 1). Writers
 //   obtained before an Erase no longer work.
 // - Writers: GetWriter gives a writer whenever the database is loaded and
@@ -75,11 +88,23 @@
 //   kept; the caller retries).
 // - textFollows keeps the item open: AddText(item, text, field, last)
 //   appends text to field (-1: the first big indexed field) and, with
-//   last, closes the item; the item is found by its fields at once and by
-//   its text once closed. AddText for an item that is not open takes nothing
-//   and answers status 0 (so that the caller does not resend for ever). An
-//   item left open by a crash is closed at the next load with the text that
-//   reached the index before.
+//   last, closes the item. The text is kept by the library until the item
+//   closes, and the item's full-text row (the words of its fields and of
+//   its text) is written once, then: an open item is found by FindByField
+//   at once and by a search once closed. AddText answers kTaken when the
+//   text was taken (or, with last, the item closed), kBodyFull when it was
+//   taken as far as the body has room and the body (MaxBodySize bytes in a
+//   field) is now full: the item is closed then and there (its row
+//   written), the caller sends no more text (a last delivery, or any other,
+//   is answered kBodyFull and costs nothing). Only the delivered text is
+//   measured, never what the body holds. kNotTaken: nothing was taken
+//   (also for an item that is not open: never opened, closed, deleted, or
+//   dropped at a load), and resending the same cannot help.
+//   An item still open when the file closes (a kill, a crash, the program
+//   closing in the middle of a document) was never whole: it is dropped at
+//   the next load (deleted, with its stored values; its number is not
+//   reused), so that the next scan of its source finds it missing and adds
+//   it again with its whole text.
 // - DeleteItem(writer, item, replacement): the item leaves every result;
 //   its stored values are dropped; the replacement (the item that replaces
 //   it, or -1) is for the log only. Deleting a deleted or unknown item does
@@ -110,8 +135,14 @@
 //   line for a composite or undefined field.
 // - Build work is never needed (NeedsBuild false, StartBuild reports not
 //   started, a build slice finishes at once). StartMerge starts a merge of
-//   the full-text index when anything was written since the last merge;
-//   each merge or flush slice returns within about 100 ms.
+//   the full-text index when anything was written since the last merge, or
+//   when the check of this load has not run yet; each merge, flush or
+//   checkpoint slice returns within about 100 ms. After a merge of each
+//   load, one more merge slice runs the full-text engine's own check of its
+//   index against the stored texts, on a connection of its own without the
+//   access lock (given up without a verdict after a minute; a write of
+//   another thread meanwhile waits up to a second, then fails as a busy
+//   file does): damage it finds is reported as a corrupt file is.
 // - Search: Run finds the items that hold every typed word (quoted, so no
 //   text is query syntax), the main text in any field, a column text in
 //   that column (a composite column: in its parts); the dialect is written
@@ -156,8 +187,9 @@ inline constexpr int32_t kFindAll = 2;
 // Status of AddItem and AddText.
 inline constexpr int32_t kTaken = 0;
 inline constexpr int32_t kNotTaken = 1;
-// AddText only: the text was taken and the item's body is now full; the
-// caller sends no more text for the item (it closes it with last=true).
+// AddText only: the text was taken as far as there was room and the item's
+// body is now full; the item is closed, and the caller sends no more text
+// for it (a last delivery is answered kBodyFull too).
 inline constexpr int32_t kBodyFull = 2;
 
 // The default cap of big fields, in bytes.

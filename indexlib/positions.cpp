@@ -16,21 +16,26 @@ using platform::S_OK;
 std::vector<TextToken> IndexTokens(std::string_view text) {
   std::vector<TextToken> tokens;
   WordReader words(text);
+  // Words begin in text order (pairs overlap: a word may begin before the
+  // last one ended), so the count of characters up to a start is carried.
   std::size_t byte = 0;
   int character = 0;
-  const auto advanceTo = [&](std::size_t target) {
-    while (byte < target) {
-      byte += DecodeUtf8At(text, byte).length;
-      ++character;
+  const auto countTo = [&](std::size_t& at, int& count, std::size_t target) {
+    while (at < target) {
+      at += DecodeUtf8At(text, at).length;
+      ++count;
     }
   };
   while (words.Next()) {
     TextToken token;
-    advanceTo(words.Start());
+    countTo(byte, character, words.Start());
     token.start = character;
-    advanceTo(words.End());
-    token.length = character - token.start;
+    std::size_t end = byte;
+    int endCharacter = character;
+    countTo(end, endCharacter, words.End());
+    token.length = endCharacter - token.start;
     token.folded = std::string(words.Word());
+    token.colocated = words.Colocated();
     tokens.push_back(std::move(token));
   }
   return tokens;

@@ -6,8 +6,9 @@ namespace ondo::indexlib {
 
 namespace {
 // Raised whenever the layout of the file changes, so that files of an
-// older layout are started afresh.
-constexpr char kFormat[] = "ondoidx 1";
+// older layout are started afresh. 2: words of unspaced scripts as
+// character pairs; an open item's full-text row written when it closes.
+constexpr char kFormat[] = "ondoidx 2";
 }  // namespace
 
 bool Schema::Define(int32_t position, FieldDef def) {

@@ -127,15 +127,24 @@ class Lexer {
   }
 
   // Brackets count only in pairs; an unpaired one is text, and since a
-  // bracket is never part of a word it is simply left out.
+  // bracket is never part of a word it is simply left out. So is a pair
+  // nested deeper than kMaxBracketDepth: its terms join the group around it.
   void PairBrackets() {
     std::vector<std::size_t> open;
+    std::size_t depth = 0;  // pairs in `open` that count
     for (std::size_t i = 0; i < out_.size(); ++i) {
       if (out_[i].type == Lexeme::Type::kOpen) {
+        out_[i].dropped = depth >= kMaxBracketDepth;
+        if (!out_[i].dropped) ++depth;
         open.push_back(i);
       } else if (out_[i].type == Lexeme::Type::kClose) {
-        if (open.empty()) out_[i].dropped = true;
-        else open.pop_back();
+        if (open.empty()) {
+          out_[i].dropped = true;
+          continue;
+        }
+        out_[i].dropped = out_[open.back()].dropped;
+        if (!out_[i].dropped) --depth;
+        open.pop_back();
       }
     }
     for (std::size_t i : open) out_[i].dropped = true;

@@ -21,7 +21,11 @@
 //                Exclusions alone ("-draft") leave every item that lacks the
 //                word. Inside brackets, an exclusion needs a positive term
 //                beside it; a bracket holding only exclusions matches nothing.
-//  - (a b)       brackets group, e.g. "(Inbox OR In=) draft".
+//  - (a b)       brackets group, e.g. "(Inbox OR In=) draft". Brackets
+//                nested deeper than kMaxBracketDepth count as text (their
+//                terms belong to the group around them), so that the tree
+//                and the MATCH expression stay within the engine's limits
+//                however many brackets are typed.
 //  - @12:a       the term applies to the column with field id 12 only; it
 //                may scope a bracket: "@12:(mp3= OR wav=)". The text of a
 //                column search box is read as if every term had this prefix.
@@ -33,6 +37,7 @@
 //
 // Nothing typed ever reaches FTS5 as syntax: each term goes into the MATCH
 // expression as a quoted FTS5 string, column names come from the caller.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +45,9 @@
 #include <vector>
 
 namespace ondo::indexlib {
+
+// The deepest nesting of brackets that groups terms.
+inline constexpr std::size_t kMaxBracketDepth = 8;
 
 // How a term's last word matches: whole, or as the beginning of a word.
 // These are also the kinds of the hit terms handed to the hit-position

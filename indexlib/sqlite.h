@@ -28,7 +28,9 @@ class Statement;
 class Connection {
  public:
   // Opens (creating when missing) the file at `path`.
-  explicit Connection(const std::string& path);
+  // Opens the file; with `create` it is made when missing. Throws
+  // SqliteError when it cannot be opened.
+  explicit Connection(const std::string& path, bool create = true);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

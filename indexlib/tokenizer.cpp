@@ -17,6 +17,24 @@ bool IsAsciiWordByte(unsigned char c) {
 // A code point that is part of a word.
 bool IsWordCodePoint(char32_t cp) { return QChar::isLetterOrNumber(cp) || IsCombiningAccent(cp); }
 
+// A letter or digit of a script written without spaces between words.
+bool IsUnspacedCodePoint(char32_t cp) {
+  const bool unspaced = (cp >= 0x0E00 && cp <= 0x0EFF) ||    // Thai, Lao
+                        (cp >= 0x1000 && cp <= 0x109F) ||    // Myanmar
+                        (cp >= 0x1780 && cp <= 0x17FF) ||    // Khmer
+                        (cp >= 0x3005 && cp <= 0x3007) ||    // ideographic iteration and zero
+                        (cp >= 0x3040 && cp <= 0x30FF) ||    // Hiragana, Katakana
+                        (cp >= 0x31F0 && cp <= 0x31FF) ||    // Katakana extensions
+                        (cp >= 0x3400 && cp <= 0x4DBF) ||    // CJK extension A
+                        (cp >= 0x4E00 && cp <= 0x9FFF) ||    // CJK unified ideographs
+                        (cp >= 0xF900 && cp <= 0xFAFF) ||    // CJK compatibility ideographs
+                        (cp >= 0xFF66 && cp <= 0xFF9F) ||    // halfwidth Katakana
+                        (cp >= 0x20000 && cp <= 0x3FFFF);    // CJK extensions B and on
+  return unspaced && QChar::isLetterOrNumber(cp);
+}
+
+bool IsMark(char32_t cp) { return QChar::isMark(cp); }
+
 }  // namespace
 
 bool WordReader::Next() {
@@ -24,12 +42,69 @@ bool WordReader::Next() {
   // word, and the search goes on behind it.
   for (;;) {
     word_.clear();
+    colocated_ = false;
+    if (nextOfRun_ < clusters_.size()) {
+      if (NextOfRun()) return true;
+      continue;
+    }
     SkipSeparators();
     if (pos_ >= text_.size()) return false;
+    const Utf8Char c = DecodeUtf8At(text_, pos_);
+    if (c.length > 1 && IsUnspacedCodePoint(c.codePoint)) {
+      ReadRun();
+      continue;
+    }
     start_ = pos_;
     ReadWord();
     end_ = pos_;
     if (!word_.empty()) return true;
+  }
+}
+
+void WordReader::ReadRun() {
+  clusters_.clear();
+  nextOfRun_ = 0;
+  while (pos_ < text_.size()) {
+    const Utf8Char c = DecodeUtf8At(text_, pos_);
+    if (c.length == 1 || !IsUnspacedCodePoint(c.codePoint)) break;
+    const std::size_t from = pos_;
+    pos_ += c.length;
+    // The marks that follow belong to the character (Thai vowels and tones).
+    while (pos_ < text_.size()) {
+      const Utf8Char m = DecodeUtf8At(text_, pos_);
+      if (m.length == 1 || !IsMark(m.codePoint)) break;
+      pos_ += m.length;
+    }
+    clusters_.emplace_back(from, pos_);
+  }
+}
+
+// The pairs of the run in order, then its last character alone.
+bool WordReader::NextOfRun() {
+  const std::size_t i = nextOfRun_++;
+  const std::size_t count = clusters_.size();
+  if (count == 1 || i + 1 == count) {
+    start_ = clusters_[count - 1].first;
+    end_ = clusters_[count - 1].second;
+    colocated_ = count > 1;
+    clusters_.clear();
+    nextOfRun_ = 0;
+  } else {
+    start_ = clusters_[i].first;
+    end_ = clusters_[i + 1].second;
+  }
+  AppendFolded(start_, end_);
+  return !word_.empty();
+}
+
+void WordReader::AppendFolded(std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to;) {
+    const Utf8Char c = DecodeUtf8At(text_, at);
+    at += c.length;
+    if (IsCombiningAccent(c.codePoint)) continue;
+    folded_.clear();
+    AppendUtf8(folded_, IsMark(c.codePoint) ? c.codePoint : FoldCodePoint(c.codePoint));
+    if (word_.size() + folded_.size() <= kMaxWordBytes) word_ += folded_;
   }
 }
 
@@ -57,7 +132,7 @@ void WordReader::ReadWord() {
       continue;
     }
     const Utf8Char c = DecodeUtf8At(text_, pos_);
-    if (c.length == 1 || !IsWordCodePoint(c.codePoint)) return;
+    if (c.length == 1 || !IsWordCodePoint(c.codePoint) || IsUnspacedCodePoint(c.codePoint)) return;
     pos_ += c.length;
     if (IsCombiningAccent(c.codePoint)) continue;
     folded_.clear();
@@ -79,13 +154,16 @@ int CreateTokenizer(void*, const char**, int, Fts5Tokenizer** out) {
 
 void DeleteTokenizer(Fts5Tokenizer*) {}
 
-int Tokenize(Fts5Tokenizer*, void* context, int, const char* text, int length,
+int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int length,
              int (*token)(void*, int, const char*, int, int, int)) {
   if (!text || length <= 0) return SQLITE_OK;
+  const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
   WordReader words(std::string_view(text, static_cast<std::size_t>(length)));
   while (words.Next()) {
-    const int rc = token(context, 0, words.Word().data(), static_cast<int>(words.Word().size()),
-                         static_cast<int>(words.Start()), static_cast<int>(words.End()));
+    if (words.Colocated() && query) continue;
+    const int rc = token(context, words.Colocated() ? FTS5_TOKEN_COLOCATED : 0, words.Word().data(),
+                         static_cast<int>(words.Word().size()), static_cast<int>(words.Start()),
+                         static_cast<int>(words.End()));
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

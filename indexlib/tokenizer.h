@@ -3,11 +3,22 @@
 // them: runs of letters, digits and combining accents, each folded with the
 // one text fold (core/folding.h). Anything else (blanks, punctuation, bytes
 // of malformed UTF-8) separates words. A word is cut to kMaxWordBytes.
+//
+// Scripts written without spaces between words (Chinese, Japanese kana,
+// Thai, Lao, Khmer, Myanmar) have no words to cut: a run of their characters
+// (each with the marks that follow it) gives every overlapping pair of
+// characters, so that any word of two or more characters inside the run is
+// a phrase of pairs. The run's last character also comes alone, at the
+// place of the last pair (colocated), so that one character is found
+// wherever it stands; a run of one character is that character. A query
+// takes the same words without the colocated ones.
 #include <sqlite3.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ondo::indexlib {
 
@@ -21,13 +32,27 @@ class WordReader {
   bool Next();
   // The current word, folded.
   std::string_view Word() const { return word_; }
-  // Its byte range in the text.
+  // Its byte range in the text (the ranges of pairs overlap).
   std::size_t Start() const { return start_; }
   std::size_t End() const { return end_; }
+  // The word stands at the place of the word before it (a run's last
+  // character alone); queries leave such words out.
+  bool Colocated() const { return colocated_; }
 
  private:
   void SkipSeparators();
   void ReadWord();
+  // Reads the run of characters of unspaced scripts at pos_ into
+  // clusters_.
+  void ReadRun();
+  bool NextOfRun();
+  void AppendFolded(std::size_t from, std::size_t to);
+
+  // The characters of the current unspaced run, as byte ranges, and the
+  // next of its words to give.
+  std::vector<std::pair<std::size_t, std::size_t>> clusters_;
+  std::size_t nextOfRun_ = 0;
+  bool colocated_ = false;
 
   std::string_view text_;
   std::size_t pos_ = 0;

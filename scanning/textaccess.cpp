@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "core/chartables.h"
 #include "core/startupservices.h"
@@ -508,6 +511,23 @@ std::unique_ptr<TTextAccess>& Instance() {
   return instance;
 }
 }  // namespace
+
+pid_t FindRunningCopyExtractor(pid_t runningCopy) {
+  if (runningCopy <= 0) return 0;
+  for (const platform::WindowInfo& window :
+       platform::FindWindows(kTextExtractorWindowClass, kTextExtractorWindowTitle)) {
+    // Field 4 of /proc/<pid>/stat, after the name in parentheses: the parent.
+    std::ifstream stat("/proc/" + std::to_string(window.pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 1));
+    std::string state;
+    long parent = 0;
+    if (rest >> state >> parent && parent == runningCopy) return window.pid;
+  }
+  return 0;
+}
 
 TTextAccess* TextAccess() { return Instance().get(); }
 TTextAccess& CreateTextAccess() {

@@ -237,6 +237,11 @@ TDateTime DosDateTimeToDateTime(std::uint32_t packed);
 
 // The run's client: made on the main thread during start-up, null before.
 TTextAccess* TextAccess();
+// The text extractor that the copy `runningCopy` started: the process of a
+// published extractor window whose parent is that copy; 0 for none. (What a
+// closing uninstaller ends along with the running copy.)
+pid_t FindRunningCopyExtractor(pid_t runningCopy);
+
 TTextAccess& CreateTextAccess();
 void FreeTextAccess();
 

@@ -28,6 +28,10 @@
 
 namespace ondo {
 
+// The window the process publishes.
+inline constexpr const char* kTextExtractorWindowClass = "TTextExtractor";
+inline constexpr const char* kTextExtractorWindowTitle = "ondo-textextractor";
+
 inline constexpr std::uint32_t WM_TEXT_NEXT_PIECE = platform::WM_USER + 100;
 inline constexpr std::uint32_t WM_TEXT_STOP = platform::WM_USER + 101;
 inline constexpr std::uint32_t WM_TEXT_READY = platform::WM_USER + 1000;

@@ -21,8 +21,22 @@
 // While it is made, the scanners' saved states are read back when [General]
 // "RestoreScanStates" is on; otherwise that setting is turned on, so the
 // states are restored from the second run on.
+//
+// While it is made it also: takes the start-up phase times (core/metrics.h);
+// becomes the target of crash reports from other threads (it handles
+// WM_SHOW_CRASH_REPORT); places the scanning progress bar of the start-up
+// services; makes the daily usage-log decision (a beta build first turns
+// usage upload on), which starts the usage session when upload is allowed;
+// empties the product temp folder; and follows the passes of the main loop
+// (TMainLoopPasses), refreshing the progress bar at each; a timer makes a
+// pass at least every kStatusRefreshMs. Its destruction
+// ends the usage session (the metrics block, with the time from the close
+// request on as the shutdown time, goes to "usage.log"), stops
+// being the crash-report target and frees the upload thread.
 #include <QWidget>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/startupservices.h"
@@ -33,7 +47,10 @@ class QTimer;
 
 namespace ondo {
 
+class TMainLoopPasses;
+
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
+inline constexpr int kStatusRefreshMs = 300;
 
 class TPlainMainWindow : public QWidget, public TMainWindowBase {
  public:
@@ -59,15 +76,18 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
  private:
   bool HandleMessage(platform::Msg& msg);
   void PublishHandles();
+  static void StartUsageLogging();
   static void RestoreScanStates();
   void StartIncrementalScanTimer();
 
   std::unique_ptr<platform::MessageWindow> window_;
   QLabel* status_ = nullptr;
   QTimer* scanTimer_ = nullptr;
+  TMainLoopPasses* passes_ = nullptr;
   std::string savedSearch_;
   std::string handOverPath_;
   bool restartRequested_ = false;
+  std::optional<std::chrono::steady_clock::time_point> closeRequested_;
   bool serverOn_ = false;
   int serverPort_ = 0;
 };

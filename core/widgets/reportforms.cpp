@@ -133,7 +133,15 @@ bool TNagLogDialog::DoNotShowAgain() const { return DoNotShowCheck->isChecked();
 // --- showing them ----------------------------------------------------------------
 
 bool RunCrashQueryForm(const std::string& message, std::string& description, std::string& email) {
-  if (platform::IsHeadless()) return false;
+  if (platform::IsHeadless()) {
+    // No one can type a description: the form's text goes to the event log.
+    platform::MessageBoxRequest request;
+    request.caption = "Error";
+    request.text = message + "\n\n" + TCrashQueryForm::NoteText(ReportHost().ProductName(), true);
+    request.eventType = platform::EventType::Error;
+    platform::RunMessageBox(request);
+    return false;
+  }
   TCrashQueryForm dialog(message, email, TopModalWindow());
   TDialogForm form(&dialog);
   ShowModalTracked(form, QDialog::Rejected);
@@ -145,7 +153,16 @@ bool RunCrashQueryForm(const std::string& message, std::string& description, std
 
 bool RunNagLogForm(TNagLogForm& form, bool& doNotShowAgain) {
   doNotShowAgain = false;
-  if (platform::IsHeadless()) return false;
+  if (platform::IsHeadless()) {
+    // Its default answer, No; the question goes to the event log.
+    platform::MessageBoxRequest request;
+    request.caption = TNagLogForm::kCaption;
+    request.text = form.IntroText() + "\n" + TNagLogForm::kQuestion;
+    request.style = platform::MB_YESNO | platform::MB_DEFBUTTON2;
+    request.defaultAnswer = platform::IDNO;
+    request.checkBoxCaption = TNagLogForm::kCheckBoxText;
+    return platform::RunMessageBox(request).answer == platform::IDYES;
+  }
   TNagLogDialog dialog(form, TopModalWindow());
   TDialogForm tracked(&dialog);
   const bool yes = ShowModalTracked(tracked, QDialog::Rejected, true) == QDialog::Accepted;

@@ -2,7 +2,9 @@
 // The two forms of crash reports and the usage-log upload: the crash query
 // form, which asks the user what they were doing when an error arose, and
 // the consent form, which asks whether the usage log may be uploaded. The
-// report host (core/reporthost.h) shows them; headless they are never made.
+// report host (core/reporthost.h) shows them; headless they are never made:
+// their text goes to the event log and the default answer holds, as with
+// every message box (platform/messagebox.h).
 #include <string>
 
 #include <QDialog>
@@ -68,7 +70,7 @@ class TNagLogDialog : public QDialog {
 };
 
 // Shows the forms modally through the program's modal tracking; headless,
-// nothing is shown and the default answer comes back.
+// the form's text goes to the event log and the default answer comes back.
 bool RunCrashQueryForm(const std::string& message, std::string& description, std::string& email);
 bool RunNagLogForm(TNagLogForm& form, bool& doNotShowAgain);
 // Makes the report host show these two forms (core/reporthost.h).

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   extractor::TextSession session;
   MessageWindow* self = nullptr;
-  MessageWindow window("TTextExtractor", "ondo-textextractor", [&](Msg& msg) {
+  MessageWindow window(ondo::kTextExtractorWindowClass, ondo::kTextExtractorWindowTitle, [&](Msg& msg) {
     if (msg.message == WM_COPYDATA) {
       const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(msg.lParam);
       const std::uint64_t code = cds->dwData & ~kTextRequestInverted;

@@ -109,6 +109,21 @@ TEST(CrashReport, DescriptionComesFromTheContextTheFormOrTheClosingProgram) {
                       "---End description"});
 }
 
+TEST(CrashReport, AWorkerNeverShowsTheConsentFormItself) {
+  TestReportHost host;
+  host.SetProductValue("UploadUsage", "Yes");
+  // No main window yet: the report is written where it arises, and the
+  // upload decision that asks for consent goes to the user-interface thread.
+  std::thread worker([] { RunReportingExceptions("TScannerThread", [] { throw std::runtime_error("boom"); }); });
+  worker.join();
+  EXPECT_NE(host.File("crash.log").find("boom"), std::string::npos);
+  EXPECT_EQ(host.nagFormsShown, 0) << "the worker returned without showing the form";
+  for (int i = 0; i < 200 && host.nagFormsShown == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(host.nagFormsShown, 1);
+  EXPECT_EQ(host.nagFormThread, std::this_thread::get_id());
+  EXPECT_FALSE(host.Exists("sendnow.log")) << "the form's default is No";
+}
+
 TEST(CrashReport, PostedRecordCutsItsTextsTo1023Characters) {
   TestReportHost host;
   CrashWindow window;

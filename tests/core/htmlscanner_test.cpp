@@ -206,7 +206,8 @@ TEST(HtmlEncoders, DecodeNumericEntities) {
       {"&#1114112;", "&#1114112;"},
       {"&#99999999999999999999;", "&#99999999999999999999;"},
       {"&&#65;&#&#66;", "&A&#B"},
-      {"&#0;", std::string("\0", 1)},
+      {"&#0;", "\xEF\xBF\xBD"},
+      {"a&#000;b", "a\xEF\xBF\xBD" "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeNumericEntities(c.text), c.want) << c.text;
 }

@@ -80,17 +80,27 @@ TEST(LogUpload, SendNowLogLeavesOnlyWhenTheServiceConfirmsTheSize) {
   ReleaseUploadThread();
 }
 
-TEST(LogUpload, SentTextIsCutToItsLimit) {
+TEST(LogUpload, ACutUploadTakesOnlyWhatWasConfirmedOutOfThePendingFile) {
   TestReportHost host;
   LoopbackHttpServer server([](const HttpSeen& seen) -> HttpAnswer {
     return {200, {}, "size:" + std::to_string(seen.body.size()), false};
   });
-  const std::string pending(kMaxUploadChars + 100, 'x');
+  host.SetSetting("General", "Root", server.Url(""));
+  std::string pending;
+  for (int i = 0; pending.size() < 30011; ++i) pending += "line " + std::to_string(i) + "\r\n";
+  pending.resize(30011);
   host.Put("sendnow.log", pending);
-  TSendLogThread thread(pending, server.Url(""), false);
-  thread.WaitFor();
-  EXPECT_EQ(server.Requests().at(0).body.size(), kMaxUploadChars);
+  {
+    TSendLogThread thread(pending, GetUsageLogRoot(), false);
+    thread.WaitFor();
+  }
+  ASSERT_EQ(server.Requests().at(0).body, pending.substr(0, kMaxUploadChars));
+  EXPECT_EQ(host.File("sendnow.log"), pending.substr(kMaxUploadChars)) << "the rest waits for the next upload";
+  // The next upload sends the rest, with its stamp, and empties the file.
+  WaitUntilFinished(SendNowLogTimer());
+  EXPECT_EQ(server.Requests().at(1).body.compare(0, pending.size() - kMaxUploadChars, pending.substr(kMaxUploadChars)), 0);
   EXPECT_FALSE(host.Exists("sendnow.log"));
+  ReleaseUploadThread();
 }
 
 TEST(LogUpload, DecisionRespectsTheSwitchesAndTheFirstDay) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/reporthost.h"
@@ -45,6 +46,7 @@ class TestReportHost : public TReportHost {
   }
   bool ShowNagLogForm(TNagLogForm&, bool& doNotShowAgain) override {
     ++nagFormsShown;
+    nagFormThread = std::this_thread::get_id();
     doNotShowAgain = false;
     return nagAnswer;
   }
@@ -68,6 +70,7 @@ class TestReportHost : public TReportHost {
   double today = 46383;  // 27 December 2026
   int sessionStarts = 0;
   int nagFormsShown = 0;
+  std::thread::id nagFormThread;
   std::string typedDescription, typedEmail;
   std::vector<std::string> queriedMessages;
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "core/assertion.h"
@@ -135,6 +136,20 @@ TEST(SafeIniDialect, ValuesComeBackAsWritten) {
   for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(ini.ReadString("S", "k" + std::to_string(i), "?"), values[i]);
   EXPECT_EQ(ini.ReadString("S", "broken", "?"), "line one  line two");
   EXPECT_EQ(ini.ReadSection("S").size(), std::size(values) + 1);
+}
+
+TEST(SafeIniDialect, KeysThatWouldNotReadBackAreRefused) {
+  {
+    TSafeIni ini(IniPath());
+    ini.WriteString("S", "kept", "1");
+    for (const char* key : {"a=b", ";x", " x", "x ", "", "[x]", "line\nbreak"}) {
+      EXPECT_THROW(ini.WriteString("S", key, "v"), std::invalid_argument) << key;
+    }
+    ini.WriteString("S", "a.b;c[d] e", "2");
+  }
+  TSafeIni ini(IniPath());
+  EXPECT_EQ(ini.ReadSection("S"), (std::vector<std::string>{"kept", "a.b;c[d] e"}));
+  EXPECT_EQ(ini.ReadString("S", "a.b;c[d] e", "?"), "2");
 }
 
 TEST(SafeIniDialect, ListsSectionsKeysAndLines) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/core/report_test_host.h"
 #include "tests/core/usagelog_test.h"
 
 using namespace ondo;
@@ -30,6 +31,18 @@ class SelfTestTest : public ::testing::Test {
   }
   std::vector<std::string> reports;
 };
+
+TEST_F(SelfTestTest, ByDefaultAFailureGoesToTheCrashHandler) {
+  test::TestReportHost host;
+  SelfTestContext c = Context();
+  c.reportFailure = nullptr;
+  TTestRunner runner(c);
+  runner.AddTest("broken", [] { throw ESelfTestFailure("bad sum"); });
+  EXPECT_FALSE(runner.Run());
+  const std::string crash = host.File("crash.log");
+  EXPECT_NE(crash.find("bad sum\r\n"), std::string::npos) << crash;
+  EXPECT_NE(crash.find("Automatically generated description:\r\nUnit test failure (NON CRASH)\r\n"), std::string::npos);
+}
 
 TEST_F(SelfTestTest, EmptyRunPassesWithZeroTotals) {
   TTestRunner runner(Context());

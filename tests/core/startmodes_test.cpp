@@ -32,6 +32,14 @@ TEST(StartModesTest, ArgumentsSelectModeAndBaseName) {
   }
 }
 
+TEST(StartModesTest, BaseNamesThatLeaveTheDataRootAreUnusable) {
+  for (const char* name : {"", ".", "..", "../../x", "a/b", "/abs", "x/"}) {
+    EXPECT_FALSE(UsableBaseName(name)) << name;
+    EXPECT_NE(UnusableBaseNameText(name).find(std::string("\"") + name + "\""), std::string::npos);
+  }
+  for (const char* name : {"Other Copy", "...", ".hidden", "a..b", "VNTestData"}) EXPECT_TRUE(UsableBaseName(name)) << name;
+}
+
 TEST(StartModesTest, SwitchesOfArgumentOne) {
   struct Case {
     std::string arg;

@@ -23,6 +23,12 @@ TEST(NormalizeUrl, Cases) {
       {"http://:8080", "http://localhost:8080/", "localhost", 8080, "/", false},
       {"\\\\h\\share\\f", "http://localhost:80//h/share/f", "localhost", 80, "//h/share/f", false},
       {" my host / a b ", "http://myhost:80/ab", "myhost", 80, "/ab", false},
+      {"http://user:pw@h:8080/p", "http://user:pw@h:8080/p", "h", 8080, "/p", false},
+      {"https://me@h/p", "https://me@h:443/p", "h", 443, "/p", true},
+      {"a@b@h:81", "http://a@b@h:81/", "h", 81, "/", false},
+      {"http://[::1]:8080/x", "http://[::1]:8080/x", "::1", 8080, "/x", false},
+      {"[fe80::2]", "http://[fe80::2]:80/", "fe80::2", 80, "/", false},
+      {"https://u@[2001:db8::1]/", "https://u@[2001:db8::1]:443/", "2001:db8::1", 443, "/", true},
   };
   for (const auto& c : cases) {
     std::string url = c.url, host, path;

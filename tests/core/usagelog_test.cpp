@@ -153,9 +153,13 @@ TEST_F(UsageLogTest, DirectoryDumpNamesTheFolderByItsEnds) {
               testing::UnorderedElementsAre(". (0,0)", ".. (0,0)", "five.txt (0,5)"));
   EXPECT_EQ(body.back(), "End Directory Dump");
 
+  // A relative path, from the test's folder; the working folder comes back
+  // afterwards, as the test's folder goes when the test ends.
+  const fs::path kept = fs::current_path();
   ASSERT_EQ(::chdir(TestRoot().c_str()), 0);
   fs::create_directory("abcde");
   LogDirectoryDump("abcde");
+  fs::current_path(kept);
   EXPECT_EQ(Body()[before + 5], "Directory Dump (abcde...abcde):");
 }
 

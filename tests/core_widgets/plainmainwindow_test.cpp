@@ -5,21 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/adminini.h"
+#include "core/crashreport.h"
+#include "core/mainlooppasses.h"
+#include "core/metrics.h"
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
 #include "core/widgets/widgetservices.h"
 #include "core/workerthreads.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
+#include "tests/core/report_test_host.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
@@ -107,6 +115,59 @@ TEST_F(PlainMainWindowTest, IncrementalScanTimerTicksIntoTheServices) {
   while (services->ticks == 0 && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   EXPECT_GT(services->ticks, 0);
   SetStartupServices(nullptr);
+}
+
+// A report from a worker thread is written when the window handles it on
+// the user-interface thread, and the window goes on.
+TEST_F(PlainMainWindowTest, WorkerThreadReportsAreHandledThroughTheWindow) {
+  test::TestReportHost host;
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  auto window = std::make_unique<TPlainMainWindow>();
+  std::thread scanner([] {
+    RunReportingExceptions("TScannerThread", [] { throw std::runtime_error("Scanner failed on /home/bob/x.txt"); });
+  });
+  scanner.join();
+  EXPECT_FALSE(host.Exists("crash.log")) << "the report waits for the window";
+  const QDeadlineTimer until(10000);
+  while (!host.Exists("crash.log") && !until.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  const std::string log = host.File("crash.log");
+  EXPECT_NE(log.find("Scanner failed on x.txt\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Automatically generated description:\r\nUnhandled exception in thread TScannerThread"),
+            std::string::npos);
+  EXPECT_TRUE(platform::IsWindow(window->Handle())) << "the window goes on";
+  // Once the window is gone, reports are written where they arise again.
+  window.reset();
+  std::thread late([] { ReportError("late (NON CRASH)", "after the window", false, false, false); });
+  late.join();
+  EXPECT_NE(host.File("crash.log").find("after the window"), std::string::npos);
+}
+
+// The passes of the main loop: each clears the idle-time cache and counts
+// into the metrics, the first completes the start-up metrics, and the timing
+// setting is asked once.
+TEST_F(PlainMainWindowTest, MainLoopPassesCountAndCompleteTheStartupMetrics) {
+  StartupMetrics() = TStartupMetrics();
+  MarkStartupStart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a start-up that takes time
+  int asked = 0, passes = 0;
+  TMainLoopPasses loop([&] { return ++asked, true; }, [&] { ++passes; });
+  // A loop that waits between events, as the program's does.
+  QEventLoop events;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (loop.Passes() >= 3) events.quit();
+  });
+  tick.start(5);
+  QTimer::singleShot(10000, &events, &QEventLoop::quit);
+  events.exec();
+  EXPECT_GE(loop.Passes(), 3);
+  EXPECT_EQ(passes, loop.Passes());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(loop.Watched());
+  EXPECT_EQ(StartupMetrics().idleTotal, loop.Passes());
+  EXPECT_GT(StartupMetrics().startupTime, 0);
 }
 
 }  // namespace

@@ -81,6 +81,16 @@ class StartupRunTest : public ::testing::Test {
     return 0;
   }
 
+  // Starts a copy, waits for its window and closes it again.
+  void RunAndCloseOneCopy() {
+    auto copy = Start(Program(), {});
+    const platform::HWND window = WaitForMainWindow();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+    ASSERT_TRUE(copy->waitForFinished(30000));
+    EXPECT_EQ(copy->exitCode(), 64);
+  }
+
   std::string root_, prefix_;
   QProcessEnvironment env_;
 };
@@ -274,6 +284,76 @@ TEST_F(StartupRunTest, CopyThatWasNeverInstalledRefusesToRun) {
   EXPECT_NE(ReadAll(platform::EventLogPath())
                 .find("Ondo is not properly installed.  Please re-install Ondo and run again."),
             std::string::npos);
+}
+
+// The values of the "Startup Time" line and the phase lines of each metrics
+// block, in order.
+std::vector<std::vector<int>> MetricsBlocks(const std::string& log) {
+  std::vector<std::vector<int>> blocks;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("<Metrics>", 0) == 0) blocks.emplace_back();
+    const std::size_t colon = line.find(':');
+    if (blocks.empty() || line.find(" mSec") == std::string::npos || colon == std::string::npos) continue;
+    blocks.back().push_back(std::atoi(line.c_str() + colon + 1));
+  }
+  return blocks;
+}
+
+TEST_F(StartupRunTest, UsageLogHoldsTheStartupMetricsAndTheSessionOnceUploadIsAllowed) {
+  // A new user: upload is off, so only forced lines are written: the header
+  // and, when the window goes, the metrics block.
+  ASSERT_NO_FATAL_FAILURE(RunAndCloseOneCopy());
+  QProcess writer;
+  writer.setProcessEnvironment(env_);
+  writer.start(QString::fromStdString(test::HelperPath("product_reg")), {kBaseName, "write", "UploadUsage", "Yes"});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  // Allowed: the window's daily decision starts a session.
+  ASSERT_NO_FATAL_FAILURE(RunAndCloseOneCopy());
+  const std::string log = ReadAll(platform::JoinPath(DataFolder(), "usage.log"));
+  EXPECT_EQ(log.rfind("Version: 23\r\nLogID: ", 0), 0u) << log;
+  const std::size_t firstEnd = log.find("<End Metrics>");
+  const std::size_t session = log.find("Session Start: ");
+  ASSERT_NE(firstEnd, std::string::npos) << log;
+  ASSERT_NE(session, std::string::npos) << log;
+  EXPECT_LT(firstEnd, session) << "no session in the first run";
+  EXPECT_NE(log.find("App Kind: Vantrel\r\n", session), std::string::npos);
+  EXPECT_NE(log.find("Session End: ", session), std::string::npos);
+  const auto blocks = MetricsBlocks(log);
+  ASSERT_EQ(blocks.size(), 2u) << log;
+  for (const std::vector<int>& block : blocks) {
+    ASSERT_EQ(block.size(), 13u) << "the start-up time and twelve phases";
+    EXPECT_GT(block[0], 0) << "start-up time";
+    int phases = 0;
+    for (std::size_t i = 1; i < block.size(); ++i) phases += block[i];
+    EXPECT_GT(phases, 0);
+    EXPECT_LE(phases, block[0]) << "the phases lie within the start-up";
+  }
+}
+
+TEST_F(StartupRunTest, MakingTheWindowEmptiesTheTempFolderAndMayTrackMemory) {
+  const std::string temp = platform::JoinPath(platform::UserTempFolder(), kBaseName);
+  fs::create_directories(platform::JoinPath(temp, "old preview"));
+  std::ofstream(platform::JoinPath(temp, "left.txt")) << "x";
+  std::ofstream(platform::JoinPath(temp, "old preview/page.html")) << "x";
+  fs::create_directories(DataFolder());
+  std::ofstream(platform::JoinPath(DataFolder(), "state.ini")) << "[General]\nDetectMemoryLeaks=1\n";
+  ASSERT_NO_FATAL_FAILURE(RunAndCloseOneCopy());
+  EXPECT_FALSE(fs::exists(platform::JoinPath(temp, "left.txt")));
+  EXPECT_FALSE(fs::exists(platform::JoinPath(temp, "old preview")));
+  EXPECT_TRUE(fs::exists(platform::JoinPath(DataFolder(), "ondomemory.log"))) << "the tracker's report";
+}
+
+TEST_F(StartupRunTest, ABaseNameThatWouldLeaveTheDataRootIsRefused) {
+  for (const std::string name : {"../../ondo-escaped-base", "", ".", "a/b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run({"basename", QString::fromStdString(name)}), 72);
+    EXPECT_NE(ReadAll(platform::EventLogPath()).find("The base name \"" + name + "\" cannot be used"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(platform::JoinPath(platform::DataRoot(), "../../ondo-escaped-base")));
+  EXPECT_FALSE(fs::exists(platform::JoinPath(platform::DataRoot(), "a")));
 }
 
 TEST_F(StartupRunTest, RealWindowUnderXvfb) {

@@ -173,9 +173,11 @@ TEST_F(DatabaseTest, ColumnBlockAndColumnSearchesScopeTheWords) {
 
 TEST_F(DatabaseTest, TextFollowsKeepsTheItemOpenUntilTheLastDelivery) {
   auto db = OpenDatabase();
-  const int32_t item = AddTestItem(db.Get(), {{kName, "notes.pdf"}}, true);
+  const int32_t item = AddTestItem(db.Get(), {{kName, "notes.pdf"}, {kPath, "/docs/"}}, true);
   const int32_t other = AddTestItem(db.Get(), {{kName, "other"}});
-  EXPECT_THAT(SearchFor(db.Get(), "notes"), ElementsAre(item));
+  // Open: found by its fields, searched once its row is whole.
+  EXPECT_THAT(Find(db.Get(), kFindExact, "/docs/", kPath), ElementsAre(item));
+  EXPECT_THAT(SearchFor(db.Get(), "notes"), IsEmpty());
   auto writer = Writer(db.Get());
   int32_t status = kNotTaken;
   ASSERT_EQ(db->AddText(writer.Get(), item, "first chunk cr", kBody, false, &status), S_OK);
@@ -186,10 +188,44 @@ TEST_F(DatabaseTest, TextFollowsKeepsTheItemOpenUntilTheLastDelivery) {
   EXPECT_THAT(SearchFor(db.Get(), "creme"), ElementsAre(item));
   EXPECT_THAT(SearchFor(db.Get(), "notes second"), ElementsAre(item));
   EXPECT_EQ(Field(db.Get(), kBody, item), "first chunk cr\xC3\xA8me second");
-  // Text for an item that is not open is taken and dropped.
+  // Text for an item that is not open is not taken.
   ASSERT_EQ(db->AddText(writer.Get(), other, "late", kBody, true, &status), S_OK);
-  EXPECT_EQ(status, kTaken);
+  EXPECT_EQ(status, kNotTaken);
+  ASSERT_EQ(db->AddText(writer.Get(), item, "late", kBody, false, &status), S_OK);
+  EXPECT_EQ(status, kNotTaken);
   EXPECT_THAT(SearchFor(db.Get(), "late"), IsEmpty());
+}
+
+TEST_F(DatabaseTest, AFullBodySaysSoAndTakesNoMore) {
+  auto db = OpenDatabase();
+  auto writer = Writer(db.Get());
+  auto item = platform::MakeCom<FakeItem>();
+  item->values = {{kName, "big.txt"}};
+  item->maxBody = 10;
+  int32_t status = kNotTaken;
+  ASSERT_EQ(db->AddItem(writer.Get(), item.Get(), true, &status), S_OK);
+  ASSERT_EQ(status, kTaken);
+  const struct {
+    const char* text;
+    int32_t status;
+  } deliveries[] = {
+      {"abcd ", kTaken},
+      {"efgh", kTaken},
+      {"\xC3\xA9xyz", kBodyFull},  // one byte of room: the two-byte letter does not fit
+      {"more", kBodyFull},
+  };
+  for (const auto& d : deliveries) {
+    ASSERT_EQ(db->AddText(writer.Get(), 0, d.text, -1, false, &status), S_OK);
+    EXPECT_EQ(status, d.status) << d.text;
+  }
+  // Closed when it filled: searched at once; the last delivery changes nothing.
+  EXPECT_THAT(SearchFor(db.Get(), "efgh"), ElementsAre(0));
+  ASSERT_EQ(db->AddText(writer.Get(), 0, "", -1, true, &status), S_OK);
+  EXPECT_EQ(status, kBodyFull);
+  ASSERT_EQ(db->AddText(writer.Get(), 0, "again", -1, true, &status), S_OK);
+  EXPECT_EQ(status, kNotTaken);
+  EXPECT_EQ(Field(db.Get(), kBody, 0), "abcd efgh");
+  EXPECT_THAT(SearchFor(db.Get(), "more"), IsEmpty());
 }
 
 TEST_F(DatabaseTest, ChangeCountMovesOnEveryChange) {
@@ -226,7 +262,8 @@ TEST_F(DatabaseTest, LoadEventsComeInTheirOrder) {
     ASSERT_EQ(db->Load(&ok), S_OK);
     ASSERT_EQ(db->IsLoadState(kLoadStateLoaded, &loaded), S_OK);
     EXPECT_TRUE(loaded);
-    EXPECT_THAT(events->events, ElementsAre("starting 9 1", "completing 9 1", "finished 9 3"));
+    // No file before: made afresh, which is a reset.
+    EXPECT_THAT(events->events, ElementsAre("starting 9 1", "reset 9", "completing 9 1", "finished 9 1"));
 
     events->events.clear();
     bool needs = true;
@@ -244,9 +281,20 @@ TEST_F(DatabaseTest, LoadEventsComeInTheirOrder) {
     ASSERT_EQ(db->Erase(), S_OK);
     EXPECT_THAT(events->events, ElementsAre("reset 9", "finished 9 1"));
   }
-  // Other field definitions next time: the stored items are dropped.
+  // Opened again as it is: a plain open.
   AddTestItem(OpenDatabase(9).Get(), {{kName, "kept?"}});
   Commit(core_.Get());
+  core_ = MakeCore();
+  {
+    auto db = OpenDatabase(9);
+    events->events.clear();
+    db->SetLoadEvents(events.Get());
+    bool ok = false;
+    ASSERT_EQ(db->Load(&ok), S_OK);
+    EXPECT_THAT(events->events, ElementsAre("starting 9 1", "completing 9 1", "finished 9 3"));
+    db->SetLoadEvents(nullptr);
+  }
+  // Other field definitions next time: the stored items are dropped.
   core_ = MakeCore();
   ComPtr<IOndoDatabase> db;
   ASSERT_EQ(core_->CreateDatabase(9, "C", "name", 0, folder_, "vantrel", db.ReleaseAndGetAddressOf()), S_OK);

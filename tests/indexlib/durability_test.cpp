@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "indexlib/ondolib.h"
 #include "tests/indexlib/fixture.h"
@@ -225,6 +226,173 @@ TEST_F(DurabilityTest, DamageInsideTheFileIsReportedNotACrash) {
   ASSERT_EQ(db->Erase(), S_OK);
   EXPECT_THAT(Find(db.Get(), kFindAll, "", -1), IsEmpty());
   EXPECT_EQ(AddTestItem(db.Get(), {{kName, "again"}}), 0);
+}
+
+// Runs SQL on a closed database file directly.
+void RunSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A file that had to be made afresh, or one written by the older format,
+// holds none of the items the program's own files name: a reset.
+TEST_F(DurabilityTest, AFileMadeAfreshOrOfAnOlderFormatIsAReset) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"emptied", [&] { std::filesystem::resize_file(DatabaseFile(), 0); }},
+      {"deleted", [&] { std::filesystem::remove(DatabaseFile()); }},
+      // A kill during Erase: the file is gone, its log is still there.
+      {"erase killed",
+       [&] {
+         std::filesystem::remove(DatabaseFile());
+         std::filesystem::rename(folder_ + "/kept-wal", DatabaseFile() + "-wal");
+       }},
+      {"older tokenizer",
+       [&] { RunSql(DatabaseFile(), "UPDATE meta SET value = replace(value, 'ondoidx 2', 'ondoidx 1')"); }},
+  };
+  for (const auto& [name, damage] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(folder_);
+    {
+      auto db = OpenDatabase();
+      for (int i = 0; i < 4; ++i) AddTestItem(db.Get(), {{kName, "old" + std::to_string(i)}});
+      Commit(core_.Get());
+      if (std::string(name) == "erase killed") {
+        // The log as a kill leaves it (a clean close folds it into the file).
+        std::filesystem::copy_file(DatabaseFile() + "-wal", folder_ + "/kept-wal");
+        ASSERT_GT(std::filesystem::file_size(folder_ + "/kept-wal"), 0u);
+      } else {
+        bool idle = true, finished = false;
+        ASSERT_EQ(db->FlushStep(&idle, &finished), S_OK);
+      }
+      db = nullptr;
+      core_ = MakeCore();
+    }
+    damage();
+    auto db = OpenDatabase();
+    auto events = platform::MakeCom<RecordingLoadEvents>();
+    db->SetLoadEvents(events.Get());
+    bool ok = false;
+    ASSERT_EQ(db->Load(&ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(events->events, ElementsAre("starting 7 1", "reset 7", "completing 7 1", "finished 7 1"));
+    EXPECT_THAT(Find(db.Get(), kFindAll, "", -1), IsEmpty());
+    EXPECT_THAT(SearchFor(db.Get(), "old1"), IsEmpty());
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "new"}}), 0);
+    db->SetLoadEvents(nullptr);
+    db = nullptr;
+    core_ = MakeCore();
+  }
+}
+
+// Text delivered to an item whose text has not ended is not kept for good:
+// the item is dropped at the next load (its number not reused), so that the
+// next scan adds it again whole; nothing answers success for lost text.
+TEST_F(DurabilityTest, AnItemWhoseTextDidNotEndIsDroppedAtTheNextLoad) {
+  int32_t open = -1, whole = -1;
+  {
+    auto db = OpenDatabase();
+    auto writer = Writer(db.Get());
+    whole = AddTestItem(db.Get(), {{kName, "whole.txt"}}, true);
+    int32_t status = kNotTaken;
+    ASSERT_EQ(db->AddText(writer.Get(), whole, "finished text", -1, true, &status), S_OK);
+    open = AddTestItem(db.Get(), {{kName, "open.txt"}, {kPath, "/p/"}}, true);
+    ASSERT_EQ(db->AddText(writer.Get(), open, "half of the text", -1, false, &status), S_OK);
+    EXPECT_EQ(status, kTaken);
+    Commit(core_.Get());
+    bool idle = true, finished = false;
+    ASSERT_EQ(db->FlushStep(&idle, &finished), S_OK);
+    writer = nullptr;
+    db = nullptr;
+    core_ = MakeCore();  // as a kill after the commit leaves the file
+  }
+  auto listener = platform::MakeCom<RecordingListener>();
+  core_->SetEventListener(listener.Get());
+  auto db = OpenDatabase();
+  bool deleted = false;
+  ASSERT_EQ(db->IsItemDeleted(open, &deleted), S_OK);
+  EXPECT_TRUE(deleted);
+  EXPECT_THAT(Find(db.Get(), kFindExact, "/p/", kPath), IsEmpty());
+  EXPECT_THAT(SearchFor(db.Get(), "half"), IsEmpty());
+  EXPECT_THAT(SearchFor(db.Get(), "finished"), ElementsAre(whole));
+  int32_t status = kTaken;
+  ASSERT_EQ(db->AddText(Writer(db.Get()).Get(), open, "rest", -1, true, &status), S_OK);
+  EXPECT_EQ(status, kNotTaken);
+  EXPECT_EQ(AddTestItem(db.Get(), {{kName, "open.txt"}}), open + 1);
+  bool logged = false;
+  for (const std::string& line : listener->lines) logged = logged || line.find("did not end") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+// Damage inside the full-text index's own pages (the tables stay readable)
+// is found by the check that runs as a merge slice.
+TEST_F(DurabilityTest, ADamagedFullTextPageIsReported) {
+  {
+    auto db = OpenDatabase();
+    for (int i = 0; i < 60; ++i)
+      AddTestItem(db.Get(), {{kName, "n" + std::to_string(i)}, {kBody, "word7 and filler " + std::to_string(i)}});
+    Commit(core_.Get());
+    bool idle = true, finished = false;
+    ASSERT_EQ(db->FlushStep(&idle, &finished), S_OK);
+    EXPECT_EQ(SearchFor(db.Get(), "word7").size(), 60u);
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  // Every byte past the leaf header of every segment page is changed.
+  RunSql(DatabaseFile(),
+         "UPDATE fts_data SET block = substr(block, 1, 4) || randomblob(length(block) - 4) "
+         "WHERE id > 10 AND length(block) > 8");
+  auto db = OpenDatabase();
+  bool ok = false;
+  ASSERT_EQ(db->Load(&ok), S_OK);
+  ASSERT_TRUE(ok);
+  bool started = false;
+  ASSERT_EQ(db->StartMerge(&started), S_OK);
+  EXPECT_TRUE(started);
+  bool finished = false;
+  for (int slice = 0; slice < 100 && !finished; ++slice) {
+    bool idle = true;
+    db->MergeStep(&idle, &finished);
+  }
+  bool raised = false;
+  ASSERT_EQ(db->CommitFailed(&raised), S_OK);
+  EXPECT_TRUE(raised);
+  ComPtr<IOndoWriter> writer;
+  EXPECT_NE(db->GetWriter(writer.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(db->Erase(), S_OK);
+  EXPECT_EQ(AddTestItem(db.Get(), {{kName, "again"}}), 0);
+}
+
+// An intact index passes the check and merges to the end.
+TEST_F(DurabilityTest, AnIntactIndexPassesItsCheck) {
+  {
+    auto db = OpenDatabase();
+    for (int i = 0; i < 60; ++i) AddTestItem(db.Get(), {{kName, "n" + std::to_string(i)}, {kBody, "word7 \xE4\xBD\x8F\xE3\x82\x93"}});
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  auto db = OpenDatabase();
+  bool ok = false;
+  ASSERT_EQ(db->Load(&ok), S_OK);
+  bool started = false;
+  ASSERT_EQ(db->StartMerge(&started), S_OK);
+  EXPECT_TRUE(started);
+  bool finished = false;
+  for (int slice = 0; slice < 100 && !finished; ++slice) {
+    bool idle = true;
+    ASSERT_EQ(db->MergeStep(&idle, &finished), S_OK);
+  }
+  EXPECT_TRUE(finished);
+  bool raised = true;
+  ASSERT_EQ(db->CommitFailed(&raised), S_OK);
+  EXPECT_FALSE(raised);
+  ASSERT_EQ(db->StartMerge(&started), S_OK);
+  EXPECT_FALSE(started);  // checked once a load
+  EXPECT_EQ(SearchFor(db.Get(), "word7").size(), 60u);
 }
 
 }  // namespace

@@ -88,9 +88,10 @@ class IndexTest : public ::testing::Test {
     return writer;
   }
 
+  // Commits, and runs the slices the commit leaves until they are done.
   static void Commit(IOndo* core) {
     bool done = false;
-    ASSERT_EQ(core->CommitStep(&done), S_OK);
+    for (int slice = 0; slice < 10000 && !done; ++slice) ASSERT_EQ(core->CommitStep(&done), S_OK);
     EXPECT_TRUE(done);
   }
 

@@ -158,6 +158,92 @@ TEST_F(SearchLibraryTest, TypedTextFindsItsItems) {
   }
 }
 
+// However deep or long the typed brackets and alternatives, a search answers
+// (no crash, no failure from the full-text engine's parser).
+TEST_F(SearchLibraryTest, DeepAndLongQueriesAnswer) {
+  AddSamples();
+  const std::string deep = std::string(100000, '(') + "march" + std::string(100000, ')');
+  ComPtr<IOndoSearch> search = NewSearch();
+  ASSERT_EQ(search->SetTerms(deep, -1), S_OK);
+  EXPECT_EQ(Found(search.Get()), (std::vector<int32_t>{0, 2}));
+
+  for (int depth = 1; depth <= 40; ++depth) {
+    std::string text = "march";
+    for (int i = 0; i < depth; ++i) {
+      text = i % 3 == 0   ? "(nothing OR (" + text + " -draft))"
+             : i % 3 == 1 ? "(" + text + " OR (invoice report))"
+                          : "-(absent OR missing) (" + text + ")";
+    }
+    ComPtr<IOndoSearch> nested = NewSearch();
+    ASSERT_EQ(nested->SetTerms(text, -1), S_OK);
+    ComPtr<IOndoItemResult> result;
+    EXPECT_EQ(nested->Run(result.ReleaseAndGetAddressOf()), S_OK) << "depth " << depth;
+    std::string terms;
+    EXPECT_EQ(nested->GetTerms(&terms), S_OK);
+  }
+
+  std::string many, alternatives;
+  for (int i = 0; i < 2000; ++i) {
+    many += "ma ";
+    alternatives += (i ? " OR " : "") + std::string(i % 2 ? "-" : "") + "w" + std::to_string(i);
+  }
+  for (const std::string& text : {many, alternatives, many + "(" + alternatives + ")"}) {
+    ComPtr<IOndoSearch> wide = NewSearch();
+    ASSERT_EQ(wide->SetTerms(text, -1), S_OK);
+    ComPtr<IOndoItemResult> result;
+    EXPECT_EQ(wide->Run(result.ReleaseAndGetAddressOf()), S_OK) << text.substr(0, 40);
+  }
+}
+
+// Scripts written without spaces: a word inside a run of their characters
+// is found, by search and by hit positions alike.
+TEST_F(SearchLibraryTest, WordsInsideUnspacedScriptsAreFound) {
+  Add({{kName, "jp"}, {kBody, "\u6771\u4eac\u90fd\u306b\u4f4f\u3093\u3067\u3044\u307e\u3059"}});  // 東京都に住んでいます
+  Add({{kName, "zh"}, {kBody, "\u6211\u4eec\u5728\u5317\u4eac\u5de5\u4f5c tower"}});                 // 我们在北京工作
+  Add({{kName, "th"}, {kBody, "\u0e09\u0e31\u0e19\u0e2d\u0e22\u0e39\u0e48\u0e17\u0e35\u0e48\u0e01\u0e23\u0e38\u0e07\u0e40\u0e17\u0e1e"}});  // ฉันอยู่ที่กรุงเทพ
+  const struct {
+    const char* text;
+    std::vector<int32_t> items;
+  } cases[] = {
+      {"\u4f4f\u3093\u3067", {0}},            // 住んで
+      {"\u6771\u4eac", {0}},                   // 東京
+      {"\u4eac", {0, 1}},                       // 京, inside both
+      {"\u3059", {0}},                          // す, the last character
+      {"\u3059=", {0}},
+      {"\u5317\u4eac\u5de5\u4f5c", {1}},     // 北京工作
+      {"\"\u5de5\u4f5c tower\"", {1}},       // a phrase across the run's end
+      {"\u4eac\u90fd=", {0}},                  // 京都 (inside 東京都)
+      {"\u4f4f\u3093\u3060", {}},             // 住んだ
+      {"\u0e01\u0e23\u0e38\u0e07\u0e40\u0e17\u0e1e", {2}},  // กรุงเทพ
+      {"\u0e2d\u0e22\u0e39\u0e48", {2}},     // อยู่
+  };
+  for (const auto& c : cases) {
+    ComPtr<IOndoSearch> search = NewSearch();
+    ASSERT_EQ(search->SetTerms(c.text, -1), S_OK);
+    EXPECT_EQ(Found(search.Get()), c.items) << c.text;
+  }
+  ComPtr<IOndoPositionResult> result;
+  const std::string text = "\u6771\u4eac\u90fd\u306b\u4f4f\u3093\u3067\u3044\u307e\u3059";
+  ASSERT_EQ(db_->FindHitPositions(0, "\u4f4f\u3093\u3067", -1, text, result.ReleaseAndGetAddressOf()), S_OK);
+  std::vector<std::vector<int32_t>> got;
+  int32_t count = 0;
+  result->Count(&count);
+  for (int32_t i = 0; i < count; ++i) {
+    OndoPosition p;
+    result->GetEntry(i, &p);
+    got.push_back({p.start, p.length, p.flags});
+  }
+  // 住ん starts the hit at the fifth character, んで ends it.
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{5, 2, 1}, {6, 2, 2}}));
+  ASSERT_EQ(db_->FindHitPositions(0, "\u3059", -1, text, result.ReleaseAndGetAddressOf()), S_OK);
+  result->Count(&count);
+  ASSERT_EQ(count, 1);
+  OndoPosition last;
+  result->GetEntry(0, &last);
+  EXPECT_EQ(last.start, 10);
+  EXPECT_EQ(last.length, 1);
+}
+
 TEST_F(SearchLibraryTest, TermsTextReproducesTheSearchWithColumnTerms) {
   AddSamples();
   ComPtr<IOndoSearch> first = NewSearch();

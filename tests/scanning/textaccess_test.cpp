@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QProcess>
 
+#include <fstream>
 #include <sstream>
 
 #include "tests/scanning/textaccess_fixture.h"
@@ -329,6 +332,23 @@ TEST_F(TextAccessTest, OnlyTheFirstAnnouncementCounts) {
   msg.lParam = static_cast<platform::LPARAM>(scanner->Handle());
   access->HandleReady(msg);
   EXPECT_EQ(access->ExtractorWindow(), first);
+}
+
+// What an uninstaller ends along with the running copy: the extractor that
+// copy started, found by its published window.
+TEST_F(TextAccessTest, TheRunningCopysExtractorIsFoundByItsWindow) {
+  TTextAccessHooks hooks = Hooks();
+  hooks.program = test::BuildPath("lib/ondo/ondo-textextractor");
+  hooks.extraArguments.clear();
+  access->SetHooks(hooks);
+  const std::string file = platform::JoinPath(test::TestRoot(), "a.txt");
+  std::ofstream(file) << "some words";
+  ASSERT_TRUE(Request(file, 1));
+  ASSERT_TRUE(Pump([&] { return access->ExtractorWindow() != 0; }));
+  EXPECT_EQ(FindRunningCopyExtractor(getpid()), access->ProcessId());
+  EXPECT_EQ(FindRunningCopyExtractor(getppid()), 0) << "another copy started none";
+  EXPECT_EQ(FindRunningCopyExtractor(0), 0);
+  EXPECT_TRUE(PumpUntilDone());
 }
 
 TEST_F(TextAccessTest, AMissingProgramDisablesTheClient) {

@@ -5,6 +5,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <thread>
+
+#include "scanning/widgets/progressbarlink.h"
+#include "store/indexbinding.h"
+#include "tests/core/report_test_host.h"
 #include "tests/scanning/scanner_fixture.h"
 
 namespace ondo::test {
@@ -96,6 +101,29 @@ TEST_F(ProgressBarTest, YieldingReplacesThePercentageAfter500Ms) {
   clock.Advance(300);
   bar->ShowScanner(&s);
   EXPECT_EQ(bar->Label()->text().toStdString(), "Files: Indexing 0.00% complete");
+}
+
+// The index library tells on its own thread: yielding reaches the main
+// window's bar on the user-interface thread, errors reach the crash reporter.
+TEST_F(ProgressBarTest, TheLibrarysListenerFeedsTheWindowsBarAndTheCrashReporter) {
+  TestReportHost host;
+  InstallIndexListenerSinks();
+  auto* windowBar = static_cast<TScanningProgressBar*>(CreateMainWindowProgressBar(&owner));
+  RecordingScanner& s = Make(11);
+  OnScanner([&] { s.StartScan(); });
+  SyncVarConduitToUI();
+  std::thread library([] {
+    TEventListener listener;
+    listener.YieldingStarted();
+    listener.ReportError("Index merge (NON CRASH)", "disk trouble", false, true);
+  });
+  library.join();
+  EXPECT_NE(host.File("crash.log").find("disk trouble"), std::string::npos);
+  QCoreApplication::processEvents();
+  clock.Advance(600);
+  windowBar->ShowScanner(&s);
+  EXPECT_EQ(windowBar->Label()->text().toStdString(), "Yielding to another program...");
+  SetIndexListenerSinks({});
 }
 
 TEST_F(ProgressBarTest, OnlyALeftClickOnTheLabelIsForwarded) {

@@ -14,6 +14,9 @@ class FolderDatabaseTest : public IndexLibraryTest {
  protected:
   std::unique_ptr<TAllDatabase> Open() {
     auto db = std::make_unique<TAllDatabase>(100, "All", "all", Folder());
+    // As a source does: the database is loaded first (a first load of no
+    // file is a reset, which discards the list), then its folder list.
+    db->Load();
     db->LoadFolderProps();
     return db;
   }
@@ -43,6 +46,17 @@ TEST_F(FolderDatabaseTest, PropertiesSurviveARestart) {
   const std::string words = ReadTestFile(db->PropsPath());
   EXPECT_EQ(words.substr(0, 4), std::string(4, '\0'));
   EXPECT_EQ(fs::file_size(db->ObjectPath()), 3u * 16);
+}
+
+// Profiles and folders are compared as the keys are: letter case aside.
+TEST_F(FolderDatabaseTest, FolderListsIgnoreLetterCase) {
+  auto db = Open();
+  db->GetFolderProps("Profile", "Inbox");
+  db->GetFolderProps("Profile", "Inbox|Sub");
+  db->GetFolderProps("Profile", "Inboxes");
+  db->GetFolderProps("Other", "Inbox");
+  EXPECT_EQ(db->ListFolders("pROFILE"), (std::vector<std::string>{"Inbox", "Inboxes", "Inbox|Sub"}));
+  EXPECT_EQ(db->ListSubFolders("profile", "INBOX"), (std::vector<std::string>{"Sub"}));
 }
 
 TEST_F(FolderDatabaseTest, ShortObjectFileZeroesTheFoldersItDoesNotReach) {
