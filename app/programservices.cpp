@@ -6,6 +6,9 @@
 
 #include "core/terminationsignals.h"
 
+#include "install/unzip.h"
+#include "scanning/emailscanner.h"
+#include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
@@ -33,6 +36,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallExternalScanner();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -51,9 +55,14 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
+  ondo::ExtractZipMembers(zipPath, target, false, true);
+}
+
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
   InstallUserTabs();
+  InstallEmailServices();
   LoadTabTable(0);
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
   // SIGTERM and SIGHUP close it as its own close does.

@@ -39,7 +39,9 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/core/data/translations.sil"
   "${CMAKE_SOURCE_DIR}/core/data/languages.ini"
   # the document formats whose content can be indexed
-  "${CMAKE_SOURCE_DIR}/scanning/data/whitelist.xml")
+  "${CMAKE_SOURCE_DIR}/scanning/data/whitelist.xml"
+  # the preview page template of the Email tab
+  "${CMAKE_SOURCE_DIR}/store/data/email_pane.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/eventlog.h"
+#include "scanning/attachments.h"
 #include "scanning/conduitsettings.h"
 #include "scanning/folderlistconduit.h"
 #include "scanning/scanner.h"
@@ -114,6 +115,7 @@ void InstallScannerManager() {
   TScanningLinks links = ScanningLinks();
   links.manager = &ScannerManagerLink();
   links.textClient = &CreateTextAccess();
+  links.finishFailedAttachment = FinishFailedAttachment;
   LinkConduitSettings(links);
   SetScanningLinks(links);
   SetScannerServices(&ScanningServices());

@@ -129,6 +129,11 @@ void SetAllPreviewWriters(AllPreviewWriters writers) {
   PreviewWriters() = std::move(writers);
 }
 
+AllPreviewWriters CurrentAllPreviewWriters() {
+  std::lock_guard lock(HookMutex());
+  return PreviewWriters();
+}
+
 void SetEmailScanLogWriter(std::function<void(int level, const std::string& line)> writer) {
   std::lock_guard lock(HookMutex());
   EmailScanLog() = std::move(writer);
@@ -166,22 +171,25 @@ void TAllDatabase::OnReset() {
   std::filesystem::remove(platform::JoinPath(GetFolder(), GetName() + "inc.ini"), ec);
 }
 
-uint32_t ComputeSourceId(const std::string& a, const std::string& b, const std::string& c) {
-  const uint32_t id = StringCrc32(a) ^ StringCrc32(b) ^ StringCrc32(c);
-  if (id != 0) return id;
+void WriteEmailScanLine(int level, const std::string& line) {
   std::function<void(int, const std::string&)> writer;
   {
     std::lock_guard lock(HookMutex());
     writer = EmailScanLog();
   }
-  const std::string line = "ERROR: Source ID = 0";
   try {
     if (writer)
-      writer(1, line);
+      writer(level, line);
     else
       WriteLogLine(line, true);
   } catch (...) {
   }
+}
+
+uint32_t ComputeSourceId(const std::string& a, const std::string& b, const std::string& c) {
+  const uint32_t id = StringCrc32(a) ^ StringCrc32(b) ^ StringCrc32(c);
+  if (id != 0) return id;
+  WriteEmailScanLine(1, "ERROR: Source ID = 0");
   return 1;
 }
 

@@ -38,6 +38,7 @@ struct AllPreviewWriters {
   std::function<void(int32_t item)> im;
 };
 void SetAllPreviewWriters(AllPreviewWriters writers);
+AllPreviewWriters CurrentAllPreviewWriters();
 
 class TAllDatabase : public TFolderDatabase {
  public:
@@ -52,6 +53,8 @@ uint32_t ComputeSourceId(const std::string& a, const std::string& b, const std::
 // Where ComputeSourceId's error line goes (the e-mail scan log at level 1);
 // until set, the usage log.
 void SetEmailScanLogWriter(std::function<void(int level, const std::string& line)> writer);
+// A line for the e-mail scan log through that writer; never raises.
+void WriteEmailScanLine(int level, const std::string& line);
 
 bool IsEmailScannerKind(int32_t kind);
 bool IsContactScannerKind(int32_t kind);

@@ -8,7 +8,9 @@
 
 #include "core/strings.h"
 #include "core/textfiles.h"
+#include "platform/folders.h"
 #include "store/database.h"
+#include "store/datafolder.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -118,6 +120,24 @@ bool FillPreviewTemplate(const std::string& templateText, const std::string& out
   out << page;
   out.close();
   return static_cast<bool>(out);
+}
+
+bool PaneTemplatePath(int32_t tabId, std::string& path) {
+  const char* name = tabId == 2 ? "email_pane.html" : tabId == 6 ? "contacts_pane.html" : tabId == 7 ? "calendar_pane.html" : nullptr;
+  if (!name) return false;
+  path = platform::JoinPath(platform::ProgramFolder(), name);
+  return true;
+}
+
+bool PreviewPagePath(int32_t tabId, std::string& path) {
+  const char* name = tabId == 2    ? "email.html"
+                     : tabId == 6  ? "contact.html"
+                     : tabId == 7  ? "appt.html"
+                     : tabId == 11 ? "im.html"
+                                   : nullptr;
+  if (!name) return false;
+  path = platform::JoinPath(StoreDataFolder(), name);
+  return true;
 }
 
 }  // namespace ondo

@@ -21,6 +21,15 @@ namespace ondo {
 bool FillPreviewTemplate(const std::string& templateText, const std::string& outputFile, int32_t tabId,
                          bool templateIsFile, const std::string& baseAddress, int32_t window, int32_t item);
 
+// The pane template of a tab in the program folder: "email_pane.html" (2),
+// "contacts_pane.html" (6), "calendar_pane.html" (7). False, `path` left
+// untouched, for any other tab.
+bool PaneTemplatePath(int32_t tabId, std::string& path);
+// The preview page of a tab in the data folder: "email.html" (2),
+// "contact.html" (6), "appt.html" (7), "im.html" (11). False, `path` left
+// untouched, for any other tab.
+bool PreviewPagePath(int32_t tabId, std::string& path);
+
 // Replaces every occurrence of `pattern` (ASCII letters in any case) in
 // place; the replacement is not searched again.
 void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement);

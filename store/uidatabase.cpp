@@ -179,7 +179,9 @@ int32_t TUIDatabase::DeleteUnseen(TScanner* scanner, const std::vector<int32_t>*
     for (int32_t i = 0; i < size; ++i) consider(i);
   }
   LogLargeRemoval(removed, false);
-  if (!(scanner && OtherScannerBusy(scanner))) seen.SetSize(0);
+  // The seen set is shared by every scanner of the database: while another
+  // one is in a full pass (a call without a scanner: any one), its marks stay.
+  if (!OtherScannerBusy(scanner)) seen.SetSize(0);
   return removed;
 }
 

@@ -372,5 +372,26 @@ TEST_F(StartupRunTest, RealWindowUnderXvfb) {
   EXPECT_EQ(first->exitCode(), 64);
 }
 
+TEST_F(StartupRunTest, FirstRunAfterInstallUnpacksTheDataArchiveIntoTheDataFolder) {
+  QProcess writer;
+  writer.setProcessEnvironment(env_);
+  writer.start(QString::fromStdString(test::HelperPath("product_reg")), {kBaseName, "writeint", "FirstRunAfterInstall", "1"});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  const std::string tree = platform::JoinPath(root_, "firstrun");
+  fs::create_directories(tree + "/Tabs/Saved");
+  std::ofstream(tree + "/Tabs/Saved/search.txt") << "saved search\n";
+  std::ofstream(tree + "/welcome.txt") << "welcome\n";
+  const std::string zip = platform::JoinPath(LibFolder(), "data_path_on_first_run.zip");
+  ASSERT_EQ(std::system(("cd '" + tree + "' && zip -q -r '" + zip + "' .").c_str()), 0);
+  auto first = Start(Program(), {});
+  const platform::HWND window = WaitForMainWindow();
+  ASSERT_NE(window, 0u);
+  platform::PostMessage(window, platform::WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(ReadAll(platform::JoinPath(DataFolder(), "Tabs/Saved/search.txt")), "saved search\n");
+  EXPECT_EQ(ReadAll(platform::JoinPath(DataFolder(), "welcome.txt")), "welcome\n");
+  EXPECT_FALSE(fs::exists(zip));
+}
+
 }  // namespace
 }  // namespace ondo

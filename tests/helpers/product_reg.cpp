@@ -1,6 +1,8 @@
 // Reads or writes a current-user product registry value from a separate
 // process. Usage: product_reg <base name> read <name>
 //                 product_reg <base name> write <name> <value>
+//                 product_reg <base name> writeint <name> <number>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
   const std::string command = argv[2];
   if (command == "read") {
     std::printf("%s", ondo::ReadProductRegString(argv[3], "<missing>", true).c_str());
+    return 0;
+  }
+  if (command == "writeint" && argc == 5) {
+    ondo::WriteProductRegInteger(argv[3], std::atoi(argv[4]), true);
     return 0;
   }
   if (command == "write" && argc == 5) {

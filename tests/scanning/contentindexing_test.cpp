@@ -8,10 +8,12 @@
 
 #include "indexlib/ondolib.h"
 #include "platform/winbus.h"
+#include "scanning/attachments.h"
 #include "scanning/scannerthread.h"
 #include "scanning/textaccess.h"
 #include "scanning/viewer.h"
 #include "store/indexbinding.h"
+#include "tests/scanning/attachment_email_fake.h"
 #include "tests/scanning/documents.h"
 #include "tests/scanning/filescanner_fixture.h"
 #include "tests/scanning/textaccess_fixture.h"
@@ -19,7 +21,6 @@
 namespace ondo::test {
 namespace {
 
-constexpr std::int32_t kBodyField = 7;
 
 class ContentIndexingTest : public FileScannerTest {
  protected:
@@ -48,11 +49,13 @@ class ContentIndexingTest : public FileScannerTest {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  // One scan on a thread that acts as the scanner thread: its hidden window
-  // takes the process's messages for the run's text client, and each round
-  // is a manager step followed by the thread's messages. False when the scan
-  // and its last text did not finish within the real-time limit.
-  bool ScanWithText(int limitMs = 60000) {
+  // Work on a thread that acts as the scanner thread: its hidden window
+  // takes the process's messages for the run's text client. `start` runs
+  // once; each round is `step` (true when the work is done; it clears `idle`
+  // when it did something) followed by the thread's messages. False when the
+  // work did not finish within the real-time limit.
+  bool RunWithText(const std::function<void()>& start, const std::function<bool(bool& idle)>& step,
+                   int limitMs = 60000) {
     bool finished = false;
     OnScanner([&] {
       platform::MessageWindow window(kScannerWindowClass, "ContentIndexingTest", [](platform::Msg& msg) {
@@ -62,51 +65,40 @@ class ContentIndexingTest : public FileScannerTest {
       hooks.scannerWindow = [&window] { return window.Handle(); };
       hooks.program = BuildPath("lib/ondo/ondo-textextractor");
       TextAccess()->SetHooks(hooks);
-      SyncVarConduitToScanner();
-      TFileScanner& scanner = CreateFileScanner();
-      scanner.StartScan();
+      start();
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
       while (std::chrono::steady_clock::now() < until) {
-        if (scanner.GetState().GetState() == kScanComplete && !TextAccess()->IsBusy()) {
+        bool idle = true;
+        if (step(idle)) {
           finished = true;
           break;
         }
-        bool idle = true;
-        FinishPendingFileText();  // as every pass of the scanner thread does
-        TScannerManager::Instance()->Step(idle);
         platform::PumpThreadMessages();
         if (idle) platform::WaitThreadMessage(5);
       }
-      FinishPendingFileText();
     });
     return finished;
   }
 
-  // The live items whose body field holds `word`, through the library's search.
-  std::vector<std::int32_t> FindInBody(const std::string& word) {
-    platform::ComPtr<platform::IClassFactory> factory;
-    EXPECT_TRUE(platform::Succeeded(IndexLibraryClassObject()(&kClsidOndoSearch, &platform::IClassFactory::kIid,
-                                                              factory.ReleaseAndGetVoidAddress())));
-    platform::ComPtr<IOndoSearch> search;
-    EXPECT_TRUE(platform::Succeeded(
-        factory->CreateInstance(nullptr, IOndoSearch::kIid, search.ReleaseAndGetVoidAddress())));
-    search->SetDatabase(database->Library());
-    search->SetTerms(word, kBodyField);
-    platform::ComPtr<IOndoItemResult> result;
-    EXPECT_EQ(search->Run(result.ReleaseAndGetAddressOf()), platform::S_OK);
-    std::vector<std::int32_t> items;
-    if (!result) return items;
-    const std::int32_t field = -1, descending = 0;
-    platform::ComPtr<IOndoItemList> list;
-    EXPECT_EQ(result->Sort(&field, &descending, 1, list.ReleaseAndGetAddressOf()), platform::S_OK);
-    std::int32_t count = 0;
-    if (list) list->Count(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t item = -1;
-      list->ItemAt(i, &item);
-      if (!database->IsItemDeleted(item)) items.push_back(item);
-    }
-    return items;
+  // One scan: each round is a manager step; done when the scan and its last
+  // text have finished.
+  bool ScanWithText(int limitMs = 60000) {
+    TFileScanner* scanner = nullptr;
+    const bool finished = RunWithText(
+        [&] {
+          SyncVarConduitToScanner();
+          scanner = &CreateFileScanner();
+          scanner->StartScan();
+        },
+        [&](bool& idle) {
+          if (scanner->GetState().GetState() == kScanComplete && !TextAccess()->IsBusy()) return true;
+          FinishPendingFileText();  // as every pass of the scanner thread does
+          TScannerManager::Instance()->Step(idle);
+          return false;
+        },
+        limitMs);
+    OnScanner([] { FinishPendingFileText(); });
+    return finished;
   }
 };
 
@@ -168,6 +160,81 @@ TEST_F(ContentIndexingTest, ACompressedFileIsOneItemAndDocumentsThatAreNoneAreBa
   for (const char* name : {"data/noise.rtf", "data/noise.doc", "data/noise.gz"}) {
     EXPECT_EQ(Field(80, items.at(disk + name)), "8") << name;
   }
+}
+
+
+// The attachments of a message reach the index through the queue and the
+// text process: an item each, and one per member of a ZIP attachment, found
+// by the words of their text; a damaged document does not stop the queue.
+// The member rows of an attachment stored as a file lead back to the member.
+TEST_F(ContentIndexingTest, AttachmentsAndTheMembersOfTheirZipsAreFoundByTheirWords) {
+  TAttachmentQueueHooks queueHooks;
+  queueHooks.attachmentsTab = [] { return true; };
+  SetAttachmentQueueHooks(queueHooks);
+  Write("zipsrc/one.txt", "Numbat one\n");
+  Write("zipsrc/two.txt", "Bilby two\n");
+  ASSERT_EQ(std::system(("cd '" + disk + "zipsrc' && zip -q -fd ../bundle.zip one.txt two.txt").c_str()), 0);
+  std::ifstream in(disk + "bundle.zip", std::ios::binary);
+  const std::string bundle((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string docx = MakeZip(
+      {{"[Content_Types].xml", "<Types/>"},
+       {"word/document.xml",
+        "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>Wombat burrows</w:t></w:r></w:p></w:body></w:document>"}});
+  TFakeAttachmentEmail email({{"paper.pdf", MakePdf("Quokka"), "application/pdf"},
+                              {"broken.pdf", "%PDF-1.4\n1 0 obj <<", "application/pdf"},
+                              {"report.docx", docx},
+                              {"bundle.zip", bundle, "application/zip"}});
+  auto stored = std::make_unique<TAttachment>();
+  stored->clientName = "Eudora";
+  stored->kindText = "Email";
+  stored->fileName = "stored.zip";
+  stored->path = disk + "bundle.zip";
+  stored->size = static_cast<std::int64_t>(bundle.size());
+  bool stop = false;
+  std::string names;
+  const bool finished = RunWithText([&] { TAttachment::Enqueue(std::move(stored)); },
+                                    [&](bool& idle) {
+                                      FinishFailedAttachment();
+                                      if (!email.AttachmentsDone()) {
+                                        QueueMessageAttachments(email, stop, names);
+                                        idle = false;
+                                      }
+                                      return !AttachmentQueueStep() && email.AttachmentsDone();
+                                    });
+  SetAttachmentQueueHooks({});
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(names, "paper.pdf,broken.pdf,report.docx,bundle.zip");
+
+  std::multimap<std::string, std::int32_t> byName;
+  std::shared_ptr<IItemList> all = database->FindByField(2, "", -1)->Sort(nullptr);
+  for (std::int32_t i = 0; i < all->Count(); ++i) byName.emplace(Field(2, all->ItemAt(i)), all->ItemAt(i));
+  EXPECT_EQ(byName.size(), 9u);
+  for (const char* name : {"paper.pdf", "broken.pdf", "report.docx", "bundle.zip", "stored.zip"})
+    EXPECT_EQ(byName.count(name), 1u) << name;
+  EXPECT_EQ(byName.count("one.txt"), 2u);
+  EXPECT_EQ(byName.count("two.txt"), 2u);
+  EXPECT_EQ(FindInBody("quokka"), std::vector<std::int32_t>{byName.find("paper.pdf")->second});
+  EXPECT_EQ(FindInBody("wombat"), std::vector<std::int32_t>{byName.find("report.docx")->second});
+  EXPECT_EQ(FindInBody("numbat").size(), 2u);
+  EXPECT_EQ(FindInBody("bilby").size(), 2u);
+  int fromStored = 0;
+  for (const char* member : {"one.txt", "two.txt"}) {
+    for (auto [it, end] = byName.equal_range(member); it != end; ++it) {
+      EXPECT_EQ(Field(5, it->second), it->first == "one.txt" ? "11" : "10");
+      if (Field(3, it->second) != disk + "bundle.zip") continue;
+      ++fromStored;
+      EXPECT_TRUE(IsZipMemberAttachment(it->second));
+      bool temporary = false;
+      std::string path;
+      GetAttachmentFilePath(it->second, false, temporary, path);
+      ASSERT_FALSE(path.empty()) << member;
+      std::ifstream file(path, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      std::ifstream original(disk + "zipsrc/" + member, std::ios::binary);
+      EXPECT_EQ(bytes, std::string((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>()));
+    }
+  }
+  EXPECT_EQ(fromStored, 2);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "core/adminini.h"
+#include "indexlib/ondolib.h"
+#include "store/indexbinding.h"
 #include "scanning/filechecks.h"
 #include "scanning/fileentry.h"
 #include "scanning/filescanner.h"
@@ -102,6 +104,33 @@ class FileScannerTest : public ScannerTest {
     return flags.size() == 3 && flags[2] == '1' ? path : path + Field(2, item);
   }
   std::string Field(std::int32_t field, std::int32_t item) { return database->GetFieldText(field, item); }
+
+  // The live items whose body field holds `word`, through the library's search.
+  std::vector<std::int32_t> FindInBody(const std::string& word) {
+    platform::ComPtr<platform::IClassFactory> factory;
+    EXPECT_TRUE(platform::Succeeded(IndexLibraryClassObject()(&kClsidOndoSearch, &platform::IClassFactory::kIid,
+                                                              factory.ReleaseAndGetVoidAddress())));
+    platform::ComPtr<IOndoSearch> search;
+    EXPECT_TRUE(platform::Succeeded(
+        factory->CreateInstance(nullptr, IOndoSearch::kIid, search.ReleaseAndGetVoidAddress())));
+    search->SetDatabase(database->Library());
+    search->SetTerms(word, 7);
+    platform::ComPtr<IOndoItemResult> result;
+    EXPECT_EQ(search->Run(result.ReleaseAndGetAddressOf()), platform::S_OK);
+    std::vector<std::int32_t> items;
+    if (!result) return items;
+    const std::int32_t field = -1, descending = 0;
+    platform::ComPtr<IOndoItemList> list;
+    EXPECT_EQ(result->Sort(&field, &descending, 1, list.ReleaseAndGetAddressOf()), platform::S_OK);
+    std::int32_t count = 0;
+    if (list) list->Count(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::int32_t item = -1;
+      list->ItemAt(i, &item);
+      if (!database->IsItemDeleted(item)) items.push_back(item);
+    }
+    return items;
+  }
 
   // The files and folders below the disk as the index should hold them:
   // full paths, the disk itself included.

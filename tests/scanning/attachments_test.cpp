@@ -1,0 +1,154 @@
+// The attachments of a parsed message become queued items: names, the
+// Attachments tab, the viewer check and the complemented temporary files.
+#include "scanning/attachments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/scanning/attachment_email_fake.h"
+#include "tests/scanning/filescanner_fixture.h"
+
+namespace ondo::test {
+namespace {
+
+class AttachmentQueueTest : public FileScannerTest {
+ protected:
+  void SetUp() override {
+    FileScannerTest::SetUp();
+    SetTab(true);
+  }
+  void TearDown() override {
+    ClearAttachmentQueue();
+    SetAttachmentQueueHooks({});
+    FileScannerTest::TearDown();
+  }
+  static void SetTab(bool exists) {
+    TAttachmentQueueHooks hooks;
+    hooks.attachmentsTab = [exists] { return exists; };
+    SetAttachmentQueueHooks(hooks);
+  }
+  static void SetViewer(bool installed) {
+    TFileSourceServices services;
+    services.viewerInstalled = [installed] { return installed; };
+    SetFileSourceServices(services);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(AttachmentQueueTest, AMessageWithoutAttachmentsIsDoneAtOnce) {
+  TFakeAttachmentEmail email({});
+  bool stop = false;
+  std::string names = "old";
+  QueueMessageAttachments(email, stop, names);
+  EXPECT_TRUE(email.AttachmentsDone());
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(names, "");
+  EXPECT_EQ(AttachmentQueueLength(), 0u);
+}
+
+TEST_F(AttachmentQueueTest, QueuesEachNamedPartWithTheEmailsFieldsAndAComplementedTempFile) {
+  SetViewer(true);
+  const std::string text = std::string("notes\0\xff text", 12);
+  TFakeAttachmentEmail email({{"notes.txt", text, "text/plain"},
+                              {"", "Subject: inner\r\n\r\nbody\r\n", "message/rfc822"},
+                              {"", "nameless", "application/octet-stream"},
+                              {"data.bin", "1234", "application/octet-stream"}});
+  email.fields[77] = "../../etc/passwd";
+  bool stop = false;
+  std::string names;
+  QueueMessageAttachments(email, stop, names);
+  ASSERT_TRUE(email.AttachmentsDone());
+  EXPECT_EQ(names, "notes.txt,.._.._etc_passwd.eml,data.bin");
+  ASSERT_EQ(AttachmentQueueLength(), 3u);
+  const TAttachment& notes = *AttachmentQueueItem(0);
+  EXPECT_EQ(notes.fileName, "notes.txt");
+  EXPECT_EQ(notes.size, static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(notes.parentUid, 4242u);
+  EXPECT_EQ(notes.number, "1");
+  EXPECT_EQ(const_cast<TAttachment&>(notes).GetFieldText(0), "Eudora Email");
+  ASSERT_TRUE(notes.tempFile);
+  EXPECT_EQ(notes.tempFile->Flag(), 1);
+  std::string complemented = text;
+  ComplementStreamBytes(complemented);
+  EXPECT_EQ(Read(notes.tempFile->Path()), complemented);
+  const TAttachment& eml = *AttachmentQueueItem(1);
+  EXPECT_EQ(eml.fileName, ".._.._etc_passwd.eml");
+  EXPECT_EQ(eml.number, "2");
+  EXPECT_EQ(AttachmentQueueItem(2)->number, "4");
+}
+
+TEST_F(AttachmentQueueTest, WithoutTheAttachmentsTabNothingIsQueuedButTheNamesAreBuilt) {
+  SetTab(false);
+  TFakeAttachmentEmail email({{"a.bin", "x"}, {"b.bin", "y"}});
+  bool stop = false;
+  std::string names;
+  QueueMessageAttachments(email, stop, names);
+  EXPECT_TRUE(email.AttachmentsDone());
+  EXPECT_EQ(names, "a.bin,b.bin");
+  EXPECT_EQ(AttachmentQueueLength(), 0u);
+}
+
+TEST_F(AttachmentQueueTest, AMissingViewerStopsAtTheContentIndexedPartAndTheNextCallResumes) {
+  SetContentExtensions({".pdf"});
+  SetViewer(false);
+  TFakeAttachmentEmail email({{"report.pdf", std::string(3 << 20, 'p')}});
+  bool stop = false;
+  std::string names;
+  QueueMessageAttachments(email, stop, names);
+  EXPECT_TRUE(stop);
+  EXPECT_FALSE(email.AttachmentsDone());
+  EXPECT_EQ(AttachmentQueueLength(), 0u);
+  SetViewer(true);
+  stop = false;
+  while (!email.AttachmentsDone()) QueueMessageAttachments(email, stop, names);
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(names, "report.pdf");
+  ASSERT_EQ(AttachmentQueueLength(), 1u);
+  EXPECT_EQ(AttachmentQueueItem(0)->fileName, "report.pdf");
+}
+
+TEST_F(AttachmentQueueTest, AZipMemberRowIsTakenOutOfItsClientsTemporaryZip) {
+  const std::string folder = TestRoot() + "/zipped";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/a.txt") << "alpha\n";
+  ASSERT_EQ(std::system(("cd '" + folder + "' && zip -q -fd mail.zip a.txt").c_str()), 0);
+  std::int32_t row = -1;
+  OnScanner([&] {
+    TAttachment member;
+    member.clientName = "OE";
+    member.kindText = "Email";
+    member.fileName = "a.txt";
+    Writer writer = database->GetWriter();
+    ASSERT_TRUE(writer);
+    ASSERT_NE(database->AddItem(writer, member, false), 1);
+    row = database->LastAddedItem();
+  });
+  std::string copy;
+  RegisterAttachmentFileFactory("OE", [&](std::int32_t, bool, bool& temporary, std::string& path) {
+    copy = TestRoot() + "/copy.zip";
+    std::filesystem::copy_file(folder + "/mail.zip", copy);
+    path = copy;
+    temporary = true;
+  });
+  bool temporary = false;
+  std::string path;
+  GetAttachmentFilePath(row, false, temporary, path);
+  RegisterAttachmentFileFactory("OE", nullptr);
+  EXPECT_EQ(Read(path), "alpha\n");
+  EXPECT_TRUE(temporary);
+  EXPECT_FALSE(std::filesystem::exists(copy)) << "the temporary ZIP is deleted";
+  GetAttachmentFilePath(-1, false, temporary, path);
+  EXPECT_EQ(path, "");
+}
+
+}  // namespace
+}  // namespace ondo::test
