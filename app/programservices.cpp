@@ -15,6 +15,7 @@
 #include "scanning/startupthreads.h"
 #include "scanning/usertabs.h"
 #include "scanning/widgets/progressbarlink.h"
+#include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
@@ -64,6 +65,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
+  SetUpSavedSearches();
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {

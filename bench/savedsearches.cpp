@@ -1,6 +1,7 @@
 // Reading the saved searches at start-up: 1,000 saved-search files loaded
 // one by one (LoadFromFile), each without a stored icon so that the icon scan
-// runs too. The goal is at most 0.5 s for the 1,000.
+// runs too. The goal is at most 0.5 s for the 1,000, both for the files
+// alone and for the start-up's list of local searches (LoadLocalSearches).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "search/savedsearch.h"
+#include "search/searchnodedata.h"
 #include "store/columntable.h"
 #include "store/tabtable.h"
 
@@ -54,8 +56,13 @@ struct TSavedSearchFolder {
   std::string folder;
 };
 
-void BM_LoadThousandSavedSearches(benchmark::State& bench) {
+const TSavedSearchFolder& Files() {
   static TSavedSearchFolder files;
+  return files;
+}
+
+void BM_LoadThousandSavedSearches(benchmark::State& bench) {
+  const TSavedSearchFolder& files = Files();
   for (auto _ : bench) {
     int32_t icons = 0;
     for (int i = 0; i < kFiles; ++i) {
@@ -70,5 +77,17 @@ void BM_LoadThousandSavedSearches(benchmark::State& bench) {
   bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * kFiles);
 }
 BENCHMARK(BM_LoadThousandSavedSearches)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLocalSearches(benchmark::State& bench) {
+  const TSavedSearchFolder& files = Files();
+  for (auto _ : bench) {
+    ondo::TDynamicSearchNodeDataArray list;
+    ondo::LoadLocalSearches(files.folder, true, list);
+    if (list.size() != kFiles) bench.SkipWithError("not every saved search loaded");
+    benchmark::DoNotOptimize(list.data());
+  }
+  bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * kFiles);
+}
+BENCHMARK(BM_LoadLocalSearches)->Unit(benchmark::kMillisecond);
 
 }  // namespace

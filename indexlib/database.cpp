@@ -517,19 +517,36 @@ HRESULT Database::MergeAfterCommitStep(bool probe) {
 }
 
 // Merge calls until there is nothing to merge (true) or the deadline has
-// passed (false).
+// passed (false). Outside a write transaction the slice's calls share one
+// transaction of their own: each call alone would be a commit, writing the
+// pages it changed to the log again and again. A kill during the slice loses
+// only merge work, never an item.
 bool Database::MergeUntil(std::chrono::steady_clock::time_point deadline) {
   Statement& merge = Sql("INSERT INTO fts(fts, rank) VALUES('merge', " + std::to_string(kMergePages) + ")");
-  for (;;) {
-    const int64_t before = connection_->TotalChanges();
-    merge.Run();
-    // A merge call that did no work counts fewer than two changes.
-    if (connection_->TotalChanges() - before < 2) return true;
-    needsFlush_ = true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+  const bool own = !inTransaction_ && sqlite3_get_autocommit(connection_->Handle()) != 0;
+  if (own) Sql("BEGIN IMMEDIATE").Run();
+  bool done = false;
+  try {
+    for (;;) {
+      const int64_t before = connection_->TotalChanges();
+      merge.Run();
+      // A merge call that did no work counts fewer than two changes.
+      if (connection_->TotalChanges() - before < 2) {
+        done = true;
+        break;
+      }
+      needsFlush_ = true;
+      if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (own) Sql("COMMIT").Run();
+  } catch (const SqliteError&) {
+    if (own && connection_ && !sqlite3_get_autocommit(connection_->Handle())) {
+      sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw;
   }
+  return done;
 }
-
 
 void Database::RollbackOpen() {
   if (inTransaction_ && connection_) sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -124,7 +124,7 @@ std::int32_t AddRecord(TDatabase* database, bool textFollows, int& status) {
   status = database->AddItem(writer, s.record, textFollows);
   if (status == 1) return -1;
   const std::int32_t item = database->LastAddedItem();
-  s.folderItems.NoteAdded(*database, before, item, s.record.Path());
+  s.folderItems.NoteAdded(*database, before, item, s.record.Path(), s.record);
   return item;
 }
 

@@ -91,14 +91,17 @@ void TFolderItems::Insert(TFolderItem facts) {
   items_.push_back(std::move(facts));
 }
 
-void TFolderItems::NoteAdded(TDatabase& database, std::int32_t before, std::int32_t item, const std::string& path) {
+void TFolderItems::NoteAdded(TDatabase& database, std::int32_t before, std::int32_t item, const std::string& path,
+                            TIndexItem& added) {
   if (!ExactAt(database, before)) return;
-  TFolderItem facts;
-  if (path == folder_ && !ReadFolderItem(database, item, facts)) {
-    Forget();
-    return;
+  if (path == folder_) {
+    std::vector<std::string> texts;
+    texts.reserve(kItemFields.size());
+    for (const std::int32_t field : kItemFields) texts.push_back(added.GetFieldText(field));
+    TFolderItem facts;
+    TakeFacts(item, texts.begin(), facts);
+    Insert(std::move(facts));
   }
-  if (path == folder_) Insert(std::move(facts));
   changeCount_ = database.ChangeCount();
 }
 

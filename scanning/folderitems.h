@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/indexitem.h"
+
 namespace ondo {
 
 class TDatabase;
@@ -46,7 +48,11 @@ class TFolderItems {
 
   // The file source changed the database: `before` is the change count
   // before the change. An exact table takes the change in and stays exact.
-  void NoteAdded(TDatabase& database, std::int32_t before, std::int32_t item, const std::string& path);
+  // `added` is the record the index just took as `item` in folder `path`:
+  // its facts come from the record, whose field texts are what the index
+  // stores (the fields read here have no length limit), not read back.
+  void NoteAdded(TDatabase& database, std::int32_t before, std::int32_t item, const std::string& path,
+                 TIndexItem& added);
   void NoteDeleted(TDatabase& database, std::int32_t before, std::int32_t item);
 
  private:

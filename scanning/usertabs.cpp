@@ -13,6 +13,7 @@
 #include "core/startmodes.h"
 #include "core/strings.h"
 #include "platform/folders.h"
+#include "scanning/tabdatascanner.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/datafolder.h"
@@ -25,14 +26,6 @@ namespace ondo {
 namespace {
 
 constexpr const char* kTabCountKey = "NumTabs";
-
-std::string ScanSection(int32_t tabId) { return "Tab" + std::to_string(tabId) + "Scan"; }
-
-int64_t ReadPosition(TAdminIni& ini, const std::string& section, const char* key) {
-  bool ok = false;
-  const qlonglong value = QString::fromStdString(ini.ReadString(section, key, "0")).trimmed().toLongLong(&ok);
-  return ok ? value : 0;
-}
 
 // The file name cut at its first "." with its first letter upper-cased.
 std::string TabNameOfFile(const std::string& dataFile) {
@@ -70,8 +63,10 @@ std::string GiveSavedSearch(const TTabInfo& tab, const std::string& dataFile, in
 // tab's is kept) and freed after its scanners shut down.
 void RemoveTableDatabase(std::unique_ptr<TUIDatabase> database, bool serverSearch) {
   if (!database) return;
+  const int32_t id = database->GetId();
   if (!serverSearch) database->Erase("TableRemove");
   FreeUIDatabase(database.release());
+  DestroyTabDataScanner(id);
 }
 
 using LoadHandler = void (*)(TGenericLoadEvents&, int32_t);
@@ -91,7 +86,7 @@ bool HandleReloadTabSearch(const platform::Msg& msg) {
   const TabInfoPtr tab = LookupTabInfo(0, tabId);
   if (!tab || !tab->IsUserTab()) return true;
   RedefineTab(tabId);
-  UserTabHost().ResetTabData(tabId);
+  QueueResetTabData(tabId);
   return true;
 }
 
@@ -160,8 +155,8 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
                         other->TabData ? other->TabData->DataFile : std::string());
     }
     ini.WriteInteger(kTabsSection, kTabCountKey, count - 1);
-    host.CloseDataSource(*tab);
-    ini.EraseSection(ScanSection(tabId));
+    if (tab->TabData) CloseDataSource(*tab->TabData);
+    ini.EraseSection(TabScanSection(tabId));
   }
 
   // The event owns the database from here; one that never runs (the program
@@ -193,10 +188,8 @@ void RemoveUserTab(int32_t tabId, int32_t window) {
 
 void LoadGeneric(TGenericLoadEvents& loadEvents, int32_t tabId) {
   if (tabId < kFirstUserTabId) throw std::runtime_error("BUG: Illegal call of LoadGeneric");
-  TAdminIni& ini = TabSettings();
-  const std::string section = ScanSection(tabId);
-  loadEvents.SavedByte = ReadPosition(ini, section, "byte");
-  loadEvents.LastGoodByte = ReadPosition(ini, section, "lastGoodByte");
+  loadEvents.SavedByte = ReadScanPosition(tabId, "byte");
+  loadEvents.LastGoodByte = ReadScanPosition(tabId, "lastGoodByte");
   const TabInfoPtr tab = LookupTabInfo(0, tabId);
   const bool socket = tab && tab->Kind == kSocketTab;
   const int64_t size = tab && tab->TabData ? FileSizeByName(tab->TabData->DataFile) : 0;
@@ -205,12 +198,12 @@ void LoadGeneric(TGenericLoadEvents& loadEvents, int32_t tabId) {
 
 void FinishGenericLoad(TGenericLoadEvents& loadEvents, int32_t tabId) {
   if (!loadEvents.RescanNeeded && loadEvents.LastGoodByte != loadEvents.SavedByte) {
-    TabSettings().WriteString(ScanSection(tabId), "byte", std::to_string(loadEvents.LastGoodByte));
+    TabSettings().WriteString(TabScanSection(tabId), "byte", std::to_string(loadEvents.LastGoodByte));
     loadEvents.SavedByte = loadEvents.LastGoodByte;
     loadEvents.RescanNeeded = true;
   }
   if (loadEvents.RescanNeeded)
-    UserTabHost().EnableTabScanTimer(tabId, true);
+    EnableTabScanTimer(tabId, true);
   else
     SetGenericScanState(tabId, kGenericScannerClient);
 }
@@ -230,10 +223,11 @@ void InstallUserTabs() {
   hooks.loadUserTab = LoadUserTabFromSettings;
   if (!hooks.createTabData) {
     hooks.createTabData = [](int32_t, TTabInfo& tab) {
-      return std::make_shared<TTabData>(tab.TabId, tab.DatabaseId, false, std::string());
+      return CreateTabData(tab.TabId, tab.DatabaseId, false, std::string());
     };
   }
   SetTabTableHooks(std::move(hooks));
+  InstallTabDataStore();
   SetMainWindowHandler(WM_GENERIC_LOAD_BEGIN,
                        [](platform::Msg& msg) { return HandleLoadMessage(msg, LoadGeneric); });
   SetMainWindowHandler(WM_GENERIC_LOAD_END,

@@ -1,6 +1,9 @@
 #include "search/savedsearchtab.h"
 
 #include "scanning/usertabs.h"
+#include "search/searchnodedata.h"
+#include "search/searchscreen.h"
+#include "search/searchselection.h"
 #include "store/tabdata.h"
 
 namespace ondo {
@@ -62,6 +65,16 @@ bool ReadSavedSearchTabFields(const std::string& path, TSavedSearchTabFields& fi
 bool TSavedSearchTabHost::ReadSavedSearch(const std::string& path, TSavedSearchTabFields& fields) {
   return ReadSavedSearchTabFields(path, fields);
 }
+
+void TSavedSearchTabHost::SaveCurrentSearch(int32_t /*window*/, const std::string& path) {
+  SaveSearchStateFile(path, 0, 1, true, true, true, -1);
+}
+
+void TSavedSearchTabHost::AddSearchNode(int32_t /*window*/, const std::string& path) {
+  LocalSearches().push_back(CreateSearchNodeData(path, true));
+}
+
+void TSavedSearchTabHost::ClearSearchSelection(int32_t /*window*/) { CurSearchSelectionInfo().Clear(); }
 
 void InstallSavedSearchTabHost() {
   static TSavedSearchTabHost host;

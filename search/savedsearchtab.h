@@ -35,11 +35,17 @@ void ReadServerSettingsOfTab(const TTabInfo& tab, TXMLServerSearch& server);
 bool ReadSavedSearchTabFields(const std::string& path, TSavedSearchTabFields& fields);
 
 // The program's user-tab host: saved-search definitions come from the files
-// (ReadSavedSearchTabFields); everything else as the headless default. The
-// window's parts derive from it as they come.
+// (ReadSavedSearchTabFields), the search on screen is written with
+// SaveSearchStateFile, a new search file becomes a local node data, and
+// clearing the selection clears the current search selection; everything
+// else as the headless default. The window's parts derive from it as they
+// come.
 class TSavedSearchTabHost : public TUserTabHost {
  public:
   bool ReadSavedSearch(const std::string& path, TSavedSearchTabFields& fields) override;
+  void SaveCurrentSearch(int32_t window, const std::string& path) override;
+  void AddSearchNode(int32_t window, const std::string& path) override;
+  void ClearSearchSelection(int32_t window) override;
 };
 
 // Sets a process-wide TSavedSearchTabHost as the user-tab host. Start-up,

@@ -10,13 +10,13 @@ TBufferedDataFile::TBufferedDataFile(const std::string& fileName) {
   }
 }
 
-void TBufferedDataFile::SetPosition(uint32_t position) {
-  if (file_) file_->Seek(static_cast<int64_t>(position));
+void TBufferedDataFile::SetPosition(int64_t position) {
+  if (file_) file_->Seek(position);
 }
 
-uint32_t TBufferedDataFile::GetPosition() {
-  return file_ ? static_cast<uint32_t>(static_cast<uint64_t>(file_->GetPosition()) & 0xFFFFFFFFu) : 0;
-}
+int64_t TBufferedDataFile::GetPosition() { return file_ ? file_->GetPosition() : 0; }
+
+int64_t TBufferedDataFile::Size() { return file_ ? file_->GetSize() : 0; }
 
 void TBufferedDataFile::ReadRow(int& state, std::string& text) {
   state = 0;

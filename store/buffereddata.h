@@ -1,6 +1,7 @@
 #pragma once
 // Row sources of table tabs: TBufferedData is the abstract source (its rows
 // are lines of text with a state), TBufferedDataFile reads them from a file.
+// Positions are 64-bit: byte offsets of a file, row ids of a data source.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,8 +14,8 @@ class TBufferedData {
  public:
   virtual ~TBufferedData() = default;
 
-  virtual void SetPosition(uint32_t position) = 0;
-  virtual uint32_t GetPosition() = 0;
+  virtual void SetPosition(int64_t position) = 0;
+  virtual int64_t GetPosition() = 0;
   virtual bool HasRow() = 0;
   virtual void ReadRow(int& state, std::string& text) = 0;
   virtual bool AtEnd() = 0;
@@ -32,9 +33,9 @@ class TBufferedDataFile : public TBufferedData {
  public:
   explicit TBufferedDataFile(const std::string& fileName);
 
-  void SetPosition(uint32_t position) override;
-  // The low 32 bits of the position; 0 without a file.
-  uint32_t GetPosition() override;
+  void SetPosition(int64_t position) override;
+  // 0 without a file.
+  int64_t GetPosition() override;
   bool HasRow() override { return !AtEnd(); }
   // State 0 and the next line.
   void ReadRow(int& state, std::string& text) override;
@@ -43,6 +44,8 @@ class TBufferedDataFile : public TBufferedData {
   bool AtEnd() override;
 
   bool HasFile() const { return file_ != nullptr; }
+  // The file's size; 0 without a file.
+  int64_t Size();
 
  private:
   std::unique_ptr<TBufferedFile> file_;

@@ -4,16 +4,30 @@
 // position. TTabData adds what the tab's definition gives: the data file,
 // the data source's host and port, a saved search's further server texts,
 // flags and preview template, and whether the tab's scanner starts
-// disabled. The data source, its read positions and the tab's scanner come
-// with the tab data store.
+// disabled; and the tab data store's state: the open data source, the read
+// positions, the row counter of a socket source, the incremental-scan
+// timers (one per scanner client of the tab's database) and the tab's
+// scanner.
 //
-// Made and changed on the user-interface thread.
+// The definition fields are made and changed on the user-interface thread.
+// Lock guards the source, the positions, the pending operation, the row
+// counter and the row values, on whichever thread uses them. The timers
+// belong to the user-interface thread (destroying the tab data elsewhere
+// hands them back to it).
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "store/buffereddata.h"
 #include "store/indexitem.h"
+
+class QTimer;
 
 namespace ondo {
 
@@ -21,7 +35,8 @@ class TTabRowData : public TIndexItem {
  public:
   TTabRowData(int32_t tabId, int32_t databaseId) : TabId(tabId), DatabaseId(databaseId) {}
 
-  // The value at the column position; empty outside the row.
+  // The value at the column position; the field after the last column (the
+  // "cols" field) holds every value, separated by blanks; empty beyond.
   std::string GetFieldText(int32_t field) override;
   bool HasFormattedText(int32_t) override { return false; }
   std::string GetFormattedText(int32_t) override { return {}; }
@@ -36,10 +51,21 @@ class TTabRowData : public TIndexItem {
   std::vector<std::string> RowValues;
 };
 
+class TScanner;
+
+// Pending operations of the tab data store.
+inline constexpr uint8_t kPendingInsert = 0;  // the held row's insert is retried
+inline constexpr uint8_t kReadNextRow = 1;
+inline constexpr uint8_t kPendingUpdate = 2;  // the held row's update is retried
+
 class TTabData : public TTabRowData {
  public:
-  TTabData(int32_t tabId, int32_t databaseId, bool disableScanner, std::string dataFile)
-      : TTabRowData(tabId, databaseId), DataFile(std::move(dataFile)), DisableScanner(disableScanner) {}
+  TTabData(int32_t tabId, int32_t databaseId, bool disableScanner, std::string dataFile);
+  // Under the lock: the source freed and the row values cleared; the timers
+  // freed (on their thread).
+  ~TTabData() override;
+  TTabData(const TTabData&) = delete;
+  TTabData& operator=(const TTabData&) = delete;
 
   const std::string& GetFileName() const { return DataFile; }
 
@@ -58,6 +84,39 @@ class TTabData : public TTabRowData {
   std::array<uint8_t, 2> Flags{0, 0};
   // The tab's preview template text.
   std::string Template;
+
+  // The tab data store (see the file comment for the lock).
+  std::recursive_mutex Lock;
+  std::unique_ptr<TBufferedData> Source;
+  // Read position after the last row taken (a file's byte offset, a
+  // source's row id) and the unique value of that row.
+  int64_t SavedPosition = 0;
+  int32_t SavedLastId = 0;
+  uint8_t PendingOperation = kReadNextRow;
+  // While a row is held: the source's position and last id before it.
+  int64_t HeldPosition = 0;
+  int32_t HeldLastId = 0;
+  // Rows taken from a socket source.
+  int64_t RowCounter = 0;
+  // The open has been asked of the user-interface thread and not yet done.
+  bool OpenRequested = false;
+  // The progress total the open found, for the scanner thread to apply.
+  std::optional<uint64_t> OpenedTotal;
+  // One per scanner client (client n at n - 1), each firing the scan timer
+  // tick of (database, n). User-interface thread.
+  std::vector<std::unique_ptr<QTimer>> ScanTimers;
+  // The registered scanner of the database (null until it exists); the
+  // scanner thread keeps it.
+  std::atomic<TScanner*> Scanner{nullptr};
 };
+
+using TabDataPtr = std::shared_ptr<TTabData>;
+
+// What the scanning framework adds to each new tab data (its timers and its
+// scanner); set at start-up, empty before.
+using TabDataStarter = std::function<void(const TabDataPtr&)>;
+void SetTabDataStarter(TabDataStarter starter);
+// A new tab data, started by the starter in force. User-interface thread.
+TabDataPtr CreateTabData(int32_t tabId, int32_t databaseId, bool disableScanner, std::string dataFile);
 
 }  // namespace ondo

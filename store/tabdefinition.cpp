@@ -181,7 +181,7 @@ void InitTabData(TTabInfo& tab, int32_t window, const std::string& dataFile,
                  const TSavedSearchTabFields* searchState) {
   tab.Kind = kTableTab;
   tab.UniqueField = tab.PathField = tab.NameField = tab.FlagsField = -1;
-  auto data = std::make_shared<TTabData>(tab.TabId, tab.DatabaseId, searchState != nullptr, dataFile);
+  auto data = CreateTabData(tab.TabId, tab.DatabaseId, searchState != nullptr, dataFile);
   data->RowValues.resize(static_cast<size_t>(tab.ColumnCount()));
   tab.TabData = data;
   if (window != 0 || !tab.IsUserTab()) return;

@@ -1,7 +1,6 @@
 #pragma once
-// What adding, removing and defining user tabs ask of the window, the
-// searches and the tab data store: one interface that each of those parts
-// fills in as it comes. The default host (used until one is set) is
+// What adding, removing and defining user tabs ask of the window and the
+// searches: one interface that each of those parts fills in as it comes. The default host (used until one is set) is
 // headless: no window forms, no toolbars, no saved-search reader, nothing
 // recorded. All calls come on the user-interface thread.
 #include <cstdint>
@@ -73,12 +72,6 @@ class TUserTabHost {
   // The toolbar of that name from the window's toolbar manager; null when missing.
   virtual QObject* FindToolbar(int32_t /*window*/, const std::string& /*name*/) { return nullptr; }
   virtual void RelayoutMainWindow() {}
-
-  // The tab data store.
-  virtual void EnableTabScanTimer(int32_t /*tabId*/, bool /*on*/) {}
-  virtual void CloseDataSource(TTabInfo& /*tab*/) {}
-  // Queues the reset of the tab's data (its index erased) to the scanner thread.
-  virtual void ResetTabData(int32_t /*tabId*/) {}
 };
 
 // Null sets the headless default. The caller keeps ownership and outlives

@@ -395,3 +395,53 @@ TEST_F(StartupRunTest, FirstRunAfterInstallUnpacksTheDataArchiveIntoTheDataFolde
 
 }  // namespace
 }  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// A saved-search file of the tab with one column state per caption.
+std::string SearchFileText(const std::string& tab, const std::string& type,
+                           std::initializer_list<const char*> captions) {
+  std::string text = "<?xml version=\"1.0\"?>\r\n<SearchState Version=\"1\" TabName=\"" + tab + "\">\r\n\t<Type>" +
+                     type + "</Type>\r\n\t<Search>x</Search>\r\n\t<IconIndex>4</IconIndex>\r\n";
+  int index = 0;
+  for (const char* caption : captions) {
+    text += std::string("\t<ColState Name=\"") + caption + "\">\r\n\t\t<Search></Search>\r\n\t\t<Width>90</Width>\r\n" +
+            "\t\t<ColIndex>" + std::to_string(index++) + "</ColIndex>\r\n\t\t<RowIndex>0</RowIndex>\r\n" +
+            "\t\t<Visible>true</Visible>\r\n\t</ColState>\r\n";
+  }
+  return text + "</SearchState>\r\n";
+}
+
+TEST_F(StartupRunTest, SavedSearchesAreInstalledLoadedAndUpgradedAtStart) {
+  const std::string saved = platform::JoinPath(DataFolder(), "saved searches");
+  fs::create_directories(saved);
+  std::ofstream(platform::JoinPath(saved, "Cut.Ondo"), std::ios::binary)
+      << "<?xml version=\"1.0\"?>\r\n<SearchState Version=\"1\" TabNa";
+  std::ofstream(platform::JoinPath(saved, "Email.Ondo"), std::ios::binary)
+      << SearchFileText("Email", "user", {"From"});
+  std::ofstream(platform::JoinPath(LibFolder(), "Email.Ondo"), std::ios::binary)
+      << SearchFileText("Email", "factory", {"From", "Subject"});
+  const std::string old = platform::JoinPath(saved, "Old.Ondo");
+  std::ofstream(old, std::ios::binary) << SearchFileText("Files", "user", {"FILENAME", "FILE TYPE"});
+  std::ofstream(platform::JoinPath(saved, "Old.OndoB"), std::ios::binary)
+      << SearchFileText("Files", "user", {"FILENAME"});
+
+  RunAndCloseOneCopy();
+
+  const std::string log = ReadAll(platform::JoinPath(DataFolder(), "usage.log"));
+  const std::size_t block = log.find("Error loading XML file.");
+  ASSERT_NE(block, std::string::npos) << log;
+  EXPECT_EQ(log.find("Error loading XML file.", block + 1), std::string::npos) << log;
+  EXPECT_NE(log.find("Cut.Ondo"), std::string::npos) << log;
+  EXPECT_NE(ReadAll(platform::JoinPath(saved, "Email.Ondo.bak")).find("<Type>user</Type>"), std::string::npos);
+  EXPECT_NE(ReadAll(platform::JoinPath(saved, "Email.Ondo")).find("Subject"), std::string::npos);
+  const std::string upgraded = ReadAll(old);
+  for (const char* column : {"\"Name\"", "\"Type\"", "\"Source\""}) {
+    EXPECT_NE(upgraded.find(std::string("<ColState Name=") + column), std::string::npos) << column << upgraded;
+  }
+  EXPECT_FALSE(fs::exists(platform::JoinPath(saved, "Old.OndoB")));
+}
+
+}  // namespace
+}  // namespace ondo

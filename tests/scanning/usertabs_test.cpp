@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
 #include <filesystem>
 
 #include "core/mainwindowhandlers.h"
@@ -11,6 +12,7 @@
 #include "core/textfiles.h"
 #include "core/usagelog.h"
 #include "platform/folders.h"
+#include "scanning/tabdatascanner.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/datafolder.h"
@@ -60,8 +62,10 @@ class UserTabsTest : public TabTableTest {
     InstallUserTabs();
   }
   void TearDown() override {
-    for (uint32_t message : {WM_GENERIC_LOAD_BEGIN, WM_GENERIC_LOAD_END, WM_RELOAD_TAB_SEARCH})
+    for (uint32_t message : {WM_GENERIC_LOAD_BEGIN, WM_GENERIC_LOAD_END, WM_RELOAD_TAB_SEARCH, WM_TABDATA_OPEN,
+                             WM_TABDATA_SAVE_POSITION, WM_TABDATA_CONTINUE})
       SetMainWindowHandler(message, {});
+    SetTabDataStarter({});
     SetDesktopMainWindow(0);
     TabTableTest::TearDown();
     SetScannerServices(nullptr);
@@ -161,8 +165,8 @@ TEST_F(UserTabsTest, RemovingTheSecondOfThreeTabs) {
   EXPECT_EQ(LookupTabInfo(0, 1003)->IniKey, "Tab1");
   EXPECT_EQ(LookupTabInfo(0, 1002), nullptr);
   EXPECT_EQ(FindDatabase(1002), nullptr);  // gone from the registry at once
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"CloseDataSource 1002", "[0] RemoveTabButton 1002",
-                                                   "RelayoutMainWindow", "[0] TabsChanged"}));
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::string>{"[0] RemoveTabButton 1002", "RelayoutMainWindow", "[0] TabsChanged"}));
 
   // The database is erased and freed on the scanner thread.
   EXPECT_TRUE(scanners_.shutdowns.empty());
@@ -223,7 +227,6 @@ TEST_F(UserTabsTest, ServerSearchTab) {
   EXPECT_FALSE(host_.Called("[0] AddSearchNode"));
   EXPECT_EQ(Text("NumTabs"), "<none>");
   RemoveUserTab(1001, 0);  // a server-search tab's database is not erased
-  EXPECT_FALSE(host_.Called("CloseDataSource"));
 }
 
 TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
@@ -255,7 +258,8 @@ TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
   LoadGeneric(*events, 1001);
   FinishGenericLoad(*events, 1001);
   EXPECT_EQ(ini_.ReadInteger("Tab1001Scan", "byte", 0), 7);
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"EnableTabScanTimer 1001 on"}));
+  ASSERT_EQ(LookupTabInfo(0, 1001)->TabData->ScanTimers.size(), 1u);
+  EXPECT_TRUE(LookupTabInfo(0, 1001)->TabData->ScanTimers[0]->isActive());
   EXPECT_EQ(ErrorOf([&] { LoadGeneric(*events, 5); }), "BUG: Illegal call of LoadGeneric");
   LookupTabInfo(0, 1001)->Kind = kSocketTab;  // a socket-fed tab always reads on
   ini_.WriteInteger("Tab1001Scan", "byte", size);
@@ -267,7 +271,11 @@ TEST_F(UserTabsTest, LoadMessagesLookTheTabUpAgain) {
   host_.calls.clear();
   platform::PostMessage(window.Handle(), WM_RELOAD_TAB_SEARCH, 1001, 0);
   QCoreApplication::processEvents();
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"ResetTabData 1001"}));
+  EXPECT_TRUE(host_.calls.empty());
+  ScannerPass();  // the reset: the index erased, zero positions stored
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ini_.ReadString("Tab1001Scan", "byte", ""), "0");
+  EXPECT_EQ(ini_.ReadString("Tab1001Scan", "lastId", ""), "0");
   RemoveUserTab(1001, 0);
   host_.calls.clear();
   for (uint32_t message : {WM_GENERIC_LOAD_BEGIN, WM_GENERIC_LOAD_END, WM_RELOAD_TAB_SEARCH}) {

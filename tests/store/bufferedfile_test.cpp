@@ -104,8 +104,9 @@ TEST(BufferedFile, PositionsAboveFourGiB) {
   ASSERT_EQ(file.Read(out, 10), 2);
   EXPECT_EQ(file.GetPosition(), far + 10);
   ondo::TBufferedDataFile data(path);
-  data.SetPosition(0xFFFFFFF0u);
-  EXPECT_EQ(data.GetPosition(), 0xFFFFFFF0u);
+  data.SetPosition(far);  // a row source's positions do not wrap at 4 GiB either
+  EXPECT_EQ(data.GetPosition(), far);
+  EXPECT_EQ(data.Size(), far + 10);
   EXPECT_FALSE(data.AtEnd());
 }
 
@@ -269,7 +270,7 @@ TEST(BufferedDataFile, RowsAndTheEnd) {
   EXPECT_FALSE(missing.HasFile());
   EXPECT_TRUE(missing.AtEnd());
   EXPECT_FALSE(missing.HasRow());
-  EXPECT_EQ(missing.GetPosition(), 0u);
+  EXPECT_EQ(missing.GetPosition(), 0);
   int state = 7;
   std::string text = "old";
   missing.ReadRow(state, text);
@@ -284,7 +285,7 @@ TEST(BufferedDataFile, RowsAndTheEnd) {
     rows.push_back(text);
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"a\tb", "c"}));
-  EXPECT_EQ(data.GetPosition(), 7u);
+  EXPECT_EQ(data.GetPosition(), 7);
   data.SetPosition(2);
   data.ReadRow(state, text);
   EXPECT_EQ(text, "b");

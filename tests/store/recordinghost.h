@@ -59,11 +59,6 @@ class TRecordingHost : public TUserTabHost {
     return toolbar;
   }
   void RelayoutMainWindow() override { Note("RelayoutMainWindow"); }
-  void EnableTabScanTimer(int32_t tabId, bool on) override {
-    Note("EnableTabScanTimer " + std::to_string(tabId) + (on ? " on" : " off"));
-  }
-  void CloseDataSource(TTabInfo& tab) override { Note("CloseDataSource " + Id(tab)); }
-  void ResetTabData(int32_t tabId) override { Note("ResetTabData " + std::to_string(tabId)); }
 
   // Whether a call beginning with `prefix` was recorded.
   bool Called(const std::string& prefix) const {

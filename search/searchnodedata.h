@@ -1,0 +1,80 @@
+#pragma once
+// The object behind every saved search while the program runs (shared by
+// the nodes of both searches trees, owned by the global lists), and the
+// global list of the local saved searches. User-interface thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/savedsearch.h"
+#include "search/searchlocator.h"
+
+namespace ondo {
+
+class TSearchNodeData {
+ public:
+  // Reads folder + "/" + name + ".Ondo" (LoadSearchStateFile; its
+  // exceptions pass through, and a missing file raises ESearchStateFile).
+  // The location is the saved state's server location for a server search;
+  // the type the saved state's; every flag false, no working state.
+  TSearchNodeData(const std::string& name, bool local, const std::string& folder);
+  TSearchNodeData(const TSearchNodeData&) = delete;
+  TSearchNodeData& operator=(const TSearchNodeData&) = delete;
+
+  const std::string& GetName() const { return locator.name; }
+  bool IsLocal() const { return locator.local; }
+  const std::string& GetLocation() const { return locator.location; }
+  uint32_t GetSearchUID() const { return savedState->SearchUID; }
+  uint32_t GetSearchVersion() const { return savedState->SearchVersion; }
+  int32_t GetIconIndex() const { return savedState->IconIndex; }
+  // folder + "/" + name + ".Ondo"; the working copy ends in ".OndoB".
+  std::string GetFilePath() const;
+  std::string GetWorkingCopyPath() const;
+  // The name for a local search, else "%s on %s" (SEARCH_ON_SERVER) with
+  // the name and location; internal check when a non-local search's saved
+  // state is no server search.
+  std::string GetCaption() const;
+
+  TSearchLocator locator;
+  std::string folder;
+  uint8_t type = kUserSearch;
+  bool inFavorites = false;
+  std::unique_ptr<TSearchState> workingState;
+  std::unique_ptr<TSearchState> savedState;
+  bool overrideMain = false;
+  std::string nextMainSearchString;
+  bool doCarryOverOnNextSelect = false;
+  int32_t imageIndex = 1;
+  bool deleted = false;
+};
+
+using TDynamicSearchNodeDataArray = std::vector<std::unique_ptr<TSearchNodeData>>;
+
+// Gives the image index of a new node data's file in the trees' image
+// lists (appending its icon); without a hook every search has image 1.
+void SetSearchImageHook(std::function<int32_t(const std::string& path)> hook);
+
+// The node data of the file: its base name (the file name without the
+// last extension), its folder, the image from the image hook.
+std::unique_ptr<TSearchNodeData> CreateSearchNodeData(const std::string& path, bool local);
+
+// Orders paths by the rank of their upper-cased base name: EMAIL,
+// ATTACHMENTS, FILES, CONTACTS, ALL, then everything else (by name).
+bool CompareSearchFilesByKind(const std::string& a, const std::string& b);
+
+// Appends a node data for every "*.Ondo" file directly in the folder (the
+// extension spelt so; names beginning with "." passed over), in the order
+// of CompareSearchFilesByKind. A file that cannot be read is skipped (its
+// diagnostic block is in "usage.log") and the others load.
+void LoadLocalSearches(const std::string& folder, bool local, TDynamicSearchNodeDataArray& list);
+
+// The program's list of the local saved searches.
+TDynamicSearchNodeDataArray& LocalSearches();
+void FreeLocalSearches();
+// For a local locator: the first local node data not deleted whose locator
+// is the same (location compared); null when none or non-local.
+TSearchNodeData* FindSearchNodeData(const TSearchLocator& locator);
+
+}  // namespace ondo
