@@ -31,10 +31,12 @@ std::string Ran(const std::string& base) {
          "new Image().src='" + base + "/ran'";
 }
 
-std::string HostileBody(const std::string& base) {
+// A META refresh is a navigation, which no content policy stops: only the
+// cleaner (which drops META) keeps it from reaching the network.
+std::string HostileBody(const std::string& base, bool withRefresh) {
   const std::string ran = Ran(base);
-  return "<html><head><base href=\"" + base + "/base/\">"
-         "<meta http-equiv=\"refresh\" content=\"0;url=" + base + "/refresh\">"
+  return "<html><head><base href=\"" + base + "/base/\">" +
+         (withRefresh ? "<meta http-equiv=\"refresh\" content=\"0;url=" + base + "/refresh\">" : "") +
          "<link rel=\"stylesheet\" href=\"" + base + "/style.css\">"
          "<style>@import url(" + base + "/import.css); body { background: url(" + base + "/pic-bg.png) }</style>"
          "<script>" + ran + ";fetch('" + base + "/fetch')</script></head>"
@@ -107,7 +109,6 @@ TEST_F(EmailPreviewWebTest, HostileMessageRunsNoScriptAndLoadsNothingRemote) {
     return answer;
   });
   const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
-  const std::string hostile = HostileBody(base);
   const std::string headerImage = "<img src=\"" + base + "/header\" onerror=\"" + Ran(base) + "\">";
   const int32_t row = AddRow({{76, "Re: "},
                               {77, "say \"hi\" </script><script>" + Ran(base) + "</script>"},
@@ -120,14 +121,15 @@ TEST_F(EmailPreviewWebTest, HostileMessageRunsNoScriptAndLoadsNothingRemote) {
 
   struct Case {
     const char* name;
-    bool cleaned;  // the body through the cleaner, as the preview passes it; else raw
+    bool cleaned;  // the body through the cleaner, as the preview passes it; else raw (no refresh)
     bool images;   // General "AllowEmailImages"
   };
   for (const Case& c : {Case{"cleaned", true, false}, Case{"raw", false, false}, Case{"images on", true, true}}) {
     SCOPED_TRACE(c.name);
     ini_->AdminWriteBool("General", "AllowEmailImages", c.images, false);
     const int before = static_cast<int>(server.Requests().size());
-    ASSERT_TRUE(WriteEmailPreviewPage(row, false, c.cleaned ? EmailBodyToHtml(hostile, true) : hostile));
+    ASSERT_TRUE(WriteEmailPreviewPage(row, false, c.cleaned ? EmailBodyToHtml(HostileBody(base, true), true)
+                                                             : HostileBody(base, false)));
 
     const std::string page = Probe(pagePath);
     EXPECT_NE(page.find("loaded=1\n"), std::string::npos) << page;
@@ -152,7 +154,9 @@ TEST_F(EmailPreviewWebTest, HostileMessageRunsNoScriptAndLoadsNothingRemote) {
       EXPECT_TRUE(c.images && seen[i].path.starts_with("/pic")) << seen[i].path;
       if (seen[i].path == "/pic.png") ++pictures;
     }
-    if (c.images) EXPECT_GT(pictures, 0);
+    if (c.images) {
+      EXPECT_GT(pictures, 0);
+    }
   }
 }
 

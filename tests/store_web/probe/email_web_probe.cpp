@@ -1,4 +1,5 @@
-// Loads one page in a Qt WebEngine page (no view) and prints what a script in
+// Loads one page in a Qt WebEngine page (no view, local content allowed to
+// reach remote addresses) and prints what a script in
 // an isolated world reads back from it once loading has finished:
 //   email_web_probe <file URL>
 // Output lines: "loaded=<0|1>", "title=<document title>", then for each
@@ -10,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 #include <cstdio>
 
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   QWebEngineProfile profile;  // off the record: nothing kept between runs
   QWebEnginePage page(&profile);
+  // A local page may reach remote addresses, so only the page's own
+  // defences stand between a message and the network.
+  page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   QObject::connect(&page, &QWebEnginePage::loadFinished, &app, [&](bool ok) {
     std::printf("loaded=%d\n", ok ? 1 : 0);
     page.runJavaScript(QString::fromUtf8(kReadBack), QWebEngineScript::ApplicationWorld,
