@@ -11,6 +11,7 @@
 #include "core/buildidentity.h"
 #include "core/closerunning.h"
 #include "core/startup.h"
+#include "core/terminationsignals.h"
 #include "core/widgets/messagewidgets.h"
 #include "core/widgets/qtdisplayinfo.h"
 #include "core/widgets/reportforms.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  ondo::InstallTerminationSignals();
   ondo::InstallMessageWidgets();
   ondo::InstallReportForms();
   ondo::InstallQtDisplayInfo();

@@ -1,6 +1,10 @@
 #include "app/programservices.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/terminationsignals.h"
 
 #include "install/unzip.h"
 #include "scanning/emailscanner.h"
@@ -62,7 +66,14 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallEmailServices();
   LoadTabTable(0);
   SetUpSavedSearches();
-  return TWidgetStartupServices::CreateMainWindow();
+  std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
+  // SIGTERM and SIGHUP close it as its own close does.
+  if (window && window->Widget()) {
+    SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
+      if (widget) widget->close();
+    });
+  }
+  return window;
 }
 
 }  // namespace ondo

@@ -48,11 +48,9 @@ void LogWrongTypeOnce(RegRoot root, const std::string& path, const std::string& 
 }
 
 // Looks for the administrator value in HKCU and HKLM (HKLM first when the
-// section is locked). Sets *keyExisted when a root has the section's key
-// without a usable value.
+// section is locked). An administrator key without the value hides nothing.
 template <typename T, typename Read>
-std::optional<T> FindAdminValue(const std::string& regSection, const std::string& regKey, Read read,
-                                bool* keyExisted) {
+std::optional<T> FindAdminValue(const std::string& regSection, const std::string& regKey, Read read) {
   const bool locked = TAdminIni::SectionLocked(regSection);
   const RegRoot order[2] = {locked ? platform::HKEY_LOCAL_MACHINE : platform::HKEY_CURRENT_USER,
                             locked ? platform::HKEY_CURRENT_USER : platform::HKEY_LOCAL_MACHINE};
@@ -60,9 +58,7 @@ std::optional<T> FindAdminValue(const std::string& regSection, const std::string
   for (RegRoot root : order) {
     TRegistry reg(platform::KEY_READ);
     reg.SetRootKey(root);
-    if (!reg.OpenKeyReadOnly(path)) continue;
-    *keyExisted = true;
-    if (!reg.ValueExists(regKey)) continue;
+    if (!reg.OpenKeyReadOnly(path) || !reg.ValueExists(regKey)) continue;
     try {
       if (std::optional<T> value = read(reg, regKey)) return value;
     } catch (const ERegistryException&) {
@@ -77,11 +73,8 @@ T AdminRead(const TSafeIni& ini, const std::string& section, const std::string& 
             const std::string& adminSection, const std::string& adminKey, RegRead regRead, IniRead iniRead) {
   AssertCaller(ini, section);
   if (admin) {
-    bool keyExisted = false;
-    if (std::optional<T> value =
-            FindAdminValue<T>(Or(adminSection, section), Or(adminKey, key), regRead, &keyExisted))
+    if (std::optional<T> value = FindAdminValue<T>(Or(adminSection, section), Or(adminKey, key), regRead))
       return *value;
-    if (keyExisted) return def;
   }
   return section.empty() ? def : iniRead();
 }
@@ -91,7 +84,9 @@ void AdminWrite(const TSafeIni& ini, const std::string& section, const std::stri
                 const std::string& adminKey, RegWrite regWrite, IniWrite iniWrite) {
   AssertCaller(ini, section);
   const std::string& regSection = Or(adminSection, section);
-  if (admin && !TAdminIni::SectionLocked(regSection)) {
+  // The user's own value lives in the ini; only a registry-only setting has
+  // no other place than the user's administrator key.
+  if (admin && section.empty() && !TAdminIni::SectionLocked(regSection)) {
     TRegistry reg;
     reg.SetRootKey(platform::HKEY_CURRENT_USER);
     try {
@@ -253,10 +248,8 @@ bool TAdminIni::AdminValueExists(const std::string& section, const std::string& 
                                  const std::string& adminSection, const std::string& adminKey) {
   AssertCaller(*this, section);
   if (admin) {
-    bool keyExisted = false;
     auto any = [](TRegistry&, const std::string&) -> std::optional<bool> { return true; };
-    if (FindAdminValue<bool>(Or(adminSection, section), Or(adminKey, key), any, &keyExisted)) return true;
-    if (keyExisted) return false;
+    if (FindAdminValue<bool>(Or(adminSection, section), Or(adminKey, key), any)) return true;
   }
   return !section.empty() && ValueExists(section, key);
 }

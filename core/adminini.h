@@ -2,8 +2,11 @@
 // TAdminIni: the settings store of the whole program (the one object over
 // "state.ini" in the data folder). A TSafeIni with administrator-aware reads
 // and writes: with the administrator flag, a value an administrator placed in
-// the registry takes precedence over the ini, the user's own writes are
-// mirrored into the registry, and an administrator can lock a section.
+// the registry takes precedence over the ini, and an administrator can lock a
+// section. The user's own values live in the ini only: the program never
+// writes them under "Admin" (a value there would shadow the user's later
+// changes), except a registry-only setting (empty ini section), which has no
+// other place.
 //
 // Registry layout (product key "\Software\" + base name):
 //   HKCU, then HKLM   <product key>\Admin\<section>   one value per key name
@@ -22,9 +25,9 @@
 //
 // Read order for a section's key: HKCU Admin, then HKLM Admin, then the ini.
 // When HKLM locks the section, HKLM is asked before HKCU, so that a value of
-// the user's own cannot defeat a locked policy. When an administrator key of
-// the section exists in either root without the value, the default is
-// returned and the ini is not read. A registry value of the wrong type (or a
+// the user's own cannot defeat a locked policy. An override is per value: an
+// administrator key of the section without the value hides nothing, the ini
+// is read then. A registry value of the wrong type (or a
 // date-time text that does not parse) counts as missing; a wrong type is
 // logged once per run.
 //

@@ -50,6 +50,13 @@ std::string Hex8(std::uintptr_t value, bool upper) {
 
 // Writes the report's lines to "crash.log" and (unless the portal edition's
 // statistics replace it) to "usage.log".
+void WriteUsageLineQuietly(TReportHost& host, const std::string& text) {
+  try {
+    host.WriteUsageLine(text, true);
+  } catch (...) {
+  }
+}
+
 class TReportWriter {
  public:
   explicit TReportWriter(TReportHost& host) : host_(host) {
@@ -59,9 +66,11 @@ class TReportWriter {
     MarkCrashLogWritten();
   }
 
+  // The crash log first; a usage-log line that cannot be written (a full
+  // disk, say) is skipped, so the report itself never fails on it.
   void Line(const std::string& text) {
-    if (!host_.PortalFeaturesOn()) host_.WriteUsageLine(text, true);
     CrashOnly(text);
+    if (!host_.PortalFeaturesOn()) WriteUsageLineQuietly(host_, text);
   }
 
   void CrashOnly(const std::string& text) {
@@ -258,7 +267,7 @@ void OfferUploadAfterReport(bool mayAsk) {
       UploadUsageLogIfDue(false, true, mayAsk);
       WaitForUploadThread(5000, 250);
     } catch (...) {
-      ReportHost().WriteUsageLine("!!! ERROR DUMPING EXCEPTION INFO !!!", true);
+      WriteUsageLineQuietly(ReportHost(), "!!! ERROR DUMPING EXCEPTION INFO !!!");
     }
   };
   QCoreApplication* app = QCoreApplication::instance();
@@ -321,7 +330,7 @@ void HandleCrash(const std::string& context, const std::string& message, bool /*
       writer.Line(MachineDescription());
       written = true;
     } catch (...) {
-      host.WriteUsageLine("!!! ERROR DUMPING EXCEPTION INFO !!!", true);
+      WriteUsageLineQuietly(host, "!!! ERROR DUMPING EXCEPTION INFO !!!");
     }
   }
   // Outside the report lock: the decision may show its form and waits up to

@@ -1,5 +1,10 @@
 #include "core/datafolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "core/safeini.h"
 #include "core/startmodes.h"
 #include "core/versiontexts.h"
+#include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 
@@ -53,6 +59,16 @@ bool MoveEntry(const fs::path& source, const fs::path& target) {
   return !ec;
 }
 
+// Narrows one entry of ours to `mode` unless it is narrow already.
+bool Narrow(const fs::path& path, mode_t mode, std::string* failed) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != ::getuid()) return true;
+  if ((st.st_mode & 07777 & ~mode) == 0) return true;
+  if (::chmod(path.c_str(), (st.st_mode & 07777) & mode) == 0) return true;
+  if (failed->empty()) *failed = path.string() + ": " + std::strerror(errno);
+  return false;
+}
+
 std::string QuotedPath(const std::string& path) { return "\"" + path + "\""; }
 
 std::string WithoutSlash(std::string path) {
@@ -72,6 +88,22 @@ void ReportFailedMove(TMoveResult result, const std::string& dataFolder, const s
 }
 
 }  // namespace
+
+bool MakeDataFolderPrivate(const std::string& dataFolder) {
+  ::umask(077);
+  std::string failed;
+  bool ok = Narrow(dataFolder, 0700, &failed);
+  std::error_code ec;
+  fs::recursive_directory_iterator it(dataFolder, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) break;
+    if (fs::is_directory(status)) ok = Narrow(it->path(), 0700, &failed) && ok;
+    else if (fs::is_regular_file(status)) ok = Narrow(it->path(), 0600, &failed) && ok;
+  }
+  if (!ok) platform::LogEvent(platform::EventType::Warning, "Could not make the data folder private: " + failed);
+  return ok;
+}
 
 TMoveResult MoveIndexFiles(const std::string& from, const std::string& to) {
   std::error_code ec;

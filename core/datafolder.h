@@ -18,6 +18,13 @@ using AdminDataPathFunc = std::function<std::string(const std::string& programFo
 // the user where the index files are.
 std::string ResolveDataFolder(const std::string& programFolder, const AdminDataPathFunc& adminNewDataPath = {});
 
+// Keeps the index private to the user: from now on this process makes files
+// 0600 and folders 0700 (the file-creation mask 077), and the data folder
+// becomes 0700 and everything below it that this user owns 0600 (folders
+// 0700), so files made by an earlier copy are narrowed too. Symbolic links
+// are not followed. What cannot be changed is logged once; false then.
+bool MakeDataFolderPrivate(const std::string& dataFolder);
+
 enum class TMoveResult {
   Moved,     // every entry of `from` is now in `to`
   NotMoved,  // nothing was moved (or everything was moved back)

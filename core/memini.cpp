@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/folding.h"
+#include "core/utf8.h"
 
 namespace ondo {
 namespace {
@@ -22,19 +23,38 @@ std::string OneLine(std::string_view s) {
   return out;
 }
 
+// No NUL or other control byte but a tab, and valid UTF-8.
+bool IsCleanText(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20 && c != '\t') return false;
+    const Utf8Char read = DecodeUtf8At(line, i);
+    if (c >= 0x80 && read.length == 1) return false;
+    i += read.length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SameIniName(std::string_view a, std::string_view b) { return EqualFoldedText(a, b); }
 
-void TMemIniFile::Parse(std::string_view text) {
+TIniParseReport TMemIniFile::Parse(std::string_view text) {
   sections_.clear();
+  TIniParseReport report;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Section* current = nullptr;
+  std::size_t lineNumber = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++lineNumber;
+    auto bad = [&] {
+      if (report.badLines++ == 0) report.firstBadLine = lineNumber;
+    };
+    if (!IsCleanText(line)) bad();
 
     std::string_view trimmed = TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() == ';') continue;
@@ -45,11 +65,14 @@ void TMemIniFile::Parse(std::string_view text) {
       continue;
     }
     size_t eq = line.find('=');
-    if (!current || eq == std::string_view::npos) continue;
-    std::string_view key = TrimBlanks(line.substr(0, eq));
-    if (key.empty()) continue;
+    std::string_view key = eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
+    if (!current || key.empty()) {
+      if (IsCleanText(line)) bad();
+      continue;
+    }
     current->entries.emplace_back(std::string(key), std::string(line.substr(eq + 1)));
   }
+  return report;
 }
 
 std::string TMemIniFile::Text() const {

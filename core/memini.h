@@ -22,6 +22,7 @@
 //   - A key name that would not read back as written (empty, with a blank at
 //     either end, beginning with ";" or "[", or holding "=" or a line break)
 //     is refused: SetValue raises std::invalid_argument and changes nothing.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +31,20 @@
 
 namespace ondo {
 
+// What a parse could not read: lines that are no section, entry, comment or
+// blank line (a line without "=", an entry before the first section, a name
+// left empty), and lines holding control bytes or bytes that are not UTF-8.
+struct TIniParseReport {
+  std::size_t badLines = 0;
+  std::size_t firstBadLine = 0;  // 1-based; 0 when none
+};
+
 class TMemIniFile {
  public:
   TMemIniFile() = default;
 
-  void Parse(std::string_view text);
+  // Replaces the content with what `text` holds; bad lines are skipped.
+  TIniParseReport Parse(std::string_view text);
   std::string Text() const;
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;

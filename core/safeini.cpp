@@ -72,7 +72,18 @@ bool TextToInt32(std::string_view text, int32_t* value) {
 
 TSafeIni::TSafeIni(std::string fileName) : fileName_(std::move(fileName)), owner_(std::this_thread::get_id()) {
   QFile file(QString::fromStdString(fileName_));
-  if (file.open(QIODevice::ReadOnly)) ini_.Parse(file.readAll().toStdString());
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const std::string text = file.readAll().toStdString();
+  const TIniParseReport report = ini_.Parse(text);
+  if (report.badLines == 0) return;
+  // The damaged file is kept before the next save replaces it.
+  const std::string kept = fileName_ + ".bad";
+  std::string error;
+  const bool saved = ReplaceFileAtomically(kept, text, &error);
+  platform::LogEvent(platform::EventType::Error,
+                     "The settings file " + fileName_ + " is damaged at line " + std::to_string(report.firstBadLine) +
+                         " (" + std::to_string(report.badLines) + " bad lines); the readable settings are used and " +
+                         (saved ? "the file is kept as " + kept : "it could not be kept: " + error) + " (NON CRASH)");
 }
 
 TSafeIni::~TSafeIni() = default;

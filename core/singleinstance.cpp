@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "core/buildidentity.h"
@@ -44,19 +45,31 @@ const std::string& CachedName(std::optional<std::string>& cache, const char* suf
   return *cache;
 }
 
-bool TakeMutex(platform::NamedMutex& mutex, const std::string& name, bool take) {
+[[noreturn]] void RefuseUncheckable(const std::string& reason) {
+  throw std::runtime_error("Cannot tell whether another copy of " + ProductName() + " runs: " + reason);
+}
+
+// Whether the mutex is owned; a lock folder that is refused is no answer.
+bool MutexExists(const std::string& name) {
+  std::string error;
+  const platform::TMutexProbe probe = platform::NamedMutex::Probe(name, &error);
+  if (probe == platform::TMutexProbe::Unknown) RefuseUncheckable(error);
+  return probe == platform::TMutexProbe::Owned;
+}
+
+bool TakeMutex(platform::NamedMutex& mutex, const std::string& name, bool take, std::string* error = nullptr) {
   if (!take) {
     mutex.Close();
     return true;
   }
   bool existed = false;
-  if (!mutex.Create(name, true, &existed)) return false;
+  if (!mutex.Create(name, true, &existed, error)) return false;
   return !existed && mutex.Owned();
 }
 
 bool MutexPairExists(const std::string& name, const char* legacyName) {
-  if (platform::NamedMutex::Exists(name)) return true;
-  return Edition() != kEditionPortal && platform::NamedMutex::Exists(legacyName);
+  if (MutexExists(name)) return true;
+  return Edition() != kEditionPortal && MutexExists(legacyName);
 }
 
 }  // namespace
@@ -149,9 +162,16 @@ void ForwardSavedSearchArgument() {
 }
 
 void EnsureSingleInstance() {
-  if (!InstanceRunning() || RunningAsInstaller()) {
+  if (RunningAsInstaller()) {
     SetRunningMutex(true);
     return;
+  }
+  if (!InstanceRunning()) {
+    // Two copies started at the same moment both find none running: the one
+    // whose take fails ends as a second copy.
+    std::string error;
+    if (TakeMutex(State().running, RunningMutexName(), true, &error)) return;
+    if (!error.empty()) RefuseUncheckable(error);
   }
   if (IsSavedSearchArgument()) {
     ForwardSavedSearchArgument();

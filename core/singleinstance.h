@@ -47,6 +47,9 @@ void ResetInstanceState();
 // cannot be created or already existed. Release (take false): true.
 bool SetRunningMutex(bool take);
 bool SetClosingMutex(bool take);
+// Whether a copy runs (is closing). When the lock folder is refused (another
+// user made it, it is no folder) the question has no answer: these raise
+// std::runtime_error naming the reason, which the start-up reports.
 bool InstanceRunning();
 bool ClosingInstanceExists();
 // While a closing copy exists and less than `limitMs` have passed: handle
@@ -73,8 +76,9 @@ bool ForwardSetServerSwitch();
 void ForwardSavedSearchArgument();
 
 // Takes the running mutex when no copy runs (or this runs as installer);
-// otherwise hands the command line to the running copy and ends the process
-// with exit code 5.
+// otherwise, or when another copy took it first, hands the command line to
+// the running copy and ends the process with exit code 5. Raises
+// std::runtime_error when the lock folder is refused.
 void EnsureSingleInstance();
 
 }  // namespace ondo

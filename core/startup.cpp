@@ -84,6 +84,7 @@ void OpenSettings(const std::string& programFolder) {
                                      : ResolveDataFolder(programFolder, [](const std::string& folder) {
                                          return StartupServices().AdminNewDataPath(folder);
                                        });
+  MakeDataFolderPrivate(dataFolder);
   ProcessIdentity identity = Identity();
   identity.programFolder = programFolder;
   identity.dataFolder = dataFolder;

@@ -135,7 +135,14 @@ bool NamedMutex::Create(const std::string& name, bool takeOwnership, bool* alrea
 
 bool NamedMutex::TryAcquire() {
   if (fd_ < 0) return false;
-  if (!owned_) owned_ = LockWithoutWaiting(fd_, LOCK_EX);
+  // A shared probe of another process blocks an exclusive lock for a moment;
+  // only an exclusive holder is an owner.
+  constexpr int kTriesWhileProbed = 200;
+  for (int i = 0; !owned_ && i < kTriesWhileProbed; ++i) {
+    owned_ = LockWithoutWaiting(fd_, LOCK_EX);
+    if (owned_ || OwnedElsewhere(fd_)) break;
+    ::usleep(500);
+  }
   return owned_;
 }
 
@@ -151,12 +158,14 @@ void NamedMutex::Close() {
   name_.clear();
 }
 
-bool NamedMutex::Exists(const std::string& name) {
-  const int fd = OpenLockFile(name, nullptr);
-  if (fd < 0) return false;
+bool NamedMutex::Exists(const std::string& name) { return Probe(name) == TMutexProbe::Owned; }
+
+TMutexProbe NamedMutex::Probe(const std::string& name, std::string* error) {
+  const int fd = OpenLockFile(name, error);
+  if (fd < 0) return TMutexProbe::Unknown;
   const bool owned = OwnedElsewhere(fd);
   ::close(fd);
-  return owned;
+  return owned ? TMutexProbe::Owned : TMutexProbe::Free;
 }
 
 void SyncEvent::Set() {

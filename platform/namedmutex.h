@@ -23,6 +23,8 @@ namespace ondo::platform {
 // empty or its folder cannot be had.
 std::string NamedMutexPath(const std::string& name, std::string* error = nullptr);
 
+enum class TMutexProbe { Free, Owned, Unknown };
+
 class NamedMutex {
  public:
   NamedMutex() = default;
@@ -41,6 +43,8 @@ class NamedMutex {
               std::string* error = nullptr);
 
   // Takes the mutex when nobody owns it; true when this handle owns it now.
+  // Another process only looking (Exists, Probe) does not count as an owner:
+  // the take is tried again for a moment while only lookers stand in the way.
   bool TryAcquire();
   // Gives ownership back; the handle stays open.
   void Release();
@@ -51,8 +55,12 @@ class NamedMutex {
   bool Owned() const { return owned_; }
   const std::string& Name() const { return name_; }
 
-  // Whether some handle owns the mutex `name`, without taking it.
+  // Whether some handle owns the mutex `name`, without taking it (false when
+  // its lock file cannot be had).
   static bool Exists(const std::string& name);
+  // The same, with Unknown (reason in *error) when the lock file cannot be
+  // had, so that a refused folder is not taken for "nobody owns it".
+  static TMutexProbe Probe(const std::string& name, std::string* error = nullptr);
 
  private:
   int fd_ = -1;

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <new>
+#include <set>
 #include <system_error>
 
 #include "core/assertion.h"
@@ -13,6 +15,7 @@
 #include "core/retry.h"
 #include "core/translations.h"
 #include "core/usagelog.h"
+#include "platform/eventlog.h"
 #include "platform/winbus.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
@@ -277,6 +280,19 @@ void TScannerBase::UpdateBuildMergeProgress() {
 
 // ---- the step ----
 
+// Once per database and condition in a run, to the event log (which does not
+// depend on the data folder).
+static void LogWaitOnce(TDatabase& database, const char* condition) {
+  static std::mutex lock;
+  static std::set<std::pair<std::int32_t, std::string>> logged;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!logged.insert({database.GetId(), condition}).second) return;
+  }
+  platform::LogEvent(platform::EventType::Warning, "Index " + database.GetName() + " " + condition +
+                                                       "; indexing waits until it can go on (NON CRASH)");
+}
+
 bool IsResourceFailure(const std::exception& error, int lastSystemError) {
   int code = lastSystemError;
   if (dynamic_cast<const EWriteError*>(&error)) return true;
@@ -315,13 +331,25 @@ void TScannerBase::StepGuarded(TDatabase* database, bool& idle) {
     idle = idle || ScannerHooks().textClientBusy();
   } else if (database->NeedsBuild()) {
     SetBuilding(true);
+  } else {
+    // Nothing could be done (no writer: read-only index files, say): the
+    // pass waits like an idle one instead of trying again at once.
+    idle = true;
+    LogWaitOnce(*database, "cannot be written");
   }
 }
 
 void TScannerBase::Step(TDatabase* database, bool& idle) {
   AssertScannerThread();
   idle = false;
-  if (!database || !database->IsReady()) return;
+  if (!database) return;
+  if (!database->IsReady()) {
+    // Loading goes on in the library's own slices; a database that cannot
+    // be opened at all must not make every pass start again at once.
+    idle = true;
+    LogWaitOnce(*database, "is not ready");
+    return;
+  }
   if (applyRequests_) {
     if (buildRequested_) {
       if (database->StartBuild()) SetBuilding(true);
@@ -416,7 +444,11 @@ void MarkScannersError(TDatabase* database, bool resourceError) {
   if (!database) return;
   database->ReportUpdateFailure(resourceError);
   if (TScannerManager* manager = TScannerManager::Instance()) {
-    manager->SetStatusUnlessInStates(database->GetId(), kErrorClickToTryAgain, StateBit(kScanComplete));
+    if (resourceError) {
+      manager->PauseForExhaustedResource(database->GetId(), kErrorClickToTryAgain);
+    } else {
+      manager->SetStatusUnlessInStates(database->GetId(), kErrorClickToTryAgain, StateBit(kScanComplete));
+    }
   }
 }
 

@@ -107,7 +107,10 @@ class TScannerBase : public TScanner, public TConduitScanner {
   void UpdateBuildMergeProgress();
 
   // One step given by the scanner manager; Idle true when there was nothing
-  // to do.
+  // to do, and also when nothing could be done (the database is not ready,
+  // or it has no writer and nothing to build): the thread then waits instead
+  // of passing again at once, and the condition goes to the event log once
+  // per database and run.
   void Step(TDatabase* database, bool& idle);
   bool IsPostponed();
   bool IsPostponedFlag() const { return postponed_; }
@@ -185,7 +188,9 @@ void CheckLowDiskSpace();
 void ResetLowDiskCheck();
 
 // Tells the database that an update failed and gives every scanner of it that
-// is not complete the status "Error -- click to try again".
+// is not complete the status "Error -- click to try again". With an exhausted
+// resource the scanners that were scanning start again by themselves after a
+// while (TScannerManager::PauseForExhaustedResource).
 void MarkScannersError(TDatabase* database, bool resourceError);
 
 // Whether a failure during a step means an exhausted resource (a full disk,

@@ -8,6 +8,7 @@
 #include "core/assertion.h"
 #include "core/folding.h"
 #include "core/queuedevents.h"
+#include "core/retry.h"
 #include "platform/eventlog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanner.h"
@@ -15,6 +16,7 @@
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
+#include "store/datafolder.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
 #include "store/tabfacts.h"
@@ -179,6 +181,7 @@ void TScannerManager::Step(bool& idle) {
     ~TStepEnd() { event.Set(); }
   } ended{stepEnded_};  // outlives the lock below
   std::lock_guard<std::mutex> stepping(stepping_);
+  RetryAfterExhaustedResource();
   const std::uint32_t start = ScanTickCount();
   for (const TKey& key : ScanOrder()) {
     TScannerBase* s = FindScanner(key.first, key.second);
@@ -300,6 +303,33 @@ void TScannerManager::SetStatusUnlessInStates(std::int32_t databaseId, const std
     if (states & StateBit(s->GetState().GetState())) continue;
     s->PauseScan();
     s->GetState().SetStatusText(text);
+  }
+}
+
+void TScannerManager::PauseForExhaustedResource(std::int32_t databaseId, const std::string& text) {
+  ONDO_ASSERT(OnScannerThread(), "scanner");
+  for (TScannerBase* s : ScannersOf(databaseId)) {
+    const int state = s->GetState().GetState();
+    if (state == kScanComplete) continue;
+    const std::pair<std::int32_t, std::int32_t> key{s->GetDatabaseId(), s->GetClientId()};
+    const bool known = std::any_of(resourcePaused_.begin(), resourcePaused_.end(),
+                                   [&](const auto& entry) { return entry.first == key; });
+    if (state == kScanScanning && !known) resourcePaused_.push_back({key, text});
+    s->PauseScan();
+    s->GetState().SetStatusText(text);
+  }
+  resourcePausedTick_ = ScanTickCount();
+}
+
+void TScannerManager::RetryAfterExhaustedResource() {
+  if (resourcePaused_.empty() || ScanTickCount() - resourcePausedTick_ < kResourceRetryMs) return;
+  const auto paused = std::move(resourcePaused_);
+  resourcePaused_.clear();
+  for (const auto& [key, text] : paused) {
+    TScannerBase* s = FindScanner(key.first, key.second);
+    // Left alone when the user or another failure changed it meanwhile.
+    if (!s || s->GetState().GetState() != kScanPaused || s->GetState().GetExplanation() != text) continue;
+    s->StartScan();
   }
 }
 
@@ -495,8 +525,13 @@ void CheckCommitConditions(TDatabase& database) {
   } else if (TakeCondition(library, &IOndoDatabase::TooLarge, &IOndoDatabase::ClearTooLarge)) {
     PostQueuedEvent(kEventDataFilesLarge, database.GetId());
   } else if (TakeCondition(library, &IOndoDatabase::ErrorAfterCommit, &IOndoDatabase::ClearErrorAfterCommit)) {
+    // A commit lost to a full disk is tried again once there is room.
     if (TScannerManager* manager = TScannerManager::Instance()) {
-      manager->SetStatusUnlessInStates(database.GetId(), kErrorAfterCommit, StateBit(kScanComplete));
+      if (IsLowResourceError(StoreDataFolder())) {
+        manager->PauseForExhaustedResource(database.GetId(), kErrorClickToTryAgain);
+      } else {
+        manager->SetStatusUnlessInStates(database.GetId(), kErrorAfterCommit, StateBit(kScanComplete));
+      }
     }
   }
 }

@@ -78,6 +78,14 @@ class TScannerManager {
   // By published states (the caller's copy of the shared state).
   bool AnyOtherScannerInStates(std::int32_t databaseId, TScanStateSet states, TScannerBase* scanner);
   void SetStatusUnlessInStates(std::int32_t databaseId, const std::string& text, TScanStateSet states);
+  // An update of the database failed for lack of a resource (a full disk,
+  // say): its scanners that are not complete pause with `text`, as
+  // SetStatusUnlessInStates does, and the ones that were scanning are
+  // started again by a later Step once kResourceRetryMs have passed, so
+  // indexing goes on by itself when space returns. A retry that fails again
+  // pauses them again: one attempt per period, never a busy loop.
+  void PauseForExhaustedResource(std::int32_t databaseId, const std::string& text);
+  static constexpr std::uint32_t kResourceRetryMs = 30000;
   TScannerBase* GetDisplayScanner(std::int32_t databaseId);
   void SetDisplayFilter(const std::string& text);
 
@@ -93,6 +101,7 @@ class TScannerManager {
 
  private:
   std::vector<TScannerBase*> Snapshot();
+  void RetryAfterExhaustedResource();
   void ApplyOrder(const std::vector<std::pair<std::int32_t, std::int32_t>>& order);
 
   std::recursive_mutex lock_;
@@ -103,6 +112,10 @@ class TScannerManager {
   platform::SyncEvent stepEnded_{platform::SyncEvent::ResetMode::Manual, true};
   std::vector<TScannerBase*> scanners_;
   std::string displayFilter_;
+  // Scanner thread: the scanners paused by PauseForExhaustedResource, with
+  // their status text, and when that was.
+  std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, std::string>> resourcePaused_;
+  std::uint32_t resourcePausedTick_ = 0;
 };
 
 // For the given database, or every database when none: unless it is in load

@@ -70,9 +70,10 @@ TEST_F(AdminIniTest, ReadOrderIsUserAdminThenMachineAdminThenIni) {
   EXPECT_EQ(ini.AdminReadString("General", "Color", "def", false), "ini");
   PutString(HKEY_CURRENT_USER, "General", "Color", "user");
   EXPECT_EQ(ini.AdminReadString("General", "Color", "def", true), "user");
-  // An administrator key of the section without the value: the default, not the ini.
-  EXPECT_EQ(ini.AdminReadString("General", "Size", "def", true), "def");
-  EXPECT_FALSE(ini.AdminValueExists("General", "Size", true));
+  // An administrator key of the section without the value hides nothing: the ini.
+  EXPECT_EQ(ini.AdminReadString("General", "Size", "def", true), "ini-size");
+  EXPECT_TRUE(ini.AdminValueExists("General", "Size", true));
+  EXPECT_FALSE(ini.AdminValueExists("General", "Absent", true));
   EXPECT_TRUE(ini.AdminValueExists("General", "Size", false));
   EXPECT_TRUE(ini.AdminValueExists("General", "Color", true));
   // Registry names can differ from the ini's.
@@ -102,8 +103,9 @@ TEST_F(AdminIniTest, TypedValuesAndWrongTypesCountAsMissing) {
   EXPECT_TRUE(ini.AdminReadBool("N", "flag", false, true));
   EXPECT_EQ(ini.AdminReadFloat("N", "ratio", 0, true), 2.5);
   EXPECT_EQ(ini.AdminReadDateTime("N", "stamp", {}, true), QDateTime(QDate(2026, 12, 27), QTime(16, 1, 40)));
-  EXPECT_EQ(ini.AdminReadInteger("N", "count", -1, true), -1);
-  EXPECT_EQ(ini.AdminReadInteger("N", "count", -1, true), -1);
+  // An unusable administrator value hides nothing: the ini's value.
+  EXPECT_EQ(ini.AdminReadInteger("N", "count", -1, true), 3);
+  EXPECT_EQ(ini.AdminReadInteger("N", "count", -1, true), 3);
   EXPECT_EQ(ini.AdminReadString("N", "text", "def", true), "def");
   std::ifstream log(platform::EventLogPath());
   std::stringstream text;
@@ -114,25 +116,45 @@ TEST_F(AdminIniTest, TypedValuesAndWrongTypesCountAsMissing) {
   EXPECT_EQ(s.find("count has the wrong type", first + 1), std::string::npos);
 }
 
-TEST_F(AdminIniTest, WritesGoToTheUserAdminKeyAndTheIni) {
+TEST_F(AdminIniTest, WritesGoToTheIniAndNeverUnderTheUserAdminKey) {
   TAdminIni ini(IniPath());
   ini.AdminWriteString("General", "Color", "blue", true);
-  EXPECT_EQ(UserValue("General", "Color"), "blue");
+  EXPECT_EQ(UserValue("General", "Color"), std::nullopt);
+  EXPECT_FALSE(TRegistry(platform::KEY_READ).KeyExists(AdminKeyPath("General")));
   EXPECT_EQ(TAdminIni(IniPath()).ReadString("General", "Color", ""), "blue");
   ini.AdminWriteString("General", "Plain", "x", false);
   EXPECT_EQ(UserValue("General", "Plain"), std::nullopt);
   ini.AdminWriteString("", "RegOnly", "r", true, "GeneralOptions");
   EXPECT_EQ(UserValue("GeneralOptions", "RegOnly"), "r");
   EXPECT_FALSE(ini.SectionExists("GeneralOptions"));
-  ini.AdminWriteDateTime("General", "When", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), true);
+  ini.AdminWriteDateTime("", "When", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), true, "General");
   EXPECT_EQ(UserValue("General", "When"), "1/2/2026 3:04:05 AM");
 
+  // A value written there by an older copy goes with the user's delete.
+  PutString(HKEY_CURRENT_USER, "General", "Color", "old");
   ini.AdminDeleteKey("General", "Color", true);
   EXPECT_EQ(UserValue("General", "Color"), std::nullopt);
   EXPECT_FALSE(ini.ValueExists("General", "Color"));
   ini.AdminEraseSection("General", true);
   EXPECT_FALSE(TRegistry(platform::KEY_READ).KeyExists(AdminKeyPath("General")));
   EXPECT_FALSE(ini.SectionExists("General"));
+}
+
+// The folder list of the ini survives a close that saves other values of the
+// same administrator section.
+TEST_F(AdminIniTest, AnotherValueOfTheSectionKeepsTheUsersEntries) {
+  {
+    TAdminIni ini(IniPath());
+    ini.AdminWriteString("Folders", "000000.Name", "/home/me/docs", true);
+    ini.AdminWriteInteger("Disk", "m_indexRecycleBin", 1, true, "Folders", "RecycleBin.State");
+  }
+  TAdminIni again(IniPath());
+  EXPECT_EQ(again.AdminReadString("Folders", "000000.Name", "", true), "/home/me/docs");
+  PutString(HKEY_CURRENT_USER, "Folders", "Other", "x");
+  PutString(HKEY_LOCAL_MACHINE, "Folders", "Other", "y");
+  EXPECT_EQ(again.AdminReadString("Folders", "000000.Name", "", true), "/home/me/docs");
+  PutString(HKEY_LOCAL_MACHINE, "Folders", "000000.Name", "/srv/policy");
+  EXPECT_EQ(again.AdminReadString("Folders", "000000.Name", "", true), "/srv/policy");
 }
 
 TEST_F(AdminIniTest, ALockedSectionKeepsThePolicy) {

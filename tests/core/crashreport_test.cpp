@@ -138,3 +138,27 @@ TEST(CrashReport, PostedRecordCutsItsTextsTo1023Characters) {
 
 }  // namespace
 }  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// A full disk refuses the usage log: the report still reaches crash.log and
+// nothing is raised from the report itself.
+class FullUsageLogHost : public test::TestReportHost {
+ public:
+  void WriteUsageLine(const std::string&, bool) override {
+    throw std::runtime_error("usage.log: No space left on device");
+  }
+};
+
+TEST(CrashReport, AUsageLogThatCannotBeWrittenIsSkipped) {
+  FullUsageLogHost host;
+  CrashWindow window;
+  host.Put("state.ini", "[General]\r\n");
+  EXPECT_NO_THROW(HandleCrash("Error during incremental scan (NON CRASH)", "disk full", false, false, false));
+  const std::string log = host.File("crash.log");
+  ExpectInOrder(log, {"disk full\r\n", "Automatically generated description:\r\n", "---End description"});
+}
+
+}  // namespace
+}  // namespace ondo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -185,6 +187,43 @@ TEST_F(DataFolderTest, BaseNameSeededFromTheDisplayName) {
   reg.SetRootKey(platform::HKEY_LOCAL_MACHINE);
   EXPECT_TRUE(reg.KeyExists("\\Software\\Side\\Admin"));
   EXPECT_TRUE(reg.KeyExists("\\Software\\Side\\AdminLocks"));
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Index files of an earlier copy are narrowed, and what this process makes
+// afterwards is private from the start.
+TEST(DataFolderPrivacy, TheFolderAndEverythingInItBecomeThisUsersOnly) {
+  const std::string data = JoinPath(test::TestRoot(), "data");
+  Write(JoinPath(data, "All.db"), "index");
+  Write(JoinPath(data, "saved searches/one.Ondo"), "x");
+  const std::string outside = JoinPath(test::TestRoot(), "outside.txt");
+  Write(outside, "not ours to narrow");
+  ::chmod(outside.c_str(), 0644);
+  fs::create_symlink(outside, JoinPath(data, "link"));
+  ::chmod(data.c_str(), 0755);
+  ::chmod(JoinPath(data, "All.db").c_str(), 0644);
+  ::chmod(JoinPath(data, "saved searches").c_str(), 0775);
+  const mode_t mask = ::umask(022);
+  EXPECT_TRUE(MakeDataFolderPrivate(data));
+  EXPECT_EQ(ModeOf(data), 0700u);
+  EXPECT_EQ(ModeOf(JoinPath(data, "All.db")), 0600u);
+  EXPECT_EQ(ModeOf(JoinPath(data, "saved searches")), 0700u);
+  EXPECT_EQ(ModeOf(JoinPath(data, "saved searches/one.Ondo")), 0600u);
+  EXPECT_EQ(ModeOf(outside), 0644u) << "a link is not followed";
+  Write(JoinPath(data, "new.db"), "made later");
+  EXPECT_EQ(ModeOf(JoinPath(data, "new.db")), 0600u);
+  ::umask(mask);
 }
 
 }  // namespace

@@ -71,6 +71,44 @@ TEST(SafeIniDialect, ReadsHandWrittenFiles) {
   }
 }
 
+TEST(SafeIniDialect, ADamagedFileIsKeptAsBadAndLoggedOnce) {
+  const std::string bad = IniPath() + ".bad";
+  struct Case {
+    std::string file;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"; comment\n[General]\nName=Bob\n\n", false},
+      {"[General]\nName=Caf\xC3\xA9\n", false},
+      {std::string("[General]\nName=Bob\n\0\0\0\0\n", 24), true},
+      {"[General]\nName=Bob\n\x89PNG\x1A garbage\n", true},
+      {"[General]\nName=Bob\nhalf a li", true},
+      {"stray=before\n[General]\nName=Bob\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::remove(bad.c_str());
+    std::remove(platform::EventLogPath().c_str());
+    WriteText(IniPath(), c.file);
+    TSafeIni ini(IniPath());
+    EXPECT_EQ(ini.ReadString("General", "Name", ""), c.file.find("Caf") != std::string::npos ? "Caf\xC3\xA9" : "Bob")
+        << "the readable settings are kept";
+    const std::string log = ReadText(platform::EventLogPath());
+    if (!c.damaged) {
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(bad)));
+      EXPECT_EQ(log.find("damaged"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(ReadText(bad), c.file);
+    const size_t first = log.find("is damaged");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(bad, first), std::string::npos);
+    EXPECT_EQ(log.find("is damaged", first + 1), std::string::npos) << "one line";
+    ini.WriteString("General", "Other", "1");
+    EXPECT_EQ(ReadText(bad), c.file) << "the copy outlives the next save";
+  }
+}
+
 TEST(SafeIniDialect, WritesSectionsWithABlankLineAfterEachAndDropsComments) {
   WriteText(IniPath(),
             "; made by hand\r\n[General]\r\nName=Bob\r\nname=dup\r\n\r\n"

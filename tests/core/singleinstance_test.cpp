@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
+#include "core/buildidentity.h"
 #include "core/processstate.h"
 #include "core/productregistry.h"
 #include "core/startmodes.h"
@@ -134,6 +138,25 @@ TEST_F(SingleInstanceTest, RegisteredMessagesAreStable) {
   EXPECT_GE(WM_ONDO_ACTIVATE(), platform::kFirstRegisteredMessage);
   EXPECT_EQ(WM_ONDO_ACTIVATE(), platform::RegisterWindowMessage("WM_ONDO_ACTIVATE"));
   EXPECT_NE(WM_ONDO_ACTIVATE(), WM_ONDO_DESKBAND());
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+TEST_F(SingleInstanceTest, ARefusedLockFolderIsAStartupErrorNotNoCopy) {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::filesystem::remove_all(runtime + "/ondo");
+  { std::ofstream(runtime + "/ondo") << "made by another user"; }
+  EXPECT_THROW(InstanceRunning(), std::runtime_error);
+  EXPECT_THROW(ClosingInstanceExists(), std::runtime_error);
+  if (!RunningAsInstaller()) {
+    EXPECT_THROW(EnsureSingleInstance(), std::runtime_error);
+  }
+  std::filesystem::remove(runtime + "/ondo");
+  EXPECT_FALSE(InstanceRunning());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -98,6 +99,36 @@ TEST(NamedMutex, OwnershipWithinOneProcess) {
   EXPECT_TRUE(moved.TryAcquire());
   moved.Close();
   EXPECT_FALSE(NamedMutex::Exists(kRunning));
+}
+
+// Someone only looking at the mutex is no owner: a take at that moment wins.
+TEST(NamedMutex, ATakeIsNotRefusedByAnotherHandleThatOnlyLooks) {
+  std::atomic<bool> stop{false};
+  std::thread looker([&] {
+    while (!stop) NamedMutex::Exists(kRunning);
+  });
+  for (int i = 0; i < 200; ++i) {
+    NamedMutex mutex;
+    bool existed = true;
+    ASSERT_TRUE(mutex.Create(kRunning, true, &existed));
+    EXPECT_FALSE(existed) << "try " << i;
+    EXPECT_TRUE(mutex.Owned());
+  }
+  stop = true;
+  looker.join();
+}
+
+// A refused lock folder is no answer, never "nobody owns it".
+TEST(NamedMutex, ARefusedFolderIsReportedNotTakenForFree) {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  fs::remove_all(JoinPath(runtime, "ondo"));
+  { std::ofstream(JoinPath(runtime, "ondo")) << "made by someone else"; }
+  std::string error;
+  EXPECT_EQ(NamedMutex::Probe(kRunning, &error), TMutexProbe::Unknown);
+  EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+  EXPECT_FALSE(NamedMutex().Create(kRunning, true));
+  fs::remove(JoinPath(runtime, "ondo"));
+  EXPECT_EQ(NamedMutex::Probe(kRunning), TMutexProbe::Free);
 }
 
 TEST(NamedMutex, GlobalNamesLiveInTheMachineFolder) {

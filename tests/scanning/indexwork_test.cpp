@@ -121,10 +121,10 @@ TEST_F(IndexWorkTest, RequestsAreAppliedOnceAtTheFirstStepAndAgainAfterAReload) 
 TEST_F(IndexWorkTest, AStepWithoutAUsableIndexRunsNoScanWork) {
   RecordingScanner& s = Make(11);
   OnScanner([&] { s.StartScan(); });
-  // Not ready: nothing at all, and the step is not idle.
+  // Not ready: nothing at all, and the pass waits like an idle one.
   library->ready = false;
   library->build.needed = true;
-  EXPECT_FALSE(Step(s));
+  EXPECT_TRUE(Step(s));
   EXPECT_FALSE(s.IsBuilding());
   EXPECT_EQ(s.Count("idle"), 0);
   // Ready, but no writer: the database's build need is taken up instead.
@@ -137,6 +137,10 @@ TEST_F(IndexWorkTest, AStepWithoutAUsableIndexRunsNoScanWork) {
   Step(s);
   EXPECT_EQ(library->build.slicesRun, 1);
   EXPECT_FALSE(s.IsBuilding());
+  // No writer and nothing to build: nothing can be done, so the pass waits.
+  library->build.needed = false;
+  EXPECT_TRUE(Step(s));
+  EXPECT_EQ(s.Count("idle"), 0);
 }
 
 TEST_F(IndexWorkTest, TheFlushWaitsForTheScanAndThenTakesOneSlicePerPass) {

@@ -240,6 +240,33 @@ TEST_F(ScannerStateTest, ADiskFullStepShowsTheErrorStateAndWritesNoCrashReport) 
   }
 }
 
+// Indexing goes on by itself once the disk has room again: one attempt per
+// period, and a scanner the user paused stays paused.
+TEST_F(ScannerStateTest, ScannersPausedByAFullDiskStartAgainAfterAWhile) {
+  RecordingScanner& s = Make(11);
+  RecordingScanner& paused = Make(12, "Other");
+  int failures = 1;
+  s.onIdle = [&](bool&) {
+    if (failures-- > 0) throw std::system_error(ENOSPC, std::generic_category(), "write");
+  };
+  OnScanner([&] {
+    Apply(s, "start");
+    Apply(paused, "start pause");
+    bool idle = true;
+    s.Step(database.get(), idle);
+    ASSERT_EQ(s.GetState().GetState(), kScanPaused);
+    TScannerManager& manager = *TScannerManager::Instance();
+    clock.Advance(TScannerManager::kResourceRetryMs - 1);
+    manager.Step(idle);
+    EXPECT_EQ(s.GetState().GetState(), kScanPaused) << "not before the period is over";
+    clock.Advance(2);
+    manager.Step(idle);
+    EXPECT_EQ(s.GetState().GetState(), kScanScanning);
+    EXPECT_EQ(s.GetState().GetExplanation(), "");
+    EXPECT_EQ(paused.GetState().GetState(), kScanPaused) << "the user's pause stays";
+  });
+}
+
 TEST_F(ScannerStateTest, AnOrdinaryFailureIsReportedAndShowsTheSameError) {
   RecordingScanner& s = Make(11);
   s.onIdle = [](bool&) { throw std::runtime_error("broken record"); };
