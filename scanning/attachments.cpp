@@ -240,7 +240,10 @@ std::vector<std::int32_t> FindMessageAttachments(std::int32_t emailRow) {
   std::vector<std::int32_t> items;
   TDatabase* database = AllDatabase();
   if (!database || emailRow < 0) return items;
-  std::shared_ptr<IItemResults> found = database->FindByField(1, database->GetFieldText(68, emailRow), 69);
+  // An empty key would match every row that has none.
+  const std::string uid = database->GetFieldText(68, emailRow);
+  if (uid.empty()) return items;
+  std::shared_ptr<IItemResults> found = database->FindByField(1, uid, 69);
   std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr;
   for (std::int32_t i = 0; list && i < list->Count(); ++i) items.push_back(list->ItemAt(i));
   return items;
@@ -249,7 +252,9 @@ std::vector<std::int32_t> FindMessageAttachments(std::int32_t emailRow) {
 std::int32_t FindAttachmentParent(std::int32_t row) {
   TDatabase* database = AllDatabase();
   if (!database || row < 0) return -1;
-  std::shared_ptr<IItemResults> found = database->FindByField(1, database->GetFieldText(69, row), 68);
+  const std::string parentUid = database->GetFieldText(69, row);
+  if (parentUid.empty()) return -1;
+  std::shared_ptr<IItemResults> found = database->FindByField(1, parentUid, 68);
   std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr;
   return list && list->Count() > 0 ? list->ItemAt(0) : -1;
 }

@@ -106,9 +106,11 @@ bool CanExtractAttachmentNow(const std::string& fileName, std::int64_t size);
 // True when the row's path (field 3) ends in ".zip" and its name (field 2)
 // does not (letter case ignored): the row is a member of a ZIP attachment.
 bool IsZipMemberAttachment(std::int32_t row);
-// The e-mail whose field 68 equals the row's field 69; -1 when none.
+// The first live e-mail whose field 68 equals the row's field 69; -1 when
+// none or when the row has no field 69.
 std::int32_t FindAttachmentParent(std::int32_t row);
-// The attachment items of the e-mail row.
+// The live attachment items of the e-mail row, in item order; empty when the
+// row has no field 68.
 std::vector<std::int32_t> FindMessageAttachments(std::int32_t emailRow);
 
 // Base of the per-client attachment extractors: Step runs Open (state 0),

@@ -11,6 +11,7 @@
 
 #include "tests/scanning/attachment_email_fake.h"
 #include "tests/scanning/filescanner_fixture.h"
+#include "tests/store/index_test_util.h"
 
 namespace ondo::test {
 namespace {
@@ -148,6 +149,67 @@ TEST_F(AttachmentQueueTest, AZipMemberRowIsTakenOutOfItsClientsTemporaryZip) {
   EXPECT_FALSE(std::filesystem::exists(copy)) << "the temporary ZIP is deleted";
   GetAttachmentFilePath(-1, false, temporary, path);
   EXPECT_EQ(path, "");
+}
+
+// Rows of the All database for the look-ups: e-mails keyed by field 68,
+// attachments pointing at them through field 69, and a file row with neither.
+class AttachmentLookupTest : public AttachmentQueueTest {
+ protected:
+  std::int32_t Add(std::map<std::int32_t, std::string> fields) {
+    std::int32_t row = -1;
+    OnScanner([&] {
+      TestItem item(std::move(fields));
+      Writer writer = database->GetWriter();
+      ASSERT_TRUE(writer);
+      ASSERT_NE(database->AddItem(writer, item, false), 1);
+      row = database->LastAddedItem();
+    });
+    return row;
+  }
+  std::int32_t Email(const std::string& uid) { return Add({{0, "Eudora Email"}, {2, "mail"}, {68, uid}}); }
+  std::int32_t Attachment(const std::string& parentUid, const std::string& name) {
+    return Add({{0, "Eudora Email"}, {2, name}, {69, parentUid}});
+  }
+  void Delete(std::int32_t row) {
+    OnScanner([&] {
+      Writer writer = database->GetWriter();
+      ASSERT_TRUE(writer);
+      database->DeleteItem(writer, row);
+    });
+  }
+};
+
+TEST_F(AttachmentLookupTest, AttachmentsAndTheirParentFindEachOtherByUid) {
+  const std::int32_t first = Email("4242");
+  const std::int32_t second = Email("17");
+  const std::int32_t a = Attachment("4242", "a.txt");
+  const std::int32_t other = Attachment("17", "b.txt");
+  const std::int32_t b = Attachment("4242", "c.pdf");
+  const std::int32_t near = Attachment("424", "d.txt");  // a prefix of the UID is another e-mail's
+  EXPECT_EQ(FindAttachmentParent(a), first);
+  EXPECT_EQ(FindAttachmentParent(b), first);
+  EXPECT_EQ(FindAttachmentParent(other), second);
+  EXPECT_EQ(FindAttachmentParent(near), -1);
+  EXPECT_EQ(FindMessageAttachments(first), (std::vector<std::int32_t>{a, b}));
+  EXPECT_EQ(FindMessageAttachments(second), (std::vector<std::int32_t>{other}));
+
+  Delete(a);
+  Delete(second);
+  EXPECT_EQ(FindMessageAttachments(first), (std::vector<std::int32_t>{b})) << "deleted rows are not found";
+  EXPECT_EQ(FindAttachmentParent(other), -1);
+}
+
+TEST_F(AttachmentLookupTest, RowsWithoutAKeyOrOutsideTheDatabaseFindNothing) {
+  const std::int32_t email = Email("4242");
+  Attachment("4242", "a.txt");
+  const std::int32_t file = Add({{0, "Files"}, {2, "plain.txt"}});
+  const std::int32_t keyless = Email("");
+  EXPECT_EQ(FindAttachmentParent(file), -1) << "an empty parent UID must not match every row without a UID";
+  EXPECT_EQ(FindAttachmentParent(email), -1);
+  EXPECT_TRUE(FindMessageAttachments(keyless).empty());
+  EXPECT_TRUE(FindMessageAttachments(file).empty());
+  EXPECT_EQ(FindAttachmentParent(-1), -1);
+  EXPECT_TRUE(FindMessageAttachments(-1).empty());
 }
 
 }  // namespace

@@ -272,21 +272,7 @@ TEST_F(DirMonTest, AFolderThatCannotBeReadIsDeniedUntilItsAccessChanges) {
     monitor_.SetActive(false);
     EXPECT_EQ(loss_, "");
   };
-  if (geteuid() != 0) {
-    body();
-    return;
-  }
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        if (!test::BecomeOrdinaryUser()) {
-          std::fprintf(stderr, "user nobody cannot reach the test folder: not run\n");
-          std::_Exit(0);
-        }
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  test::RunAsOrdinaryUser(body);
 }
 
 TEST_F(DirMonTest, FolderStartAndStop) {

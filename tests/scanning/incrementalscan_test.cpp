@@ -211,21 +211,7 @@ TEST_F(IncrementalScanTest, AFolderMadeReadableAfterTheFirstScanIsIndexedByTheNe
     EXPECT_TRUE(Items().count(disk + "locked/"));
     fs::permissions(locked, fs::perms::owner_all);
   };
-  if (geteuid() != 0) {
-    body();
-    return;
-  }
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        if (!test::BecomeOrdinaryUser()) {
-          std::fprintf(stderr, "user nobody cannot reach the test folder: not run\n");
-          std::_Exit(0);
-        }
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  test::RunAsOrdinaryUser(body);
 }
 
 TEST_F(IncrementalScanTest, WithoutRealTimeFileScanNothingIsWatchedAndEveryScanIsFull) {

@@ -4,10 +4,14 @@
 // process when the tests run as root: a death test of the "fast" style,
 // whose child has the test's own folders (the "threadsafe" style runs the
 // child without them).
+#include <gtest/gtest.h>
 #include <grp.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -31,6 +35,27 @@ inline bool BecomeOrdinaryUser() {
   if (lchown(root.c_str(), kNobody, kNobody) != 0) return false;
   if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return false;
   return access(root.c_str(), R_OK | W_OK | X_OK) == 0;
+}
+
+// Runs `body` as an ordinary user: directly when not root, else in a child
+// process that has become user nobody (the child's failures fail the test;
+// a child that cannot become nobody runs nothing).
+inline void RunAsOrdinaryUser(const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        if (!BecomeOrdinaryUser()) {
+          std::fprintf(stderr, "user nobody cannot reach the test folder: not run\n");
+          std::_Exit(0);
+        }
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace ondo::test
