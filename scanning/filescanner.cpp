@@ -459,7 +459,6 @@ void TFileScanner::ShowViewerWaitStatus() {
 // ---- one step ----
 
 void TFileScanner::OnScanIdle(bool& idle) {
-  (void)idle;
   TFileSourceState& s = FileSourceState();
   if (FirstIdleStepPending()) {
     BeginScan();
@@ -496,6 +495,12 @@ void TFileScanner::OnScanIdle(bool& idle) {
     if (s.stack.Empty() && !s.walker) break;
   }
   lastResult_ = result;
+  if (result == kStepNotTaken) {
+    // The index refused the entry (files that cannot be written, say): the
+    // pass waits like an idle one and the entry is tried again after it.
+    idle = true;
+    if (TDatabase* database = FileDatabase()) LogWaitOnce(*database, "refuses new items");
+  }
   if (!s.counting) GetProgress().SetPosition(static_cast<std::uint64_t>(std::max<std::int64_t>(s.workDone, 0)));
   if (result != kStepWalkFinished) return;
   if (s.counting) {

@@ -282,7 +282,7 @@ void TScannerBase::UpdateBuildMergeProgress() {
 
 // Once per database and condition in a run, to the event log (which does not
 // depend on the data folder).
-static void LogWaitOnce(TDatabase& database, const char* condition) {
+void LogWaitOnce(TDatabase& database, const char* condition) {
   static std::mutex lock;
   static std::set<std::pair<std::int32_t, std::string>> logged;
   {

@@ -197,4 +197,8 @@ void MarkScannersError(TDatabase* database, bool resourceError);
 // too little memory or quota) rather than a fault.
 bool IsResourceFailure(const std::exception& error, int lastSystemError);
 
+// Logs "Index <name> <condition>; indexing waits ..." to the event log, once
+// per database and condition in a run. Any thread.
+void LogWaitOnce(TDatabase& database, const char* condition);
+
 }  // namespace ondo

@@ -9,8 +9,9 @@
 # failure is reported as skipped instead of failing the test.
 set -u
 # unusable-index: a read-only index that still opens (the library grants a
-# writer whose writes fail) makes the file walk start again at once; the
-# waiting covers a database that is not ready or has no writer only.
+# writer whose writes fail): the refused walk step now waits like an idle one
+# and is logged once, but the main thread and the scanner thread still each
+# take a full CPU while the files stay read-only.
 PENDING=${ONDO_PENDING_CHECKS-"unusable-index"}
 
 build=$(cd "$1" && pwd)
