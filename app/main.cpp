@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/programservices.h"
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/closerunning.h"
 #include "core/startup.h"
 #include "core/terminationsignals.h"

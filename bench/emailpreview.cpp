@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "platform/folders.h"
 #include "store/alldatabase.h"

@@ -14,7 +14,7 @@
 
 #include "bench/scanbench.h"
 #include "bench/walkloop.h"
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "scanning/fileentry.h"
 #include "scanning/filescanner.h"

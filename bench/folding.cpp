@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/folding.h"
+#include "core/text/folding.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/htmlscanner.h"
-#include "core/strings.h"
+#include "core/text/htmlscanner.h"
+#include "core/text/strings.h"
 
 namespace {
 

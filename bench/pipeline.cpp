@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/scanbench.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/scannerthread.h"
 #include "scanning/textaccess.h"

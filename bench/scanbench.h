@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "scanning/filescanner.h"
 #include "scanning/mounts.h"

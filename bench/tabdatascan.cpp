@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "store/database.h"
 #include "store/indexbinding.h"

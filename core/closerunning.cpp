@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "core/processstate.h"
 #include "core/singleinstance.h"
-#include "core/translations.h"
+#include "core/text/translations.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "platform/process.h"

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/processstate.h"
 #include "core/singleinstance.h"
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "core/asciitext.h"
-#include "core/utf8.h"
+#include "core/text/asciitext.h"
+#include "core/text/utf8.h"
 #include "platform/folders.h"
 
 namespace ondo {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 
 namespace ondo {
 

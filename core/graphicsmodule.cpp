@@ -3,7 +3,7 @@
 #include <QResource>
 #include <QString>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 
 namespace ondo {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/asciitext.h"
+#include "core/text/asciitext.h"
 #include "core/gzipbody.h"
 
 namespace ondo {

@@ -4,8 +4,8 @@
 #include <QThread>
 
 #include "core/idletime.h"
-#include "core/metrics.h"
-#include "core/watchdog.h"
+#include "core/logs/metrics.h"
+#include "core/logs/watchdog.h"
 
 namespace ondo {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 
 namespace ondo {
 namespace {

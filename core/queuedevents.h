@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "platform/winbus.h"
 
 namespace ondo {

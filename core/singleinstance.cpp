@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/exitcodes.h"
 #include "core/messages.h"
 #include "core/processstate.h"
-#include "core/productregistry.h"
+#include "core/settings/productregistry.h"
 #include "core/startmodes.h"
 #include "platform/namedmutex.h"
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/processstate.h"
-#include "core/versiontexts.h"
+#include "core/text/versiontexts.h"
 
 namespace ondo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 
 namespace ondo {
 namespace {

@@ -8,10 +8,10 @@
 #include <set>
 #include <thread>
 
-#include "core/asciitext.h"
-#include "core/charsetmap.h"
-#include "core/crashreport.h"
-#include "core/htmlscanner.h"
+#include "core/text/asciitext.h"
+#include "core/text/charsetmap.h"
+#include "core/logs/crashreport.h"
+#include "core/text/htmlscanner.h"
 #include "core/httpclient.h"
 
 namespace ondo {

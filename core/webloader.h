@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/webpagescan.h"
+#include "core/text/webpagescan.h"
 #include "platform/winbus.h"
 
 namespace ondo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/eventlog.h"
 #include "platform/namedmutex.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/utf8.h"
+#include "core/text/utf8.h"
 #include "indexlib/positions.h"
 #include "indexlib/results.h"
 #include "indexlib/tokenizer.h"

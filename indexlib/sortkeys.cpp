@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/folding.h"
+#include "core/text/folding.h"
 
 namespace ondo::indexlib {
 

@@ -2,8 +2,8 @@
 
 #include <QChar>
 
-#include "core/folding.h"
-#include "core/utf8.h"
+#include "core/text/folding.h"
+#include "core/text/utf8.h"
 #include "indexlib/sqlite.h"
 
 namespace ondo::indexlib {

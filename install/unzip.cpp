@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/asciitext.h"
+#include "core/text/asciitext.h"
 #include "core/tempfiles.h"
 
 namespace ondo {

@@ -2,7 +2,7 @@
 // slices of about 50 ms of decoding.
 #include <fstream>
 
-#include "core/numbers.h"
+#include "core/text/numbers.h"
 #include "scanning/attachments.h"
 #include "scanning/filechecks.h"
 #include "scanning/fileitem.h"

@@ -6,9 +6,9 @@
 #include <map>
 #include <mutex>
 
-#include "core/asciitext.h"
-#include "core/dates.h"
-#include "core/numbers.h"
+#include "core/text/asciitext.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
 #include "core/startmodes.h"
 #include "install/unzip.h"
 #include "scanning/filechecks.h"

@@ -5,7 +5,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "scanning/credentials.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/filetypes.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "core/numbers.h"
+#include "core/text/numbers.h"
 
 namespace ondo {
 namespace {

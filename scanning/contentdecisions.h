@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "scanning/fileitem.h"
 #include "scanning/indexedfolders.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/atomicwrite.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "store/datafolder.h"
 

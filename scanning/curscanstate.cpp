@@ -1,6 +1,6 @@
 #include "scanning/curscanstate.h"
 
-#include "core/assertion.h"
+#include "core/logs/assertion.h"
 #include "scanning/threadroles.h"
 
 namespace ondo {

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 
 namespace ondo {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "core/strings.h"
+#include "core/text/strings.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"

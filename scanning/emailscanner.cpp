@@ -9,12 +9,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/mainwindowhandlers.h"
-#include "core/memini.h"
-#include "core/productregistry.h"
-#include "core/sortorder.h"
-#include "core/textfiles.h"
+#include "core/settings/memini.h"
+#include "core/settings/productregistry.h"
+#include "core/text/sortorder.h"
+#include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "scanning/attachments.h"
 #include "scanning/conduitsettings.h"

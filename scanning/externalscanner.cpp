@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/retry.h"
 #include "scanning/fileaccess.h"
 #include "scanning/filesourceservices.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/assertion.h"
+#include "core/logs/assertion.h"
 
 namespace ondo {
 

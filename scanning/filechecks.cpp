@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/adminini.h"
-#include "core/numbers.h"
-#include "core/strings.h"
+#include "core/settings/adminini.h"
+#include "core/text/numbers.h"
+#include "core/text/strings.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"

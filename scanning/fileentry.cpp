@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/buildidentity.h"
-#include "core/numbers.h"
-#include "core/options.h"
+#include "core/settings/buildidentity.h"
+#include "core/text/numbers.h"
+#include "core/settings/options.h"
 #include "core/tempfiles.h"
 #include "platform/folders.h"
 #include "scanning/filechecks.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "core/filehelpers.h"
 #include "scanning/contentdecisions.h"
 #include "scanning/fileitem.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <mutex>
 
-#include "core/crc32.h"
-#include "core/numbers.h"
+#include "core/text/crc32.h"
+#include "core/text/numbers.h"
 #include "core/startmodes.h"
 #include "scanning/fileaccess.h"
 #include "scanning/filechecks.h"

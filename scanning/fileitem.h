@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "store/indexitem.h"
 
 namespace ondo {

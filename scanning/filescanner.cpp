@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/filehelpers.h"
 #include "core/shellpaths.h"
 #include "scanning/filechecks.h"

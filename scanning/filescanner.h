@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "scanning/changequeue.h"
 #include "scanning/contentdecisions.h"
 #include "scanning/dirmon.h"

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/adminini.h"
-#include "core/memini.h"
+#include "core/settings/adminini.h"
+#include "core/settings/memini.h"
 #include "platform/folders.h"
 #include "scanning/watchbudget.h"
 

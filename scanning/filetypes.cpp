@@ -6,9 +6,9 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
-#include "core/adminini.h"
-#include "core/buildidentity.h"
-#include "core/usagelog.h"
+#include "core/settings/adminini.h"
+#include "core/settings/buildidentity.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/varconduit.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "platform/folders.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/mounts.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 
 namespace ondo {
 

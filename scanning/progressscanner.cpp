@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/buildidentity.h"
-#include "core/usagelog.h"
+#include "core/settings/buildidentity.h"
+#include "core/logs/usagelog.h"
 #include "scanning/scanlog.h"
 #include "store/alldatabase.h"
 #include "store/database.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "platform/namedmutex.h"
 
 namespace ondo {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "platform/winbus.h"
 
 namespace ondo {

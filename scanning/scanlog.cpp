@@ -10,10 +10,10 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/crashreport.h"
-#include "core/dates.h"
-#include "core/memini.h"
-#include "core/usagelog.h"
+#include "core/logs/crashreport.h"
+#include "core/text/dates.h"
+#include "core/settings/memini.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "scanning/scanclock.h"
 

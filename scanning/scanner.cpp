@@ -9,12 +9,12 @@
 #include <set>
 #include <system_error>
 
-#include "core/assertion.h"
+#include "core/logs/assertion.h"
 #include "core/idletime.h"
 #include "core/queuedevents.h"
 #include "core/retry.h"
-#include "core/translations.h"
-#include "core/usagelog.h"
+#include "core/text/translations.h"
+#include "core/logs/usagelog.h"
 #include "platform/eventlog.h"
 #include "platform/winbus.h"
 #include "scanning/scanclock.h"

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <memory>
 
-#include "core/adminini.h"
-#include "core/assertion.h"
-#include "core/folding.h"
+#include "core/settings/adminini.h"
+#include "core/logs/assertion.h"
+#include "core/text/folding.h"
 #include "core/queuedevents.h"
 #include "core/retry.h"
 #include "platform/eventlog.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/assertion.h"
+#include "core/logs/assertion.h"
 #include "core/retry.h"
-#include "core/translations.h"
+#include "core/text/translations.h"
 #include "platform/folders.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"

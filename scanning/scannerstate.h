@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 
 namespace ondo {
 

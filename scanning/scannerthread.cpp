@@ -3,11 +3,11 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/adminini.h"
-#include "core/buildidentity.h"
-#include "core/crashreport.h"
+#include "core/settings/adminini.h"
+#include "core/settings/buildidentity.h"
+#include "core/logs/crashreport.h"
 #include "core/queuedevents.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "scanning/polledtimers.h"
 #include "scanning/scanclock.h"
 #include "scanning/varconduit.h"

@@ -39,7 +39,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "platform/namedmutex.h"
 #include "platform/winbus.h"
 #include "scanning/scanlinks.h"

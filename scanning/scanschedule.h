@@ -4,7 +4,7 @@
 // and the tick of a source's incremental timer. Main thread only.
 #include <cstdint>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 
 namespace ondo {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/adminini.h"
-#include "core/numbers.h"
+#include "core/settings/adminini.h"
+#include "core/text/numbers.h"
 #include "scanning/threadroles.h"
 #include "store/database.h"
 

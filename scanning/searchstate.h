@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sortorder.h"
+#include "core/text/sortorder.h"
 #include "scanning/searchterms.h"
 #include "store/itemresults.h"
 

@@ -10,12 +10,12 @@
 #include <map>
 #include <memory>
 
-#include "core/adminini.h"
-#include "core/assertion.h"
+#include "core/settings/adminini.h"
+#include "core/logs/assertion.h"
 #include "core/filehelpers.h"
 #include "core/mainwindowhandlers.h"
 #include "core/processstate.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"

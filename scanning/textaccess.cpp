@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "core/chartables.h"
+#include "core/text/chartables.h"
 #include "core/startupservices.h"
 #include "core/tempfiles.h"
 #include "indexlib/ondolib.h"

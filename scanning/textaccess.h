@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "platform/process.h"
 #include "platform/winbus.h"
 #include "scanning/scanlinks.h"

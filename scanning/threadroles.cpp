@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 
 namespace ondo {
 

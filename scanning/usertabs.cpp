@@ -5,13 +5,13 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/adminini.h"
-#include "core/assertion.h"
+#include "core/settings/adminini.h"
+#include "core/logs/assertion.h"
 #include "core/filehelpers.h"
 #include "core/mainwindowhandlers.h"
 #include "core/messages.h"
 #include "core/startmodes.h"
-#include "core/strings.h"
+#include "core/text/strings.h"
 #include "platform/folders.h"
 #include "scanning/tabdatascanner.h"
 #include "scanning/threadroles.h"

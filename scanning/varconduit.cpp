@@ -5,11 +5,11 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/adminini.h"
-#include "core/assertion.h"
-#include "core/buildidentity.h"
+#include "core/settings/adminini.h"
+#include "core/logs/assertion.h"
+#include "core/settings/buildidentity.h"
 #include "core/processstate.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlinks.h"
 #include "scanning/searchvarconduit.h"

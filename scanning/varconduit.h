@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "scanning/curscanstate.h"
 #include "scanning/scannerevents.h"
 

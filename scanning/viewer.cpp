@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/startmodes.h"
 #include "platform/folders.h"
 #include "platform/process.h"

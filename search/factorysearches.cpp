@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "core/asciitext.h"
+#include "core/text/asciitext.h"
 #include "core/startmodes.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "search/savedsearch.h"
 #include "search/searchnodedata.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/asciitext.h"
-#include "core/assertion.h"
+#include "core/text/asciitext.h"
+#include "core/logs/assertion.h"
 #include "core/atomicwrite.h"
-#include "core/buildidentity.h"
-#include "core/textfiles.h"
+#include "core/settings/buildidentity.h"
+#include "core/text/textfiles.h"
 #include "search/searchicons.h"
 #include "search/searchrandom.h"
 #include "store/columntable.h"

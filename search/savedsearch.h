@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/sortorder.h"
+#include "core/text/sortorder.h"
 #include "store/tabtable.h"
 
 namespace ondo {

@@ -2,7 +2,7 @@
 // and bringing old local states up to the per-source columns.
 #include <algorithm>
 
-#include "core/asciitext.h"
+#include "core/text/asciitext.h"
 #include "search/savedsearch.h"
 #include "search/savedsearchtab.h"
 #include "search/searchicons.h"

@@ -10,11 +10,11 @@
 // packing) and take one DecodeNumericEntities after the parser.
 #include <optional>
 
-#include "core/assertion.h"
-#include "core/chartables.h"
-#include "core/crc32.h"
-#include "core/htmlscanner.h"
-#include "core/numbers.h"
+#include "core/logs/assertion.h"
+#include "core/text/chartables.h"
+#include "core/text/crc32.h"
+#include "core/text/htmlscanner.h"
+#include "core/text/numbers.h"
 #include "search/savedsearch.h"
 #include "search/savedsearchtab.h"
 #include "search/xmlparts.h"

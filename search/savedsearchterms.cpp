@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/folding.h"
-#include "core/strings.h"
+#include "core/text/folding.h"
+#include "core/text/strings.h"
 #include "search/savedsearch.h"
 #include "store/columntable.h"
 

@@ -2,7 +2,7 @@
 // order, each line indented by its nesting level and ended by CR LF.
 #include <string>
 
-#include "core/htmlscanner.h"
+#include "core/text/htmlscanner.h"
 #include "search/savedsearch.h"
 #include "store/columntable.h"
 

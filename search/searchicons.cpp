@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/asciitext.h"
-#include "core/chartables.h"
-#include "core/numbers.h"
-#include "core/textfiles.h"
+#include "core/text/asciitext.h"
+#include "core/text/chartables.h"
+#include "core/text/numbers.h"
+#include "core/text/textfiles.h"
 
 namespace ondo {
 namespace {

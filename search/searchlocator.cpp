@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/asciitext.h"
-#include "core/assertion.h"
-#include "core/strings.h"
-#include "core/usagelog.h"
+#include "core/text/asciitext.h"
+#include "core/logs/assertion.h"
+#include "core/text/strings.h"
+#include "core/logs/usagelog.h"
 
 namespace ondo {
 

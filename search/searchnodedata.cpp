@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/asciitext.h"
-#include "core/assertion.h"
-#include "core/translations.h"
+#include "core/text/asciitext.h"
+#include "core/logs/assertion.h"
+#include "core/text/translations.h"
 #include "platform/folders.h"
 #include "search/searchstatefile.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/asciitext.h"
-#include "core/assertion.h"
+#include "core/text/asciitext.h"
+#include "core/logs/assertion.h"
 #include "core/atomicwrite.h"
 #include "core/messages.h"
-#include "core/translations.h"
-#include "core/usagelog.h"
+#include "core/text/translations.h"
+#include "core/logs/usagelog.h"
 #include "platform/messagebox.h"
 #include "scanning/varconduit.h"
 #include "search/searchselection.h"

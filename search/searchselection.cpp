@@ -1,6 +1,6 @@
 #include "search/searchselection.h"
 
-#include "core/safeini.h"
+#include "core/settings/safeini.h"
 #include "core/startmodes.h"
 #include "platform/folders.h"
 #include "search/savedsearch.h"

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "core/asciitext.h"
-#include "core/textfiles.h"
-#include "core/usagelog.h"
+#include "core/text/asciitext.h"
+#include "core/text/textfiles.h"
+#include "core/logs/usagelog.h"
 
 namespace ondo {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "core/crc32.h"
-#include "core/usagelog.h"
+#include "core/text/crc32.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 
 namespace ondo {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/simplesocket.h"
 
 namespace ondo {

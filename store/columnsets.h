@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "store/fieldformat.h"
 
 namespace ondo {

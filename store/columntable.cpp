@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/translations.h"
+#include "core/text/translations.h"
 #include "store/database.h"
 
 namespace ondo {

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "core/atomicwrite.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "store/dbaccesslock.h"
 

@@ -1,6 +1,6 @@
 #include "store/dbaccesslock.h"
 
-#include "core/assertion.h"
+#include "core/logs/assertion.h"
 #include "store/indexbinding.h"
 
 namespace ondo {

@@ -1,6 +1,6 @@
 #include "store/dswordlistcaseins.h"
 
-#include "core/chartables.h"
+#include "core/text/chartables.h"
 
 namespace ondo {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "core/htmlscanner.h"
-#include "core/strings.h"
-#include "core/utf8.h"
+#include "core/text/htmlscanner.h"
+#include "core/text/strings.h"
+#include "core/text/utf8.h"
 
 namespace ondo {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <mutex>
 
-#include "core/crc32.h"
-#include "core/htmlscanner.h"
-#include "core/numbers.h"
+#include "core/text/crc32.h"
+#include "core/text/htmlscanner.h"
+#include "core/text/numbers.h"
 #include "core/startmodes.h"
-#include "core/strings.h"
-#include "core/utf8.h"
+#include "core/text/strings.h"
+#include "core/text/utf8.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "store/attachmentemail.h"
 #include "store/indexitem.h"
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/adminini.h"
-#include "core/dates.h"
-#include "core/strings.h"
-#include "core/textfiles.h"
+#include "core/settings/adminini.h"
+#include "core/text/dates.h"
+#include "core/text/strings.h"
+#include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "store/alldatabase.h"
 #include "store/database.h"

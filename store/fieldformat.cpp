@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/dates.h"
-#include "core/numbers.h"
-#include "core/strings.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
+#include "core/text/strings.h"
 
 namespace ondo {
 

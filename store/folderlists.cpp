@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "core/adminini.h"
-#include "core/textfiles.h"
+#include "core/settings/adminini.h"
+#include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "store/alldatabase.h"
 #include "store/database.h"

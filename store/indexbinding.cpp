@@ -7,7 +7,7 @@
 #include "core/exitcodes.h"
 #include "core/messages.h"
 #include "core/processstate.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/sortorder.h"
+#include "core/text/sortorder.h"
 
 namespace ondo {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cerrno>
 
-#include "core/utf8.h"
+#include "core/text/utf8.h"
 #include "store/mimecodecs.h"
 
 namespace ondo {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 
 namespace ondo {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/utf8.h"
+#include "core/text/utf8.h"
 #include "store/maildates.h"
 #include "store/mimecodecs.h"
 

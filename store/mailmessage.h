@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/dates.h"
+#include "core/text/dates.h"
 #include "store/dswordlist.h"
 #include "store/mailpart.h"
 #include "store/mailrecipients.h"

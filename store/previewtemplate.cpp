@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/strings.h"
-#include "core/textfiles.h"
+#include "core/text/strings.h"
+#include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "store/database.h"
 #include "store/datafolder.h"

@@ -1,6 +1,6 @@
 #include "store/scannerkeys.h"
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 

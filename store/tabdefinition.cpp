@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/adminini.h"
-#include "core/dates.h"
-#include "core/memini.h"
-#include "core/strings.h"
-#include "core/textfiles.h"
+#include "core/settings/adminini.h"
+#include "core/text/dates.h"
+#include "core/settings/memini.h"
+#include "core/text/strings.h"
+#include "core/text/textfiles.h"
 #include "platform/eventlog.h"
 #include "store/bufferedfile.h"
 #include "store/columntable.h"

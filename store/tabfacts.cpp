@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/adminini.h"
-#include "core/options.h"
+#include "core/settings/adminini.h"
+#include "core/settings/options.h"
 #include "store/columnsets.h"
 #include "store/database.h"
 #include "store/tabtable.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/displayinfo.h"
 #include "store/alldatabase.h"
 #include "store/columntable.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sortorder.h"
+#include "core/text/sortorder.h"
 #include "store/columnsets.h"
 
 class QObject;

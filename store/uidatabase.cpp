@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/assertion.h"
-#include "core/usagelog.h"
+#include "core/logs/assertion.h"
+#include "core/logs/usagelog.h"
 #include "platform/eventlog.h"
 #include "store/indexbinding.h"
 #include "store/scannerlinks.h"

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/buildidentity.h"
-#include "core/datafolder.h"
+#include "core/settings/buildidentity.h"
+#include "core/settings/datafolder.h"
 #include "core/processstate.h"
-#include "core/versiontexts.h"
+#include "core/text/versiontexts.h"
 #include "platform/registry.h"
 
 int main(int argc, char** argv) {

@@ -8,18 +8,18 @@
 #include <QVBoxLayout>
 #include <thread>
 
-#include "core/adminini.h"
-#include "core/buildidentity.h"
-#include "core/crashreport.h"
-#include "core/logupload.h"
+#include "core/settings/adminini.h"
+#include "core/settings/buildidentity.h"
+#include "core/logs/crashreport.h"
+#include "core/logs/logupload.h"
 #include "core/mainwindowhandlers.h"
 #include "core/mainlooppasses.h"
-#include "core/metrics.h"
+#include "core/logs/metrics.h"
 #include "core/processstate.h"
-#include "core/productregistry.h"
+#include "core/settings/productregistry.h"
 #include "core/singleinstance.h"
 #include "core/tempfiles.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "core/workerthreads.h"
 #include "platform/eventlog.h"
 

@@ -11,10 +11,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "core/logupload.h"
+#include "core/logs/logupload.h"
 #include "core/messages.h"
 #include "core/widgets/messagewidgets.h"
-#include "core/reporthost.h"
+#include "core/logs/reporthost.h"
 #include "platform/messagebox.h"
 
 namespace ondo {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/htmlscanner.h"
+#include "core/text/htmlscanner.h"
 #include "scanning/textprotocol.h"
 
 namespace ondo::extractor {

@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "core/crashreport.h"
+#include "core/logs/crashreport.h"
 #include "scanning/widgets/progressbar.h"
 #include "store/indexbinding.h"
 #include "scanning/scanschedule.h"

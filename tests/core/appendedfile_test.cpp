@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/asciitext.h"
+#include "core/text/asciitext.h"
 #include "core/tempfiles.h"
 
 namespace ondo {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/processstate.h"
 #include "core/singleinstance.h"
 #include "platform/folders.h"

@@ -7,7 +7,7 @@
 #include <future>
 #include <map>
 
-#include "core/asciitext.h"
+#include "core/text/asciitext.h"
 
 namespace ondo::test {
 

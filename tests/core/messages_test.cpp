@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/messagebox.h"
-#include "tests/core/usagelog_test.h"
+#include "tests/core/logs/usagelog_test.h"
 
 using namespace ondo;
 using ::testing::ElementsAre;

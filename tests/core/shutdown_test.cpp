@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/workerthreads.h"
 #include "platform/folders.h"
 #include "tests/support/test_env.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/processstate.h"
-#include "core/productregistry.h"
+#include "core/settings/productregistry.h"
 #include "core/startmodes.h"
 #include "core/workerthreads.h"
 #include "platform/namedmutex.h"

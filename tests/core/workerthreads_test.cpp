@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/processstate.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"

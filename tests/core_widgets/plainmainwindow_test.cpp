@@ -17,17 +17,17 @@
 #include <thread>
 #include <vector>
 
-#include "core/adminini.h"
-#include "core/crashreport.h"
+#include "core/settings/adminini.h"
+#include "core/logs/crashreport.h"
 #include "core/mainlooppasses.h"
-#include "core/metrics.h"
+#include "core/logs/metrics.h"
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
 #include "core/widgets/widgetservices.h"
 #include "core/workerthreads.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
-#include "tests/core/report_test_host.h"
+#include "tests/core/logs/report_test_host.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "core/buildidentity.h"
-#include "core/logupload.h"
+#include "core/settings/buildidentity.h"
+#include "core/logs/logupload.h"
 #include "core/messages.h"
-#include "core/reporthost.h"
+#include "core/logs/reporthost.h"
 
 using namespace ondo;
 

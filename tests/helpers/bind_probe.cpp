@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "store/indexbinding.h"
 
 int main(int argc, char** argv) {

@@ -24,7 +24,7 @@
 #include "core/closerunning.h"
 #include "core/processstate.h"
 #include "core/singleinstance.h"
-#include "core/translations.h"
+#include "core/text/translations.h"
 #include "platform/messagebox.h"
 #include "platform/winbus.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/crashcapture.h"
+#include "core/logs/crashcapture.h"
 
 namespace {
 volatile int* g_nowhere = nullptr;

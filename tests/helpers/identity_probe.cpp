@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "core/processstate.h"
 
 int main(int argc, char** argv) {

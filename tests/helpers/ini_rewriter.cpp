@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/safeini.h"
+#include "core/settings/safeini.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/processstate.h"
-#include "core/productregistry.h"
+#include "core/settings/productregistry.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "core/startmodes.h"
 #include "platform/folders.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/numbers.h"
+#include "core/text/numbers.h"
 
 namespace ondo {
 namespace {

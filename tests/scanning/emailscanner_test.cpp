@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/mainwindowhandlers.h"
-#include "core/productregistry.h"
+#include "core/settings/productregistry.h"
 #include "scanning/attachments.h"
 #include "scanning/emailbodyextractor.h"
 #include "store/emailmessage.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "platform/winbus.h"
 #include "scanning/externalscanner.h"
 #include "scanning/fileitem.h"

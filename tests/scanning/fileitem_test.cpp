@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/crc32.h"
-#include "core/dates.h"
+#include "core/text/crc32.h"
+#include "core/text/dates.h"
 #include "scanning/fileaccess.h"
 #include "scanning/filechecks.h"
 #include "store/alldatabase.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "indexlib/ondolib.h"
 #include "store/indexbinding.h"
 #include "scanning/filechecks.h"

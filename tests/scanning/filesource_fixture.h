@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "platform/folders.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/mounts.h"

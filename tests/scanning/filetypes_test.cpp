@@ -5,7 +5,7 @@
 #include <fstream>
 #include <set>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "tests/scanning/filesource_fixture.h"
 
 namespace ondo {

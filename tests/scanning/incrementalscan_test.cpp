@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "scanning/changequeue.h"
 #include "scanning/filescanner.h"
 #include "scanning/filesourceservices.h"

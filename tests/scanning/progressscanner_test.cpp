@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "core/adminini.h"
-#include "core/buildidentity.h"
+#include "core/settings/adminini.h"
+#include "core/settings/buildidentity.h"
 #include "store/alldatabase.h"
 #include "tests/scanning/scripteddatabase.h"
 

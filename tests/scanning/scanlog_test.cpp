@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "core/dates.h"
-#include "core/usagelog.h"
+#include "core/text/dates.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "scanning/scanclock.h"
 #include "tests/support/test_env.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/buildidentity.h"
+#include "core/settings/buildidentity.h"
 #include "store/bufferedfile.h"
 #include "tests/scanning/scanner_fixture.h"
 

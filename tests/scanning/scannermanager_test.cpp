@@ -5,8 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "core/adminini.h"
-#include "core/assertion.h"
+#include "core/settings/adminini.h"
+#include "core/logs/assertion.h"
 #include "platform/eventlog.h"
 #include "platform/namedmutex.h"
 #include "tests/scanning/scanner_fixture.h"

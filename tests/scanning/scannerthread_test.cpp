@@ -8,8 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "core/buildidentity.h"
-#include "core/usagelog.h"
+#include "core/settings/buildidentity.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "tests/scanning/fakescanner.h"
 #include "tests/scanning/scanning_fixture.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "core/adminini.h"
-#include "core/usagelog.h"
+#include "core/settings/adminini.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlinks.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/workerthreads.h"
 #include "platform/winbus.h"
 #include "platform/folders.h"

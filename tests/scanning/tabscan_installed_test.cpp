@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "core/processstate.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"
 #include "scanning/scanclock.h"

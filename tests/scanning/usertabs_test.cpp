@@ -9,8 +9,8 @@
 
 #include "core/mainwindowhandlers.h"
 #include "core/startmodes.h"
-#include "core/textfiles.h"
-#include "core/usagelog.h"
+#include "core/text/textfiles.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "scanning/tabdatascanner.h"
 #include "scanning/threadroles.h"

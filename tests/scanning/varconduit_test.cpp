@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/assertion.h"
-#include "core/usagelog.h"
+#include "core/logs/assertion.h"
+#include "core/logs/usagelog.h"
 #include "platform/folders.h"
 #include "tests/scanning/fakescanner.h"
 #include "tests/scanning/scanning_fixture.h"

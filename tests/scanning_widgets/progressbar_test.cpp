@@ -9,7 +9,7 @@
 
 #include "scanning/widgets/progressbarlink.h"
 #include "store/indexbinding.h"
-#include "tests/core/report_test_host.h"
+#include "tests/core/logs/report_test_host.h"
 #include "tests/scanning/scanner_fixture.h"
 
 namespace ondo::test {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/textfiles.h"
+#include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "search/savedsearch.h"
 #include "search/searchrandom.h"

@@ -6,10 +6,10 @@
 #include <QProcess>
 #include <filesystem>
 
-#include "core/assertion.h"
-#include "core/buildidentity.h"
-#include "core/crc32.h"
-#include "core/numbers.h"
+#include "core/logs/assertion.h"
+#include "core/settings/buildidentity.h"
+#include "core/text/crc32.h"
+#include "core/text/numbers.h"
 #include "tests/search/savedsearch_fixture.h"
 
 namespace ondo::test {

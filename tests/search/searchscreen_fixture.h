@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/startmodes.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "search/searchnodedata.h"
 #include "search/searchscreen.h"
 #include "search/searchselection.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/assertion.h"
-#include "core/safeini.h"
+#include "core/logs/assertion.h"
+#include "core/settings/safeini.h"
 #include "search/searchlocator.h"
 #include "search/searchstatefile.h"
 #include "tests/search/searchscreen_fixture.h"

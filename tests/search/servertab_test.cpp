@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/startmodes.h"
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "scanning/scanlinks.h"
 #include "scanning/threadroles.h"
 #include "scanning/usertabs.h"

@@ -1,6 +1,6 @@
 #include "store/alldatabase.h"
 
-#include "core/crc32.h"
+#include "core/text/crc32.h"
 #include "tests/store/index_test_util.h"
 
 namespace ondo::test {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/sortorder.h"
+#include "core/text/sortorder.h"
 #include "store/alldatabase.h"
 #include "tests/store/index_test_util.h"
 

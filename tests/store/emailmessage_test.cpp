@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/crc32.h"
+#include "core/text/crc32.h"
 #include "core/processstate.h"
 #include "store/alldatabase.h"
 #include "store/emailbody.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dates.h"
-#include "core/numbers.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
 
 namespace ondo {
 namespace {

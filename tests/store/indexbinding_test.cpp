@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <filesystem>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "platform/eventlog.h"
 #include "tests/store/store_test_util.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/crc32.h"
+#include "core/text/crc32.h"
 #include "store/mimecodecs.h"
 
 using namespace ondo;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/options.h"
+#include "core/settings/options.h"
 #include "store/database.h"
 #include "tests/store/tabtable_test_util.h"
 

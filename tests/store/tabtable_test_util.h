@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "platform/folders.h"
 #include "store/alldatabase.h"
 #include "store/tabtable.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/usagelog.h"
+#include "core/logs/usagelog.h"
 #include "store/alldatabase.h"
 #include "store/scannerlinks.h"
 #include "tests/store/fakelibrary.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/adminini.h"
+#include "core/settings/adminini.h"
 #include "store/alldatabase.h"
 #include "store/datafolder.h"
 #include "store/emailbody.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/crc32.h"
-#include "core/utf8.h"
+#include "core/text/crc32.h"
+#include "core/text/utf8.h"
 #include "store/mailcharset.h"
 #include "store/mailmessage.h"
 
