@@ -136,12 +136,13 @@ bool NamedMutex::Create(const std::string& name, bool takeOwnership, bool* alrea
 bool NamedMutex::TryAcquire() {
   if (fd_ < 0) return false;
   // A shared probe of another process blocks an exclusive lock for a moment;
-  // only an exclusive holder is an owner.
+  // only an exclusive holder keeps it. The retries take no probe of their
+  // own: a failed attempt holds nothing, so two processes taking the lock at
+  // the same moment never stand in each other's way and exactly one wins.
   constexpr int kTriesWhileProbed = 200;
   for (int i = 0; !owned_ && i < kTriesWhileProbed; ++i) {
     owned_ = LockWithoutWaiting(fd_, LOCK_EX);
-    if (owned_ || OwnedElsewhere(fd_)) break;
-    ::usleep(500);
+    if (!owned_) ::usleep(500);
   }
   return owned_;
 }

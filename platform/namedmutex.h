@@ -44,7 +44,9 @@ class NamedMutex {
 
   // Takes the mutex when nobody owns it; true when this handle owns it now.
   // Another process only looking (Exists, Probe) does not count as an owner:
-  // the take is tried again for a moment while only lookers stand in the way.
+  // the take is tried again for about 100 ms, so a mutex owned elsewhere
+  // answers false after that time, and of two processes taking it at the same
+  // moment exactly one wins.
   bool TryAcquire();
   // Gives ownership back; the handle stays open.
   void Release();
