@@ -159,11 +159,16 @@ rm -f "$tree/big.txt"
 
 # ---- a damaged state.ini is kept ----
 printf '\0\0\0\0garbage\n' >>"$data/state.ini"
+damaged_kept() { [ -s "$data/state.ini.bad" ] && grep -q "state.ini is damaged" "$events"; }
 start
 wait_for 60 window_published
+# The scan settings are read on the scanner thread, which may start after the
+# window is up: wait for the kept copy rather than racing it.
+wait_for 60 damaged_kept && pass "damaged state.ini kept as state.ini.bad" ||
+  fail "damaged-ini" "no state.ini.bad or no log line: $(ls "$data" | tr '\n' ' '); $(tail -3 "$events")"
 stop_with TERM
-[ -s "$data/state.ini.bad" ] && grep -q "state.ini is damaged" "$events" && pass "damaged state.ini kept as state.ini.bad" ||
-  fail "damaged-ini" "no state.ini.bad or no log line"
+grep -q "^000001.Name=$tree\$" "$data/state.ini" && pass "the folder list outlives a damaged state.ini" ||
+  fail "damaged-ini" "the folder list is gone after a damaged state.ini"
 
 # ---- an index that cannot be written: the program waits instead of spinning ----
 readonly_run() {
