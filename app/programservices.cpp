@@ -18,6 +18,7 @@
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -38,6 +39,7 @@ void TProgramServices::CreateVarConduits() {
   InstallScannerManager();
   InstallFileScanner();
   InstallExternalScanner();
+  InstallNetscapeEmailSource();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -46,7 +48,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
-void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+void TProgramServices::StartInitialScans() {
+  StartFileScanUntilIndexed();
+  StartNetscapeScanAtStart();
+}
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
 
