@@ -42,8 +42,11 @@ void TIncrementalMBox::Begin() {
   folders_ = GetFolderList();
   const std::vector<std::string> excluded = GetExcludedFolders();
   for (int i = folders_.Count() - 1; i >= 0; --i) {
-    if (!IsFolderListed(excluded, FolderKey(folders_.Folders(i)))) continue;
-    EraseEmailFolderScanTime(folders_.Folders(i).FileName);
+    const TMBoxFolder& row = folders_.Folders(i);
+    if (!IsFolderListed(excluded, FolderKey(row))) continue;
+    EraseEmailFolderScanTime(row.FileName);
+    // Its items leave now, also while the folder database is not loaded.
+    scanner_.RemoveFolderItems(row.FolderName, row.ProfileName, "");
     folders_.DeleteFolder(i);
   }
   progress_.SetOpenEnded(true);

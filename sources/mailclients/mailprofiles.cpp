@@ -68,14 +68,11 @@ std::vector<ProfileRoot> ThunderbirdRoots() {
 
 // The profiles of one profiles.ini, appended under `prefix`; folders
 // already in `seen` skipped, names already in `names` given the label.
-void ReadProfilesIni(const ProfileRoot& root, const std::string& prefix, std::vector<std::string>& names,
+bool ReadProfilesIni(const ProfileRoot& root, const std::string& prefix, std::vector<std::string>& names,
                      std::vector<std::string>& folders, std::set<TFileIdentity>& seen) {
   const std::string ini = platform::JoinPath(root.folder, "profiles.ini");
   std::string text;
-  if (!ReadProfileFile(ini, text)) {
-    LogEmailScan("No Thunderbird profiles.ini found", 1);
-    return;
-  }
+  if (!ReadProfileFile(ini, text)) return false;
   LogEmailScan("Checking " + ini + " for Thunderbird mail profiles...", 1);
   TMemIniFile file;
   file.Parse(text);
@@ -99,6 +96,7 @@ void ReadProfilesIni(const ProfileRoot& root, const std::string& prefix, std::ve
     names.push_back(listed);
     folders.push_back(path);
   }
+  return true;
 }
 
 std::set<TFileIdentity> Identities(const std::vector<std::string>& folders) {
@@ -169,7 +167,10 @@ void FindMozillaProfiles(std::vector<std::string>& names, std::vector<std::strin
 void FindThunderbirdProfiles(std::vector<std::string>& names, std::vector<std::string>& folders) {
   std::set<TFileIdentity> seen = Identities(folders);
   const std::size_t before = names.size();
-  for (const ProfileRoot& root : ThunderbirdRoots()) ReadProfilesIni(root, "Thunderbird\\", names, folders, seen);
+  bool any = false;
+  for (const ProfileRoot& root : ThunderbirdRoots())
+    any = ReadProfilesIni(root, "Thunderbird\\", names, folders, seen) || any;
+  if (!any) LogEmailScan("No Thunderbird profiles.ini found", 1);
   if (names.size() == before) LogEmailScan("Found NO Thunderbird profiles.", 1);
 }
 

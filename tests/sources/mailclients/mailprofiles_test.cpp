@@ -85,7 +85,7 @@ TEST(MailProfilesTest, PrefLinesAndServersGroupedByNumber) {
   EXPECT_EQ(infos[5].ServerType, "nntp");
   EXPECT_EQ(infos[0].UserName, "nobody");
   EXPECT_EQ(infos[2].DirectoryRel, "[ProfD]Mail/x");
-  EXPECT_EQ(infos[1].Directory, "a\\b");
+  EXPECT_EQ(infos[1].Directory, "a\\\\b");  // each pair made one
 }
 
 TEST(MailProfilesTest, PrefsFileInSaltFolderAndStaleDirectoryFallsBackToRelative) {

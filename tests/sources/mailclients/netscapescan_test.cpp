@@ -175,12 +175,14 @@ TEST_F(NetscapeScanTest, AnExcludedFolderLeavesAndComesBackWhole) {
   Scan();
   ASSERT_EQ(Items().size(), 3u);
   const auto exclude = [&](const std::string& text) {
-    OnScanner([&] {
+    SyncVarConduitToUI();
+    {
       IScannerVarConduit view = GetScannerVarConduit(true);
       TCurScanState state = view->GetCurScanState(100, 4);
       state.SetExcludeFolders(text);
       view->WriteCurScanState(state);
-    });
+    }
+    OnScanner([] { SyncVarConduitToScanner(); });
   };
   exclude("Thunderbird\\default\\" + kFolder + "\\Work");
   Scan();
