@@ -169,6 +169,45 @@ TEST_F(NetscapeScanTest, HostileFoldersLeaveTheOthersIndexed) {
   EXPECT_EQ(Items().count("fromhere"), 1u);
 }
 
+TEST_F(NetscapeScanTest, AFolderReadOnlyInPartKeepsItsItemsAndIsReadAgain) {
+  WriteFile(mail + "/Inbox", Mbox({Plain("one"), Plain("two")}));
+  Scan();
+  ASSERT_EQ(Items().size(), 2u);
+  WriteFile(mail + "/Inbox", "from a broken first line\n\n" + Mbox({Plain("one")}));
+  Scan();
+  EXPECT_EQ(Items().size(), 2u);
+  EXPECT_NE(Log().find("was read only in part"), std::string::npos);
+  WriteFile(mail + "/Inbox", Mbox({Plain("one")}));
+  Scan();
+  EXPECT_EQ(Items().size(), 1u);
+}
+
+TEST_F(NetscapeScanTest, AFolderChangingDuringItsScanStartsOverThenWaits) {
+  WriteFile(mail + "/Inbox", Mbox({Plain("one"), Plain("two"), Plain("three")}));
+  const auto runWalker = [&](int appendEvery) {
+    OnScanner([&] {
+      scanner->StartScan();
+      TIncrementalNetscape walker(scanner->GetProgress(), *scanner);
+      walker.Begin();
+      while (walker.PrecheckStep()) {
+      }
+      int steps = 0, appended = 0;
+      while (!walker.Step() && steps < 1000) {
+        if (appendEvery > 0 && ++steps % appendEvery == 0 && appended++ < 6)
+          AppendFile(mail + "/Inbox", Plain("more" + std::to_string(appended)).Text());
+      }
+      scanner->CompleteScan();
+    });
+  };
+  runWalker(2);
+  EXPECT_NE(Log().find("changed during scan.  Restarting."), std::string::npos);
+  EXPECT_NE(Log().find("keeps changing; left for the next scan."), std::string::npos);
+  EXPECT_EQ(LoadEmailFolderStamp(mail + "/Inbox"), "");
+  runWalker(0);  // the writer is done: the next scan matches the file
+  EXPECT_EQ(Items().size(), 9u);
+  EXPECT_NE(LoadEmailFolderStamp(mail + "/Inbox"), "");
+}
+
 TEST_F(NetscapeScanTest, AnExcludedFolderLeavesAndComesBackWhole) {
   WriteFile(mail + "/Inbox", Mbox({Plain("in")}));
   WriteFile(mail + "/Inbox.sbd/Work", Mbox({Plain("w1"), Plain("w2")}));
