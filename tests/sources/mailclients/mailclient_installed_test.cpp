@@ -213,10 +213,10 @@ TEST_F(MailClientInstalledTest, AThunderbirdProfileIsIndexedAndFollowed) {
     GetAttachmentFilePath(pdfRow, false, temporary, pdf);
     EXPECT_EQ(ReadFileText(pdf), "%PDF-1.4 pdfword");
     const std::string text = ReadFileText(Mail() + "/Inbox");
-    for (const Found& f : Items(database))
-      if (f.folder == inbox)
-        EXPECT_EQ(text.rfind("From - ", text.find("Subject: " + f.subject + "\n")), std::stoull(f.position))
-            << f.subject;
+    for (const Found& f : Items(database)) {
+      if (f.folder != inbox) continue;
+      EXPECT_EQ(text.rfind("From - ", text.find("Subject: " + f.subject + "\n")), std::stoull(f.position)) << f.subject;
+    }
   });
 
   // Three appended (one deleted, one a second copy), one status flipped in place.

@@ -184,6 +184,7 @@ TEST_F(NetscapeScanTest, AFolderReadOnlyInPartKeepsItsItemsAndIsReadAgain) {
 
 TEST_F(NetscapeScanTest, AFolderChangingDuringItsScanStartsOverThenWaits) {
   WriteFile(mail + "/Inbox", Mbox({Plain("one"), Plain("two"), Plain("three")}));
+  int appended = 0;
   const auto runWalker = [&](int appendEvery) {
     OnScanner([&] {
       scanner->StartScan();
@@ -191,7 +192,7 @@ TEST_F(NetscapeScanTest, AFolderChangingDuringItsScanStartsOverThenWaits) {
       walker.Begin();
       while (walker.PrecheckStep()) {
       }
-      int steps = 0, appended = 0;
+      int steps = 0;
       while (!walker.Step() && steps < 1000) {
         if (appendEvery > 0 && ++steps % appendEvery == 0 && appended++ < 6)
           AppendFile(mail + "/Inbox", Plain("more" + std::to_string(appended)).Text());
@@ -204,7 +205,8 @@ TEST_F(NetscapeScanTest, AFolderChangingDuringItsScanStartsOverThenWaits) {
   EXPECT_NE(Log().find("keeps changing; left for the next scan."), std::string::npos);
   EXPECT_EQ(LoadEmailFolderStamp(mail + "/Inbox"), "");
   runWalker(0);  // the writer is done: the next scan matches the file
-  EXPECT_EQ(Items().size(), 9u);
+  EXPECT_GE(appended, TIncrementalMBox::kMaxRestarts + 1);
+  EXPECT_EQ(Items().size(), 3u + static_cast<std::size_t>(appended));
   EXPECT_NE(LoadEmailFolderStamp(mail + "/Inbox"), "");
 }
 
