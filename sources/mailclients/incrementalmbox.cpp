@@ -192,11 +192,13 @@ void TIncrementalMBox::MatchKnownMessage(std::int64_t size) {
   int duplicate = 0;
   for (;;) {
     bool decided = false, alreadySeen = false;
+    std::int32_t knownItem = -1;
     for (const std::int32_t item : FindItemsByUid(message_->Uid)) {
       bool seen = false;
       if (scanner_.MarkItemSeen(item, seen)) {
         decided = true;
         alreadySeen = seen;
+        knownItem = item;
         break;
       }
       if (IsSameEmailAsRow(*message_, item)) {
@@ -207,12 +209,27 @@ void TIncrementalMBox::MatchKnownMessage(std::int64_t size) {
     }
     if (!decided) return;
     if (!alreadySeen) {
+      if (knownItem >= 0) KeepPosition(knownItem);
       message_->Uid = 0;
       return;
     }
     ++duplicate;
     FillEmailFromMime(*message_, size, message_->FolderPath, 0, duplicate);
   }
+}
+
+// A known message found at another position (the client compacted the
+// folder) takes it in place, with its attachment rows: nothing is added again.
+void TIncrementalMBox::KeepPosition(std::int32_t item) {
+  TDatabase* database = FindDatabase(kAllDatabaseIdValue);
+  if (!database) return;
+  const std::string position = std::to_string(message_->Position);
+  if (database->GetFieldText(78, item) == position) return;
+  const Writer writer = database->GetWriter();
+  if (!writer) return;
+  database->UpdateStoredField(writer, item, 78, position);
+  for (const std::int32_t attachment : FindMessageAttachments(item))
+    database->UpdateStoredField(writer, attachment, 78, position);
 }
 
 bool TIncrementalMBox::PrepareMessage(bool& mustWait) {

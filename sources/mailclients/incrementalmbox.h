@@ -9,8 +9,10 @@
 // whole is dropped unopened; the others are opened once for their size, and
 // one that cannot be opened is dropped (logged). Phase two (Step, one
 // message per call): each folder is read message by message; new messages
-// go into the All database, known ones are marked seen, a second copy in
-// one folder gets a duplicate counter (its UID hashes "#n").
+// go into the All database, known ones are marked seen (one found at
+// another position, after a compaction, takes it in place with its
+// attachment rows: field 78), a second copy in one folder gets a duplicate
+// counter (its UID hashes "#n").
 //
 // A folder is finished only when it was read to its end: its unseen items
 // are removed and the stamp of the file as read is stored (not while an
@@ -94,6 +96,7 @@ class TIncrementalMBox {
   void RestartFolder();
   ReadResult ReadNextMessage();
   void MatchKnownMessage(std::int64_t size);
+  void KeepPosition(std::int32_t item);
   bool PrepareMessage(bool& mustWait);
   bool AddCurrentMessage();
   void FinishFolder();

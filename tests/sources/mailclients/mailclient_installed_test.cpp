@@ -246,6 +246,14 @@ TEST_F(MailClientInstalledTest, AThunderbirdProfileIsIndexedAndFollowed) {
     EXPECT_EQ(Items(database, "quokkaword").size(), 0u);
     EXPECT_EQ(Items(database, "narwhalword")[0].item, items["html"]);
     EXPECT_NE(BodyOf(Items(database, "narwhalword")[0].item).find("narwhalword"), std::string::npos);
+    const std::string text = ReadFileText(Mail() + "/Inbox");
+    int inInbox = 0;
+    for (const Found& f : Items(database)) {
+      if (f.folder != inbox) continue;
+      ++inInbox;
+      EXPECT_EQ(text.rfind("From - ", text.find("Subject: " + f.subject + "\n")), std::stoull(f.position)) << f.subject;
+    }
+    EXPECT_EQ(inInbox, 3);
   });
 }
 

@@ -14,6 +14,7 @@
 #include "tests/scanning/scanner_fixture.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/store/index_test_util.h"
+#include "tests/support/index_search.h"
 
 namespace ondo::test {
 namespace {
@@ -134,7 +135,17 @@ TEST_F(NetscapeScanTest, AppendsDeletionsCopiesAndAFlippedStatus) {
   ASSERT_EQ(compacted.at("plain two").size(), 1u);
   EXPECT_EQ(compacted.at("plain two")[0].item, before.at("plain two")[0].item);
   EXPECT_EQ(compacted.at("plain one")[0].item, after.at("plain one")[0].item);
-  // The body look-up finds "two" though it moved: by the folder search.
+  // Both moved and took their new positions in place; their words stay.
+  const std::string file = ReadFileText(mail + "/Inbox");
+  for (const char* subject : {"plain one", "plain two"}) {
+    const Row& row = compacted.at(subject)[0];
+    EXPECT_EQ(row.position, std::to_string(file.rfind("From - ", file.find("Subject: " + std::string(subject)))));
+    const std::vector<std::int32_t> found = SearchItems(database->Library(), subject + 6);
+    EXPECT_NE(std::find(found.begin(), found.end(), row.item), found.end()) << subject;
+    std::shared_ptr<IItemResults> byPosition = database->FindByField(1, row.position, 78);
+    ASSERT_TRUE(byPosition);
+    EXPECT_EQ(byPosition->Count(), 1);
+  }
   EXPECT_NE(Body(compacted.at("plain two")[0].item).find("two in it"), std::string::npos);
 }
 
