@@ -221,6 +221,23 @@ TEST_F(NetscapeScanTest, AFolderChangingDuringItsScanStartsOverThenWaits) {
   EXPECT_NE(LoadEmailFolderStamp(mail + "/Inbox"), "");
 }
 
+TEST_F(NetscapeScanTest, AMessageAbove4GiBIsFoundAndPreviewed) {
+  // A sparse file: a first message whose body is a 4.5 GiB hole, then one more.
+  const std::int64_t far = (9ll << 29) + 17;
+  {
+    std::ofstream out(mail + "/Big", std::ios::binary);
+    out << Plain("near").Text();
+    out.seekp(far - 1);
+    out << "\n" << Plain("far").Text();
+  }
+  Scan();
+  const auto items = Items();
+  ASSERT_EQ(items.count("plain far"), 1u) << Log();
+  EXPECT_EQ(items.at("plain far")[0].position, std::to_string(far));
+  EXPECT_NE(Body(items.at("plain far")[0].item).find("far in it"), std::string::npos);
+  EXPECT_EQ(items.count("plain near"), 1u);
+}
+
 TEST_F(NetscapeScanTest, AnExcludedFolderLeavesAndComesBackWhole) {
   WriteFile(mail + "/Inbox", Mbox({Plain("in")}));
   WriteFile(mail + "/Inbox.sbd/Work", Mbox({Plain("w1"), Plain("w2")}));
