@@ -1,7 +1,6 @@
 // The mbox reader over a generated mbox file: the boundary search alone
 // (MB/s), and each message read, parsed and filled into an e-mail item as
 // the Mozilla source's walker does before the index takes it (messages/s).
-// Text and HTML messages, a tenth with a base64 attachment.
 //
 // ONDO_BENCH_MBOX_MESSAGES sets the number of messages (default 20000).
 #include <benchmark/benchmark.h>
@@ -12,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bench/mboxgen.h"
 #include "sources/mailclients/netscapefolders.h"
 #include "store/emailmessage.h"
 
@@ -28,24 +28,7 @@ const std::string& MboxPath() {
     const std::string file = (std::filesystem::temp_directory_path() / "ondo-bench-mbox").string();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     std::mt19937 random(7);
-    const std::string words[] = {"meeting", "report", "budget", "schedule", "draft", "review", "please", "thanks"};
-    for (int i = 0; i < MessageCount(); ++i) {
-      out << "From - Mon Dec 28 01:02:03 2026\nX-Mozilla-Status: 0001\nFrom: Ann <ann@example.org>\n"
-          << "To: bob@example.org\nSubject: message " << i << "\nDate: Mon, 28 Dec 2026 01:02:03 +0000\n";
-      std::string body;
-      while (body.size() < 8000) body += words[random() % 8] + (random() % 10 == 0 ? "\n" : " ");
-      if (i % 10 == 0) {
-        out << "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\n"
-            << body << "\n--b\nContent-Type: application/octet-stream; name=\"a.bin\"\n"
-            << "Content-Transfer-Encoding: base64\n\n";
-        for (int l = 0; l < 30; ++l) out << std::string(76, 'Q') << "\n";
-        out << "--b--\n\n";
-      } else if (i % 2 == 0) {
-        out << "Content-Type: text/html\n\n<html><body>" << body << "</body></html>\n\n";
-      } else {
-        out << "\n" << body << "\n\n";
-      }
-    }
+    for (int i = 0; i < MessageCount(); ++i) out << ondo::bench::GeneratedMessage(i, random);
     return file;
   }();
   return path;
