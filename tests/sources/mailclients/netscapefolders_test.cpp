@@ -9,6 +9,7 @@
 #include "sources/mailclients/netscapefolders.h"
 #include "store/mailmessage.h"
 #include "tests/sources/mailclients/profile_fixture.h"
+#include "tests/support/ordinary_user.h"
 
 namespace ondo::test {
 namespace {
@@ -81,6 +82,20 @@ TEST(NetscapeFoldersTest, FifosAndLinkLoopsNeitherBlockNorRepeat) {
   for (const TMBoxFolder& row : list) keys.push_back(row.FolderName);
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"Local Folders\\Inbox", "Local Folders\\Loop\\In"}));
+}
+
+TEST(NetscapeFoldersTest, AnUnreadableMboxIsLeftOutAndTheOthersListed) {
+  const std::string mail = MakeThunderbirdProfile();
+  WriteFile(mail + "/Inbox", TestMessage{"i", "b"}.Text());
+  WriteFile(mail + "/Locked", TestMessage{"l", "b"}.Text());
+  RunAsOrdinaryUser([&] {
+    fs::permissions(mail + "/Locked", fs::perms::none);
+    std::vector<std::string> keys;
+    for (const TMBoxFolder& row : DiscoverFolders(false)) keys.push_back(row.FolderName);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Local Folders\\Inbox"}));
+    TMBoxFolder row{mail + "/Locked", "Locked", "Local Folders\\Locked", "Thunderbird\\default", 2};
+    EXPECT_THROW(TNetscapeFolder folder(row), EBufferedFileError);
+  });
 }
 
 TEST(NetscapeFoldersTest, SkippedFilesAndNames) {
