@@ -120,3 +120,32 @@ TEST_F(PanePageTest, ContactPreviewWriterOfTheAllDatabase) {
 
 }  // namespace
 }  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+// The probe copied into a program folder of its own, so that the test
+// chooses which templates that folder holds.
+std::string RunProbe(const std::string& programFolder, int tabId) {
+  const std::string probe = platform::JoinPath(programFolder, "panepage_probe");
+  std::filesystem::copy_file(HelperPath("panepage_probe"), probe, std::filesystem::copy_options::overwrite_existing);
+  const std::string out = TestPath("probe.txt");
+  const std::string command = "'" + probe + "' '" + TestPath("data") + "' '" + BuildPath("lib/ondo") + "' " +
+                              std::to_string(tabId) + " > '" + out + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return ReadTestFile(out);
+}
+
+TEST(PanePageTemplate, AMissingTemplateLeavesNoPage) {
+  const std::string folder = TestPath("program");
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(RunProbe(folder, 7), "written=0\npage=(none)\n");  // the old page is gone too
+  std::filesystem::copy_file(SourcePath("store/data/calendar_pane.html"), platform::JoinPath(folder, "calendar_pane.html"));
+  const std::string out = RunProbe(folder, 7);
+  EXPECT_TRUE(out.starts_with("written=1\npage=<!DOCTYPE html>")) << out;
+  EXPECT_NE(out.find("subject: \"probe\""), std::string::npos) << out;
+  EXPECT_EQ(RunProbe(folder, 6), "written=0\npage=(none)\n");
+}
+
+}  // namespace
+}  // namespace ondo::test
