@@ -3,20 +3,14 @@
 // written), and a task's built preview. Runs over the real index library in
 // a temporary data folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "core/processstate.h"
-#include "core/settings/adminini.h"
+#include "bench/benchdatafolder.h"
 #include "platform/folders.h"
-#include "store/alldatabase.h"
 #include "store/contact.h"
 #include "store/database.h"
-#include "store/indexbinding.h"
 #include "store/panepage.h"
 #include "store/pimtables.h"
 #include "store/tabtable.h"
@@ -25,26 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The data folder with its settings store, the template in the program
-// folder, the tab table with its databases, a contact and a task.
+// The data folder, the template in the program folder, the tab table with
+// its databases, a contact and a task.
 struct BenchEnvironment {
-  std::string folder;
-  std::unique_ptr<ondo::TAdminIni> ini;
+  ondo::bench::TBenchDataFolder data{"pane"};
   int32_t contact = 0;
   int32_t task = 0;
   BenchEnvironment() {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ondo-bench-pane-" + std::to_string(::getpid());
-    fs::create_directories(folder);
-    ondo::ProcessIdentity identity = ondo::Identity();
-    identity.dataFolder = folder;
-    ondo::SetIdentity(identity);
-    ini = std::make_unique<ondo::TAdminIni>(folder + "/state.ini");
-    ondo::SetStateIni(ini.get());
     fs::copy_file(ONDO_BENCH_SOURCE_DIR "/store/data/contacts_pane.html",
                   ondo::platform::JoinPath(ondo::platform::ProgramFolder(), "contacts_pane.html"),
                   fs::copy_options::overwrite_existing);
-    if (!ondo::BindIndexLibraryFrom(ONDO_BENCH_LIBRARY_DIR)) std::abort();
     ondo::LoadTabTable(0);
     ondo::TDatabase* all = ondo::FindDatabase(100);
     ondo::TDatabase* tasks = ondo::FindDatabase(10);
@@ -67,12 +51,6 @@ struct BenchEnvironment {
     t.SetText(13, "Call Ann\r\nthen Bob");
     tasks->AddItem(tasks->GetWriter(), t, false);
     task = tasks->LastAddedItem();
-  }
-  ~BenchEnvironment() {
-    ondo::ClearTabTable(0);
-    ondo::FreeTabDatabases();
-    ondo::SetStateIni(nullptr);
-    fs::remove_all(folder);
   }
 };
 
