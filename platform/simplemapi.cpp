@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "platform/process.h"
 
@@ -151,8 +152,11 @@ std::uint32_t MapiSendMail(std::uint64_t, std::uint64_t, const MapiMessage& mess
   options.hidden = true;
   ProcessHandle process = StartProcess(program, HandOffArguments(message), options);
   if (!process.Valid()) return MAPI_E_USER_ABORT;
-  if (!process.Wait(kHandOffWaitMs)) return SUCCESS_SUCCESS;
-  return process.ExitCode() == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+  if (process.Wait(kHandOffWaitMs)) return process.ExitCode() == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+  // Still running: the mail program runs in the foreground. It is left
+  // running, and reaped when it ends.
+  std::thread([running = std::move(process)]() mutable { running.Wait(-1); }).detach();
+  return SUCCESS_SUCCESS;
 }
 
 }  // namespace ondo::platform

@@ -11,6 +11,7 @@
 #include "store/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
+#include "store/emailmessage.h"
 #include "store/fieldformat.h"
 #include "store/panepage.h"
 
@@ -111,12 +112,7 @@ int32_t TContact::MaxBodySize() { return StartValues().maxWordBytes; }
 
 void TContact::Clear() { static_cast<TContactFields&>(*this) = TContactFields(); }
 
-std::string GetContactSourceKey(int32_t row) {
-  TDBAccessGuard guard;
-  TDatabase* all = FindDatabase(kAllDatabaseIdValue);
-  if (!all) return "";
-  return all->GetFieldText(71, row) + all->GetFieldText(72, row) + all->GetFieldText(73, row);
-}
+std::string GetContactSourceKey(int32_t row) { return GetEmailSourceKey(row); }
 
 std::uint32_t ComputeContactUid(const std::string& k1, const std::string& k2, const std::string& k3,
                                 const std::string& k4, const std::string& k5, const std::string& k6,

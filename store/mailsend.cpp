@@ -89,8 +89,8 @@ bool IsHtmlText(const std::string& text) {
 
 // A mailto body is plain text: an HTML note becomes its text, its breaks and
 // paragraph ends line breaks, its style sheets and scripts left out.
-std::string NoteText(const std::string& body) {
-  if (!IsHtmlText(body)) return body;
+std::string NoteText(const std::string& body, bool isHtml) {
+  if (!isHtml) return body;
   std::string html = body;
   RemoveElements(html, "style");
   RemoveElements(html, "script");
@@ -142,6 +142,25 @@ RowTexts ReadRow(int32_t row) {
   return texts;
 }
 
+// SendMailMessage for a body known to be HTML or not.
+bool SendNote(const std::string& body, bool isHtml, const std::string& subject, const std::vector<std::string>& toList,
+              bool allowHtmlFile, const std::string& client, const std::vector<std::string>& ccList) {
+  const std::string name = client.empty() ? GetDefaultMailClient(false) : client;
+  if (name.empty()) return false;
+  if (name == kOutlook) return MailClientLink().OutlookSendNewMessage(body, subject, toList);
+  if (name == kOutlookExpress && allowHtmlFile) return SendBodyAsHtmlFile(body, subject, toList, name, ccList);
+  const std::string path = GetMailClientDllPath(name);
+  if (path.empty() || !platform::LoadMapiLibrary(path)) return false;
+  platform::MapiMessage message;
+  message.lpszSubject = subject;
+  message.lpszNoteText = NoteText(body, isHtml);
+  AddRecipients(message, toList, platform::MAPI_TO);
+  AddRecipients(message, ccList, platform::MAPI_CC);
+  const std::uint32_t result = SendThroughClient(message, name);
+  platform::UnloadMapiLibrary();
+  return result == platform::SUCCESS_SUCCESS;
+}
+
 // The last steps of a reply and a forward.
 void SendQuoted(std::string body, bool html, const std::string& subject, const std::vector<std::string>& toList,
                 const std::vector<std::string>& ccList, const std::string& client) {
@@ -149,7 +168,7 @@ void SendQuoted(std::string body, bool html, const std::string& subject, const s
   if (html && client == kOutlookExpress)
     SendBodyAsHtmlFile(body, subject, toList, client, ccList);
   else
-    SendMailMessage(body, subject, toList, false, client, ccList);
+    SendNote(body, html, subject, toList, false, client, ccList);
 }
 
 }  // namespace
@@ -194,20 +213,7 @@ std::uint32_t MailSendFlags() { return platform::MAPI_LOGON_UI | platform::MAPI_
 
 bool SendMailMessage(const std::string& body, const std::string& subject, const std::vector<std::string>& toList,
                      bool allowHtmlFile, const std::string& client, const std::vector<std::string>& ccList) {
-  const std::string name = client.empty() ? GetDefaultMailClient(false) : client;
-  if (name.empty()) return false;
-  if (name == kOutlook) return MailClientLink().OutlookSendNewMessage(body, subject, toList);
-  if (name == kOutlookExpress && allowHtmlFile) return SendBodyAsHtmlFile(body, subject, toList, name, ccList);
-  const std::string path = GetMailClientDllPath(name);
-  if (path.empty() || !platform::LoadMapiLibrary(path)) return false;
-  platform::MapiMessage message;
-  message.lpszSubject = subject;
-  message.lpszNoteText = NoteText(body);
-  AddRecipients(message, toList, platform::MAPI_TO);
-  AddRecipients(message, ccList, platform::MAPI_CC);
-  const std::uint32_t result = SendThroughClient(message, name);
-  platform::UnloadMapiLibrary();
-  return result == platform::SUCCESS_SUCCESS;
+  return SendNote(body, IsHtmlText(body), subject, toList, allowHtmlFile, client, ccList);
 }
 
 bool SendFilesByMail(const std::vector<std::string>& files, const std::string& subject,

@@ -281,3 +281,15 @@ TEST_F(MailSendTest, NoClientAndNoDesktopMailProgram) {
 
 }  // namespace
 }  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+TEST_F(MailSendTest, AHandOffProgramStillRunningCountsAsDone) {
+  // A mail program that stays in the foreground longer than the wait.
+  RegisterMailClient("Eudora", WriteRecorder("slow.sh", TestPath("slow.txt"), 3, 8));
+  EXPECT_TRUE(SendMailMessage("b", "s", {"a@b"}, false, "Eudora", {}));
+}
+
+}  // namespace
+}  // namespace ondo::test

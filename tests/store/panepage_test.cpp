@@ -20,12 +20,7 @@ class PanePageTest : public TabTableTest {
  protected:
   void SetUp() override {
     TabTableTest::SetUp();
-    SetTabDatabaseMaker([this](int32_t id, const std::string& name, const std::string& caption) {
-      std::unique_ptr<TUIDatabase> database;
-      if (id == kAllDatabaseId) database = std::make_unique<TAllDatabase>(id, caption, name, Folder());
-      else database = MakePimDatabase(id, caption, Folder());
-      return database;
-    });
+    UseProgramDatabaseTypes();
     std::filesystem::create_directories(StoreDataFolder());
     LoadTabTable(0);
   }
