@@ -1,4 +1,5 @@
-// The installed program makes the four PIM tables with its tab table; items
+// The installed program makes the address-book scanners on its scanner
+// thread and the four PIM tables with its tab table; items
 // added through the item classes between two runs (over the same tab table
 // and database maker the program uses) are still there, with their previews,
 // after the second.
@@ -103,6 +104,13 @@ std::vector<std::string> Names(const std::string& list) {
 
 TEST_F(PimInstalledTest, TablesMadeByTheProgramKeepItemsBetweenRuns) {
   Run();
+  {
+    // The address-book scanners ran in the program: their states were saved.
+    std::ifstream in(platform::JoinPath(DataFolder(), "state.ini"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* key : {"ContactsOE", "ContactsEudora", "ContactsMozilla"})
+      EXPECT_NE(text.find(std::string("\nLastFull") + key + "Time="), std::string::npos) << key << "\n" << text;
+  }
   struct Table {
     int32_t id;
     size_t fields;
