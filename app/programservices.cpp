@@ -19,6 +19,7 @@
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -40,6 +41,7 @@ void TProgramServices::CreateVarConduits() {
   InstallFileScanner();
   InstallContactServices();
   InstallExternalScanner();
+  InstallNetscapeEmailSource();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -48,7 +50,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
-void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+void TProgramServices::StartInitialScans() {
+  StartFileScanUntilIndexed();
+  StartNetscapeScanAtStart();
+}
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
 
