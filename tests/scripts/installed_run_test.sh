@@ -229,6 +229,8 @@ readonly_run() {
     sleep 1; t=$((t + 1))
   done
   kill -TERM $p; wait $p
+  local s=$?
+  [ $s = 64 ] || { echo "closed with $s once writable"; return 1; }
 }
 rm -f "$data/allFiles-fullscancomplete.dat"
 echo "readonlyword" >"$tree/new.txt"
