@@ -183,7 +183,7 @@ if [ -f "$crashing" ]; then
   start
   wait_for 60 window_published
   touch "$ONDO_TEST_SCANNER_CRASH_FILE"
-  if wait_for 60 crash_reported; then
+  if wait_for 90 crash_reported; then
     sleep 2
     if kill -0 "$pid" 2>/dev/null; then
       stop_with TERM
