@@ -317,7 +317,8 @@ void Database::OpenFile(bool* reset) {
   loadedSignature_ = signature;
   schemaEdited_ = false;
   BuildSql();
-  DropInterruptedItems();
+  // A file that cannot be written keeps them until it is opened writable.
+  if (!readOnly_) DropInterruptedItems();
   ReadCounters();
   open_.clear();
   filled_.clear();

@@ -410,15 +410,17 @@ int CommitSlices(IOndo* core) {
 }
 
 // A file opened read-only: searches work, writers are refused, and no
-// commit asks for merge or checkpoint slices; once the file may be written,
-// the next GetWriter opens it anew and writes go on.
+// commit asks for merge or checkpoint slices; an item whose text did not end
+// waits for the writable load. Once the file may be written, the next
+// GetWriter opens it anew, that item is dropped and writes go on.
 TEST_F(DurabilityTest, AFileOpenedReadOnlyRefusesWritersUntilItCanBeWritten) {
   {
     auto db = OpenDatabase();
     ASSERT_EQ(AddTestItem(db.Get(), {{kName, "first"}, {kBody, "alpha"}}), 0);
+    ASSERT_EQ(AddTestItem(db.Get(), {{kName, "open.txt"}}, true), 1);
     Commit(core_.Get());
     db = nullptr;
-    core_ = nullptr;
+    core_ = nullptr;  // as a kill while the text of item 1 is read
   }
   const std::string file = DatabaseFile();
   RunAsOrdinaryUser([&] {
@@ -429,6 +431,9 @@ TEST_F(DurabilityTest, AFileOpenedReadOnlyRefusesWritersUntilItCanBeWritten) {
     ASSERT_EQ(db->IsReady(&ready), S_OK);
     ASSERT_TRUE(ready);
     EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
+    bool deleted = true;
+    ASSERT_EQ(db->IsItemDeleted(1, &deleted), S_OK);
+    EXPECT_FALSE(deleted);
     ComPtr<IOndoWriter> writer;
     EXPECT_EQ(db->GetWriter(writer.ReleaseAndGetAddressOf()), platform::E_FAIL);
     EXPECT_EQ(CommitSlices(core.Get()), 1);
@@ -438,9 +443,11 @@ TEST_F(DurabilityTest, AFileOpenedReadOnlyRefusesWritersUntilItCanBeWritten) {
 
     // The engine made its side files as the file was: all three back.
     for (const std::string& path : {file, file + "-wal", file + "-shm"}) chmod(path.c_str(), 0644);
-    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "second"}, {kBody, "beta"}}), 1);
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "second"}, {kBody, "beta"}}), 2);
     Commit(core.Get());
-    EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(1));
+    ASSERT_EQ(db->IsItemDeleted(1, &deleted), S_OK);
+    EXPECT_TRUE(deleted);
+    EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(2));
     EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
   });
 }
