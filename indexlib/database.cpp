@@ -1,9 +1,12 @@
 #include "indexlib/database.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "core/text/utf8.h"
 #include "indexlib/positions.h"
@@ -43,6 +46,8 @@ constexpr int kMergePages = 16;
 // once it holds this many pages not yet copied, CommitStep asks for one
 // more slice, which copies them (a passive checkpoint, which never waits).
 constexpr int kCheckpointPages = 500;
+// How long a file that opened read-only again waits for the next attempt.
+constexpr auto kReopenGap = std::chrono::seconds(30);
 // The full-text index's own check runs once a load, as a slice after a
 // merge (without the access lock); it gives up (without a verdict) after
 // this long.
@@ -176,8 +181,15 @@ HRESULT Database::Guarded(const char* operation, Body body) {
 }
 
 void Database::Fail(const char* operation, const std::exception& error) {
-  core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
   const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
+  if (sqlite && sqlite->Code() == SQLITE_READONLY && state_ == State::kLoaded) {
+    // Logged once: the writers are refused from here until the file can be
+    // written again.
+    if (!readOnly_) core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
+    readOnly_ = true;
+    return;
+  }
+  core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
   if (sqlite && sqlite->IsDamage() && state_ == State::kLoaded) {
     commitFailed_ = true;
     state_ = State::kDamaged;
@@ -230,11 +242,48 @@ void Database::EnsureUsable() {
   if (!EnsureLoaded()) throw NotUsable{};
 }
 
+namespace {
+
+// Whether the process may write the path (false when it is missing and
+// `mayBeMissing` is not set).
+bool MayWrite(const std::string& path, bool mayBeMissing) {
+  if (access(path.c_str(), W_OK) == 0) return true;
+  return mayBeMissing && errno == ENOENT;
+}
+
+}  // namespace
+
+bool Database::ReopenIfWritable() {
+  if (!readOnly_) return true;
+  if (!MayWrite(path_, false) || !MayWrite(folder_, false) || !MayWrite(path_ + "-wal", true) ||
+      !MayWrite(path_ + "-shm", true)) {
+    return false;
+  }
+  // A file that still opens read-only is tried again only after a while.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextReopen_) return false;
+  nextReopen_ = now + kReopenGap;
+  // The open connection stays read-only whatever the file is now: open it
+  // anew. The check of the full-text index ran (or is due) for this load
+  // already and is not asked for again.
+  const bool checkDue = checkDue_;
+  CommitOpen();  // what it cannot commit is reported as lost after a commit
+  if (state_ != State::kLoaded) return false;
+  CloseFile();
+  readOnly_ = false;
+  state_ = State::kNotLoaded;
+  if (!EnsureLoaded()) return false;
+  checkDue_ = checkDue_ && checkDue;
+  core_->Log("Index " + std::to_string(id_) + ": the file can be written again");
+  return !readOnly_;
+}
+
 void Database::OpenFile(bool* reset) {
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
   connection_ = std::make_unique<Connection>(path_);
   ConfigureConnection();
+  readOnly_ = sqlite3_db_readonly(connection_->Handle(), "main") == 1;
   int64_t tables = 0;
   bool hasMeta = false;
   {
@@ -268,7 +317,8 @@ void Database::OpenFile(bool* reset) {
   loadedSignature_ = signature;
   schemaEdited_ = false;
   BuildSql();
-  DropInterruptedItems();
+  // A file that cannot be written keeps them until it is opened writable.
+  if (!readOnly_) DropInterruptedItems();
   ReadCounters();
   open_.clear();
   filled_.clear();
@@ -473,7 +523,7 @@ void Database::NoteLogPages(int pages) {
 }
 
 bool Database::CheckpointDue() const {
-  return state_ == State::kLoaded && connection_ && logPages_ - copiedPages_ >= kCheckpointPages;
+  return state_ == State::kLoaded && connection_ && !readOnly_ && logPages_ - copiedPages_ >= kCheckpointPages;
 }
 
 void Database::Checkpoint() {
@@ -506,12 +556,18 @@ void Database::CheckpointUnlocked() {
   copiedPages_ = logPages_;
 }
 
-bool Database::MergeDue() const { return state_ == State::kLoaded && connection_ && mergeDue_ && !inTransaction_; }
+bool Database::MergeDue() const {
+  return state_ == State::kLoaded && connection_ && !readOnly_ && mergeDue_ && !inTransaction_;
+}
 
 HRESULT Database::MergeAfterCommitStep(bool probe) {
   return Guarded("Merge", [&] {
     const auto now = std::chrono::steady_clock::now();
-    if (MergeDue()) mergeDue_ = !MergeUntil(probe ? now : now + kSliceBudget);
+    if (!MergeDue()) return S_OK;
+    // A slice that fails leaves the merge to the next commit, so that a
+    // file that refuses the merge never asks for slices in a loop.
+    mergeDue_ = false;
+    mergeDue_ = !MergeUntil(probe ? now : now + kSliceBudget);
     return S_OK;
   });
 }
@@ -1016,6 +1072,7 @@ HRESULT Database::GetWriter(IOndoWriter** writer) {
   *writer = nullptr;
   return Guarded("GetWriter", [&] {
     EnsureUsable();
+    if (!ReopenIfWritable()) return E_FAIL;
     *writer = MakeCom<Writer>(ComPtr<Database>(this), generation_).Detach();
     return S_OK;
   });
@@ -1352,7 +1409,7 @@ HRESULT Database::BuildStep(bool* idle, bool* finished) {
 HRESULT Database::StartMerge(bool* started) {
   if (!started) return E_POINTER;
   LockGuard guard(*core_);
-  merging_ = state_ == State::kLoaded && (needsMerge_ || checkDue_);
+  merging_ = state_ == State::kLoaded && !readOnly_ && (needsMerge_ || checkDue_);
   needsMerge_ = needsMerge_ && !merging_;
   return Put(started, merging_);
 }

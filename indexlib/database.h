@@ -138,6 +138,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // used.
   bool EnsureLoaded();
   void EnsureUsable();
+  // While the open file refuses writes: whether the file (and its folder)
+  // can be written again, and if so the file opened anew. False while it
+  // still cannot be written.
+  bool ReopenIfWritable();
   // Opens the file; on failure the state tells why and the condition is
   // raised.
   bool TryOpen(bool* reset);
@@ -203,6 +207,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool loadFailed_ = false;
   bool commitFailed_ = false;
   bool errorAfterCommit_ = false;
+  bool readOnly_ = false;  // the open file refuses writes (a read-only file or mount)
+  std::chrono::steady_clock::time_point nextReopen_{};  // of a file that opened read-only again
 
   std::unique_ptr<Connection> connection_;
   std::mutex checkpointMutex_;               // guards checkpointer_

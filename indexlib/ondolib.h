@@ -75,7 +75,12 @@
 //   obtained before an Erase no longer work.
 // - Writers: GetWriter gives a writer whenever the database is loaded and
 //   usable; it fails (E_FAIL, no writer) while the database is damaged or
-//   could not be loaded.
+//   could not be loaded, and while its file cannot be written (opened
+//   read-only, or a write refused as read-only): then each GetWriter looks
+//   whether the file and its folder can be written again, and if so opens
+//   the file anew and gives a writer. No merge or checkpoint work is asked
+//   for (CommitStep done) while the file cannot be written, and a merge
+//   slice that fails asks for no further slice until the next commit.
 // - AddItem: for each defined field f (composite fields excepted), the
 //   item's GetFieldText(f) is the stored value; the words of an indexed
 //   field come from GetFormattedText(f) when HasFormattedText(f), else from
