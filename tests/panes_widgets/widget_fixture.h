@@ -1,0 +1,42 @@
+#pragma once
+// Shared set-up of the dialog tests in a real window: the options fixture
+// with message boxes answered by the test (their texts kept), and helpers to
+// wait for a window and to click in it.
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/messagebox.h"
+#include "tests/panes/options_fixture.h"
+
+namespace ondo::test {
+
+class DialogTest : public OptionsTest {
+ protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    setenv("ONDO_HEADLESS", "0", 1);
+    platform::SetMessageBoxDisplay([this](const platform::MessageBoxRequest& request) {
+      messages.push_back(request.text);
+      return platform::MessageBoxReply{answer ? answer : request.defaultAnswer, false};
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxDisplay({});
+    setenv("ONDO_HEADLESS", "1", 1);
+    OptionsTest::TearDown();
+  }
+  static void ShowAndWait(QWidget& window) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  std::vector<std::string> messages;
+  int answer = 0;  // 0: the box's default answer
+};
+
+}  // namespace ondo::test
