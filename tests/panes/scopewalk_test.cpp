@@ -14,6 +14,7 @@ TEST_F(ScopeWalkTest, AFolderSetToNothingLeavesTheIndexAtTheNextWalk) {
   MakeFile("keep/k.bin");
   MakeFile("drop/d.bin");
   MakeFile("drop/inner/i.bin");
+  ListFolders({});  // no default exclusions: the test's disk lies in the temp folder
   RunScan();
   ASSERT_EQ(Items().count(disk + "drop/d.bin"), 1u);
 

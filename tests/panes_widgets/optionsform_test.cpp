@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -63,7 +64,11 @@ TEST_F(OptionsFormTest, StartCodesChooseThePageAndTheBanner) {
   EXPECT_TRUE(dialog.Control<QWidget>("SelectFoldersButton")->isVisible());
   EXPECT_TRUE(dialog.Control<QWidget>("OutlookOptionsGroup")->isVisible());
   EXPECT_FALSE(dialog.Control<QWidget>("LotusTxt")->isVisible());
-  if (const char* shot = std::getenv("ONDO_OPTIONS_SHOT")) dialog.grab().save(shot);
+  // A picture of the screen for a person to look at, when asked for.
+  if (const char* shot = std::getenv("ONDO_OPTIONS_SHOT")) {
+    QTest::qWait(200);
+    QProcess::execute("sh", {"-c", QString("xwd -root -silent | xwdtopnm | pnmtopng > '%1'").arg(shot)});
+  }
 }
 
 TEST_F(OptionsFormTest, AnAdministratorsHiddenNodeTakesItsChildren) {
@@ -243,7 +248,7 @@ TEST_F(OptionsFormTest, SavedSearchHotKeysShowInTheirCaptions) {
 // its schedule controls disabled.
 TEST_F(OptionsFormTest, TheSourcePageFollowsItsRow) {
   AddScanState(11);
-  TScanSchedulingLinks links;
+  TScanSchedulingLinks links = Scheduling();
   links.indexingOptionsLocked = [](int, int source) { return source == 11; };
   SetScanSchedulingLinks(links);
   TOptionsForm2 dialog(1, 0, false, false);

@@ -86,8 +86,8 @@ TEST_F(WhiteListFormTest, WithoutTheViewerOnlyTheOwnFormatsShow) {
   std::size_t own = 0;
   for (const auto& f : ContentFormats().formats) own += f.viewerFormat ? 0 : 1;
   TWhiteListForm form;
-  std::size_t shown = 0;
-  for (QTreeWidgetItemIterator it(form.WhiteListTreeView); *it; ++it) ++shown;
+  std::size_t shown = 0;  // formats, not their group nodes
+  for (QTreeWidgetItemIterator it(form.WhiteListTreeView); *it; ++it) shown += (*it)->childCount() == 0 ? 1 : 0;
   EXPECT_EQ(shown, own);
   EXPECT_EQ(form.ItemOfFormat("Microsoft Word"), nullptr);
   EXPECT_NE(form.ItemOfFormat("Text"), nullptr);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/messagebox.h"
+#include "scanning/conduitsettings.h"
+#include "scanning/scanlinks.h"
+#include "store/indexbinding.h"
 #include "tests/panes/options_fixture.h"
 
 namespace ondo::test {
@@ -19,6 +22,11 @@ class DialogTest : public OptionsTest {
  protected:
   void SetUp() override {
     OptionsTest::SetUp();
+    // Settings keys are named by their database, which the library holds.
+    ASSERT_TRUE(BindIndexLibraryFrom(BuildPath("lib/ondo")));
+    TScanningLinks links;
+    LinkConduitSettings(links);  // the conduit's settings save into state.ini
+    SetScanningLinks(links);
     setenv("ONDO_HEADLESS", "0", 1);
     platform::SetMessageBoxDisplay([this](const platform::MessageBoxRequest& request) {
       messages.push_back(request.text);
@@ -29,6 +37,13 @@ class DialogTest : public OptionsTest {
     platform::SetMessageBoxDisplay({});
     setenv("ONDO_HEADLESS", "1", 1);
     OptionsTest::TearDown();
+  }
+  // Stored schedules of the test's own: manual, every 30 minutes.
+  static TScanSchedulingLinks Scheduling() {
+    TScanSchedulingLinks links;
+    links.getScanType = [](int, int) { return 0; };
+    links.getIntervalMs = [](int, int) { return 30 * 60000; };
+    return links;
   }
   static void ShowAndWait(QWidget& window) {
     window.show();
