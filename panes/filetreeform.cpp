@@ -44,7 +44,7 @@ TFileTreeForm::TFileTreeForm(QWidget* parent, TScopeEnvironment env) : QDialog(p
   setObjectName("TFileTreeForm");
   setWindowTitle(Tr("Indexing Options"));
   setMinimumSize(500, 416);
-  resize(560, 470);
+  resize(720, 480);
 
   auto label = [this](const char* name, const std::string& text) {
     auto* l = new QLabel(Tr(text), this);
@@ -109,6 +109,7 @@ TFileTreeForm::TFileTreeForm(QWidget* parent, TScopeEnvironment env) : QDialog(p
   MultiplierComboBox->setObjectName("MultiplierComboBox");
   MultiplierComboBox->addItems({Tr("Kilobyte(s)"), Tr("Megabyte(s)")});
   auto* sizeNote = label("Label2", "(Generally excludes large graphical files - also applies to attachments)");
+  sizeNote->setWordWrap(true);
 
   OKButton = new QPushButton(Tr("OK"), this);
   OKButton->setObjectName("OKButton");
@@ -118,7 +119,7 @@ TFileTreeForm::TFileTreeForm(QWidget* parent, TScopeEnvironment env) : QDialog(p
   auto* layout = new QGridLayout(this);
   layout->addWidget(chooseLabel, 0, 0);
   layout->addWidget(TreeView1, 1, 0, 9, 1);
-  layout->addWidget(NetworkPanel, 10, 0);
+  layout->addWidget(NetworkPanel, 10, 0, 1, 2);
   layout->addWidget(forLabel, 0, 1);
   layout->addWidget(CurrentFolderEdit, 1, 1);
   auto addRadio = [&](int row, QRadioButton* r, const char* imageName, int state) {
@@ -149,8 +150,9 @@ TFileTreeForm::TFileTreeForm(QWidget* parent, TScopeEnvironment env) : QDialog(p
   buttons->addStretch(1);
   buttons->addWidget(OKButton);
   buttons->addWidget(CancelButton);
-  layout->addLayout(buttons, 10, 1);
+  layout->addLayout(buttons, 11, 0, 1, 2);
   layout->setColumnStretch(0, 1);
+  layout->setColumnStretch(1, 1);
 
   // Locks and the network row.
   model_.localLocked = SectionReadOnly("LocalFilesIndexingOptions");

@@ -56,6 +56,7 @@ TEST_F(FileTreeFormTest, NothingAndOKWritesTheFolderEntry) {
   EXPECT_EQ(form.CurrentFolderEdit->text().toStdString(), TScopeTreeModel::ShortPath(disk + "music/"));
   form.NoneRadioButton->click();
   EXPECT_TRUE(form.NoneRadioButton->isChecked());
+  ScreenPicture("indexing-options");
   form.MultiplierComboBox->setCurrentIndex(0);
   form.MaxScanUpDown->setValue(25);
   form.OKButton->click();

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -64,11 +63,7 @@ TEST_F(OptionsFormTest, StartCodesChooseThePageAndTheBanner) {
   EXPECT_TRUE(dialog.Control<QWidget>("SelectFoldersButton")->isVisible());
   EXPECT_TRUE(dialog.Control<QWidget>("OutlookOptionsGroup")->isVisible());
   EXPECT_FALSE(dialog.Control<QWidget>("LotusTxt")->isVisible());
-  // A picture of the screen for a person to look at, when asked for.
-  if (const char* shot = std::getenv("ONDO_OPTIONS_SHOT")) {
-    QTest::qWait(200);
-    QProcess::execute("sh", {"-c", QString("xwd -root -silent | xwdtopnm | pnmtopng > '%1'").arg(shot)});
-  }
+  ScreenPicture("options-contacts-outlook");
 }
 
 TEST_F(OptionsFormTest, AnAdministratorsHiddenNodeTakesItsChildren) {
@@ -92,6 +87,7 @@ TEST_F(OptionsFormTest, LockedControlsTakeTheirFollowers) {
     ASSERT_TRUE(dialog.SelectRow(kRowSearching));
     for (const char* name : chain) EXPECT_FALSE(dialog.Control<QWidget>(name)->isEnabled()) << name;
     EXPECT_TRUE(dialog.Control<QWidget>("HighlightCheck")->isEnabled());
+    ScreenPicture("options-locked-carry-over");
     EXPECT_TRUE(Marks(dialog).empty()) << "no marks outside administrator mode";
     ASSERT_TRUE(dialog.SelectRow(kRowBasic));
     ASSERT_TRUE(dialog.SelectRow(kRowSearching));
@@ -118,6 +114,7 @@ TEST_F(OptionsFormTest, AdministratorModeWritesTheSetupFile) {
   EXPECT_TRUE(mark->isVisible());
   QTest::mouseClick(mark, Qt::LeftButton);
   QTest::mouseClick(mark, Qt::LeftButton);
+  ScreenPicture("options-admin-marks");
   dialog.ApplyClick();
   const std::string setup = ReadFile(platform::JoinPath(DataFolder(), "admin_setting_up_options.ini"));
   const auto section = setup.find("[IDS_1011]");

@@ -39,6 +39,7 @@ TEST_F(SelectTreeFormTest, ClicksOnStatePicturesCascadeUnlessCtrlIsHeld) {
   EXPECT_EQ(form.Model().Node(a).state, kSelectChecked);
   EXPECT_TRUE(form.Model().Node(a).data->Included);
   ClickBox(form, work, Qt::ControlModifier);
+  ScreenPicture("folder-selection");
   EXPECT_EQ(form.Model().Node(work).state, kSelectUnchecked);
   EXPECT_EQ(form.Model().Node(a).state, kSelectChecked) << "Ctrl: that node only";
   // A press on the caption toggles nothing.

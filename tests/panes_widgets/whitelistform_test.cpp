@@ -50,6 +50,7 @@ TEST_F(WhiteListFormTest, TypedExtensionsAreStoredAndSwitchTheirFormatsOn) {
   EXPECT_EQ(form.ItemOfFormat("Microsoft Word")->checkState(0), Qt::Unchecked);
   EXPECT_EQ(form.ItemOfFormat("Microsoft Word")->parent()->checkState(0), Qt::PartiallyChecked);
   form.CustomWhiteListMemo->setPlainText("doc");
+  ScreenPicture("file-types");
   form.CloseButton->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(ini->ReadString("General", "CustomWhiteList", ""), ".DOC");

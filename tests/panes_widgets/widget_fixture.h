@@ -3,6 +3,7 @@
 // with message boxes answered by the test (their texts kept), and helpers to
 // wait for a window and to click in it.
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -48,6 +49,16 @@ class DialogTest : public OptionsTest {
   static void ShowAndWait(QWidget& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  // With ONDO_DIALOG_SHOTS naming a folder: a picture of the screen there,
+  // for a person to look at.
+  static void ScreenPicture(const char* name) {
+    const char* folder = std::getenv("ONDO_DIALOG_SHOTS");
+    if (!folder) return;
+    QTest::qWait(200);
+    const QString path = QString("%1/%2.png").arg(folder, name);
+    QProcess::execute("sh", {"-c", QString("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '%1'").arg(path)});
   }
 
   std::vector<std::string> messages;
