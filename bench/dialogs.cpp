@@ -15,12 +15,11 @@
 #include <string>
 #include <thread>
 
+#include "bench/benchdatafolder.h"
 #include "core/processstate.h"
-#include "core/settings/adminini.h"
 #include "core/text/translations.h"
 #include "panes/filetreeform.h"
 #include "panes/optionsform.h"
-#include "panes/optionsschedule.h"
 #include "panes/whitelistform.h"
 #include "platform/folders.h"
 #include "scanning/filetypes.h"
@@ -103,25 +102,17 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   SetMainThreadId(std::this_thread::get_id());
+  bench::TBenchDataFolder data("dialogs");
   ProcessIdentity identity = Identity();
   identity.productName = "Ondo";
-  identity.dataFolder = root + "/data";
   identity.programFolder = root + "/program";
-  std::filesystem::create_directories(identity.dataFolder);
   std::filesystem::create_directories(identity.programFolder);
   SetIdentity(identity);
   Translations().LoadFromFolder(platform::JoinPath(platform::ProgramFolder(), "../lib/ondo"));
-  TAdminIni ini(root + "/data/state.ini");
-  SetStateIni(&ini);
   CreateVarConduits();
-  TScanSchedulingLinks links;
-  links.getScanType = [](int, int) { return 1; };
-  links.getIntervalMs = [](int, int) { return 30 * 60000; };
-  SetScanSchedulingLinks(links);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  SetStateIni(nullptr);
   std::filesystem::remove_all(root);
   return 0;
 }
