@@ -152,6 +152,8 @@ TOptionsForm2::TOptionsForm2(std::uint32_t startCode, int windowIndex, bool open
       ->setVisible(StateIni() && StateIni()->ReadInteger("General", "Allow4th", 0) != 0);
   SetupShortcutsPage();
   WireSourcePage();
+  WirePortalPage();
+  if (StartValues().portalFeaturesOn) FillPortalFields();
   if (adminMode_) {
     CreateAdminMarks();
     LoadAdminSetupFile();

@@ -139,6 +139,11 @@ class TOptionsForm2 : public QDialog {
   void ManualIndexButtonClick();
   void WireSourcePage();
 
+  // The portal sign-in page (optionsportal.cpp).
+  void FillPortalFields();
+  void PortalFieldsChanged();
+  void WirePortalPage();
+
   // The keyboard shortcuts (optionsshortcuts.cpp).
   void SetupShortcutsPage();
   void SearchesTreeSelectionChanged(QTreeWidgetItem* previous, QTreeWidgetItem* current);

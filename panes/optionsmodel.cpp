@@ -210,6 +210,11 @@ void WriteVersionCheckChoice(TOptionsStore& store, bool checked) {
   store.SetIniBool("Upgrades", "DisableCheck", !checked);
 }
 
+void ReapplyUploadUsageSetting() {
+  bool locked = false;
+  SetUploadUsage(UploadUsageSetting(locked));
+}
+
 std::optional<int> ParseServerPort(const QString& text) {
   bool ok = false;
   const int port = text.trimmed().toInt(&ok);

@@ -124,6 +124,9 @@ void ApplyGeneralOptions(TOptionsStore& store, const TGeneralOptions& before, co
 // OK only, outside beta builds: VersionCheck and [Upgrades] DisableCheck.
 void WriteVersionCheckChoice(TOptionsStore& store, bool checked);
 
+// Writes the current usage-upload choice back (the main window's start-up).
+void ReapplyUploadUsageSetting();
+
 // The port text of the Server page: a number in 1..65535, else none (the
 // stored port stays).
 std::optional<int> ParseServerPort(const QString& text);

@@ -58,7 +58,10 @@ TEST(OptionRows, StartCodesSelectTheirNodeElseBasicOptions) {
   EXPECT_FALSE(FileTypesAtOnce(0x10001));
 }
 
-TEST(OptionRows, BannerTitleJoinsTheCaptionsBelowTheRoot) {
+// Texts through the translation table.
+class OptionTextsTest : public OptionsTest {};
+
+TEST_F(OptionTextsTest, BannerTitleJoinsTheCaptionsBelowTheRoot) {
   EXPECT_EQ(BannerTitle(kRowOutlookContacts), "Indexing - Contacts - Outlook");
   EXPECT_EQ(BannerTitle(kRowFiles), "Indexing - Files");
   EXPECT_EQ(BannerTitle(kRowBasic), "Basic Options");
@@ -74,7 +77,7 @@ TEST(OptionRows, PostponeMinutesMapToTheListEntries) {
 }
 
 // The next update of a daily scan is today until the time has passed.
-TEST(OptionRows, NextUpdateTextsByStateAndScanType) {
+TEST_F(OptionTextsTest, NextUpdateTextsByStateAndScanType) {
   const QDate day(2026, 12, 28);
   TSourceStatusInput in;
   in.storedScanType = 2;

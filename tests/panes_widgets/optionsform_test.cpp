@@ -18,6 +18,7 @@
 
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
+#include "core/startmodes.h"
 #include "panes/hotkeyoptions.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
@@ -259,6 +260,39 @@ TEST_F(OptionsFormTest, TheSourcePageFollowsItsRow) {
   }
   dialog.Control<QPushButton>("ManualIndexButton")->click();
   EXPECT_EQ(GetScannerVarConduit(true)->GetCurScanState(100, 11).ScanState, kScanRequestRun);
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// With the portal features the sign-in node replaces Memory; its fields come
+// from the conduit and enable one another.
+TEST_F(OptionsFormTest, PortalFieldsFollowTheirRules) {
+  StartValues().portalFeaturesOn = true;
+  GetScannerVarConduit(true)->SetTellanUserName("me@example.invalid");
+  {
+    TOptionsForm2 dialog(5, 0, false, false);
+    ShowAndWait(dialog);
+    EXPECT_EQ(dialog.SelectedRow(), kRowPortal);
+    EXPECT_EQ(dialog.NodeItem(kRowMemory), nullptr);
+    auto* id = dialog.Control<QLineEdit>("TellanUserNameEdit");
+    auto* password = dialog.Control<QLineEdit>("TellanPasswordEdit");
+    auto* remember = dialog.Control<QCheckBox>("TellanRememberIDCheck");
+    EXPECT_EQ(id->text(), "me@example.invalid");
+    EXPECT_TRUE(password->isEnabled());
+    EXPECT_FALSE(remember->isEnabled()) << "no password typed";
+    password->setText("secret");
+    EXPECT_TRUE(remember->isEnabled());
+    remember->click();
+    EXPECT_FALSE(GetScannerVarConduit(true)->GetTellanRemember()) << "stored at once";
+    EXPECT_FALSE(dialog.Control<QCheckBox>("TellanAutoSignInCheck")->isEnabled());
+    id->clear();
+    EXPECT_FALSE(password->isEnabled());
+  }
+  StartValues().portalFeaturesOn = false;
 }
 
 }  // namespace
