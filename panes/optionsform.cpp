@@ -26,6 +26,7 @@
 #include "panes/hotkeyoptions.h"
 #include "panes/optionsschedule.h"
 #include "scanning/scanlog.h"
+#include "scanning/textaccess.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"
 
@@ -382,6 +383,8 @@ bool TOptionsForm2::ClearIndexesClick() {
                            Translate("IDS_50", kForm);
   if (ShowMessageDialog(text, TMsgDlgType::Warning, mbOK | mbCancel, 0, mrCancel) != mrOk) return false;
   GetScannerVarConduit(true)->QueueScannerThreadEvent(TScannerThreadEvent([] {
+    // The text extractor's pending request belongs to the index going away.
+    if (TTextAccess* text = TextAccess()) text->CancelRequest();
     if (TDatabase* all = FindDatabase(kOptionsAllDatabase)) all->Erase("User");
   }));
   const std::string folder = Identity().dataFolder;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -18,7 +19,9 @@
 
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
+#include "core/messages.h"
 #include "core/startmodes.h"
+#include "panes/filetreeform.h"
 #include "panes/hotkeyoptions.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
@@ -293,6 +296,58 @@ TEST_F(OptionsFormTest, PortalFieldsFollowTheirRules) {
     EXPECT_FALSE(password->isEnabled());
   }
   StartValues().portalFeaturesOn = false;
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// "Keep copies of email in index" asks to erase the index first; Cancel
+// leaves the box unticked, OK stores the choice at once.
+TEST_F(OptionsFormTest, EmailCopiesNeedTheEraseConfirmation) {
+  TOptionsForm2 dialog(3, 0, false, false);
+  ShowAndWait(dialog);
+  auto* box = dialog.Control<QCheckBox>("StoreEmailBodiesCheck");
+  box->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Warning -- this operation will erase your Files, Email, and Contacts indexes.", 0), 0u)
+      << messages[0];
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(GetScannerVarConduit(true)->GetStoreEmailBodies());
+  answer = mrOk;
+  box->click();
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(GetScannerVarConduit(true)->GetStoreEmailBodies());
+  EXPECT_NE(ReadFile(platform::JoinPath(DataFolder(), "filescan.log")).find("User erased index"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// The Files row's folder button opens "Indexing Options"; its OK saves the
+// indexed folders.
+TEST_F(OptionsFormTest, TheFilesRowOpensTheIndexingOptions) {
+  AddScanState(11);
+  TOptionsForm2 dialog(1, 0, false, false);
+  ShowAndWait(dialog);
+  QString opened;
+  TOptionsForm2::beforeSubDialog = [&](QDialog& sub) {
+    opened = sub.objectName();
+    if (auto* form = dynamic_cast<TFileTreeForm*>(&sub)) {
+      form->Model().MarkModified();
+      QTimer::singleShot(0, form, [form] { form->OKButton->click(); });
+    }
+  };
+  dialog.Control<QPushButton>("SelectFoldersButton")->click();
+  TOptionsForm2::beforeSubDialog = nullptr;
+  EXPECT_EQ(opened, "TFileTreeForm");
+  EXPECT_TRUE(ini->SectionExists("LocalFilesIndexingOptions") || ini->SectionExists("NetworkFilesIndexingOptions"))
+      << "the folders were saved";
 }
 
 }  // namespace
