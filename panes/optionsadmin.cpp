@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -211,6 +212,18 @@ void TOptionsForm2::ToggleNodeAdminState(int row) {
   if (!adminMode_ || row <= 0 || row >= kOptionNodeCount) return;
   nodeAdminStates_[row] = nodeAdminStates_[row] == kAdminHidden ? kAdminReadWrite : kAdminHidden;
   if (nodeItems_[row]) nodeItems_[row]->setIcon(0, QIcon(AdminStatePicture(nodeAdminStates_[row], this)));
+}
+
+void TOptionsForm2::OptionsTreeContextPopup(const QPoint& pos) {
+  QTreeWidgetItem* item = adminMode_ ? OptionsTree->itemAt(pos) : nullptr;
+  if (!item) return;
+  const int row = item->data(0, kRowRole).toInt();
+  QMenu menu(this);
+  QAction* visible = menu.addAction(QString::fromStdString(Translate("&Visible", "TOptionsForm2")));
+  visible->setObjectName("VisibleNodeMenuItem");
+  visible->setCheckable(true);
+  visible->setChecked(NodeAdminState(row) != kAdminHidden);
+  if (menu.exec(OptionsTree->viewport()->mapToGlobal(pos)) == visible) ToggleNodeAdminState(row);
 }
 
 void TOptionsForm2::SaveAdminSetupFile() {

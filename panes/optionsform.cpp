@@ -163,6 +163,11 @@ TOptionsForm2::TOptionsForm2(std::uint32_t startCode, int windowIndex, bool open
   connect(OptionsTree, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { TreeSelectionChanged(item); });
   OptionsTree->viewport()->installEventFilter(this);
+  if (adminMode_) {
+    OptionsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(OptionsTree, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OptionsTreeContextPopup(pos); });
+  }
   connect(OKButton, &QPushButton::clicked, this, [this] { OKClick(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyClick(); });

@@ -157,6 +157,8 @@ class TOptionsForm2 : public QDialog {
   void LoadAdminSetupFile();
   void ShowRowAdminStates();
   void SaveAdminSetupFile();
+  // Administrator mode: the node's menu with "&Visible".
+  void OptionsTreeContextPopup(const QPoint& pos);
   void AdminWalk(QWidget* parent, bool hidden, bool readOnly, const TNodeSettings& row);
   void AdminApply(QWidget* control, bool hidden, bool readOnly, const TNodeSettings& row);
   bool NodeDependent(QWidget* control) const;
