@@ -23,6 +23,8 @@
 #include "core/startmodes.h"
 #include "panes/filetreeform.h"
 #include "panes/hotkeyoptions.h"
+#include "panes/selecttreeform.h"
+#include "scanning/scanner.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
 namespace ondo {
@@ -348,6 +350,63 @@ TEST_F(OptionsFormTest, TheFilesRowOpensTheIndexingOptions) {
   EXPECT_EQ(opened, "TFileTreeForm");
   EXPECT_TRUE(ini->SectionExists("LocalFilesIndexingOptions") || ini->SectionExists("NetworkFilesIndexingOptions"))
       << "the folders were saved";
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// A mail source's scanner that fills the folder selection itself.
+class FillingScanner : public TScannerBase {
+ public:
+  FillingScanner() : TScannerBase(100, "OutlookEmail", "Outlook", "Email", 0, 1) {}
+  void FillFolderSelection(QObject* form, std::string& text) override {
+    auto* model = form->findChild<TSelectTreeModel*>();
+    if (!model || fail) {
+      text = "The mail store cannot be opened.";
+      return;
+    }
+    const int inbox = model->AddNode(-1, "Inbox", kSelectUnchecked, TSelectTreeData{"/Inbox", 0, "", false, false});
+    model->AddNode(inbox, "Work", kSelectUnchecked, TSelectTreeData{"/Inbox/Work", 0, "", false, false});
+  }
+  bool fail = false;
+};
+
+TEST_F(OptionsFormTest, AMailRowsFolderButtonShowsWhatItsScannerFills) {
+  std::unique_ptr<FillingScanner> made;
+  test::RunAsScannerThread([&] { made = std::make_unique<FillingScanner>(); });
+  SyncVarConduitToUI();
+  FillingScanner& scanner = *made;
+  TOptionsForm2 dialog(0, 0, false, false);
+  ShowAndWait(dialog);
+  ASSERT_TRUE(dialog.SelectRow(kRowOutlookEmail));
+  EXPECT_EQ(dialog.Control<QPushButton>("SelectFoldersButton")->text(), "Select Folders To Scan...");
+  std::vector<TFolderNode> chosen;
+  TOptionsForm2::beforeSubDialog = [&](QDialog& sub) {
+    auto* form = dynamic_cast<TSelectTreeForm*>(&sub);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    form->Model().Click(form->Model().TopLevel().front(), false);
+    chosen = form->Model().FolderNodes();
+    QTimer::singleShot(0, form, [form] { form->OKButton->click(); });
+  };
+  dialog.Control<QPushButton>("SelectFoldersButton")->click();
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_TRUE(chosen[1].checked);
+  EXPECT_TRUE(chosen[1].subFoldersIncluded);
+
+  // A filler's error text is shown instead of the dialog.
+  scanner.fail = true;
+  bool shown = false;
+  TOptionsForm2::beforeSubDialog = [&](QDialog&) { shown = true; };
+  dialog.Control<QPushButton>("SelectFoldersButton")->click();
+  TOptionsForm2::beforeSubDialog = nullptr;
+  EXPECT_FALSE(shown);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "The mail store cannot be opened.");
+  test::RunAsScannerThread([&] { made.reset(); });
 }
 
 }  // namespace
