@@ -141,6 +141,9 @@ class TOptionsForm2 : public QDialog {
 
   // The portal sign-in page (optionsportal.cpp).
   void FillPortalFields();
+  // Whether the selected row may go on: the portal rows need a portal ID
+  // (asked for through the portal services); other rows always may.
+  bool EnsurePortalID(bool indexNow);
   void PortalFieldsChanged();
   void WirePortalPage();
 

@@ -71,6 +71,11 @@ struct TOptionsServices {
   std::function<void(bool)> setServerLocal;
   std::function<bool()> serverListening;
   std::function<void(bool on)> setServerMode;
+  // The portal services (fallbacks: no ID dialog, which counts as cancelled;
+  // the messenger not archiving). The ID dialog for purpose 1 (address book)
+  // or 2 (messenger): false when cancelled.
+  std::function<bool(int purpose, bool indexNow)> portalIdDialog;
+  std::function<bool()> messengerArchiving;
   // The opener of the tab manager ("Set Visible Tabs"); nothing when empty.
   std::function<void(int windowIndex)> openTabManager;
 };

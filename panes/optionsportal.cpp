@@ -23,6 +23,23 @@ void TOptionsForm2::FillPortalFields() {
   PortalFieldsChanged();
 }
 
+bool TOptionsForm2::EnsurePortalID(bool indexNow) {
+  if (inTimer_ || !Control<QLineEdit>("TellanUserNameEdit")->text().isEmpty()) return true;
+  const auto& services = OptionsServices();
+  int purpose = 0;
+  if (source_ == 12) {
+    purpose = 1;
+  } else if (source_ == 13) {
+    if (!services.messengerArchiving || !services.messengerArchiving()) return false;
+    purpose = 2;
+  } else {
+    return true;
+  }
+  if (!services.portalIdDialog || !services.portalIdDialog(purpose, indexNow)) return false;
+  FillPortalFields();
+  return true;
+}
+
 void TOptionsForm2::PortalFieldsChanged() {
   auto* id = Control<QLineEdit>("TellanUserNameEdit");
   auto* password = Control<QLineEdit>("TellanPasswordEdit");

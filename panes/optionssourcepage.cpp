@@ -220,6 +220,15 @@ void TOptionsForm2::ButtonUpdateTimerTimer() {
 void TOptionsForm2::ScanRadioClick(int type) {
   if (updating_ || selectedRow_ < 0) return;
   auto& row = OptionRows()[selectedRow_];
+  if (type != 0 && !EnsurePortalID(false)) {
+    // The row keeps its type; its radio shows again.
+    const bool wasUpdating = updating_;
+    updating_ = true;
+    const char* radios[] = {"ScanManualRadio", "ScanMinutesRadio", "ScanDailyRadio"};
+    Control<QRadioButton>(radios[std::clamp(row.scanType, 0, 2)])->setChecked(true);
+    updating_ = wasUpdating;
+    return;
+  }
   if (row.scanType == type) return;
   row.scanType = type;
   row.changed = true;
@@ -228,7 +237,7 @@ void TOptionsForm2::ScanRadioClick(int type) {
 }
 
 void TOptionsForm2::ManualIndexButtonClick() {
-  if (selectedRow_ < 0) return;
+  if (selectedRow_ < 0 || !EnsurePortalID(true)) return;
   const auto& row = OptionRows()[selectedRow_];
   auto state = StateOf(kOptionsAllDatabase, row.source);
   if (!state) return;
@@ -244,7 +253,7 @@ void TOptionsForm2::ManualIndexButtonClick() {
 }
 
 void TOptionsForm2::SelectFoldersButtonClick() {
-  if (selectedRow_ < 0) return;
+  if (selectedRow_ < 0 || !EnsurePortalID(false)) return;
   const auto& row = OptionRows()[selectedRow_];
   if (row.tabKind == kFilesTab) {
     TFileTreeForm form(this);

@@ -411,3 +411,40 @@ TEST_F(OptionsFormTest, AMailRowsFolderButtonShowsWhatItsScannerFills) {
 
 }  // namespace
 }  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// "Every" on the Messenger row needs a portal ID: a cancelled ID dialog
+// leaves the row manual.
+TEST_F(OptionsFormTest, ScheduledPortalRowsNeedAPortalID) {
+  StartValues().portalFeaturesOn = true;
+  bool give = false;
+  int asked = 0;
+  TOptionsServices services;
+  services.messengerArchiving = [] { return true; };
+  services.portalIdDialog = [&](int purpose, bool) {
+    EXPECT_EQ(purpose, 2);
+    ++asked;
+    return give;
+  };
+  SetOptionsServices(services);
+  {
+    TOptionsForm2 dialog(6, 0, false, false);
+    ShowAndWait(dialog);
+    ASSERT_EQ(dialog.SelectedRow(), kRowMessenger);
+    dialog.Control<QRadioButton>("ScanMinutesRadio")->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(OptionRows()[kRowMessenger].scanType, 0);
+    EXPECT_TRUE(dialog.Control<QRadioButton>("ScanManualRadio")->isChecked());
+    EXPECT_FALSE(dialog.ApplyButton->isEnabled());
+    give = true;
+    dialog.Control<QRadioButton>("ScanMinutesRadio")->click();
+    EXPECT_EQ(OptionRows()[kRowMessenger].scanType, 1);
+    EXPECT_TRUE(OptionRows()[kRowMessenger].changed);
+  }
+  StartValues().portalFeaturesOn = false;
+}
+
+}  // namespace
+}  // namespace ondo
