@@ -1,5 +1,6 @@
 #include "panes/optionsform.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -130,6 +131,7 @@ TOptionsForm2::TOptionsForm2(std::uint32_t startCode, int windowIndex, bool open
   layout->addLayout(buttons);
 
   BuildPages();
+  if (Edition() == kEditionPortal) ReplaceProductWord();
 
   const QPixmap bannerPicture = GraphicsPicture("OPTIONS_BANNER");
   if (bannerPicture.isNull() && !GraphicsPicture("logo").isNull()) {
@@ -176,6 +178,9 @@ TOptionsForm2::TOptionsForm2(std::uint32_t startCode, int windowIndex, bool open
           [this] { StoreLocationButtonClick(); });
   connect(Control<QPushButton>("ClearIndexesButton"), &QPushButton::clicked, this, [this] { ClearIndexesClick(); });
   connect(Control<QPushButton>("ToggleServer"), &QPushButton::clicked, this, [this] { ToggleServerClick(); });
+  connect(Control<QPushButton>("SetLotusPasswordButton"), &QPushButton::clicked, this, [] {
+    if (OptionsServices().openLotusPassword) OptionsServices().openLotusPassword();
+  });
   connect(Control<QPushButton>("SetVisibleTabsButton"), &QPushButton::clicked, this, [this] {
     if (StateIni() && StateIni()->ReadInteger("General", "Allow4th", 0) == 1 && OptionsServices().openTabManager) {
       OptionsServices().openTabManager(windowIndex_);
@@ -197,6 +202,18 @@ TOptionsForm2::~TOptionsForm2() {
   if (openDialog == this) openDialog = nullptr;
 }
 
+void TOptionsForm2::ReplaceProductWord() {
+  const QString word = "Ondo";
+  const QString product = QString::fromStdString(ProductName());
+  auto first = [&](QString text) {
+    const int at = text.indexOf(word);
+    return at < 0 ? text : text.replace(at, word.size(), product);
+  };
+  for (auto* button : findChildren<QAbstractButton*>()) button->setText(first(button->text()));
+  for (auto* label : findChildren<QLabel*>()) label->setText(first(label->text()));
+  for (auto* group : findChildren<QGroupBox*>()) group->setTitle(first(group->title()));
+}
+
 void TOptionsForm2::BuildTree() {
   TOptionTreeFilter filter;
   filter.portalFeaturesOn = StartValues().portalFeaturesOn;
@@ -209,7 +226,9 @@ void TOptionsForm2::BuildTree() {
     if (!kept[n]) continue;
     const int parent = OptionNodes()[n].parent;
     QTreeWidgetItem* item = parent < 0 ? new QTreeWidgetItem(OptionsTree) : new QTreeWidgetItem(nodeItems_[parent]);
-    item->setText(0, QString::fromStdString(OptionNodeCaption(n)));
+    QString caption = QString::fromStdString(OptionNodeCaption(n));
+    if (Edition() == kEditionPortal) caption.replace("Ondo", QString::fromStdString(ProductName()));
+    item->setText(0, caption);
     item->setData(0, kRowRole, n);
     nodeItems_[n] = item;
   }
@@ -275,7 +294,9 @@ void TOptionsForm2::TreeSelectionChanged(QTreeWidgetItem* item) {
   source_ = settings.source;
   databaseId_ = settings.HasSource() ? kOptionsAllDatabase : -1;
   BannerTitle->setText(QString::fromStdString(ondo::BannerTitle(row)));
-  BannerDescription->setText(settings.description.empty() ? QString() : Tr(settings.description));
+  QString description = settings.description.empty() ? QString() : Tr(settings.description);
+  if (Edition() == kEditionPortal) description.replace("Ondo", QString::fromStdString(ProductName()));
+  BannerDescription->setText(description);
   EnablePostponeControls(true);
   ShowPostponeValues();
   if (settings.HasSource()) PrepareSourcePage(row);
@@ -387,6 +408,7 @@ bool TOptionsForm2::ClearIndexesClick() {
                            Translate("IDS_48", kForm) + "\n" + Translate("IDS_49", kForm) + "\n" +
                            Translate("IDS_50", kForm);
   if (ShowMessageDialog(text, TMsgDlgType::Warning, mbOK | mbCancel, 0, mrCancel) != mrOk) return false;
+  if (OptionsServices().countRescanClick) OptionsServices().countRescanClick();
   GetScannerVarConduit(true)->QueueScannerThreadEvent(TScannerThreadEvent([] {
     // The text extractor's pending request belongs to the index going away.
     if (TTextAccess* text = TextAccess()) text->CancelRequest();

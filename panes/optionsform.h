@@ -125,6 +125,8 @@ class TOptionsForm2 : public QDialog {
   void WireGeneralPages();
 
   // The tree (optionsform.cpp).
+  // The portal edition: its product name for the product word of the texts.
+  void ReplaceProductWord();
   void BuildTree();
   void TreeSelectionChanged(QTreeWidgetItem* item);
   void SetupServerPage();

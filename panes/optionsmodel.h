@@ -76,6 +76,10 @@ struct TOptionsServices {
   // or 2 (messenger): false when cancelled.
   std::function<bool(int purpose, bool indexNow)> portalIdDialog;
   std::function<bool()> messengerArchiving;
+  // The Notes password dialog; nothing when empty.
+  std::function<void()> openLotusPassword;
+  // Counts a click of the main window's "Rescan Button: " counter.
+  std::function<void()> countRescanClick;
   // The opener of the tab manager ("Set Visible Tabs"); nothing when empty.
   std::function<void(int windowIndex)> openTabManager;
 };
