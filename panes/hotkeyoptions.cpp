@@ -13,10 +13,11 @@ TShortcutSources& Sources() {
   return sources;
 }
 
+// "A" to "Z" and "0" to "9", in the sorted order the lists show.
 std::string AllKeys() {
   std::string keys;
-  for (char c = 'A'; c <= 'Z'; ++c) keys += c;
   for (char c = '0'; c <= '9'; ++c) keys += c;
+  for (char c = 'A'; c <= 'Z'; ++c) keys += c;
   return keys;
 }
 

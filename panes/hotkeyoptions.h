@@ -85,9 +85,9 @@ std::string HotKeySuffix(const THotKey& key);
 std::string HotKeyCaption(const std::string& caption, const std::optional<THotKey>& key);
 std::string StripHotKeySuffix(const std::string& caption);
 
-// The entries of the saved-search list: "" first, then "A" to "Z" and "0" to
-// "9" that no entry uses with Ctrl+Shift and no main-window command has as
-// its Ctrl+Shift shortcut.
+// The entries of the saved-search list, sorted: "" first, then the keys "0"
+// to "9" and "A" to "Z" that no entry uses with Ctrl+Shift and no
+// main-window command has as its Ctrl+Shift shortcut.
 std::vector<std::string> OfferedSearchKeys(const THotKeyListLink& list, const std::string& mainWindowKeys);
 // The launch list: "" and every key.
 std::vector<std::string> OfferedLaunchKeys();

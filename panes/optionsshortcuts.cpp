@@ -26,7 +26,7 @@ void AddHotKeyToCombo(QComboBox* combo, char key) {
   for (int i = 0; i < combo->count(); ++i) {
     if (KeyOf(combo->itemText(i)) == key) return;
   }
-  // Kept in order: the list is sorted.
+  // Kept in order: the list is sorted ("" first).
   int at = combo->count();
   for (int i = 1; i < combo->count(); ++i) {
     if (combo->itemText(i) > QString(QChar(key))) {
