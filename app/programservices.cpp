@@ -6,7 +6,11 @@
 
 #include "core/terminationsignals.h"
 
+#include "core/processstate.h"
+#include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "panes/searchtreemodel.h"
+#include "platform/folders.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
@@ -17,6 +21,9 @@
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
+#include "search/searchimages.h"
+#include "search/searchtrees.h"
+#include "search/treemanager.h"
 #include "search/windowservices.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
@@ -56,6 +63,11 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+void TProgramServices::SaveSearchesTrees() {
+  if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
+  SaveSearchTrees();
+}
+
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
@@ -65,7 +77,10 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
+  InstallFileTypeIconProbe();
+  CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
+  SetUpSearchTrees(Identity().dataFolder);
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {

@@ -41,7 +41,11 @@ set(ONDO_PROGRAM_DATA_FILES
   # the document formats whose content can be indexed
   "${CMAKE_SOURCE_DIR}/scanning/data/whitelist.xml"
   # the preview page template of the Email tab
-  "${CMAKE_SOURCE_DIR}/store/data/email_pane.html")
+  "${CMAKE_SOURCE_DIR}/store/data/email_pane.html"
+  # the first three icons of the searches trees
+  "${CMAKE_SOURCE_DIR}/search/data/defaultFolder.ico"
+  "${CMAKE_SOURCE_DIR}/search/data/defaultSearch.ico"
+  "${CMAKE_SOURCE_DIR}/search/data/serverFolder.ico")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
