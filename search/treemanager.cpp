@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "core/logs/usagelog.h"
 #include "core/settings/adminini.h"
@@ -14,6 +15,7 @@
 #include "search/searchselection.h"
 #include "search/searchtreecheck.h"
 #include "search/searchtreefile.h"
+#include "search/serverlist.h"
 #include "search/treemanagertexts.h"
 
 namespace ondo {
@@ -182,12 +184,29 @@ bool TTreeManager::SaveToFile(const std::string& path) {
 }
 
 void TTreeManager::AttachNodeData() {
+  // FindSearchNodeData's answers by locator, made once: the first node data
+  // not deleted of each locator, local searches and then each server's.
+  std::unordered_map<std::string, TSearchNodeData*> found;
+  auto key = [](const TSearchLocator& locator) {
+    return (locator.local ? "l" : "n") + AsciiUpperText(locator.location) + '/' + AsciiUpperText(locator.name);
+  };
+  for (const auto& data : LocalSearches()) {
+    if (!data->deleted) found.emplace(key(data->locator), data.get());
+  }
+  for (const TServerEntry& entry : ServerList()) {
+    for (const auto& data : entry.folder->searches) {
+      if (!data->deleted && !data->IsLocal() && EqualsNoCase(entry.location, data->GetLocation())) {
+        found.emplace(key(data->locator), data.get());
+      }
+    }
+  }
   std::vector<TTreeNode*> walk(tree_->TopNodes().rbegin(), tree_->TopNodes().rend());
   while (!walk.empty()) {
     TTreeNode* node = walk.back();
     walk.pop_back();
     if (IsSearchNode(node)) {
-      TSearchNodeData* data = FindSearchNodeData(NodeSearchLocator(node));
+      const auto match = found.find(key(NodeSearchLocator(node)));
+      TSearchNodeData* data = match == found.end() ? nullptr : match->second;
       if (!data) {
         tree_->Delete(node);
         continue;
