@@ -21,6 +21,7 @@
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
+#include "search/programhotkeys.h"
 #include "search/searchimages.h"
 #include "search/searchtrees.h"
 #include "search/treemanager.h"
@@ -66,6 +67,7 @@ void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 void TProgramServices::SaveSearchesTrees() {
   if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
   SaveSearchTrees();
+  SaveHotKeys();
 }
 
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
@@ -81,9 +83,18 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
   SetUpSearchTrees(Identity().dataFolder);
+  SetUpHotKeys();
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
+    // The launch hot key brings the window to the front.
+    SetLaunchHotKeyAction([widget = QPointer<QWidget>(window->Widget())] {
+      if (!widget) return;
+      if (widget->isMinimized()) widget->showNormal();
+      widget->show();
+      widget->raise();
+      widget->activateWindow();
+    });
     SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
       if (widget) widget->close();
     });

@@ -32,6 +32,8 @@ class TTreeHost {
   virtual void UpdateWindowCaption() {}
   virtual void ClearSearchSelection() {}
   virtual void MoveFocusToMainSearchCombo() {}
+  // The search tab strip's hints (the hot keys) follow the hot-key list.
+  virtual void RefreshSearchTabButtons() {}
   // Gives the manager's tree the focus when it is on screen.
   virtual void FocusControlIfVisible(TTreeManager& /*manager*/) {}
   // The tree's in-place editor opens on the node.

@@ -23,7 +23,9 @@ class TRecordingTreeHost : public TTreeHost {
   void UpdateWindowCaption() override { ++captionUpdates; }
   void FocusControlIfVisible(TTreeManager&) override { ++focusCalls; }
   void StartEdit(TTreeManager&, TTreeNode* node) override { edited = node; }
-  int tabRefreshes = 0, captionUpdates = 0, focusCalls = 0;
+  void MoveFocusToMainSearchCombo() override { ++searchBoxFocus; }
+  void RefreshSearchTabButtons() override { ++tabButtonRefreshes; }
+  int tabRefreshes = 0, captionUpdates = 0, focusCalls = 0, searchBoxFocus = 0, tabButtonRefreshes = 0;
   TTreeNode* edited = nullptr;
 };
 
