@@ -138,6 +138,11 @@ bool ReadShortcutHotKey(const std::string& path, uint16_t& key, uint8_t& modifie
 }
 
 bool SetShortcutHotKey(const std::string& path, uint16_t key, uint8_t modifiers) {
+  uint16_t oldKey = 0;
+  uint8_t oldModifiers = 0;
+  if (!ReadShortcutHotKey(path, oldKey, oldModifiers)) return false;
+  // The entry already says so: nothing to write.
+  if (oldKey == key && (key == 0 || oldModifiers == modifiers)) return true;
   std::string text;
   if (!ReadWholeFile(path, text)) return false;
   std::vector<std::string> lines = Lines(text);
