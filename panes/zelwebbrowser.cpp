@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "panes/zelform.h"
@@ -64,6 +65,9 @@ class TWebEngineZelBrowser : public TZelBrowser {
   explicit TWebEngineZelBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) {
     page_ = new TZelPage(view_);
     view_->setPage(page_);
+    // The template is a file of the program folder that posts to the
+    // service: local content must be allowed to reach it.
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     channel_ = new QWebChannel(page_);
     external_ = new TZelExternal;
     external_->setParent(channel_);
@@ -84,7 +88,7 @@ class TWebEngineZelBrowser : public TZelBrowser {
     QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl& url) {
       if (onNavigateComplete) onNavigateComplete(url.toString().toStdString());
     });
-    QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool) { LoadFinished(); });
+    QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) { LoadFinished(ok); });
   }
 
   QWidget* Widget() override { return view_; }
@@ -100,7 +104,7 @@ class TWebEngineZelBrowser : public TZelBrowser {
   void Stop() override { page_->triggerAction(QWebEnginePage::Stop); }
 
  private:
-  void LoadFinished() {
+  void LoadFinished(bool /*ok*/) {
     const std::string url = page_->url().toString().toStdString();
     if (!submitForm_.empty()) {
       const QString form = QString::fromStdString(submitForm_);
