@@ -1,5 +1,8 @@
 #include "panes/searchtreemodel.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "core/widgets/iconlist.h"
 #include "search/searchimages.h"
 #include "search/searchtree.h"
@@ -25,6 +28,14 @@ QIcon SearchImageIcon(int imageIndex) {
                                       : QIcon(QString::fromStdString(image.iconFile));
   IconCache()[imageIndex] = icon;
   return icon;
+}
+
+void MeasureTreeWithFont(TSearchTree& tree, const QFont& font) {
+  const QFontMetrics metrics(font);
+  tree.textWidth = [metrics](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text));
+  };
+  tree.rowHeight = std::max(metrics.height() + 2, 18);
 }
 
 void InstallFileTypeIconProbe() {

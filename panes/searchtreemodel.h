@@ -5,6 +5,7 @@
 // changes as the tree's observer; one model per tree at a time. The tree
 // must outlive the model. User-interface thread.
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QIcon>
 #include <map>
 #include <memory>
@@ -17,6 +18,10 @@ class TTreeNode;
 // The icon of an image index of the searches' image lists; a null icon for
 // none. Icons are read once and kept.
 QIcon SearchImageIcon(int imageIndex);
+
+// The tree measures captions and rows with the font (for fitting its column
+// and its height).
+void MeasureTreeWithFont(TSearchTree& tree, const QFont& font);
 
 // Lets the image lists ask the desktop whether it has an icon for a file's
 // type (FileSmallIcon). Start-up, before the node data are made.

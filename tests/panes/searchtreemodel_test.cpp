@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QFontMetrics>
 #include <QSignalSpy>
 
 #include "panes/searchtreemodel.h"
@@ -52,6 +53,16 @@ TEST(SearchTreeModelTest, PassesTheModelTesterThroughChanges) {
   tree.AddChild(nullptr);
   tree.Clear();
   EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(SearchTreeModelTest, TheFontMeasuresCaptions) {
+  TSearchTree tree;
+  QFont font;
+  font.setPointSize(20);
+  MeasureTreeWithFont(tree, font);
+  EXPECT_EQ(tree.TextWidth("Wide caption"), QFontMetrics(font).horizontalAdvance("Wide caption"));
+  EXPECT_GT(tree.TextWidth("Wide caption"), tree.TextWidth("i"));
+  EXPECT_GE(tree.rowHeight, QFontMetrics(font).height());
 }
 
 TEST(SearchTreeModelTest, CaptionsShowTheirImage) {

@@ -84,6 +84,8 @@ TEST_F(SearchTreeInstalledTest, AnOldTreeIsConvertedOnceAndABrokenOneKept) {
          " <node order=\"2\" image=\"1\" expanded=\"0\" caption=\"Notes\" values=\"s\"/>\n"
          " <node order=\"3\" image=\"1\" expanded=\"0\" caption=\"Gone\" values=\"s\"/>\n"
          "</searchestree>\n";
+  // The trees are checked at every change.
+  std::ofstream(platform::JoinPath(Data(), "state.ini"), std::ios::binary) << "[General]\nCheckTrees=1\n";
   Run();
   const std::string ini = ReadAll(platform::JoinPath(Data(), "state.ini"));
   EXPECT_NE(ini.find("SearchesTreeIniVer_searchestree=1773"), std::string::npos) << ini;
@@ -103,6 +105,7 @@ TEST_F(SearchTreeInstalledTest, AnOldTreeIsConvertedOnceAndABrokenOneKept) {
   const std::string rebuilt = ReadAll(TreeFile());
   EXPECT_NE(rebuilt.find("caption=\"Mail\""), std::string::npos) << rebuilt;
   EXPECT_NE(rebuilt.find("caption=\"Notes\""), std::string::npos) << rebuilt;
+  EXPECT_EQ(ReadAll(platform::JoinPath(Data(), "usage.log")).find("Saved Searches Tree Assert"), std::string::npos);
 }
 
 }  // namespace
