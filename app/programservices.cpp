@@ -68,6 +68,8 @@ void TProgramServices::SaveSearchesTrees() {
   if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
   SaveSearchTrees();
   SaveHotKeys();
+  // The launch key's grab ends with the window.
+  FreeHotKeys();
 }
 
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {

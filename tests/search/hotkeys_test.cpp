@@ -192,6 +192,18 @@ TEST_F(HotKeysTest, TheDesktopEntryKeepsItsOtherLines) {
   EXPECT_EQ(modifiers, kShiftModifier);
   EXPECT_EQ(written.find("X-Ondo-HotKey"), written.rfind("X-Ondo-HotKey")) << "one line";
 
+  // The program's own entry, as the install writes it.
+  std::string own;
+  ASSERT_TRUE(ReadWholeFile(SourcePath("store/data/ondo.desktop"), own));
+  own.replace(own.find("@ONDO_PROGRAM@"), 14, "/usr/lib/ondo/ondo");
+  std::ofstream(entry, std::ios::binary | std::ios::trunc) << own;
+  ASSERT_TRUE(SetShortcutHotKey(entry, 'O', kCtrlModifier | kAltModifier));
+  ASSERT_TRUE(ReadWholeFile(entry, written));
+  EXPECT_EQ(written, own + "X-Ondo-HotKey=1615\n");
+  validate.start("desktop-file-validate", {QString::fromStdString(entry)});
+  ASSERT_TRUE(validate.waitForFinished(30000));
+  EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+
   std::ofstream(entry, std::ios::binary | std::ios::trunc) << "not an entry\n";
   EXPECT_FALSE(ReadShortcutHotKey(entry, key, modifiers));
   EXPECT_FALSE(SetShortcutHotKey(entry, 'O', kShiftModifier));
