@@ -14,6 +14,7 @@
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
+#include "scanning/pimscanners.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
@@ -26,6 +27,7 @@
 #include "search/searchtrees.h"
 #include "search/treemanager.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -45,7 +47,9 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallContactServices();
   InstallExternalScanner();
+  InstallNetscapeEmailSource();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -54,7 +58,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
-void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+void TProgramServices::StartInitialScans() {
+  StartFileScanUntilIndexed();
+  StartNetscapeScanAtStart();
+}
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
 
