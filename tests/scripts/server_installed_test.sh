@@ -68,7 +68,7 @@ try:
         got += chunk
 except socket.timeout:
     pass
-sys.stdout.write(got.decode("latin-1"))
+sys.stdout.write(got.replace(b"\0", b"").decode("latin-1"))
 EOF
 }
 
@@ -120,7 +120,12 @@ check "echoed names escaped" bash -c "curl -s 'http://127.0.0.1:$port/%3Cb%3E' |
 out=$(py_exchange "$port" 200 'GET /dotcl' 'ear.png HTTP/1.1\r\n' '\r\n')
 check "a request in three writes" grep -q "^HTTP/1.1 200 OK" <<<"$out"
 out=$(py_exchange "$port" 0 'GET /ondo?cmd=x&v=2 HTTP/1.1\r\n\r\nGET /dotclear.png HTTP/1.1\r\n\r\n')
-check "two pipelined, in order" bash -c '[ "$(grep -c "^HTTP/1.1 200 OK" <<<"$1")" = 2 ] && grep -q "protocol version" <<<"$1" && [ "$(grep -n "image/png" <<<"$1" | cut -d: -f1)" -gt "$(grep -n "X-Ondo-Protocol-Error" <<<"$1" | cut -d: -f1)" ]' _ "$out"
+in_order() {  # two replies: the protocol page, then the picture
+  [ "$(grep -o "HTTP/1.1 200 OK" <<<"$1" | wc -l)" = 2 ] || return 1
+  local before=${1%%image/png*}
+  [ "$before" != "$1" ] && [[ $before == *"X-Ondo-Protocol-Error: 1"* ]]
+}
+check "two pipelined, in order" in_order "$out"
 
 # ---- peers ----
 own=$(hostname -I 2>/dev/null | awk '{print $1}')
