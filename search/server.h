@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "search/servercommands.h"
 #include "search/serveridentity.h"
 #include "search/serverrequest.h"
 
@@ -61,7 +62,6 @@ class QTimer;
 namespace ondo {
 
 class TServer;
-class TServerCommands;
 
 // One connection (socket) or one copy-data request.
 class TClient {
