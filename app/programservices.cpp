@@ -20,6 +20,7 @@
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
+#include "search/servercommands.h"
 #include "search/serversettings.h"
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
@@ -52,6 +53,7 @@ void InstallSearchServerHandlers() {
 // lives.
 void StartSearchServer(QWidget* window) {
   InstallSearchServerHandlers();
+  SetServerCommandsFactory([] { return std::make_unique<TSearchServerCommands>(); });
   StartSearchServerAtStartup();
   auto* poll = new QTimer(window);
   QObject::connect(poll, &QTimer::timeout, [] { PollSearchServer(); });

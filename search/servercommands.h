@@ -3,14 +3,19 @@
 // (search/server.h) calls them. The server owns one object; every call runs
 // on the user-interface thread, never re-entered (requests that arrive while
 // a command runs wait behind it).
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "search/serverrequest.h"
+#include "store/tabtable.h"
 
 namespace ondo {
 
 class TClient;
+class TDatabase;
+class TSearchState;
 class TServer;
 
 class TServerCommands {
@@ -29,6 +34,50 @@ class TServerCommands {
   virtual void Poll(TServer& /*server*/) {}
   // A socket connection closed: nothing may refer to it afterwards.
   virtual void ClientClosed(TClient* /*client*/) {}
+};
+
+}  // namespace ondo
+
+namespace ondo {
+
+// A served search: a saved search of the favourites tree named by its
+// caption, with the tab it searches.
+struct TServedSearch {
+  std::unique_ptr<TSearchState> state;
+  TabInfoPtr tab;
+  TDatabase* database = nullptr;
+};
+
+// The saved state of the served search of that name (a copy the caller
+// owns); null when there is none. The favourites tree installs its look-up;
+// until then no search is served.
+using TServedSearchLookup = std::function<std::unique_ptr<TSearchState>(const std::string& name)>;
+void SetServedSearchLookup(TServedSearchLookup lookup);
+// The state and its tab (looked up by the state's tab name, ignoring case)
+// with the tab's database; false when the search or its tab is missing.
+bool FindServedSearchState(const std::string& name, TServedSearch& served);
+
+// The main window's deletion of one item (with the field of its path, -1
+// none); returns how many items it deleted at once. Until the window
+// installs one, the item is queued for deletion and 0 is returned.
+using TServerItemDeleter = std::function<int(TDatabase& database, int item, int pathField)>;
+void SetServerItemDeleter(TServerItemDeleter deleter);
+
+// The default search name of a tab: 0 "Files", 2 "Email", 3 "Attachments",
+// 6 "Contacts", else "".
+std::string DefaultTabSearchName(int tabId);
+
+// The commands of the server: "results" in the server-search and tab
+// formats, and "removeitem". The other commands answer 404 "Invalid Request"
+// naming the command until they are built.
+class TSearchServerCommands : public TServerCommands {
+ public:
+  void Handle(TServer& server, TClient& client, const std::string& path, const TCommand& command,
+              const std::vector<std::string>& headerLines) override;
+
+ private:
+  void HandleResults(TServer& server, TClient& client, const TCommand& command);
+  void HandleRemoveItem(TClient& client, const TCommand& command);
 };
 
 }  // namespace ondo

@@ -1,0 +1,174 @@
+// The server's commands over the real index library: the server-search and
+// tab row formats byte for byte, paging, selnum, sorting, the access filter
+// of the All database, and item removal.
+#include "search/servercommands.h"
+
+#include "search/savedsearch.h"
+#include "search/server.h"
+#include "store/columntable.h"
+#include "store/fieldformat.h"
+#include "tests/search/search_fixture.h"
+
+namespace ondo::test {
+namespace {
+
+constexpr int32_t kAllowWords = 66;
+constexpr int32_t kDenyWords = 67;
+
+// A client that keeps what it was sent.
+class RecordingClient : public TClient {
+ public:
+  RecordingClient() : TClient(nullptr) {}
+  int Send(const std::string& text) override {
+    replies.push_back(text);
+    return static_cast<int>(text.size());
+  }
+  std::string PeerLabel() const override { return "test "; }
+  std::vector<std::string> replies;
+};
+
+std::string BodyOfReply(const std::string& reply) {
+  const std::size_t end = reply.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+class ServerCommandsTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    TabInfoPtr tab = AppendTabInfo(0);
+    tab->Name = "Files";
+    tab->TabId = 0;
+    tab->DatabaseId = 100;
+    const std::pair<const char*, int32_t> columns[] = {{"Name", kNameField}, {"Date", kDateField}, {"Body", kBodyField}};
+    for (const auto& [caption, field] : columns) {
+      tab->Columns.emplace_back();
+      SetColumnInfo(tab->Columns.back(), caption, field, false, false, kColumnText, 100);
+    }
+    SetServedSearchLookup([](const std::string& name) -> std::unique_ptr<TSearchState> {
+      if (name != "Files") return nullptr;
+      auto state = std::make_unique<TSearchState>();
+      state->TabName = "Files";
+      for (const auto& [caption, visible] : {std::pair{"Name", true}, {"Date", true}, {"Body", false}}) {
+        auto column = std::make_unique<TColSearchState>();
+        column->Name = caption;
+        column->Visible = visible;
+        state->AppendColState(std::move(column));
+      }
+      return state;
+    });
+  }
+  void TearDown() override {
+    SetServedSearchLookup({});
+    SetServerItemDeleter({});
+    ClearTabTable(0);
+    SearchTest::TearDown();
+  }
+  void AddFileWithAccess(const std::string& name, const std::string& body, int day, const std::string& allow,
+                         const std::string& deny) {
+    Writer writer = db_->GetWriter();
+    ASSERT_TRUE(writer);
+    TestItem item({{kNameField, name}, {kDateField, std::to_string(day)}, {kBodyField, body},
+                   {kAllowWords, allow}, {kDenyWords, deny}});
+    ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
+  }
+  std::string Request(const std::string& query, TRequestIdentity identity = Owner()) {
+    RecordingClient client;
+    client.SetIdentity(std::move(identity));
+    const TCommand command = ParseServerRequest("ondo?" + query);
+    commands.Handle(*server, client, GetRequestArg(command, "cmd", ""), command, {});
+    return client.replies.empty() ? std::string() : client.replies[0];
+  }
+  static TRequestIdentity Owner() {
+    TRequestIdentity identity;
+    identity.trust = TRequestTrust::Trusted;
+    identity.administrator = true;
+    return identity;
+  }
+  void StartServer() {
+    TServerConfig config;
+    config.logFolder = Folder();
+    server = std::make_unique<TServer>(config);
+  }
+  TSearchServerCommands commands;
+  std::unique_ptr<TServer> server;
+};
+
+TEST_F(ServerCommandsTest, ServerSearchRowsByteForByteWithPagingAndSelnum) {
+  StartServer();
+  AddFileWithAccess("beta.txt", "report", 10, "Sx1x1x0 ", "");
+  AddFileWithAccess("alpha\tone\r\nline.txt", "report", 11, "Sx1x1x0 ", "");
+  AddFileWithAccess("gamma.txt", "report", 12, "Sx1x1x0 ", "");
+  AddFileWithAccess("other.txt", "nothing", 13, "Sx1x1x0 ", "");
+  const std::string reply = Request("cmd=results&search=Files&format=serversearch&term=report&sort=Name%2B");
+  EXPECT_EQ(reply.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+  // Hidden columns go only when they are the All tab's 2, 3 or 11.
+  EXPECT_EQ(BodyOfReply(reply),
+            "1\t3\r-1\t-1\tName\tDate\r0\t1\talpha one  line.txt\t11\r1\t0\tbeta.txt\t10\r2\t2\tgamma.txt\t12\r");
+  EXPECT_EQ(BodyOfReply(Request("cmd=results&search=Files&format=serversearch&term=report&sort=Name-&count=1")),
+            "1\t3\r-1\t-1\tName\tDate\r0\t2\tgamma.txt\t12\r");
+  EXPECT_EQ(BodyOfReply(Request("cmd=results&search=Files&format=serversearch&term=report&sort=-2&count=1"
+                                "&firstRow=1&selnum=2")),
+            "1\t3\r-1\t-1\tName\tDate\r1\t1\talpha one  line.txt\t11\r0\t2\tgamma.txt\t12\r");
+  // An unknown caption sorts on the first visible column, ascending.
+  EXPECT_EQ(BodyOfReply(Request("cmd=results&search=Files&format=serversearch&term=report&sort=Nope-&count=1")),
+            "1\t3\r-1\t-1\tName\tDate\r0\t1\talpha one  line.txt\t11\r");
+  EXPECT_EQ(BodyOfReply(Request("cmd=results&search=Files&format=serversearch&term=report&firstRow=3")),
+            "1\t3\r-1\t-1\tName\tDate\r");
+  const std::string tab = BodyOfReply(Request("cmd=results&search=Files&format=tab&term=report&sort=1&count=5000"));
+  EXPECT_EQ(tab.substr(0, tab.find('\r', tab.find('\r') + 1) + 1), "1\t3\rItem\tName\tDate\tBody\r");
+  EXPECT_NE(tab.find("\r0\tbeta.txt\t10\treport\r"), std::string::npos) << tab;
+}
+
+TEST_F(ServerCommandsTest, RefusalsAndTheAccessFilterOfTheAllDatabase) {
+  StartServer();
+  AddFileWithAccess("everyone.txt", "report", 10, "Sx1x1x0 ", "");
+  AddFileWithAccess("mine.txt", "report", 11, "Sx1x22x1x5 ", "");
+  AddFileWithAccess("denied.txt", "report", 12, "Sx1x1x0 ", "Sx1x22x2x9 ");
+  const std::string base = "cmd=results&search=Files&format=serversearch&term=report&sort=1";
+  std::string reply = Request("cmd=results&search=Files&firstRow=-1");
+  EXPECT_EQ(reply.substr(0, 30), "HTTP/1.1 404 Invalid Request\r\n");
+  EXPECT_EQ(BodyOfReply(reply), "Illegal value for firstRow:  -1");
+  reply = Request("cmd=results&search=%3Cb%3E");
+  EXPECT_EQ(BodyOfReply(reply), "Invalid search &#60;b&#62;");
+  // Anonymous: nothing of the All database.
+  reply = Request(base, TRequestIdentity{});
+  EXPECT_EQ(reply.substr(0, 34), "HTTP/1.1 403 Unauthorized search\r\n");
+  EXPECT_EQ(BodyOfReply(reply), "Unauthorized search Files");
+  // A user: only what the words may read, deny winning.
+  TRequestIdentity user = Owner();
+  user.user = "someone";
+  user.words = {"Sx1x22x1x5", "Sx1x1x0", "Sx1x22x2x9"};
+  EXPECT_EQ(BodyOfReply(Request(base, user)),
+            "1\t2\r-1\t-1\tName\tDate\r0\t0\teveryone.txt\t10\r1\t1\tmine.txt\t11\r");
+  user.words = {"Sx1x22x1x7", "Sx1x1x0"};
+  EXPECT_EQ(BodyOfReply(Request(base, user)),
+            "1\t2\r-1\t-1\tName\tDate\r0\t2\tdenied.txt\t12\r1\t0\teveryone.txt\t10\r");
+  user.user = "no-such-user-here";  // no words and none found: nothing
+  user.words.clear();
+  EXPECT_EQ(BodyOfReply(Request(base, user)), "1\t0\r-1\t-1\tName\tDate\r");
+  // The owner's own request right after sees everything again.
+  EXPECT_EQ(BodyOfReply(Request(base)).substr(0, 4), "1\t3\r");
+}
+
+TEST_F(ServerCommandsTest, RemoveItemIsForAdministratorsWithItsCodes) {
+  StartServer();
+  AddFileWithAccess("a.txt", "x", 10, "Sx1x1x0 ", "");
+  std::vector<std::pair<int, int>> deleted;
+  SetServerItemDeleter([&](TDatabase&, int item, int pathField) {
+    deleted.emplace_back(item, pathField);
+    return 1;
+  });
+  EXPECT_EQ(BodyOfReply(Request("cmd=removeitem")), "0\r\n259\r\n");
+  EXPECT_EQ(BodyOfReply(Request("cmd=removeitem&itemnum=0&search=Nope")), "0\r\n113\r\n");
+  EXPECT_EQ(BodyOfReply(Request("cmd=removeitem&itemnum=0&search=Files&pathcol=Name")), "1\r\n0\r\n");
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0], std::make_pair(0, kNameField));
+  TRequestIdentity notAdmin = Owner();
+  notAdmin.administrator = false;
+  EXPECT_EQ(Request("cmd=removeitem&itemnum=0&search=Files", notAdmin).substr(0, 23), "HTTP/1.1 403 Forbidden\r");
+  EXPECT_EQ(deleted.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ondo::test
