@@ -1,12 +1,18 @@
 #include "search/servercommands.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <charconv>
 
 #include "core/text/htmlscanner.h"
 #include "scanning/searchstate.h"
 #include "search/savedsearch.h"
+#include "platform/folders.h"
+#include "scanning/indexedfolders.h"
 #include "search/server.h"
 #include "search/serveraccess.h"
+#include "search/serverhtml.h"
 #include "store/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
@@ -23,6 +29,37 @@ TServedSearchLookup& Lookup() {
   static TServedSearchLookup lookup;
   return lookup;
 }
+
+TPublishedListLookup& PublishedLookup() {
+  static TPublishedListLookup lookup;
+  return lookup;
+}
+
+// The published list a request may see: its own words when trusted; for an
+// anonymous request only what everyone may read.
+std::vector<TPublishedSearch> PublishedFor(const TRequestIdentity& identity) {
+  if (!PublishedLookup()) return {};
+  if (!identity.Trusted()) return PublishedLookup()({kEveryoneWord});
+  return PublishedLookup()(identity.words);
+}
+
+std::string ReadServerFile(const std::string& programFolder, const std::string& name) {
+  QFile file(QString::fromStdString(platform::JoinPath(platform::JoinPath(programFolder, "server"), name)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+void ReplaceFirst(std::string& text, const std::string& placeholder, const std::string& value) {
+  const std::size_t at = text.find(placeholder);
+  if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+}
+
+void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+}
+
+std::string Quoted(const std::string& text) { return "\"" + JsEscapeText(text) + "\""; }
 
 TServerItemDeleter& Deleter() {
   static TServerItemDeleter deleter;
@@ -128,9 +165,66 @@ bool IsSentColumn(const TColumns& columns, const TServedSearch& served, const TC
 
 }  // namespace
 
+namespace {
+
+// The HTML rows of the results template.
+std::string ResultsPage(TServer& server, const TCommand& command, const TServedSearch& served,
+                        const TColumns& columns, TSearchTerms& terms, const std::shared_ptr<IItemList>& items,
+                        int firstRow, int lastRow) {
+  std::string page = ReadServerFile(server.ProgramFolder(), "results_template.htm");
+  if (page.empty()) return {};
+  const bool allDatabase = served.database->GetId() == kAllDatabase;
+  std::string itemArray, fileArray, folderArray, cells;
+  const int rows = lastRow - firstRow + 1;
+  for (int n = firstRow; n <= lastRow; ++n) {
+    const int32_t item = items->ItemAt(n);
+    const bool last = n == lastRow;
+    itemArray += std::to_string(item) + (last ? "" : ",");
+    bool linked = false;
+    std::string file = "\"\"", folder = "\"\"";
+    if (allDatabase && served.database->GetFieldText(0, item) == "Files") {
+      const std::string path = served.database->GetFieldText(3, item);
+      if (IsNetworkPath(path)) {
+        std::string url = "file:" + path;
+        std::replace(url.begin(), url.end(), '\\', '/');
+        file = "  " + Quoted(served.database->GetFieldText(2, item));
+        folder = "  " + Quoted(url);
+        linked = true;
+      }
+    }
+    fileArray += file + (last ? "" : ",") + (linked ? "\r\n" : "");
+    folderArray += folder + (last ? "" : ",") + (linked ? "\r\n" : "");
+    cells += "  new Array(";
+    bool firstCell = true;
+    for (const TColSearchState* column : columns.visible) {
+      const int32_t field = columns.FieldOf(column);
+      const int32_t index = ColumnIndexOfCaption(*served.tab, column->Name);
+      const uint8_t kind =
+          index >= 0 ? served.tab->Columns[static_cast<std::size_t>(index)].Kind : static_cast<uint8_t>(kColumnText);
+      const std::string text = FormatFieldValue(served.database->GetFieldText(field, item), kind);
+      cells += (firstCell ? "" : ",") +
+               Quoted(HighlightHitsInHtml(HtmlEscapeText(text), terms, served.database, field));
+      firstCell = false;
+    }
+    cells += last ? ")" : "),\r\n";
+  }
+  if (rows == 1) itemArray += ",0";
+  ReplaceFirst(page, "<!--%seqNum-->", std::to_string(GetRequestIntArg(command, "seq", 0)));
+  ReplaceFirst(page, "<!--%totRows-->", std::to_string(items ? items->Count() : 0));
+  ReplaceFirst(page, "<!--%itemArray-->", itemArray);
+  ReplaceFirst(page, "<!--%fileArray-->", fileArray);
+  ReplaceFirst(page, "<!--%folderArray-->", folderArray);
+  ReplaceFirst(page, "<!--%cellContents-->", cells);
+  return page;
+}
+
+}  // namespace
+
 void SetServedSearchLookup(TServedSearchLookup lookup) { Lookup() = std::move(lookup); }
 
 void SetServerItemDeleter(TServerItemDeleter deleter) { Deleter() = std::move(deleter); }
+
+void SetPublishedListLookup(TPublishedListLookup lookup) { PublishedLookup() = std::move(lookup); }
 
 bool FindServedSearchState(const std::string& name, TServedSearch& served) {
   served = {};
@@ -157,9 +251,68 @@ std::string DefaultTabSearchName(int tabId) {
 
 void TSearchServerCommands::Handle(TServer& server, TClient& client, const std::string& path,
                                    const TCommand& command, const std::vector<std::string>&) {
+  if (path == "search" || path.empty()) return HandleSearchPage(server, client, command);
   if (path == "results") return HandleResults(server, client, command);
+  if (path == "publishednames") return HandlePublishedNames(client, command);
   if (path == "removeitem") return HandleRemoveItem(client, command);
   client.SendStatus(404, "Invalid Request", "Command not available: " + EscapeXmlText(path));
+}
+
+void TSearchServerCommands::HandleSearchPage(TServer& server, TClient& client, const TCommand& command) {
+  std::string name = GetRequestArg(command, "search", "");
+  int session = GetRequestIntArg(command, "s", 0);
+  if (session == 0) session = ++sessionCounter_;
+  const std::vector<TPublishedSearch> published = PublishedFor(client.Identity());
+  if (name.empty() && !published.empty()) name = published.front().name;
+  TServedSearch served;
+  if (!FindServedSearchState(name, served)) {
+    server.Log("Invalid search " + name, &client);
+    return client.SendStatus(404, "Invalid search", "Invalid search " + EscapeXmlText(name));
+  }
+  if (served.database && served.database->GetId() == kAllDatabase && !client.Identity().Trusted())
+    return client.SendStatus(403, "Unauthorized search", "Unauthorized search " + EscapeXmlText(name));
+  std::string page = ReadServerFile(server.ProgramFolder(), "search_template.htm");
+  if (page.empty()) {
+    server.Log("Could not find search_template.htm", &client);
+    return client.SendStatus(404, "File not found", "Could not find search_template.htm");
+  }
+  const TColumns columns = ColumnsOf(served);
+  int sortColumn = 1;
+  const TSortSpec& spec = served.state->SortSpec();
+  if (spec.Count() > 0 && spec.GetSortInfo(0)) {
+    const int n = columns.VisibleIndexOfField(spec.GetSortInfo(0)->FieldNumber());
+    sortColumn = spec.GetSortInfo(0)->Backward() ? -(n + 1) : n + 1;
+  }
+  std::string names, widths, tabs;
+  for (const TColSearchState* column : columns.visible) {
+    names += (names.empty() ? "" : ",") + Quoted(column->Name);
+    widths += (widths.empty() ? "" : ",") + std::to_string(column->Width);
+  }
+  for (const TPublishedSearch& entry : published) tabs += (tabs.empty() ? "" : ",") + Quoted(entry.name);
+  ReplaceAll(page, "<!--%urlPrefix-->", HtmlEscapeText(server.UrlPrefix()));
+  ReplaceFirst(page, "<!--%tabName-->", HtmlEscapeText(name));
+  ReplaceFirst(page, "<!--%sortColumn-->", std::to_string(sortColumn));
+  ReplaceFirst(page, "<!--%columnNames-->", names);
+  ReplaceFirst(page, "<!--%columnWidths-->", widths);
+  ReplaceFirst(page, "<!--%numColumns-->", std::to_string(columns.visible.size()));
+  ReplaceFirst(page, "<!--%tabNames-->", tabs);
+  ReplaceFirst(page, "<!--%numTabs-->", std::to_string(published.size()));
+  ReplaceFirst(page, "<!--%sessionID-->", std::to_string(session));
+  client.SendStatus(200, "OK", page);
+}
+
+void TSearchServerCommands::HandlePublishedNames(TClient& client, const TCommand& command) {
+  const bool withUids = GetRequestIntArg(command, "uids", 0) != 0;
+  const std::string uid = GetRequestArg(command, "uid", "0");
+  const int uidNumber = GetRequestIntArg(command, "uid", 0);
+  std::vector<std::string> lines;
+  for (const TPublishedSearch& entry : PublishedFor(client.Identity())) {
+    if (uidNumber != 0 && entry.uid != uid) continue;
+    lines.push_back(withUids ? entry.uid + "," + entry.version + ":" + entry.name : entry.name);
+  }
+  std::string body = std::to_string(lines.size()) + "\r\n";
+  for (const std::string& line : lines) body += line + "\r\n";
+  client.SendStatus(200, "OK", body);
 }
 
 void TSearchServerCommands::HandleRemoveItem(TClient& client, const TCommand& command) {
@@ -271,8 +424,10 @@ void TSearchServerCommands::HandleResults(TServer& server, TClient& client, cons
       }
       body += "\r";
     }
-  } else {
+  } else if (format == "openroad" || format == "mapi") {
     return client.SendStatus(404, "Invalid Request", "Format not available: " + EscapeXmlText(format));
+  } else {
+    body = ResultsPage(server, command, served, columns, terms, items, firstRow, lastRow);
   }
   client.SendStatus(200, "OK", body);
 }

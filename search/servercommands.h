@@ -63,21 +63,40 @@ bool FindServedSearchState(const std::string& name, TServedSearch& served);
 using TServerItemDeleter = std::function<int(TDatabase& database, int item, int pathField)>;
 void SetServerItemDeleter(TServerItemDeleter deleter);
 
+// One published search of the favourites tree.
+struct TPublishedSearch {
+  std::string name;
+  std::string uid;      // decimal text
+  std::string version;  // decimal text
+  std::string filePath;
+};
+// The published list for a reader with these access words (all published
+// searches for none); the favourites tree installs it; until then the list
+// is empty.
+using TPublishedListLookup = std::function<std::vector<TPublishedSearch>(const std::vector<std::string>& words)>;
+void SetPublishedListLookup(TPublishedListLookup lookup);
+
 // The default search name of a tab: 0 "Files", 2 "Email", 3 "Attachments",
 // 6 "Contacts", else "".
 std::string DefaultTabSearchName(int tabId);
 
-// The commands of the server: "results" in the server-search and tab
-// formats, and "removeitem". The other commands answer 404 "Invalid Request"
-// naming the command until they are built.
+// The commands of the server: the search page, "results" in the
+// server-search, tab and HTML formats, "publishednames" and "removeitem".
+// The other commands answer 404 "Invalid Request" naming the command until
+// they are built. Anonymous requests get nothing of the All database
+// (403 "Unauthorized search " + name); echoed text is HTML-escaped.
 class TSearchServerCommands : public TServerCommands {
  public:
   void Handle(TServer& server, TClient& client, const std::string& path, const TCommand& command,
               const std::vector<std::string>& headerLines) override;
 
  private:
+  void HandleSearchPage(TServer& server, TClient& client, const TCommand& command);
   void HandleResults(TServer& server, TClient& client, const TCommand& command);
+  void HandlePublishedNames(TClient& client, const TCommand& command);
   void HandleRemoveItem(TClient& client, const TCommand& command);
+
+  int sessionCounter_ = 0;
 };
 
 }  // namespace ondo

@@ -61,6 +61,7 @@ class ServerCommandsTest : public SearchTest {
   void TearDown() override {
     SetServedSearchLookup({});
     SetServerItemDeleter({});
+    SetPublishedListLookup({});
     ClearTabTable(0);
     SearchTest::TearDown();
   }
@@ -88,6 +89,7 @@ class ServerCommandsTest : public SearchTest {
   void StartServer() {
     TServerConfig config;
     config.logFolder = Folder();
+    config.programFolder = SourcePath("search/data");  // its "server" folder holds the templates
     server = std::make_unique<TServer>(config);
   }
   TSearchServerCommands commands;
@@ -168,6 +170,36 @@ TEST_F(ServerCommandsTest, RemoveItemIsForAdministratorsWithItsCodes) {
   notAdmin.administrator = false;
   EXPECT_EQ(Request("cmd=removeitem&itemnum=0&search=Files", notAdmin).substr(0, 23), "HTTP/1.1 403 Forbidden\r");
   EXPECT_EQ(deleted.size(), 1u);
+}
+
+TEST_F(ServerCommandsTest, TheHtmlPageAndTheSearchPageFillTheirTemplates) {
+  StartServer();
+  AddFileWithAccess("report <one>.txt", "x", 10, "Sx1x1x0 ", "");
+  AddFileWithAccess("two.txt", "y", 11, "Sx1x1x0 ", "");
+  std::string page = BodyOfReply(Request("cmd=results&search=Files&term=report&seq=7"));
+  EXPECT_NE(page.find("var seqNum = 7;"), std::string::npos) << page;
+  EXPECT_NE(page.find("var items = new Array(0,0);"), std::string::npos) << page;  // one row
+  EXPECT_NE(page.find("  new Array(\""), std::string::npos);
+  EXPECT_NE(page.find("&lt;one&gt;"), std::string::npos) << page;  // escaped, then highlighted
+  EXPECT_NE(page.find("_ondo_m_000001"), std::string::npos) << page;
+  EXPECT_EQ(page.find("<one>"), std::string::npos);
+  SetPublishedListLookup([](const std::vector<std::string>& words) {
+    std::vector<TPublishedSearch> list = {{"Files", "11", "2", ""}};
+    if (words.empty()) list.push_back({"Mine \"x\"", "12", "1", ""});
+    return list;
+  });
+  page = BodyOfReply(Request("cmd=search&s=0"));
+  EXPECT_NE(page.find("var sessionID = 1;"), std::string::npos) << page;
+  EXPECT_NE(page.find("var columnNames = new Array(\"Name\",\"Date\");"), std::string::npos) << page;
+  EXPECT_NE(page.find("var tabNames = new Array(\"Files\",\"Mine \\\"x\\\"\");"), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>Ondo search: Files</title>"), std::string::npos);
+  EXPECT_NE(BodyOfReply(Request("cmd=search")).find("var sessionID = 2;"), std::string::npos);
+  EXPECT_EQ(BodyOfReply(Request("cmd=search&search=Nope")), "Invalid search Nope");
+  // Published names, with UIDs and one UID only; anonymous requests see
+  // only what everyone may read.
+  EXPECT_EQ(BodyOfReply(Request("cmd=publishednames")), "2\r\nFiles\r\nMine \"x\"\r\n");
+  EXPECT_EQ(BodyOfReply(Request("cmd=publishednames&uids=1&uid=12")), "1\r\n12,1:Mine \"x\"\r\n");
+  EXPECT_EQ(BodyOfReply(Request("cmd=publishednames", TRequestIdentity{})), "1\r\nFiles\r\n");
 }
 
 }  // namespace
