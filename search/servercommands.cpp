@@ -1,10 +1,12 @@
 #include "search/servercommands.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
 
+#include "core/settings/adminini.h"
 #include "core/text/htmlscanner.h"
 #include "scanning/searchstate.h"
 #include "search/savedsearch.h"
@@ -16,6 +18,7 @@
 #include "store/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
+#include "store/tabdata.h"
 
 namespace ondo {
 namespace {
@@ -254,6 +257,7 @@ void TSearchServerCommands::Handle(TServer& server, TClient& client, const std::
   if (path == "search" || path.empty()) return HandleSearchPage(server, client, command);
   if (path == "results") return HandleResults(server, client, command);
   if (path == "publishednames") return HandlePublishedNames(client, command);
+  if (path == "publishedsearches") return HandlePublishedSearches(client, command);
   if (path == "removeitem") return HandleRemoveItem(client, command);
   client.SendStatus(404, "Invalid Request", "Command not available: " + EscapeXmlText(path));
 }
@@ -313,6 +317,73 @@ void TSearchServerCommands::HandlePublishedNames(TClient& client, const TCommand
   std::string body = std::to_string(lines.size()) + "\r\n";
   for (const std::string& line : lines) body += line + "\r\n";
   client.SendStatus(200, "OK", body);
+}
+
+void TSearchServerCommands::HandlePublishedSearches(TClient& client, const TCommand& command) {
+  const auto split = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find_first_of("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      if (end > pos) lines.push_back(text.substr(pos, end - pos));
+      pos = end + 1;
+    }
+    return lines;
+  };
+  std::vector<std::string> wanted = split(GetRequestArg(command, "names", ""));
+  const bool byUid = wanted.empty();
+  if (byUid) wanted = split(GetRequestArg(command, "uids", ""));
+  const std::vector<TPublishedSearch> published = PublishedLookup() ? PublishedLookup()({}) : std::vector<TPublishedSearch>{};
+  // Who reads: the words of a trusted request (none: the owner), everyone's
+  // for an anonymous one.
+  const TRequestIdentity& identity = client.Identity();
+  const std::vector<std::string> readers =
+      identity.Trusted() ? identity.words : std::vector<std::string>{kEveryoneWord};
+  TAdminIni* ini = StateIni();
+  const auto setting = [ini](const char* key) { return ini ? ini->AdminReadString("Server", key, "", true) : ""; };
+  int count = 0;
+  std::string texts;
+  for (const std::string& line : wanted) {
+    const TPublishedSearch* found = nullptr;
+    for (const TPublishedSearch& entry : published) {
+      if (byUid ? entry.uid == line : QString::fromStdString(entry.name).compare(QString::fromStdString(line), Qt::CaseInsensitive) == 0) {
+        found = &entry;
+        break;
+      }
+    }
+    if (!found || !QFileInfo::exists(QString::fromStdString(found->filePath))) continue;
+    if (!readers.empty() && !UserMayReadFile(found->filePath, readers)) continue;
+    const QFileInfo file(QString::fromStdString(found->filePath));
+    TSearchState state;
+    state.SetFolder(file.absolutePath().toStdString());
+    TSearchReadOptions options;
+    options.createServerTab = false;  // a client's hourly check must not add tabs here
+    try {
+      state.SetFileName(file.fileName().toStdString());
+      if (!state.LoadFromFile(options)) continue;
+    } catch (const std::exception&) {
+      continue;
+    }
+    const int32_t tabId = TabIdByName(0, state.TabName);
+    const TabInfoPtr tab = tabId < 0 ? nullptr : LookupTabInfo(0, tabId);
+    if (!tab) continue;
+    const bool allTab = QString::fromStdString(tab->Name).compare("All", Qt::CaseInsensitive) == 0;
+    if (!allTab && !tab->IsUserTab()) continue;
+    const int32_t keyField = tab->UniqueField >= 0 ? ColumnFieldId(tab->UniqueField, *tab) : -1;
+    try {
+      state.ConvertToServerSearch(setting("Loc"), ini ? ini->AdminReadInteger("Server", "Port", 0, true) : 0,
+                                  setting("Root"), setting("Command"), ini && ini->AdminReadBool("Server", "SSL", false, true),
+                                  allTab ? 1 : 2, tab->TabData ? tab->TabData->Template : std::string(),
+                                  state.GetBaseName(), allTab ? 3 : -1, allTab ? 2 : keyField, allTab ? 11 : -1,
+                                  false);
+    } catch (const std::exception&) {
+      continue;
+    }
+    texts += state.WriteXml() + ".\r\n";
+    ++count;
+  }
+  client.SendStatus(200, "OK", std::to_string(count) + "\r\n" + texts);
 }
 
 void TSearchServerCommands::HandleRemoveItem(TClient& client, const TCommand& command) {

@@ -81,7 +81,9 @@ void SetPublishedListLookup(TPublishedListLookup lookup);
 std::string DefaultTabSearchName(int tabId);
 
 // The commands of the server: the search page, "results" in the
-// server-search, tab and HTML formats, "publishednames" and "removeitem".
+// server-search, tab and HTML formats, "publishednames",
+// "publishedsearches" (read without touching the tab table) and
+// "removeitem".
 // The other commands answer 404 "Invalid Request" naming the command until
 // they are built. Anonymous requests get nothing of the All database
 // (403 "Unauthorized search " + name); echoed text is HTML-escaped.
@@ -94,6 +96,7 @@ class TSearchServerCommands : public TServerCommands {
   void HandleSearchPage(TServer& server, TClient& client, const TCommand& command);
   void HandleResults(TServer& server, TClient& client, const TCommand& command);
   void HandlePublishedNames(TClient& client, const TCommand& command);
+  void HandlePublishedSearches(TClient& client, const TCommand& command);
   void HandleRemoveItem(TClient& client, const TCommand& command);
 
   int sessionCounter_ = 0;

@@ -3,6 +3,11 @@
 // of the All database, and item removal.
 #include "search/servercommands.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/folders.h"
 #include "search/savedsearch.h"
 #include "search/server.h"
 #include "store/columntable.h"
@@ -200,6 +205,49 @@ TEST_F(ServerCommandsTest, TheHtmlPageAndTheSearchPageFillTheirTemplates) {
   EXPECT_EQ(BodyOfReply(Request("cmd=publishednames")), "2\r\nFiles\r\nMine \"x\"\r\n");
   EXPECT_EQ(BodyOfReply(Request("cmd=publishednames&uids=1&uid=12")), "1\r\n12,1:Mine \"x\"\r\n");
   EXPECT_EQ(BodyOfReply(Request("cmd=publishednames", TRequestIdentity{})), "1\r\nFiles\r\n");
+}
+
+TEST_F(ServerCommandsTest, PublishedSearchesAreConvertedWithoutTouchingTheTabTable) {
+  StartServer();
+  for (const auto& [name, id] : {std::pair{"All", 5000}, {"Email", 2}}) {
+    TabInfoPtr tab = AppendTabInfo(0);
+    tab->Name = name;
+    tab->TabId = id == 5000 ? 12 : id;
+    tab->DatabaseId = 100;
+    tab->Columns.emplace_back();
+    SetColumnInfo(tab->Columns.back(), "Name", kNameField, false, false, kColumnText, 100);
+  }
+  const std::string folder = platform::JoinPath(Folder(), "published");
+  std::filesystem::create_directories(folder);
+  const auto save = [&](const std::string& base, const std::string& tabName, mode_t mode) {
+    TSearchState state;
+    state.TabName = tabName;
+    state.Search = "report";
+    state.SetFolder(folder);
+    state.SetBaseName(base);
+    state.SaveToFile();
+    chmod(state.GetFilePath().c_str(), mode);
+    return state.GetFilePath();
+  };
+  const std::string open = save("Open", "All", 0644);
+  const std::string closed = save("Closed", "All", 0600);
+  const std::string mail = save("Mail", "Email", 0644);
+  SetPublishedListLookup([&](const std::vector<std::string>&) {
+    return std::vector<TPublishedSearch>{
+        {"Open", "1", "1", open}, {"Closed", "2", "1", closed}, {"Mail", "3", "1", mail}};
+  });
+  const std::size_t tabs = TabTable(0).size();
+  std::string body = BodyOfReply(Request("cmd=publishedsearches&names=open%0D%0AClosed%0D%0AMail%0D%0ANope"));
+  EXPECT_EQ(body.substr(0, 3), "2\r\n") << body;  // the e-mail search is left out
+  EXPECT_NE(body.find("</SearchState>\r\n.\r\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("ServerSearch"), std::string::npos) << body;
+  EXPECT_EQ(TabTable(0).size(), tabs);
+  // A reader who may not read the 0600 file does not get it.
+  TRequestIdentity nobody = Owner();
+  nobody.user = "nobody";
+  nobody.words = {"Sx1x22x1x65534", "Sx1x1x0", "Sx1x22x2x65534"};
+  body = BodyOfReply(Request("cmd=publishedsearches&uids=1%0D%0A2", nobody));
+  EXPECT_EQ(body.substr(0, 3), "1\r\n") << body;
 }
 
 }  // namespace
