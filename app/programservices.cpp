@@ -13,6 +13,7 @@
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
+#include "scanning/pimscanners.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
@@ -76,6 +77,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallContactServices();
   InstallExternalScanner();
 }
 
