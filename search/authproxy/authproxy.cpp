@@ -28,6 +28,8 @@ namespace ondo {
 namespace {
 
 constexpr int kPamWorkers = 4;
+// Requests a client may have waiting behind the one in hand.
+constexpr std::size_t kMaxPendingRequests = 64;
 
 std::string ReadText(platform::TRegistry& registry, const char* name, const std::string& def) {
   try {
@@ -67,6 +69,10 @@ class TProxyConnection : public QObject {
     }
     std::string request;
     while (framer_.Next(request)) pending_.push_back(std::move(request));
+    if (pending_.size() > kMaxPendingRequests) {
+      client_->abort();
+      return;
+    }
     ProcessNext();
   }
 
