@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "core/settings/adminini.h"
 #include "core/text/htmlscanner.h"
 #include "scanning/searchstate.h"
 #include "search/savedsearch.h"
 #include "platform/folders.h"
+#include "scanning/conduitsettings.h"
+#include "scanning/curscanstate.h"
 #include "scanning/indexedfolders.h"
+#include "scanning/scanschedule.h"
+#include "scanning/scannermanager.h"
+#include "scanning/varconduit.h"
 #include "search/server.h"
 #include "search/serveraccess.h"
 #include "search/serverhtml.h"
@@ -63,6 +69,11 @@ void ReplaceAll(std::string& text, const std::string& placeholder, const std::st
 }
 
 std::string Quoted(const std::string& text) { return "\"" + JsEscapeText(text) + "\""; }
+
+TDailyScanTimeAccess& DailyTime() {
+  static TDailyScanTimeAccess access;
+  return access;
+}
 
 TServerItemDeleter& Deleter() {
   static TServerItemDeleter deleter;
@@ -229,6 +240,8 @@ void SetServerItemDeleter(TServerItemDeleter deleter) { Deleter() = std::move(de
 
 void SetPublishedListLookup(TPublishedListLookup lookup) { PublishedLookup() = std::move(lookup); }
 
+void SetDailyScanTimeAccess(TDailyScanTimeAccess access) { DailyTime() = std::move(access); }
+
 bool FindServedSearchState(const std::string& name, TServedSearch& served) {
   served = {};
   if (!Lookup()) return false;
@@ -259,6 +272,7 @@ void TSearchServerCommands::Handle(TServer& server, TClient& client, const std::
   if (path == "publishednames") return HandlePublishedNames(client, command);
   if (path == "publishedsearches") return HandlePublishedSearches(client, command);
   if (path == "removeitem") return HandleRemoveItem(client, command);
+  if (path == "scanopt") return HandleScanOptions(client, command);
   client.SendStatus(404, "Invalid Request", "Command not available: " + EscapeXmlText(path));
 }
 
@@ -384,6 +398,116 @@ void TSearchServerCommands::HandlePublishedSearches(TClient& client, const TComm
     ++count;
   }
   client.SendStatus(200, "OK", std::to_string(count) + "\r\n" + texts);
+}
+
+void TSearchServerCommands::HandleScanOptions(TClient& client, const TCommand& command) {
+  if (!client.Identity().administrator) return client.SendStatus(403, "Forbidden", "Unauthorized request");
+  const std::string source = GetRequestArg(command, "source", "");
+  const std::string clientName = GetRequestArg(command, "client", "");
+  std::string error;
+  std::string lines;
+  bool anythingSet = false;
+  const auto fail = [&error](const std::string& text) {
+    if (error.empty()) error = text;
+  };
+  const QString sourceName = QString::fromStdString(source);
+  int tabId = -1;
+  const std::pair<const char*, int> fixed[] = {{"Files", 0}, {"Email", 2}, {"Contacts", 6}, {"IM", 11}};
+  for (const auto& [name, id] : fixed) {
+    if (sourceName.compare(name, Qt::CaseInsensitive) == 0) tabId = id;
+  }
+  if (tabId < 0) tabId = TabIdByName(0, source);
+  const TabInfoPtr tab = tabId < 0 ? nullptr : LookupTabInfo(0, tabId);
+  if (!tab) fail("Invalid source: " + source);
+  int sourceNumber = 1;
+  if (error.empty() && !clientName.empty()) {
+    sourceNumber = TScannerManager::Ensure().ClientIdByName(tab->DatabaseId, sourceName.toUpper().toStdString(), clientName);
+    if (sourceNumber <= 0) fail("Invalid client: " + clientName);
+  }
+  std::optional<TCurScanState> state;
+  if (error.empty()) {
+    try {
+      state = GetScannerVarConduit(true)->GetCurScanState(tab->DatabaseId, sourceNumber);
+    } catch (const std::exception&) {
+      fail("Could not find scanner with source " + source + " and client " + clientName);
+    }
+  }
+  const auto given = [&command](const char* name) { return !GetRequestArg(command, name, "").empty(); };
+  const auto value = [&command](const char* name) { return GetRequestArg(command, name, ""); };
+  if (error.empty() && given("setstate")) {
+    if (value("setstate") == "run") {
+      state->SetScanState(kScanRequestRun);
+      anythingSet = true;
+    } else if (value("setstate") == "stop") {
+      state->SetScanState(kScanRequestPause);
+      anythingSet = true;
+    } else {
+      fail("Invalid state: " + value("setstate"));
+    }
+  }
+  if (error.empty() && given("getstate")) {
+    static const char* kStates[] = {"uninitialized", "running", "stopped", "finished", "destroyed"};
+    const unsigned current = state->ScannerState;
+    lines += std::string("state=") + (current < 5 ? kStates[current] : "uninitialized") + "\r\n";
+  }
+  const int db = tab ? tab->DatabaseId : -1;
+  if (error.empty() && given("setscantype")) {
+    const std::string type = value("setscantype");
+    const int code = type == "manual" ? 0 : type == "interval" ? 1 : type == "daily" ? 2 : -1;
+    if (code < 0) {
+      fail("Invalid scantype: " + type);
+    } else {
+      WriteIncrementalScanType(db, code, sourceNumber);
+      anythingSet = true;
+    }
+  }
+  if (error.empty() && given("getscantype")) {
+    static const char* kTypes[] = {"manual", "interval", "daily"};
+    const int type = ReadIncrementalScanType(db, sourceNumber);
+    lines += std::string("scantype=") + kTypes[type >= 0 && type <= 2 ? type : 1] + "\r\n";
+  }
+  if (error.empty() && GetRequestIntArg(command, "setinterval", 0) > 0) {
+    WriteIncrementalInterval(db, GetRequestIntArg(command, "setinterval", 0) * 60000, sourceNumber);
+    anythingSet = true;
+  }
+  if (error.empty() && given("getinterval"))
+    lines += "interval=" + std::to_string(IncrementalIntervalMs(tabId, db, sourceNumber) / 60000) + "\r\n";
+  if (error.empty() && GetRequestIntArg(command, "setdailytime", -1) >= 0) {
+    if (DailyTime().set) DailyTime().set(tabId, sourceNumber, GetRequestIntArg(command, "setdailytime", -1) / 86400.0);
+    anythingSet = true;
+  }
+  if (error.empty() && given("getdailytime")) {
+    const double fraction = DailyTime().get ? DailyTime().get(tabId, sourceNumber) : 0.0;
+    lines += "dailytime=" + std::to_string(static_cast<long long>(fraction * 86400.0 + 0.5)) + "\r\n";
+  }
+  if (error.empty() && given("setpostponeenable")) {
+    if (value("setpostponeenable") == "on") {
+      state->SetPostponeEnabled(1);
+      anythingSet = true;
+    } else if (value("setpostponeenable") == "off") {
+      state->SetPostponeEnabled(0);
+      anythingSet = true;
+    } else {
+      fail("Invalid postponeenable: " + value("setpostponeenable"));
+    }
+  }
+  if (error.empty() && given("getpostponeenable"))
+    lines += std::string("postponeenable=") + (state->PostponeEnabled != 0 ? "on" : "off") + "\r\n";
+  if (error.empty() && GetRequestIntArg(command, "setpostponevalue", 0) > 0) {
+    state->SetPostponeValue(GetRequestIntArg(command, "setpostponevalue", 0));
+    anythingSet = true;
+  }
+  if (error.empty() && given("getpostponevalue"))
+    lines += "postponevalue=" + std::to_string(state->PostponeValue) + "\r\n";
+  if (error.empty()) {
+    try {
+      if (anythingSet) GetScannerVarConduit(true)->WriteCurScanState(*state);
+      error = "success";
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  client.SendStatus(200, "OK", "error=" + error + "\r\n" + lines);
 }
 
 void TSearchServerCommands::HandleRemoveItem(TClient& client, const TCommand& command) {

@@ -76,14 +76,23 @@ struct TPublishedSearch {
 using TPublishedListLookup = std::function<std::vector<TPublishedSearch>(const std::vector<std::string>& words)>;
 void SetPublishedListLookup(TPublishedListLookup lookup);
 
+// The daily scan time of a tab's source as a fraction of the day (the scan
+// schedule installs its settings; until then the time reads 0 and a change
+// is not kept).
+struct TDailyScanTimeAccess {
+  std::function<double(int tab, int source)> get;
+  std::function<void(int tab, int source, double dayFraction)> set;
+};
+void SetDailyScanTimeAccess(TDailyScanTimeAccess access);
+
 // The default search name of a tab: 0 "Files", 2 "Email", 3 "Attachments",
 // 6 "Contacts", else "".
 std::string DefaultTabSearchName(int tabId);
 
 // The commands of the server: the search page, "results" in the
 // server-search, tab and HTML formats, "publishednames",
-// "publishedsearches" (read without touching the tab table) and
-// "removeitem".
+// "publishedsearches" (read without touching the tab table), and for
+// administrators "removeitem" and "scanopt" ("stop" pauses the scanner).
 // The other commands answer 404 "Invalid Request" naming the command until
 // they are built. Anonymous requests get nothing of the All database
 // (403 "Unauthorized search " + name); echoed text is HTML-escaped.
@@ -98,6 +107,7 @@ class TSearchServerCommands : public TServerCommands {
   void HandlePublishedNames(TClient& client, const TCommand& command);
   void HandlePublishedSearches(TClient& client, const TCommand& command);
   void HandleRemoveItem(TClient& client, const TCommand& command);
+  void HandleScanOptions(TClient& client, const TCommand& command);
 
   int sessionCounter_ = 0;
 };

@@ -7,7 +7,10 @@
 
 #include <filesystem>
 
+#include "core/settings/adminini.h"
 #include "platform/folders.h"
+#include "scanning/curscanstate.h"
+#include "scanning/varconduit.h"
 #include "search/savedsearch.h"
 #include "search/server.h"
 #include "store/columntable.h"
@@ -248,6 +251,34 @@ TEST_F(ServerCommandsTest, PublishedSearchesAreConvertedWithoutTouchingTheTabTab
   nobody.words = {"Sx1x22x1x65534", "Sx1x1x0", "Sx1x22x2x65534"};
   body = BodyOfReply(Request("cmd=publishedsearches&uids=1%0D%0A2", nobody));
   EXPECT_EQ(body.substr(0, 3), "1\r\n") << body;
+}
+
+TEST_F(ServerCommandsTest, ScannerOptionsForAdministrators) {
+  StartServer();
+  TAdminIni ini(platform::JoinPath(Folder(), "state.ini"));
+  SetStateIni(&ini);
+  CreateVarConduits();
+  TRequestIdentity notAdmin = Owner();
+  notAdmin.administrator = false;
+  EXPECT_EQ(Request("cmd=scanopt&source=Files&getstate=1", notAdmin).substr(0, 23), "HTTP/1.1 403 Forbidden\r");
+  EXPECT_EQ(BodyOfReply(Request("cmd=scanopt&source=Nope&getstate=1")), "error=Invalid source: Nope\r\n");
+  EXPECT_EQ(BodyOfReply(Request("cmd=scanopt&source=files&getstate=1")),
+            "error=Could not find scanner with source files and client \r\n");
+  GetScannerVarConduit(true)->AddCurScanState(100, 1, -1);
+  EXPECT_EQ(BodyOfReply(Request("cmd=scanopt&source=Files&client=Nope&getstate=1")), "error=Invalid client: Nope\r\n");
+  EXPECT_EQ(BodyOfReply(Request("cmd=scanopt&source=Files&setstate=stop&getstate=1&setpostponeenable=on"
+                                "&getpostponeenable=1&setpostponevalue=7&getpostponevalue=1&setscantype=daily"
+                                "&getscantype=1&setinterval=5&getinterval=1&getdailytime=1")),
+            "error=success\r\nstate=uninitialized\r\nscantype=daily\r\ninterval=5\r\ndailytime=0\r\n"
+            "postponeenable=on\r\npostponevalue=7\r\n");
+  const TCurScanState state = GetScannerVarConduit(false)->GetCurScanState(100, 1);
+  EXPECT_EQ(state.ScanState, 2);  // "stop" pauses
+  EXPECT_EQ(state.PostponeEnabled, 1);
+  EXPECT_EQ(state.PostponeValue, 7);
+  // A failure keeps the lines gathered before it.
+  EXPECT_EQ(BodyOfReply(Request("cmd=scanopt&source=Files&getstate=1&setscantype=weekly&getscantype=1")),
+            "error=Invalid scantype: weekly\r\nstate=uninitialized\r\n");
+  SetStateIni(nullptr);
 }
 
 }  // namespace
