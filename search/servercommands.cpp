@@ -620,7 +620,22 @@ void TSearchServerCommands::HandleResults(TServer& server, TClient& client, cons
       body += "\r";
     }
   } else if (format == "openroad" || format == "mapi") {
-    return client.SendStatus(404, "Invalid Request", "Format not available: " + EscapeXmlText(format));
+    // E-mail rows read the All database by item number: only an
+    // All-database search may answer them, and only once it is loaded.
+    if (!allDatabase) return client.SendStatus(404, "Invalid search", "Invalid search " + EscapeXmlText(name));
+    if (!served.database->IsLoadState(kLoadStateLoaded)) return;
+    body = std::to_string(total) + "\r";
+    for (int n = firstRow; n <= lastRow; ++n) {
+      const int32_t item = items->ItemAt(n);
+      const auto field = [&](int32_t f) { return RowText(served.database->GetFieldText(f, item)); };
+      const std::string key = field(71) + field(72) + field(73);
+      if (format == "openroad") {
+        body += RowText(FormatFieldValue(served.database->GetFieldText(4, item), kColumnDateTime)) + "\t" +
+                field(15) + "\t" + field(14) + "\t" + field(74) + "\t" + key + "\r";
+      } else {
+        body += std::to_string(item) + (key.empty() ? "" : "\t" + field(74) + "\t" + key) + "\r";
+      }
+    }
   } else {
     body = ResultsPage(server, command, served, columns, terms, items, firstRow, lastRow);
   }

@@ -130,6 +130,24 @@ TEST_F(ServerCommandsTest, ServerSearchRowsByteForByteWithPagingAndSelnum) {
   EXPECT_NE(tab.find("\r0\tbeta.txt\t10\treport\r"), std::string::npos) << tab;
 }
 
+TEST_F(ServerCommandsTest, MailRowFormatsReadTheAllDatabase) {
+  StartServer();
+  Writer writer = db_->GetWriter();
+  ASSERT_TRUE(writer);
+  TestItem mail({{kNameField, "mail"}, {kBodyField, "report"}, {14, "Subject\ttwo"}, {15, "From"}, {74, "store"},
+                 {71, "k1"}, {72, "k2"}, {73, "k3"}});
+  ASSERT_EQ(db_->AddItem(writer, mail, false), kTaken);
+  TestItem file({{kNameField, "file"}, {kBodyField, "report"}});
+  ASSERT_EQ(db_->AddItem(writer, file, false), kTaken);
+  const std::string query = "cmd=results&search=Files&term=report&sort=1&format=";
+  EXPECT_EQ(BodyOfReply(Request(query + "mapi")), "2\r1\r0\tstore\tk1k2k3\r");
+  const std::string rows = BodyOfReply(Request(query + "openroad"));
+  EXPECT_EQ(rows.substr(0, 2), "2\r");
+  EXPECT_NE(rows.find("\tFrom\t"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\tstore\tk1k2k3\r"), std::string::npos) << rows;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\r'), 3);  // a tab in a field never splits a row
+}
+
 TEST_F(ServerCommandsTest, RefusalsAndTheAccessFilterOfTheAllDatabase) {
   StartServer();
   AddFileWithAccess("everyone.txt", "report", 10, "Sx1x1x0 ", "");
