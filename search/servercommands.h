@@ -85,6 +85,10 @@ struct TDailyScanTimeAccess {
 };
 void SetDailyScanTimeAccess(TDailyScanTimeAccess access);
 
+// The file an All-database item stands for: its folder (field 3) and, for
+// a file, its name (field 2).
+std::string ResolvePreviewFile(TDatabase& database, int item);
+
 // The default search name of a tab: 0 "Files", 2 "Email", 3 "Attachments",
 // 6 "Contacts", else "".
 std::string DefaultTabSearchName(int tabId);
@@ -92,7 +96,11 @@ std::string DefaultTabSearchName(int tabId);
 // The commands of the server: the search page, "results" in the
 // server-search, tab and HTML formats, "publishednames",
 // "publishedsearches" (read without touching the tab table), and for
-// administrators "removeitem" and "scanopt" ("stop" pauses the scanner).
+// administrators "removeitem" and "scanopt" ("stop" pauses the scanner);
+// "contents" of Files-tab items (other tabs and document conversion are
+// not built yet: 404 "Invalid Request"). An All-database item a user's
+// words may not read (fields 66/67, and for a file the file's own access)
+// is answered as a missing item, never with its path.
 // The other commands answer 404 "Invalid Request" naming the command until
 // they are built. Anonymous requests get nothing of the All database
 // (403 "Unauthorized search " + name); echoed text is HTML-escaped.
@@ -108,6 +116,7 @@ class TSearchServerCommands : public TServerCommands {
   void HandlePublishedSearches(TClient& client, const TCommand& command);
   void HandleRemoveItem(TClient& client, const TCommand& command);
   void HandleScanOptions(TClient& client, const TCommand& command);
+  void HandleContents(TServer& server, TClient& client, const TCommand& command);
 
   int sessionCounter_ = 0;
 };

@@ -26,13 +26,17 @@ constexpr int32_t kDenyWords = 67;
 // A client that keeps what it was sent.
 class RecordingClient : public TClient {
  public:
-  RecordingClient() : TClient(nullptr) {}
+  explicit RecordingClient(bool socket = false) : TClient(nullptr), socket_(socket) {}
+  bool IsSocket() const override { return socket_; }
   int Send(const std::string& text) override {
     replies.push_back(text);
     return static_cast<int>(text.size());
   }
   std::string PeerLabel() const override { return "test "; }
   std::vector<std::string> replies;
+
+ private:
+  bool socket_;
 };
 
 std::string BodyOfReply(const std::string& reply) {
@@ -81,8 +85,8 @@ class ServerCommandsTest : public SearchTest {
                    {kAllowWords, allow}, {kDenyWords, deny}});
     ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
   }
-  std::string Request(const std::string& query, TRequestIdentity identity = Owner()) {
-    RecordingClient client;
+  std::string Request(const std::string& query, TRequestIdentity identity = Owner(), bool socket = false) {
+    RecordingClient client(socket);
     client.SetIdentity(std::move(identity));
     const TCommand command = ParseServerRequest("ondo?" + query);
     commands.Handle(*server, client, GetRequestArg(command, "cmd", ""), command, {});
@@ -297,6 +301,42 @@ TEST_F(ServerCommandsTest, ScannerOptionsForAdministrators) {
   EXPECT_EQ(BodyOfReply(Request("cmd=scanopt&source=Files&getstate=1&setscantype=weekly&getscantype=1")),
             "error=Invalid scantype: weekly\r\nstate=uninitialized\r\n");
   SetStateIni(nullptr);
+}
+
+TEST_F(ServerCommandsTest, ContentsOfAFileOnlyForItsReadersAndNeverWithThePathWhenRefused) {
+  StartServer();
+  const std::string folder = platform::JoinPath(Folder(), "docs") + "/";
+  std::filesystem::create_directories(folder);
+  const auto addFile = [&](const std::string& name, const std::string& text, mode_t mode, const std::string& allow) {
+    WriteTestFile(folder + name, text);
+    chmod((folder + name).c_str(), mode);
+    Writer writer = db_->GetWriter();
+    ASSERT_TRUE(writer);
+    TestItem item({{kNameField, name}, {3, folder}, {11, "000"}, {kBodyField, "report"}, {kAllowWords, allow}});
+    ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
+  };
+  addFile("open.htm", "<p>a report</p>", 0644, "Sx1x1x0 ");
+  addFile("private.htm", "<p>secret report</p>", 0600, "Sx1x1x0 ");  // the index says everyone, the file not
+  addFile("song.mp3", "ID3", 0644, "Sx1x1x0 ");
+  const std::string query = "cmd=contents&tab=0&search=Files&term=report&item=";
+  std::string reply = Request(query + "0", Owner(), true);
+  EXPECT_NE(BodyOfReply(reply).find("_ondo_m_000001\">report</a></span>"), std::string::npos) << reply;
+  EXPECT_EQ(BodyOfReply(Request(query + "0")), folder + "open.htm");  // copy-data gets the path
+  TRequestIdentity nobody = Owner();
+  nobody.user = "nobody";
+  nobody.words = {"Sx1x22x1x65534", "Sx1x1x0", "Sx1x22x2x65534"};
+  nobody.administrator = false;
+  EXPECT_NE(BodyOfReply(Request(query + "0", nobody, true)).find("report"), std::string::npos);
+  reply = Request(query + "1", nobody, true);
+  EXPECT_EQ(BodyOfReply(reply), "<html><body><p>The requested item (1) was not found.</body></html>");
+  EXPECT_EQ(reply.find("private"), std::string::npos);
+  EXPECT_EQ(BodyOfReply(Request(query + "9", Owner(), true)),
+            "<html><body><p>The requested item (9) was not found.</body></html>");
+  EXPECT_NE(BodyOfReply(Request(query + "2", Owner(), true)).find("This is an audio file.  It cannot be displayed."),
+            std::string::npos);
+  EXPECT_EQ(BodyOfReply(Request(query + "0&launch=1")), "Launch not supported via WM_COPYDATA");
+  EXPECT_EQ(Request(query + "0&launch=1", nobody, true).substr(0, 12), "HTTP/1.1 403");
+  EXPECT_EQ(Request(query + "0", TRequestIdentity{}, true).substr(0, 12), "HTTP/1.1 403");
 }
 
 }  // namespace
