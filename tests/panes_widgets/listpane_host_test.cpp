@@ -1,0 +1,136 @@
+// The list pane in the test host, on a real display under xvfb-run: clicks,
+// keys and wheel turns at the rows' positions, the hint of a cut cell, the
+// clipboard read by a second process, and a drag by XTest input onto the
+// host's drop target.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
+#include "tests/support/test_env.h"
+
+namespace ondo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PaneHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfbRun_ = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun_.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    root_ = platform::JoinPath(TestRoot(), "host");
+    fs::create_directories(root_);
+  }
+  // Runs the host; its standard output.
+  std::string Host(const std::vector<std::string>& arguments) {
+    QStringList args = {"-a", "-s", "-screen 0 1024x768x24", QString::fromStdString(BuildPath("tests/panes/pane_host")),
+                        "--data", QString::fromStdString(root_)};
+    for (const std::string& argument : arguments) args << QString::fromStdString(argument);
+    QProcess host;
+    host.start(xvfbRun_, args);
+    EXPECT_TRUE(host.waitForFinished(240000));
+    const std::string out = host.readAllStandardOutput().toStdString();
+    EXPECT_EQ(host.exitCode(), 0) << out << host.readAllStandardError().toStdString();
+    return out;
+  }
+  // The value of `key=` on the first line that starts with `label`.
+  static std::string Value(const std::string& out, const std::string& label, const std::string& key) {
+    const std::regex pattern("(^|\n)" + label + "[^\n]* " + key + "=([^ \n]*)");
+    std::smatch match;
+    return std::regex_search(out, match, pattern) ? match[2].str() : "<none>";
+  }
+  static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+
+  QString xvfbRun_;
+  std::string root_;
+};
+
+TEST_F(PaneHostTest, ClicksKeysWheelAndHintsOverTheDocumentationFolder) {
+  if (!fs::exists("/usr/share/doc")) GTEST_SKIP() << "no /usr/share/doc";
+  // A folder whose path is wider than its column and sorts first.
+  const std::string extra = platform::JoinPath(TestRoot(), "aaa");
+  const std::string deep = extra + "/aaa-" + std::string(180, 'n');
+  fs::create_directories(deep);
+  std::ofstream(deep + "/copyright") << "x";
+  Host({"--index", "/usr/share/doc", "--index", extra});
+  const std::string shot = platform::JoinPath(TestRoot(), "rows.png");
+  const std::string out = Host({"--search", "copyright", "--sort", "3", "--shot", shot, "--script",
+                                "click 2; shift-click 6; rerun; click 3; key PageDown; rerun; key Home; "
+                                "wheel -12 10; hint 0 1; key End; shift-key Home"});
+  const std::string count = Value(out, "search", "count");
+  ASSERT_NE(count, "<none>") << out;
+  EXPECT_GT(std::stoi(count), 100) << out;
+  EXPECT_EQ(Value(out, "start", "rows"), count) << out;
+  EXPECT_EQ(Value(out, "start", "rowheight"), "18") << out;
+  EXPECT_EQ(Value(out, "shift-click 6", "selected"), "5") << out;
+  EXPECT_EQ(Value(out, "shift-click 6", "focused_row"), "6") << out;
+  // A re-run keeps a single selected row on its slot.
+  EXPECT_EQ(Value(out, "key PageDown", "selected"), "1") << out;
+  const std::string top = Value(out, "key PageDown", "top");
+  const std::string focused = Value(out, "key PageDown", "focused_row");
+  const std::regex rerun("key PageDown[^\n]*\nsearch count=[0-9]+\nrerun: [^\n]*selected=1 focused_row=" + focused +
+                         " top=" + top + " ");
+  EXPECT_TRUE(std::regex_search(out, rerun)) << out;
+  // Ten 12-unit wheel events make one notch of three lines.
+  EXPECT_EQ(Value(out, "wheel -12 10", "scrolly"), "54") << out;
+  // The long path's hint is cut at 150 characters.
+  const std::string hint = Value(out, "hint", "text");
+  EXPECT_EQ(hint.size(), 153u) << out;
+  EXPECT_TRUE(hint.ends_with("...")) << hint;
+  EXPECT_EQ(Value(out, "shift-key Home", "selected"), count) << out;
+  EXPECT_TRUE(Has(out, "shot " + shot + " saved")) << out;
+}
+
+class PaneHostFilesTest : public PaneHostTest {
+ protected:
+  void SetUp() override {
+    PaneHostTest::SetUp();
+    if (IsSkipped()) return;
+    const std::string folder = platform::JoinPath(TestRoot(), "files");
+    fs::create_directories(folder);
+    for (const char* name : {"a b#c.txt", "second.txt", "third.txt"}) {
+      std::ofstream(platform::JoinPath(folder, name)) << "pane words";
+    }
+    Host({"--index", folder});
+    disk_ = platform::JoinPath(root_, "disk/files");
+  }
+  std::string disk_;
+};
+
+TEST_F(PaneHostFilesTest, ASecondProcessReadsTheCopiedFilesAndText) {
+  const std::string on = Host({"--search", "pane", "--feature", "LargeCopies", "--script",
+                               "click 0; shift-click 2; copy; readclip"});
+  EXPECT_EQ(Value(on, "search", "count"), "3") << on;
+  for (const std::string& name : {"a%20b%23c.txt", "second.txt", "third.txt"}) {
+    EXPECT_TRUE(Has(on, "clip url=file://" + disk_ + "/" + name + "\n")) << on;
+  }
+  EXPECT_TRUE(Has(on, "clip text=")) << on;
+  EXPECT_TRUE(Has(on, "a b#c.txt")) << on;
+
+  const std::string off = Host({"--search", "pane", "--script", "click 0; shift-click 2; copy; readclip"});
+  EXPECT_FALSE(Has(off, "clip url=")) << off;
+  EXPECT_TRUE(Has(off, "clip text=")) << off;
+}
+
+TEST_F(PaneHostFilesTest, ADragDeliversTheFilesAndACopyAfterItStillCopies) {
+  const std::string on = Host({"--search", "pane", "--feature", "LargeCopies", "--feature", "DragAndDrop",
+                               "--script", "click 1; drag 1; copy; readclip"});
+  EXPECT_TRUE(Has(on, "drag-enter formats=text/uri-list actions=7")) << on;
+  EXPECT_TRUE(std::regex_search(on, std::regex("dropped file://" + disk_ + "/[a-z]+\\.txt\n"))) << on;
+  EXPECT_TRUE(Has(on, "clip text=")) << on;
+
+  const std::string off = Host({"--search", "pane", "--feature", "LargeCopies", "--script", "drag 1; copy; readclip"});
+  EXPECT_FALSE(Has(off, "drag-enter")) << off;
+  EXPECT_FALSE(Has(off, "dropped")) << off;
+  EXPECT_TRUE(Has(off, "clip url=")) << off;
+}
+
+}  // namespace
+}  // namespace ondo::test
