@@ -15,17 +15,13 @@
 namespace ondo {
 namespace {
 
-constexpr int32_t kFilesTabId = 0;
-constexpr int32_t kEmailTabId = 2;
-constexpr int32_t kAttachmentsTabId = 3;
-
 OutlookItemFileWriter& OutlookWriter() {
   static OutlookItemFileWriter writer;
   return writer;
 }
 
 bool TabHasFiles(int32_t tabId) {
-  return tabId == kFilesTabId || tabId == kEmailTabId || tabId == kAttachmentsTabId || IsOutlookItemTab(tabId);
+  return tabId == kFilesTabId || tabId == kEmailTabId || tabId == kAttachmentTabId || IsOutlookItemTab(tabId);
 }
 
 // The position of the tab in the window's table; -1 when it is not there.
@@ -46,7 +42,7 @@ std::string FileOfItem(int32_t window, int32_t tabId, int32_t item) {
   } else if (tabId == kEmailTabId) {
     const int32_t position = TabPosition(window, tabId);
     if (position >= 0) GetEmailFileForRow(position, item, path);
-  } else if (tabId == kAttachmentsTabId) {
+  } else if (tabId == kAttachmentTabId) {
     bool temporary = false;
     GetAttachmentFilePath(item, false, temporary, path);
   } else if (IsOutlookItemTab(tabId) && OutlookWriter()) {

@@ -24,6 +24,7 @@
 
 #include "core/text/sortorder.h"
 #include "panes/rowlayout.h"
+#include "store/columnsets.h"
 #include "store/itemnum.h"
 
 namespace ondo {
@@ -40,8 +41,6 @@ struct TItemRef {
 
 // The item of a slot below the last result.
 inline constexpr int32_t kEmptySlot = -2;
-// The web tab's id: its rows are web results, not list positions.
-inline constexpr int32_t kWebTabId = 1;
 
 // Selection flags.
 inline constexpr uint32_t kSelFocus = 1;         // the item becomes the focused item

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include "panes/dragdata.h"
 #include "tests/panes/copyout_fixture.h"
 

@@ -108,8 +108,8 @@ TEST_F(PaneHostFilesTest, ASecondProcessReadsTheCopiedFilesAndText) {
   const std::string on = Host({"--search", "pane", "--feature", "LargeCopies", "--script",
                                "click 0; shift-click 2; copy; readclip"});
   EXPECT_EQ(Value(on, "search", "count"), "3") << on;
-  for (const std::string& name : {"a%20b%23c.txt", "second.txt", "third.txt"}) {
-    EXPECT_TRUE(Has(on, "clip url=file://" + disk_ + "/" + name + "\n")) << on;
+  for (const char* name : {"a%20b%23c.txt", "second.txt", "third.txt"}) {
+    EXPECT_TRUE(Has(on, "clip url=file://" + disk_ + "/" + std::string(name) + "\n")) << on;
   }
   EXPECT_TRUE(Has(on, "clip text=")) << on;
   EXPECT_TRUE(Has(on, "a b#c.txt")) << on;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>

@@ -23,9 +23,6 @@
 // After each action a state line is printed:
 //   "<action>: rows=R selected=S focused_row=F top=T scrolly=Y rowheight=H"
 // --read-clipboard prints the clipboard's formats, file URLs and text.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -57,6 +54,10 @@
 #include "scanning/searchstate.h"
 #include "store/tabtable.h"
 #include "tests/panes/fake_mainformlink.h"
+
+// Last: the X headers define macros (Bool, Status, None) that Qt's headers use.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace ondo::test {
 namespace {
