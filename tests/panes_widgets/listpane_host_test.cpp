@@ -34,6 +34,10 @@ class PaneHostTest : public ::testing::Test {
                         "--data", QString::fromStdString(root_)};
     for (const std::string& argument : arguments) args << QString::fromStdString(argument);
     QProcess host;
+    // On the display (the tests themselves run offscreen).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    host.setProcessEnvironment(environment);
     host.start(xvfbRun_, args);
     EXPECT_TRUE(host.waitForFinished(240000));
     const std::string out = host.readAllStandardOutput().toStdString();
@@ -61,9 +65,10 @@ TEST_F(PaneHostTest, ClicksKeysWheelAndHintsOverTheDocumentationFolder) {
   std::ofstream(deep + "/copyright") << "x";
   Host({"--index", "/usr/share/doc", "--index", extra});
   const std::string shot = platform::JoinPath(TestRoot(), "rows.png");
-  const std::string out = Host({"--search", "copyright", "--sort", "3", "--shot", shot, "--script",
-                                "click 2; shift-click 6; rerun; click 3; key PageDown; rerun; key Home; "
-                                "wheel -12 10; hint 0 1; key End; shift-key Home"});
+  // The screenshot shows the five selected rows among the row bands.
+  const std::string out = Host({"--search", "copyright", "--sort", "3", "--script",
+                                "click 2; shift-click 6; shot " + shot + "; rerun; click 3; key PageDown; rerun; "
+                                "key Home; hint 0 1; wheel -12 10; key End; shift-key Home"});
   const std::string count = Value(out, "search", "count");
   ASSERT_NE(count, "<none>") << out;
   EXPECT_GT(std::stoi(count), 100) << out;
@@ -95,8 +100,9 @@ class PaneHostFilesTest : public PaneHostTest {
     if (IsSkipped()) return;
     const std::string folder = platform::JoinPath(TestRoot(), "files");
     fs::create_directories(folder);
-    for (const char* name : {"a b#c.txt", "second.txt", "third.txt"}) {
-      std::ofstream(platform::JoinPath(folder, name)) << "pane words";
+    // Found by name (the host indexes no document text).
+    for (const char* name : {"pane a b#c.txt", "pane-two.txt", "pane three.txt"}) {
+      std::ofstream(platform::JoinPath(folder, name)) << "words";
     }
     Host({"--index", folder});
     disk_ = platform::JoinPath(root_, "disk/files");
@@ -108,11 +114,11 @@ TEST_F(PaneHostFilesTest, ASecondProcessReadsTheCopiedFilesAndText) {
   const std::string on = Host({"--search", "pane", "--feature", "LargeCopies", "--script",
                                "click 0; shift-click 2; copy; readclip"});
   EXPECT_EQ(Value(on, "search", "count"), "3") << on;
-  for (const char* name : {"a%20b%23c.txt", "second.txt", "third.txt"}) {
+  for (const char* name : {"pane%20a%20b%23c.txt", "pane-two.txt", "pane%20three.txt"}) {
     EXPECT_TRUE(Has(on, "clip url=file://" + disk_ + "/" + std::string(name) + "\n")) << on;
   }
   EXPECT_TRUE(Has(on, "clip text=")) << on;
-  EXPECT_TRUE(Has(on, "a b#c.txt")) << on;
+  EXPECT_TRUE(Has(on, "pane a b#c.txt")) << on;
 
   const std::string off = Host({"--search", "pane", "--script", "click 0; shift-click 2; copy; readclip"});
   EXPECT_FALSE(Has(off, "clip url=")) << off;
@@ -123,7 +129,7 @@ TEST_F(PaneHostFilesTest, ADragDeliversTheFilesAndACopyAfterItStillCopies) {
   const std::string on = Host({"--search", "pane", "--feature", "LargeCopies", "--feature", "DragAndDrop",
                                "--script", "click 1; drag 1; copy; readclip"});
   EXPECT_TRUE(Has(on, "drag-enter formats=text/uri-list actions=7")) << on;
-  EXPECT_TRUE(std::regex_search(on, std::regex("dropped file://" + disk_ + "/[a-z]+\\.txt\n"))) << on;
+  EXPECT_TRUE(std::regex_search(on, std::regex("dropped file://" + disk_ + "/pane[^ \n]+\n"))) << on;
   EXPECT_TRUE(Has(on, "clip text=")) << on;
 
   const std::string off = Host({"--search", "pane", "--feature", "LargeCopies", "--script", "drag 1; copy; readclip"});

@@ -9,7 +9,8 @@
 // --index copies the folder below <root>/disk and indexes it with the file
 // source (more than one may be given); --search runs the user search on the
 // Files tab and shows it in the list, sorted by the field of --sort
-// (ascending) when given; --feature switches an optional feature on. Script actions are input
+// (ascending) when given; --feature switches an optional feature on (the
+// others are off). Script actions are input
 // events at the rows' pixel positions (mouse and keys through QTest on the
 // list's viewport, drags as XTest input on the display):
 //   click N | shift-click N | ctrl-click N | right-click N | dblclick N
@@ -141,6 +142,10 @@ class Host {
     }
     ini_ = std::make_unique<TAdminIni>(platform::JoinPath(surroundings_->data, "state.ini"));
     SetStateIni(ini_.get());
+    // Only the features asked for this run are on.
+    for (const char* feature : {"LargeCopies", "DragAndDrop", "CalendarTab", "JournalTab", "NotesTab", "TasksTab", "BCM"}) {
+      ini_->WriteInteger("OptionalFeatures", feature, 0);
+    }
     for (const std::string& feature : features) ini_->WriteInteger("OptionalFeatures", feature, 1);
     LoadOptionalFeatures();
     for (const std::string& folder : indexes) Index(folder);
