@@ -199,7 +199,11 @@ int32_t TListPaneState::ResultCount(IItemList* results) const {
 }
 
 int32_t TListPaneState::ItemAtRow(int32_t row, IItemList* results) const {
-  if (IsWebTab()) return row >= 0 && row < totalRows_ ? WebResultAtRow(row) : -1;
+  return ItemAtRowOf(row, results, IsWebTab());
+}
+
+int32_t TListPaneState::ItemAtRowOf(int32_t row, IItemList* results, bool web) const {
+  if (web) return row >= 0 && row < totalRows_ ? WebResultAtRow(row) : -1;
   return results ? results->ItemAt(row) : -1;
 }
 
@@ -368,8 +372,19 @@ void TListPaneState::SelectRange(int32_t fromRow, int32_t toRow, int32_t offset,
   }
   const int32_t low = std::max(0, std::min(fromRow, toRow));
   const int32_t high = std::max(fromRow, toRow);
+  // The rows before the end row are selected with offset -1 and no event:
+  // nothing but their flags changes, so only the flags are set.
+  const bool web = IsWebTab();
+  int32_t size = selection_.GetSize();
   for (int32_t row = low; row <= high; ++row) {
-    if (row != toRow) SetSelected(ItemAtRow(row, results), db, -1, kSelNoEvent, true);
+    if (row == toRow) continue;
+    const int32_t item = ItemAtRowOf(row, results, web);
+    if (item < 0) continue;
+    if (item >= size) {
+      GrowSelection(item);
+      size = selection_.GetSize();
+    }
+    selection_.SetFlag(item, true, db);
   }
   SetSelected(ItemAtRow(toRow, results), db, offset, flags | kSelFocus, true);
 }

@@ -218,6 +218,7 @@ class TListPaneState {
   void PortalItemChosen() const;
   bool FirstKeyDescending() const;
   int32_t WebResultAtRow(int32_t row) const;
+  int32_t ItemAtRowOf(int32_t row, IItemList* results, bool web) const;
   bool HintMovedOff(int32_t x, int32_t y);
   int32_t StepFocus(bool down, IItemList* results);
   int32_t ResultCount(IItemList* results) const;
