@@ -18,6 +18,7 @@
 #include "panes/mainformlink.h"
 #include "panes/serverrows.h"
 #include "store/database.h"
+#include "store/itemresults.h"
 #include "store/dbaccesslock.h"
 #include "store/tabtable.h"
 
@@ -360,6 +361,22 @@ bool TListPane::viewportEvent(QEvent* event) {
     return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+int32_t TListPane::ColumnTextWidth(int32_t column) {
+  int32_t widest = 10;
+  TMainFormLink* link = MainFormLink(state_.Window());
+  if (!link) return widest;
+  const QFontMetrics metrics(RowFont());
+  const int32_t tabId = state_.CurrentTabId();
+  link->WithSearchResults([&](IItemList* results) {
+    const int32_t count = state_.IsWebTab() ? state_.TotalRows() : (results ? results->Count() : 0);
+    for (int32_t row = 0; row < count; ++row) {
+      const std::string text = link->GetItemColumnText(tabId, column, state_.ItemAtRow(row, results));
+      widest = std::max(widest, static_cast<int32_t>(metrics.horizontalAdvance(QString::fromStdString(text))));
+    }
+  });
+  return widest;
 }
 
 // --- copying out ---

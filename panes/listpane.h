@@ -46,6 +46,10 @@ class TListPane : public QAbstractScrollArea, public TCopyOutSink {
   void SetItemMenu(QMenu* menu) { itemMenu_ = menu; }
   void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
 
+  // The widest text of a column (index of the tab's column table) over all
+  // rows of the results, in the row font; at least 10 (10 without results).
+  int32_t ColumnTextWidth(int32_t column);
+
   // Copies the selected rows out: mode kCopyDrag drags, any other copies.
   void CopyOut(int32_t mode);
 

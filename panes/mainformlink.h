@@ -81,6 +81,18 @@ class TMainFormLink {
   // Scrolls the tab's header strip back to its start (the strip's own hook;
   // nothing until the strip is built).
   virtual void ResetHorizontalScroll(int32_t /*tabId*/) {}
+
+  // The column headers of the current tab (column index of the tab's table).
+  // A left click on a caption (sorts by it) and a right click (the column
+  // menu).
+  virtual void HeaderClick(int32_t column) = 0;
+  virtual void HeaderPickerButtonClick(int32_t column) = 0;
+  // A column's search box got the focus, its text changed, a key went up.
+  virtual void ColumnEnter(int32_t column) = 0;
+  virtual void ColumnTextChange(int32_t column, const std::string& text) = 0;
+  virtual void ColumnKeyUp(int32_t column, int key) = 0;
+  // The current search's state is to be saved (its column layout changed).
+  virtual void SaveCurrentSearch() = 0;
 };
 
 // Installs the window's link (null removes it).

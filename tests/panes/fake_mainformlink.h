@@ -112,6 +112,19 @@ class RecordingMainFormLink : public TMainFormLink {
     calls.push_back("ResetHorizontalScroll " + std::to_string(tabId));
   }
 
+  void HeaderClick(int32_t column) override { calls.push_back("HeaderClick " + std::to_string(column)); }
+  void HeaderPickerButtonClick(int32_t column) override {
+    calls.push_back("HeaderPickerButtonClick " + std::to_string(column));
+  }
+  void ColumnEnter(int32_t column) override { calls.push_back("ColumnEnter " + std::to_string(column)); }
+  void ColumnTextChange(int32_t column, const std::string& text) override {
+    calls.push_back("ColumnTextChange " + std::to_string(column) + " " + text);
+  }
+  void ColumnKeyUp(int32_t column, int key) override {
+    calls.push_back("ColumnKeyUp " + std::to_string(column) + " " + std::to_string(key));
+  }
+  void SaveCurrentSearch() override { calls.push_back("SaveCurrentSearch"); }
+
   // Whether a call was recorded.
   bool Called(const std::string& call) const {
     for (const std::string& c : calls) {

@@ -68,7 +68,8 @@ TEST_F(PaneHostTest, ClicksKeysWheelAndHintsOverTheDocumentationFolder) {
   // The screenshot shows the five selected rows among the row bands.
   const std::string out = Host({"--search", "copyright", "--sort", "3", "--script",
                                 "click 2; shift-click 6; shot " + shot + "; rerun; click 3; key PageDown; rerun; "
-                                "key Home; hint 0 1; wheel -12 10; key End; shift-key Home"});
+                                "key Home; hint 0 1; wheel -12 10; key End; shift-key Home; "
+                                "border-dblclick 5; border-dblclick 5"});
   const std::string count = Value(out, "search", "count");
   ASSERT_NE(count, "<none>") << out;
   EXPECT_GT(std::stoi(count), 100) << out;
@@ -91,6 +92,13 @@ TEST_F(PaneHostTest, ClicksKeysWheelAndHintsOverTheDocumentationFolder) {
   EXPECT_TRUE(hint.ends_with("...")) << hint;
   EXPECT_EQ(Value(out, "shift-key Home", "selected"), count) << out;
   EXPECT_TRUE(Has(out, "shot " + shot + " saved")) << out;
+  // A double click on the path header's right border fits it to its widest
+  // text; a second one on the wide fitted column makes it 100.
+  const std::regex fitted("border-dblclick 5:[^\n]* columns=1:160,5:([0-9]+),");
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(out, first, fitted)) << out;
+  EXPECT_GT(std::stoi(first[1]), 330) << out;
+  EXPECT_TRUE(Has(out.substr(static_cast<size_t>(first.position(0)) + 10), "columns=1:160,5:100,")) << out;
 }
 
 class PaneHostFilesTest : public PaneHostTest {
@@ -136,6 +144,30 @@ TEST_F(PaneHostFilesTest, ADragDeliversTheFilesAndACopyAfterItStillCopies) {
   EXPECT_FALSE(Has(off, "drag-enter")) << off;
   EXPECT_FALSE(Has(off, "dropped")) << off;
   EXPECT_TRUE(Has(off, "clip url=")) << off;
+}
+
+TEST_F(PaneHostFilesTest, TheHeaderStripRoutesClicksAndTypingAndItsRowsShapeTheList) {
+  const std::string states = platform::JoinPath(TestRoot(), "states/layout.ondo");
+  const std::string shot = platform::JoinPath(TestRoot(), "strip.png");
+  const std::string out = Host({"--search", "pane", "--sort", "3,-5", "--script",
+                                "header-click 1; header-rightclick 5; type 1 ab; header-drag 5 0 40; shot " + shot +
+                                    "; save-states " + states});
+  EXPECT_TRUE(Has(out, "link HeaderClick 1\n")) << out;
+  EXPECT_TRUE(Has(out, "link HeaderPickerButtonClick 5\n")) << out;
+  EXPECT_TRUE(Has(out, "link ColumnEnter 1\n")) << out;
+  EXPECT_TRUE(Has(out, "link ColumnTextChange 1 ab\n")) << out;
+  // The path header dragged below its row makes two-line rows.
+  EXPECT_EQ(Value(out, "type 1 ab", "rowheight"), "18") << out;
+  EXPECT_EQ(Value(out, "header-drag", "rowheight"), "36") << out;
+  const std::string columns = Value(out, "header-drag", "columns");
+  EXPECT_EQ(columns, "1:160,4:60,2:120,3:110|5:330/56") << out;
+  EXPECT_TRUE(Has(out, "link SaveCurrentSearch\n")) << out;
+  EXPECT_TRUE(Has(out, "states saved=61\n")) << out;
+  // A fresh host applying the stored states has the same rows.
+  const std::string fresh = Host({"--search", "pane", "--states", states, "--script", "print"});
+  EXPECT_TRUE(Has(fresh, "states loaded=1\n")) << fresh;
+  EXPECT_EQ(Value(fresh, "print", "rowheight"), "36") << fresh;
+  EXPECT_EQ(Value(fresh, "print", "columns"), columns) << fresh;
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // main-window link, on a data folder, for runs under xvfb-run.
 //
 //   pane_host --data <root> [--index <folder>] [--search <text>]
-//             [--sort <field>] [--feature <name>]... [--script "<action>; <action>..."]
+//             [--sort <fields>] [--states <file>] [--feature <name>]... [--script "<action>; <action>..."]
 //             [--shot <file.png>]
 //   pane_host --read-clipboard
 //
 // --index copies the folder below <root>/disk and indexes it with the file
 // source (more than one may be given); --search runs the user search on the
 // Files tab and shows it in the list, sorted by the field of --sort
-// (ascending) when given; --feature switches an optional feature on (the
+// ("3,-5": field 3 ascending, then 5 descending) when given; --states applies
+// the column states of a search state file to the strip; --feature switches an optional feature on (the
 // others are off). Script actions are input
 // events at the rows' pixel positions (mouse and keys through QTest on the
 // list's viewport, drags as XTest input on the display):
@@ -20,6 +21,11 @@
 //   rerun                          (the search again, as the Go button does)
 //   copy | readclip                (Copy; a second process reads the clipboard)
 //   drag ROW                       (press on the row, move onto the drop target, release)
+//   header-click COLUMN | header-rightclick COLUMN   (a column's header)
+//   type COLUMN TEXT               (into the column's search edit)
+//   header-drag COLUMN DX DY       (press on the caption, move by DX, DY, release)
+//   border-dblclick COLUMN         (double click on the header's right border)
+//   save-states FILE               (the strip's column states into a search state file)
 //   print | shot FILE
 // After each action a state line is printed:
 //   "<action>: rows=R selected=S focused_row=F top=T scrolly=Y rowheight=H"
@@ -50,7 +56,11 @@
 #include "bench/scanbench.h"
 #include "core/settings/adminini.h"
 #include "core/settings/options.h"
+#include "panes/customizepanel.h"
+#include "panes/headerpanel.h"
+#include "panes/headerstrip.h"
 #include "panes/listpane.h"
+#include "search/savedsearch.h"
 #include "platform/folders.h"
 #include "scanning/searchstate.h"
 #include "store/tabtable.h"
@@ -122,13 +132,13 @@ class Host {
   Host(QApplication& app, const std::string& root) : app_(app), root_(root) {}
 
   int Run(int argc, char** argv) {
-    std::string search, script, shot;
+    std::string search, script, shot, sortKeys, states;
     std::vector<std::string> features, indexes;
-    int32_t sortField = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
       const std::string option = argv[i], value = argv[i + 1];
       if (option == "--index") indexes.push_back(value);
-      else if (option == "--sort") sortField = std::stoi(value);
+      else if (option == "--sort") sortKeys = value;
+      else if (option == "--states") states = value;
       else if (option == "--search") search = value;
       else if (option == "--script") script = value;
       else if (option == "--shot") shot = value;
@@ -152,11 +162,14 @@ class Host {
     LoadTabTable(0);
     tab_ = LookupTabInfo(0, 0);
     SetCurrentTabInfo(0, tab_);
-    if (sortField >= 0) {
+    if (!sortKeys.empty()) {
       tab_->SortSpec = std::make_unique<TSortSpec>();
-      tab_->SortSpec->AddKey(sortField, false);
+      for (const QString& key : QString::fromStdString(sortKeys).split(',')) {
+        tab_->SortSpec->AddKey(std::abs(key.toInt()), key.startsWith('-'));
+      }
     }
     MakeWindow();
+    if (!states.empty()) LoadStates(states);
     if (!search.empty()) Search(search);
     PrintState("start");
     QStringList actions = QString::fromStdString(script).split(';', Qt::SkipEmptyParts);
@@ -165,6 +178,7 @@ class Host {
     const int result = app_.exec();
     if (!shot.empty()) Shot(shot);
     window_.reset();
+    SetStripListPane(0, nullptr);
     ClearTabTable(0);
     SetStateIni(nullptr);
     return result;
@@ -187,6 +201,9 @@ class Host {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     pane_ = new TListPane(0);
+    SetStripListPane(0, pane_);
+    strip_ = BuildHeaderPanels(*tab_, 0, central);
+    layout->addWidget(strip_);
     layout->addWidget(pane_, 1);
     drop_ = new DropTarget;
     layout->addWidget(drop_);
@@ -194,17 +211,23 @@ class Host {
     window_->resize(900, 520);
     window_->move(0, 0);
     link_.pane = &pane_->State();
-    // One line of the Files tab's name, path, size, type and date columns.
-    TRowLayout rows;
-    rows.lines.emplace_back();
+    // One row of the Files tab's name, path, size, type and date columns.
+    TPanelLayout& columns = strip_->Layout();
+    std::vector<int32_t> shown;
     for (int32_t field : {2, 3, 5, 1, 4}) {
       for (int32_t c = 0; c < tab_->ColumnCount(); ++c) {
-        if (tab_->Columns[static_cast<size_t>(c)].FieldId == field) {
-          rows.lines[0].push_back({c, tab_->Columns[static_cast<size_t>(c)].Width});
-        }
+        if (tab_->Columns[static_cast<size_t>(c)].FieldId == field) shown.push_back(c);
       }
     }
-    pane_->State().SetRowLayout(rows);
+    for (int32_t c = 0; c < tab_->ColumnCount(); ++c) {
+      if (std::find(shown.begin(), shown.end(), c) == shown.end()) columns.HidePanel(c, false);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (columns.HidePanel(shown[i], false)) columns.ShowPanel(shown[i], 0, static_cast<int32_t>(i));
+    }
+    strip_->Relayout();
+    strip_->show();
+    RefreshListColumns(0);
     window_->show();
     window_->activateWindow();
     if (!QTest::qWaitForWindowExposed(window_.get())) Print("window not exposed");
@@ -233,11 +256,48 @@ class Host {
     TListPaneState& state = pane_->State();
     int32_t focusedRow = -1;
     link_.WithSearchResults([&](IItemList* list) { focusedRow = state.RowOfItem(state.Focused().item, list); });
+    for (; reported_ < link_.calls.size(); ++reported_) Print("link " + link_.calls[reported_]);
     std::ostringstream line;
     line << label << ": rows=" << state.TotalRows() << " selected=" << state.SelectedCount()
          << " focused_row=" << focusedRow << " top=" << state.TopRow() << " scrolly=" << state.ScrollY()
-         << " rowheight=" << state.RowHeight();
+         << " rowheight=" << state.RowHeight() << " columns=" << ColumnsText();
     Print(line.str());
+  }
+
+  // The strip's rows as "id:width,id:width|id:width", then "/" and the
+  // hidden ids' count.
+  std::string ColumnsText() const {
+    std::string text;
+    for (const auto& row : strip_->Layout().Rows()) {
+      if (!text.empty()) text += "|";
+      for (size_t i = 0; i < row.size(); ++i) {
+        text += (i ? "," : "") + std::to_string(row[i].id) + ":" + std::to_string(row[i].width);
+      }
+    }
+    return text + "/" + std::to_string(strip_->Layout().Hidden().size());
+  }
+
+  THeaderWidget* Header(int32_t column) const {
+    const TColumnInfo& info = tab_->Columns.at(static_cast<size_t>(column));
+    return info.HeaderPanel ? info.HeaderPanel->Inner() : nullptr;
+  }
+
+  void LoadStates(const std::string& file) {
+    TSearchState state;
+    state.SetFolder(std::filesystem::path(file).parent_path().string());
+    state.SetFileName(std::filesystem::path(file).filename().string());
+    Print(std::string("states loaded=") + (state.LoadFromFile() ? "1" : "0"));
+    ApplyColumnStates(0, state);
+  }
+
+  void SaveStates(const std::string& file) {
+    TSearchState state;
+    state.TabName = tab_->Name;
+    StoreColumnStates(0, *tab_, state);
+    state.SetFolder(std::filesystem::path(file).parent_path().string());
+    state.SetFileName(std::filesystem::path(file).filename().string());
+    state.SaveToFile();
+    Print("states saved=" + std::to_string(state.ColStateCount()));
   }
 
   QPoint RowPoint(int32_t row) const {
@@ -294,6 +354,36 @@ class Host {
     } else if (verb == "hint") {
       words >> a >> b;
       Hint(a, b);
+    } else if (verb == "header-click" || verb == "header-rightclick") {
+      words >> a;
+      if (THeaderWidget* header = Header(a)) {
+        QTest::mouseClick(header, verb == "header-click" ? Qt::LeftButton : Qt::RightButton, Qt::NoModifier,
+                          QPoint(10, 8));
+      }
+    } else if (verb == "type") {
+      words >> a >> name;
+      if (THeaderWidget* header = Header(a)) {
+        QTest::mouseClick(header->Edit(), Qt::LeftButton);
+        QTest::keyClicks(header->Edit(), QString::fromStdString(name));
+      }
+    } else if (verb == "header-drag") {
+      words >> a >> b;
+      int c = 0;
+      words >> c;
+      if (THeaderWidget* header = Header(a)) {
+        const QPoint from(20, 8);
+        QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 10; ++i) QTest::mouseMove(header, from + QPoint(b, c) * i / 10);
+        QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, from + QPoint(b, c));
+      }
+    } else if (verb == "border-dblclick") {
+      words >> a;
+      if (THeaderWidget* header = Header(a)) {
+        QTest::mouseDClick(header, Qt::LeftButton, Qt::NoModifier, QPoint(header->width() - 2, 8));
+      }
+    } else if (verb == "save-states") {
+      words >> name;
+      SaveStates(name);
     } else if (verb == "rerun") {
       rerun_ = true;
       Search(searchText_);
@@ -383,7 +473,7 @@ class Host {
   }
 
   void Shot(const std::string& file) {
-    QApplication::processEvents();
+    QTest::qWait(50);
     const QPixmap picture = window_->screen()->grabWindow(0);
     Print("shot " + file + (picture.save(QString::fromStdString(file)) ? " saved" : " failed"));
   }
@@ -396,6 +486,8 @@ class Host {
   RecordingMainFormLink link_;
   std::unique_ptr<QMainWindow> window_;
   TListPane* pane_ = nullptr;
+  TCustomizePanel* strip_ = nullptr;
+  size_t reported_ = 0;
   DropTarget* drop_ = nullptr;
   std::unique_ptr<TUserSearch> search_;
   std::string searchText_;
