@@ -7,6 +7,7 @@
 #include "core/terminationsignals.h"
 
 #include "install/unzip.h"
+#include "panes/processchores.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
@@ -59,6 +60,8 @@ void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
+
+void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallSavedSearchTabHost();
