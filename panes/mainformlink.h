@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QFont;
 class QPainter;
@@ -93,6 +94,28 @@ class TMainFormLink {
   virtual void ColumnKeyUp(int32_t column, int key) = 0;
   // The current search's state is to be saved (its column layout changed).
   virtual void SaveCurrentSearch() = 0;
+
+  // The header bar's Go and tab switches.
+  virtual std::string GetMainSearchText() = 0;
+  // Set by every edit of the search box or a column's search box.
+  virtual bool SearchChanged() = 0;
+  virtual void SetSearchChanged(bool changed) = 0;
+  virtual void StopHitHighlighting() = 0;
+  // The window's tab switch by tab id: 0 files, 1 web, 2 e-mail,
+  // 3 attachments, 6 contacts, 7 calendar, 8 notes, 9 journal, 10 tasks,
+  // 11 IM, any other a generic (user) tab.
+  virtual void ChangeToTab(int32_t tabId) = 0;
+  // Disposes of the web tab's results.
+  virtual void ClearWebResults() = 0;
+  // A web search of the encoded query is on its way: the window waits for
+  // its results (the page fetch ends in the window's web-result handler).
+  virtual void AwaitWebResults(const std::string& encodedQuery) = 0;
+  // [General] search counters by origin (web tab or not).
+  virtual void CountSearchByOrigin(bool web) = 0;
+  virtual void StartPreviewUpdateTimer() = 0;
+  // The search box's drop-down list (newest first).
+  virtual void SetSearchHistory(const std::vector<std::string>& items) = 0;
+  virtual void BringApplicationToFront() = 0;
 };
 
 // Installs the window's link (null removes it).

@@ -124,6 +124,17 @@ class RecordingMainFormLink : public TMainFormLink {
     calls.push_back("ColumnKeyUp " + std::to_string(column) + " " + std::to_string(key));
   }
   void SaveCurrentSearch() override { calls.push_back("SaveCurrentSearch"); }
+  std::string GetMainSearchText() override { return mainSearchText; }
+  bool SearchChanged() override { return searchChanged; }
+  void SetSearchChanged(bool changed) override { searchChanged = changed; }
+  void StopHitHighlighting() override { calls.push_back("StopHitHighlighting"); }
+  void ChangeToTab(int32_t tabId) override { calls.push_back("ChangeToTab " + std::to_string(tabId)); }
+  void ClearWebResults() override { calls.push_back("ClearWebResults"); }
+  void AwaitWebResults(const std::string& query) override { calls.push_back("AwaitWebResults " + query); }
+  void CountSearchByOrigin(bool web) override { calls.push_back(std::string("CountSearchByOrigin ") + (web ? "1" : "0")); }
+  void StartPreviewUpdateTimer() override { calls.push_back("StartPreviewUpdateTimer"); }
+  void SetSearchHistory(const std::vector<std::string>& items) override { history = items; }
+  void BringApplicationToFront() override { calls.push_back("BringApplicationToFront"); }
 
   // Whether a call was recorded.
   bool Called(const std::string& call) const {
@@ -134,6 +145,9 @@ class RecordingMainFormLink : public TMainFormLink {
   }
 
   std::shared_ptr<IItemList> results;
+  std::string mainSearchText;
+  bool searchChanged = false;
+  std::vector<std::string> history;
   const TListPaneState* pane = nullptr;  // for the copied text
   std::function<std::string(int32_t tabId, int32_t column, int32_t item)> columnText;
   std::string emptyText = "No results. Type in the search box to find your files.";
