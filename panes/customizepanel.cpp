@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace ondo {
 namespace {
@@ -56,6 +57,15 @@ void TCustomizePanel::Relayout() {
 void TCustomizePanel::SetScrollX(int32_t scrollX) {
   scrollX_ = std::min(0, scrollX);
   Relayout();
+}
+
+void TCustomizePanel::paintEvent(QPaintEvent* event) {
+  if (!paintBackground) {
+    QWidget::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  paintBackground(painter);
 }
 
 bool TCustomizePanel::eventFilter(QObject* watched, QEvent* event) {

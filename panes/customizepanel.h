@@ -50,9 +50,13 @@ class TCustomizePanel : public QWidget {
   std::function<void(int32_t id)> onDragEnd{};
   std::function<void(int32_t id, bool finished)> onResizing{};
   std::function<void(int32_t id)> onAutoSize{};
+  // Paints the panel's own area (behind the children); none: the window
+  // colour.
+  std::function<void(QPainter& painter)> paintBackground{};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool Press(int32_t id, QWidget* control, QMouseEvent* event);

@@ -2,11 +2,12 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "core/text/sortorder.h"
+#include "core/widgets/windowhelpers.h"
+#include "panes/resourcebitmaps.h"
 #include "panes/customizepanel.h"
 #include "panes/mainformlink.h"
 
@@ -60,15 +61,17 @@ bool THeaderWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void THeaderWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // The background, lighter while the column's search edit has the focus.
+  // The background: the three-piece header picture, the "High" one while
+  // the column's search edit has the focus.
   const bool high = edit_->isVisible() && edit_->hasFocus();
-  QLinearGradient fill(0, 0, 0, height());
-  fill.setColorAt(0, high ? QColor(0xF4, 0xF8, 0xFF) : QColor(0xFA, 0xFA, 0xFA));
-  fill.setColorAt(1, high ? QColor(0xC8, 0xDA, 0xF4) : QColor(0xD6, 0xD3, 0xD6));
-  painter.fillRect(rect(), fill);
-  painter.setPen(QColor(0x90, 0x90, 0x90));
-  painter.drawLine(width() - 1, 0, width() - 1, height());
-  painter.drawLine(0, height() - 1, width(), height() - 1);
+  const std::string suffix = high ? "High" : "";
+  try {
+    DrawThreePieceImage(painter, rect(), LoadResourceBitmap("StartColumnImage" + suffix), 0,
+                        LoadResourceBitmap("ColumnFillerImage" + suffix), 0,
+                        LoadResourceBitmap("ColumnRightImage" + suffix), 0);
+  } catch (const std::exception&) {
+    painter.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
+  }
   // The caption.
   const QFont font = CaptionFont(this);
   painter.setFont(font);
@@ -84,16 +87,8 @@ void THeaderWidget::paintEvent(QPaintEvent*) {
   if (rank < 0 || rank > 2) return;
   const TFieldSortInfo* key = spec->GetSortInfo(rank);
   const int x = 2 + captionWidth + 7 + 15;
-  const int y = 5;
-  QPolygon arrow;
-  if (key && key->Backward()) {
-    arrow << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 5);
-  } else {
-    arrow << QPoint(x, y + 5) << QPoint(x + 8, y + 5) << QPoint(x + 4, y);
-  }
-  painter.setBrush(QColor(0x40, 0x40, 0x40));
-  painter.setPen(Qt::NoPen);
-  painter.drawPolygon(arrow);
+  const QImage arrow = LoadResourceBitmap(key && key->Backward() ? "SortDownImg" : "SortUpImg");
+  painter.drawImage(x, 5, arrow);
   if (spec->Count() > 1) {
     painter.setPen(Qt::black);
     const QString digit = QString::number(rank + 1);

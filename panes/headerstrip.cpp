@@ -1,5 +1,6 @@
 #include "panes/headerstrip.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <array>
 #include <memory>
@@ -7,11 +8,13 @@
 
 #include "core/logs/usagelog.h"
 #include "core/startupservices.h"
+#include "core/widgets/windowhelpers.h"
 #include "panes/customizepanel.h"
 #include "panes/headerlogic.h"
 #include "panes/headerpanel.h"
 #include "panes/listpane.h"
 #include "panes/mainformlink.h"
+#include "panes/resourcebitmaps.h"
 #include "search/savedsearch.h"
 #include "store/tabtable.h"
 
@@ -68,6 +71,24 @@ void WriteTabStateDiagnostics(int32_t window, const TSearchState& state) {
 
 }  // namespace
 
+void PaintHeaderFillers(const TCustomizePanel& panel, QPainter& painter) {
+  const TPanelLayout& layout = panel.Layout();
+  try {
+    const QImage left = LoadResourceBitmap("LeftHeaderFillerImage");
+    const QImage middle = LoadResourceBitmap("MidHeaderFillerImage");
+    const QImage right = LoadResourceBitmap("RightHeaderFillerImage");
+    for (int32_t row = 0; row < layout.RowCount(); ++row) {
+      const int32_t used = layout.RowWidth(row);
+      if (used >= panel.width()) continue;
+      const int32_t from = std::max(0, used + panel.ScrollX());
+      DrawThreePieceImage(painter, QRect(from, layout.RowsHeight(row), panel.width() - from, 35), left, 0, middle, 0,
+                          right, 0);
+    }
+  } catch (const std::exception&) {
+    // No filler pictures: the panel's colour shows.
+  }
+}
+
 void SetStripListPane(int32_t window, TListPane* pane) {
   if (window >= 0 && window < 2) Panes()[static_cast<size_t>(window)] = pane;
 }
@@ -123,6 +144,7 @@ TCustomizePanel* BuildHeaderPanels(TTabInfo& tab, int32_t window, QWidget* conta
       RepaintList(window);
       if (finished) SaveCurrentSearch(window);
     };
+    panel->paintBackground = [panel](QPainter& painter) { PaintHeaderFillers(*panel, painter); };
     panel->onAutoSize = [window, tabId](int32_t id) {
       if (TabInfoPtr record = LookupTabInfo(window, tabId)) BestFitColumn(window, *record, id);
     };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class QPainter;
 class QWidget;
 
 namespace ondo {
@@ -33,6 +34,9 @@ TCustomizePanel* BuildHeaderPanels(TTabInfo& tab, int32_t window, QWidget* conta
 // The tab's panel (TTabPanel), made once.
 void CreateTabPanel(TTabInfo& tab);
 
+// The strip's space right of each row: the three-piece filler picture,
+// 35 pixels high, from the row's end (moved by the strip's scroll).
+void PaintHeaderFillers(const TCustomizePanel& panel, QPainter& painter);
 // The list takes the current tab's rows as its row layout (content width 0
 // on the web tab), then the strip repaints.
 void RefreshListColumns(int32_t window);

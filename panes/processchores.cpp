@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <bit>
 
+#include "core/widgets/windowhelpers.h"
+
 // Last: the X headers define macros that Qt's headers use.
 #include <X11/Xlib.h>
 
@@ -29,7 +31,7 @@ void ShowAppInTaskbar(QWidget* window, bool show) {
   if (isTool == !show) return;
   const bool visible = window->isVisible();
   window->hide();
-  window->setWindowFlag(Qt::Tool, !show);
+  ChangeWindowStyle(window, Qt::Tool, !show);
   if (visible) window->show();
 }
 

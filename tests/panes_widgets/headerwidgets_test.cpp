@@ -12,6 +12,7 @@
 #include "panes/headerstrip.h"
 #include "panes/listpane.h"
 #include "panes/processchores.h"
+#include "panes/resourcebitmaps.h"
 #include "store/tabtable.h"
 #include "tests/panes/listpane_fixture.h"
 
@@ -104,6 +105,21 @@ TEST(ProcessChoresTest, TheTaskbarStyleTogglesTheToolFlag) {
   EXPECT_FALSE((window.windowFlags() & Qt::Tool) == Qt::Tool);
   TrimWorkingSet();
   EXPECT_GE(CountPressedKeys(), 0);
+}
+
+}  // namespace
+}  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+TEST(ResourceBitmapTest, BitmapsAreFoundByNameInAnyCaseAndAMissingOneRaises) {
+  for (const char* name : {"SortUpImg", "sortdownimg", "StartColumnImage", "ColumnFillerImageHigh", "CheckImage",
+                           "WebArrowImage", "MidHeaderFillerImage"}) {
+    EXPECT_FALSE(LoadResourceBitmap(name).isNull()) << name;
+  }
+  EXPECT_EQ(LoadResourceBitmap("ColumnFillerImage").height(), 37);
+  EXPECT_THROW(LoadResourceBitmap("NoSuchImage"), std::runtime_error);
 }
 
 }  // namespace

@@ -250,6 +250,11 @@ class Host {
       state.Reset(true);
     }
     link_.WithSearchResults([&](IItemList* list) { state.RefreshRows(list); });
+    // The headers show the list's sort order (the main window repaints them
+    // when it changes).
+    for (const TColumnInfo& column : tab_->Columns) {
+      if (column.HeaderPanel && column.HeaderPanel->Inner()) column.HeaderPanel->Inner()->update();
+    }
   }
 
   void PrintState(const std::string& label) {
