@@ -7,6 +7,7 @@
 #include "core/terminationsignals.h"
 
 #include "install/unzip.h"
+#include "panes/panesinstall.h"
 #include "panes/processchores.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
@@ -64,7 +65,7 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
-  InstallSavedSearchTabHost();
+  InstallResultPanes();
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);

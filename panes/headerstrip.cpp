@@ -219,13 +219,18 @@ void StoreColumnStates(int32_t window, const TTabInfo& tab, TSearchState& state)
   for (TColSearchState& column : panel->Layout().StoreColumnStates(caption)) {
     state.AppendColState(std::make_unique<TColSearchState>(column));
   }
+  state.HeaderRows = std::max(1, panel->Layout().RowCount());
 }
 
 void ApplyColumnStates(int32_t window, const TSearchState& state) {
   const int32_t tabId = TabIdByName(window, state.TabName);
   const TabInfoPtr tab = tabId >= 0 ? LookupTabInfo(window, tabId) : nullptr;
   if (!tab) {
-    WriteTabStateDiagnostics(window, state);
+    try {
+      WriteTabStateDiagnostics(window, state);
+    } catch (const std::exception&) {
+      // The log cannot be written: the error below still tells.
+    }
     throw std::runtime_error("Error loading search information.");
   }
   TCustomizePanel* panel = TabCustomizePanel(*tab);

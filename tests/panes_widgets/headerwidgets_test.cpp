@@ -6,15 +6,20 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/logs/usagelog.h"
 #include "panes/columnchooserform.h"
 #include "panes/customizepanel.h"
 #include "panes/headerpanel.h"
 #include "panes/headerstrip.h"
 #include "panes/listpane.h"
+#include "panes/panesinstall.h"
 #include "panes/processchores.h"
 #include "panes/resourcebitmaps.h"
+#include "search/savedsearch.h"
 #include "store/tabtable.h"
+#include "store/usertabhost.h"
 #include "tests/panes/listpane_fixture.h"
+#include "tests/store/store_test_util.h"
 
 namespace ondo::test {
 namespace {
@@ -95,6 +100,51 @@ TEST_F(HeaderWidgetsTest, TheChooserAddsFirstAndGreysAndKeepsTheLastColumn) {
   form.MoveUpButtonClick();
   form.MoveDownButtonClick();
   EXPECT_EQ(strip_->Layout().ShownIds(), (std::vector<int32_t>{2, 0}));
+}
+
+TEST_F(HeaderWidgetsTest, TheSearchWindowWritesAndLaysOutTheStripsColumns) {
+  InstallResultPanes();
+  strip_->Layout().allowNewRows = true;
+  strip_->Layout().TrackDrag(2, strip_->Layout().Left(2), 40);
+  TSearchState state;
+  state.TabName = tab_->Name;
+  SearchWindow().WriteColumns(*tab_, state);
+  ASSERT_EQ(state.ColStateCount(), 3);
+  EXPECT_EQ(state.HeaderRows, 2);
+  EXPECT_EQ(SearchWindow().HeaderRowCount(*tab_), 2);
+  EXPECT_EQ(state.GetColState(2)->Name, "Size");
+  EXPECT_EQ(state.GetColState(2)->RowIndex, 1);
+  // Back to one row, then the states lay it out again.
+  strip_->Layout().TrackDrag(2, 0, -10);
+  ASSERT_EQ(strip_->Layout().RowCount(), 1);
+  tab_->Name = "Files";
+  state.TabName = "Files";
+  SearchWindow().LayOutColumns(*tab_, state);
+  EXPECT_EQ(strip_->Layout().RowCount(), 2);
+  EXPECT_EQ(state_->RowHeight(), 2 * state_->LineHeight());
+  // A tab the window does not have: the diagnostic block and the error.
+  state.TabName = "Nowhere";
+  UsageLogContext context;
+  context.dataFolder = [] { return TestRoot(); };
+  SetUsageLogContext(context);
+  try {
+    ApplyColumnStates(0, state);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Error loading search information.");
+  }
+  SetUsageLogContext({});
+  const std::string log = ReadTestFile(TestPath("usage.log"));
+  EXPECT_NE(log.find("Error loading tab states.\r\nName: Nowhere"), std::string::npos) << log;
+  EXPECT_NE(log.find("g_tabs[0].name: Files"), std::string::npos) << log;
+  EXPECT_NE(log.find("g_isVantrelClosing: False"), std::string::npos) << log;
+  // The tab table's hook makes tab panels.
+  TTabInfo other;
+  UserTabHost().CreateTabPanel(0, other);
+  EXPECT_NE(other.TabPanel, nullptr);
+  SetUserTabHost(nullptr);
+  SetSearchWindow(nullptr);
+  SetTabTableHooks({});
 }
 
 TEST(ProcessChoresTest, TheTaskbarStyleTogglesTheToolFlag) {
