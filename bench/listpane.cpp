@@ -1,6 +1,8 @@
-// The result list over large results: refilling the rows after a re-run and
-// selecting all of 1,000,000 items, painting 60 rows with a trivial row
-// painter (offscreen), and copying 10,000 selected files out.
+// The result panes: the list over large results (refilling the rows after a
+// re-run and selecting all of 1,000,000 items, painting 60 rows with a
+// trivial row painter offscreen, copying 10,000 selected files out), and the
+// header strips (building those of 10 built-in and 20 user tabs, one step of
+// a header drag, applying the column states of 60 columns).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,6 +16,10 @@
 #include "core/settings/adminini.h"
 #include "core/settings/options.h"
 #include "panes/copyout.h"
+#include "panes/customizepanel.h"
+#include "panes/headerstrip.h"
+#include "panes/panellayout.h"
+#include "search/savedsearch.h"
 #include "panes/listpane.h"
 #include "store/alldatabase.h"
 #include "store/indexbinding.h"
@@ -172,6 +178,69 @@ void BM_Copy10000SelectedFiles(benchmark::State& st) {
   LoadOptionalFeatures();
 }
 BENCHMARK(BM_Copy10000SelectedFiles)->Unit(benchmark::kMillisecond);
+
+// Ten tabs of 61 columns and twenty of 12, each strip built afresh.
+void BM_BuildStrips(benchmark::State& st) {
+  App();
+  QWidget container;
+  std::vector<std::unique_ptr<TTabInfo>> tabs;
+  for (int i = 0; i < 30; ++i) {
+    auto tab = std::make_unique<TTabInfo>();
+    tab->TabId = i < 10 ? i : 1000 + i;
+    tab->Columns.resize(i < 10 ? 61 : 12);
+    for (size_t c = 0; c < tab->Columns.size(); ++c) {
+      SetColumnInfo(tab->Columns[c], "Column " + std::to_string(c), static_cast<int32_t>(c), false, false, 0, 80);
+    }
+    tabs.push_back(std::move(tab));
+  }
+  for (auto _ : st) {
+    for (auto& tab : tabs) BuildHeaderPanels(*tab, 0, &container);
+    st.PauseTiming();
+    for (auto& tab : tabs) {
+      for (TColumnInfo& column : tab->Columns) column.HeaderPanel.reset();
+      tab->CustomizePanel.reset();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildStrips)->Unit(benchmark::kMillisecond);
+
+TPanelLayout SixtyColumns() {
+  TPanelLayout layout;
+  layout.allowNewRows = true;
+  for (int i = 0; i < 60; ++i) layout.AddPanel(60 + i % 7, 37);
+  return layout;
+}
+
+void BM_TrackDragStep(benchmark::State& st) {
+  TPanelLayout layout = SixtyColumns();
+  const int32_t id = 30;
+  bool right = false;
+  for (auto _ : st) {
+    layout.TrackDrag(id, layout.Left(id) + (right ? 40 : -40), 0);
+    right = !right;
+  }
+}
+BENCHMARK(BM_TrackDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyColumnStates60(benchmark::State& st) {
+  TPanelLayout layout = SixtyColumns();
+  std::vector<TColSearchState> states;
+  for (int32_t i = 0; i < 60; ++i) {
+    TColSearchState& state = states.emplace_back();
+    state.ColumnPosition = 59 - i;
+    state.RowIndex = i % 3;
+    state.ColIndex = i / 3;
+    state.Width = 50 + i;
+    state.Visible = i % 10 != 0;
+  }
+  std::vector<const TColSearchState*> pointers;
+  for (const TColSearchState& state : states) pointers.push_back(&state);
+  for (auto _ : st) layout.ApplyColumnStates(pointers);
+  st.counters["rows"] = layout.RowCount();
+}
+BENCHMARK(BM_ApplyColumnStates60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ondo::bench
