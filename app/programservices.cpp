@@ -12,6 +12,7 @@
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
+#include "scanning/pimscanners.h"
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
@@ -39,6 +40,7 @@ void TProgramServices::CreateVarConduits() {
   PrepareScannerConduits();
   InstallScannerManager();
   InstallFileScanner();
+  InstallContactServices();
   InstallExternalScanner();
 }
 

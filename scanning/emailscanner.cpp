@@ -29,6 +29,7 @@
 #include "store/emailmessage.h"
 #include "store/emailpreview.h"
 #include "store/itemresults.h"
+#include "store/mailsend.h"
 
 namespace ondo {
 
@@ -287,6 +288,11 @@ void InstallEmailServices() {
     }
   };
   SetAllPreviewWriters(std::move(writers));
+  SetEmailBodyReader([](int32_t row) {
+    std::string html;
+    GetEmailBodyHtml(row, false, html);
+    return html;
+  });
   SetMainWindowHandler(WM_EMAIL_SOURCE_CHECK, [](platform::Msg& msg) {
     if (msg.wParam != static_cast<platform::WPARAM>(kAllDb)) return false;
     if (TEmailScanner* scanner = FindEmailScanner(static_cast<std::int32_t>(msg.lParam))) CheckEmailSourceUse(*scanner);
