@@ -6,18 +6,23 @@
 #include <stdexcept>
 
 #include "core/logs/crashreport.h"
+#include "core/processstate.h"
 #include "core/logs/usagelog.h"
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
 #include "core/settings/safeini.h"
+#include "panes/builtintab.h"
 #include "panes/customizepanel.h"
 #include "panes/headerlogic.h"
 #include "panes/headerpanel.h"
 #include "panes/headerstrip.h"
 #include "panes/listpane.h"
 #include "panes/mainformlink.h"
+#include "panes/processchores.h"
+#include "scanning/scanlog.h"
 #include "scanning/searchvarconduit.h"
+#include "scanning/usertabs.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"
 #include "store/tabfacts.h"
@@ -63,6 +68,27 @@ bool THeaderForm::event(QEvent* event) {
   // A hide notification goes no further.
   if (event->type() == QEvent::Hide) return true;
   return QWidget::event(event);
+}
+
+void THeaderForm::FormCreate(const std::function<QWidget*(int32_t)>& makeButton, const std::string& programFolder) {
+  if (window_ == 0 &&
+      EnsureKelmiraTab(ReadChannelConstant(), programFolder, Identity().dataFolder,
+                       [](const std::string& table) { AddUserTab(table, 0, nullptr); }) &&
+      StateIni()) {
+    StateIni()->UpdateFile();
+  }
+  if (window_ == 1) {
+    FocusToTreeTimer.stop();
+    HighlightMonitorTimer.stop();
+    shownTabId_ = 0;
+  } else {
+    BuildTabBar(makeButton);
+    shownTabId_ = -1;
+  }
+  for (const std::string& line : {std::string(50, '='), std::string("Ondo Started"), "Version: " + VersionText()}) {
+    LogAllPimScans(line, 1);
+    LogIMScan(line);
+  }
 }
 
 // --- Go ---
@@ -241,6 +267,17 @@ void THeaderForm::MonitorHighlight() {
       for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->update();
     }
   }
+}
+
+void THeaderForm::RestoreFromTray(QWidget* mainForm, QWidget* searchBox) {
+  if (window_ != 0) return;
+  show();
+  if (mainForm) {
+    mainForm->showNormal();
+    if (GetScannerVarConduit(true)->GetMinimizeToSysTray()) ShowAppInTaskbar(mainForm, true);
+  }
+  if (TMainFormLink* link = MainFormLink(window_)) link->BringApplicationToFront();
+  FocusSearchBox(mainForm, searchBox);
 }
 
 // --- plain functions ---

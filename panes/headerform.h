@@ -36,6 +36,13 @@ class THeaderForm : public QWidget {
   int32_t CurrentTabId() const;
   TCustomizePanel* TabBar() const { return tabBar_; }
 
+  // The form's creation, once the window's tabs are loaded: the built-in
+  // table tab of the "KELMIRA" channel (the settings written out when it was
+  // made), the desktop window's tab bar (`makeButton` makes a tab's button),
+  // the embedded window's timers off, and the start lines of the PIM and
+  // messenger scan logs.
+  void FormCreate(const std::function<QWidget*(int32_t tabId)>& makeButton, const std::string& programFolder);
+
   void GoButtonClick();
   void ApplySearchText(const std::string& text);
   // Desktop only: switches to the tab (a hidden one gives way to another).
@@ -53,6 +60,11 @@ class THeaderForm : public QWidget {
   // Desktop only: the history file ("Searches.ini" of the data folder).
   void RememberSearch(const std::string& text);
   void SetHistoryFile(const std::string& path);
+
+  // Desktop only: back from the tray: the main form shown (in the taskbar
+  // when minimising to the tray is on), the program brought to the front,
+  // the search box focused.
+  void RestoreFromTray(QWidget* mainForm, QWidget* searchBox);
 
   QTimer FocusToTreeTimer;
   QTimer HighlightMonitorTimer;
