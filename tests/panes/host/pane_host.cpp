@@ -40,6 +40,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -57,9 +58,11 @@
 #include "core/settings/adminini.h"
 #include "core/settings/options.h"
 #include "panes/customizepanel.h"
+#include "panes/headerform.h"
 #include "panes/headerpanel.h"
 #include "panes/headerstrip.h"
 #include "panes/listpane.h"
+#include "panes/panesinstall.h"
 #include "search/savedsearch.h"
 #include "platform/folders.h"
 #include "scanning/searchstate.h"
@@ -178,6 +181,7 @@ class Host {
     const int result = app_.exec();
     if (!shot.empty()) Shot(shot);
     window_.reset();
+    SetHeaderForm(0, nullptr);
     SetStripListPane(0, nullptr);
     ClearTabTable(0);
     SetStateIni(nullptr);
@@ -202,6 +206,18 @@ class Host {
     layout->setContentsMargins(0, 0, 0, 0);
     pane_ = new TListPane(0);
     SetStripListPane(0, pane_);
+    // The header bar with one button per tab, then the Files tab's strip.
+    header_ = new TDesktopHeaderForm;
+    header_->setFixedHeight(44);
+    header_->FormCreate(
+        [](int32_t tabId) {
+          auto* button = new QPushButton(QString::fromStdString(LookupTabInfo(0, tabId)->Name));
+          button->resize(80, 24);
+          return button;
+        },
+        ONDO_TEST_BINARY_DIR "/lib/ondo");
+    SetHeaderForm(0, header_);
+    layout->addWidget(header_);
     strip_ = BuildHeaderPanels(*tab_, 0, central);
     layout->addWidget(strip_);
     layout->addWidget(pane_, 1);
@@ -226,7 +242,7 @@ class Host {
       if (columns.HidePanel(shown[i], false)) columns.ShowPanel(shown[i], 0, static_cast<int32_t>(i));
     }
     strip_->Relayout();
-    strip_->show();
+    header_->SelectTab(tab_->TabId, true);
     RefreshListColumns(0);
     window_->show();
     window_->activateWindow();
@@ -492,6 +508,7 @@ class Host {
   std::unique_ptr<QMainWindow> window_;
   TListPane* pane_ = nullptr;
   TCustomizePanel* strip_ = nullptr;
+  TDesktopHeaderForm* header_ = nullptr;
   size_t reported_ = 0;
   DropTarget* drop_ = nullptr;
   std::unique_ptr<TUserSearch> search_;
