@@ -21,6 +21,7 @@
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -42,6 +43,7 @@ void TProgramServices::CreateVarConduits() {
   InstallFileScanner();
   InstallContactServices();
   InstallExternalScanner();
+  InstallNetscapeEmailSource();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -50,7 +52,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
-void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+void TProgramServices::StartInitialScans() {
+  StartFileScanUntilIndexed();
+  StartNetscapeScanAtStart();
+}
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
 
