@@ -6,9 +6,13 @@
 
 #include "core/terminationsignals.h"
 
+#include "core/processstate.h"
+#include "core/settings/buildidentity.h"
 #include "install/unzip.h"
 #include "panes/panesinstall.h"
 #include "panes/processchores.h"
+#include "panes/searchtreemodel.h"
+#include "platform/folders.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
@@ -20,6 +24,10 @@
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
+#include "search/programhotkeys.h"
+#include "search/searchimages.h"
+#include "search/searchtrees.h"
+#include "search/treemanager.h"
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
@@ -65,6 +73,14 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+void TProgramServices::SaveSearchesTrees() {
+  if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
+  SaveSearchTrees();
+  SaveHotKeys();
+  // The launch key's grab ends with the window.
+  FreeHotKeys();
+}
+
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
@@ -76,10 +92,22 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
+  InstallFileTypeIconProbe();
+  CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
+  SetUpSearchTrees(Identity().dataFolder);
+  SetUpHotKeys();
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
+    // The launch hot key brings the window to the front.
+    SetLaunchHotKeyAction([widget = QPointer<QWidget>(window->Widget())] {
+      if (!widget) return;
+      if (widget->isMinimized()) widget->showNormal();
+      widget->show();
+      widget->raise();
+      widget->activateWindow();
+    });
     SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
       if (widget) widget->close();
     });

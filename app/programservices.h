@@ -24,6 +24,7 @@ class TProgramServices : public TWidgetStartupServices {
   void UpdateScanningProgressBar() override;
   void LoadScannerSettings() override;
   void SaveScannerSettings() override;
+  void SaveSearchesTrees() override;
   // The first run's data files: every member of the archive below the folder.
   void ExtractZipMembers(const std::string& zipPath, const std::string& target) override;
   // The tabs' databases (the All database among them) exist before the

@@ -174,6 +174,7 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
   }
   StopScannerOnClose();
   StartupServices().SaveScannerSettings();
+  StartupServices().SaveSearchesTrees();
   if (DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   window_.reset();
   event->accept();
