@@ -12,6 +12,8 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "panes/panesinstall.h"
+#include "panes/processchores.h"
 #include "panes/searchtreemodel.h"
 #include "platform/folders.h"
 #include "scanning/emailscanner.h"
@@ -122,8 +124,10 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
 
+void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
+
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
-  InstallSavedSearchTabHost();
+  InstallResultPanes();
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
