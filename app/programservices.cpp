@@ -30,6 +30,7 @@
 #include "search/programhotkeys.h"
 #include "search/searchimages.h"
 #include "search/searchtrees.h"
+#include "search/servedsearches.h"
 #include "search/treemanager.h"
 #include "search/servercommands.h"
 #include "search/serversettings.h"
@@ -135,6 +136,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
   SetUpSearchTrees(Identity().dataFolder);
+  InstallServedSearches();
   SetUpHotKeys();
   InstallServerMessageHooks();
   InstallServerWarningForm();
