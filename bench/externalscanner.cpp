@@ -13,20 +13,11 @@
 #include "bench/scanbench.h"
 #include "scanning/externalscanner.h"
 #include "scanning/scannerthread.h"
+#include "tests/support/hextext.h"
 
 namespace {
 
 using namespace ondo;
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
-}
 
 // A record without a key entry (each one is a new item): fields 2 to 6, 9,
 // 10, 12, 13 and 15 with about 100 bytes of words each.
@@ -69,7 +60,7 @@ void BM_ExternalSubmissions(benchmark::State& state) {
     state.SkipWithError("ext_scanner_client not built (ONDO_TESTS)");
   } else {
     const int count = static_cast<int>(state.range(0));
-    const std::string line = "repeat 295 " + std::to_string(count) + " " + Hex(SampleRecord()) + "\n";
+    const std::string line = "repeat 295 " + std::to_string(count) + " " + test::ToHex(SampleRecord()) + "\n";
     std::int64_t taken = 0;
     for (auto _ : state) {
       client.write(line.c_str());

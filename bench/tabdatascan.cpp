@@ -11,19 +11,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include "core/settings/adminini.h"
-#include "core/processstate.h"
+#include "bench/benchdatafolder.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
-#include "store/database.h"
-#include "store/indexbinding.h"
 #include "store/tabdefinition.h"
 #include "store/tabtable.h"
 
@@ -38,32 +32,24 @@ std::string Row(int i) {
   return n + "\tname " + n + "\t" + std::to_string(i % 977) + "\tpath/to/item" + n + "\tnote for row " + n;
 }
 
+QCoreApplication* Application() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return &app;
+}
+
+// The application object, the data folder, and both thread roles on this thread.
 struct BenchEnvironment {
-  std::string folder;
-  std::unique_ptr<ondo::TAdminIni> ini;
+  QCoreApplication* app = Application();
+  ondo::bench::TBenchDataFolder data{"tabscan"};
+  const std::string folder = data.Folder();
+  ondo::TAdminIni* ini = ondo::StateIni();
   BenchEnvironment() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ondo-bench-tabscan-" + std::to_string(::getpid());
-    fs::create_directories(folder);
-    ondo::ProcessIdentity identity = ondo::Identity();
-    identity.dataFolder = folder;
-    ondo::SetIdentity(identity);
-    ini = std::make_unique<ondo::TAdminIni>(folder + "/state.ini");
-    ondo::SetStateIni(ini.get());
     ondo::SetMainThreadId(std::this_thread::get_id());
     ondo::SetScannerThreadId(std::this_thread::get_id());
     ondo::CreateVarConduits();
-    if (!ondo::BindIndexLibraryFrom(ONDO_BENCH_LIBRARY_DIR)) std::abort();
-  }
-  ~BenchEnvironment() {
-    ondo::ClearTabTable(0);
-    ondo::FreeTabDatabases();
-    ondo::SetStateIni(nullptr);
-    fs::remove_all(folder);
   }
 };
 

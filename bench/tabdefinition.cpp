@@ -5,18 +5,12 @@
 #include "store/tabdefinition.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "core/settings/adminini.h"
-#include "core/processstate.h"
-#include "store/database.h"
-#include "store/indexbinding.h"
+#include "bench/benchdatafolder.h"
 #include "store/previewtemplate.h"
 #include "store/tabtable.h"
 
@@ -26,27 +20,9 @@ namespace fs = std::filesystem;
 
 constexpr int kColumns = 50;
 
-// The data folder with its settings store and the index library bound.
 struct BenchEnvironment {
-  std::string folder;
-  std::unique_ptr<ondo::TAdminIni> ini;
-  BenchEnvironment() {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ondo-bench-tabs-" + std::to_string(::getpid());
-    fs::create_directories(folder);
-    ondo::ProcessIdentity identity = ondo::Identity();
-    identity.dataFolder = folder;
-    ondo::SetIdentity(identity);
-    ini = std::make_unique<ondo::TAdminIni>(folder + "/state.ini");
-    ondo::SetStateIni(ini.get());
-    if (!ondo::BindIndexLibraryFrom(ONDO_BENCH_LIBRARY_DIR)) std::abort();
-  }
-  ~BenchEnvironment() {
-    ondo::ClearTabTable(0);
-    ondo::FreeTabDatabases();
-    ondo::SetStateIni(nullptr);
-    fs::remove_all(folder);
-  }
+  ondo::bench::TBenchDataFolder data{"tabs"};
+  const std::string folder = data.Folder();
 };
 
 BenchEnvironment& Environment() {

@@ -40,8 +40,10 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/core/data/languages.ini"
   # the document formats whose content can be indexed
   "${CMAKE_SOURCE_DIR}/scanning/data/whitelist.xml"
-  # the preview page template of the Email tab
-  "${CMAKE_SOURCE_DIR}/store/data/email_pane.html")
+  # the preview page templates of the Email, Contact and Calendar tabs
+  "${CMAKE_SOURCE_DIR}/store/data/email_pane.html"
+  "${CMAKE_SOURCE_DIR}/store/data/contacts_pane.html"
+  "${CMAKE_SOURCE_DIR}/store/data/calendar_pane.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

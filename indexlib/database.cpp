@@ -1258,6 +1258,89 @@ HRESULT Database::DeleteItem(IOndoWriter* writer, int32_t item, int32_t) {
   });
 }
 
+// The column words of a full-text row as the column blocks hold them: each
+// column field's words and a line end, in field order.
+std::string Database::ColumnBlockText(const std::vector<std::optional<std::string>>& columns) const {
+  std::string block;
+  for (int32_t f = 0; f < schema_.Count(); ++f) {
+    const std::optional<std::string>& words = columns[static_cast<size_t>(f)];
+    if (schema_.Field(f).column && !schema_.IsColumnBlock(f) && words && !words->empty()) block += *words + "\n";
+  }
+  return block;
+}
+
+HRESULT Database::UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) {
+  return Guarded("UpdateStoredField", [&] {
+    if (!ValidWriter(writer)) return E_INVALIDARG;
+    if (item < 0 || item >= next_ || !schema_.IsStoredInRow(field) || schema_.IsColumnBlock(field)) return E_INVALIDARG;
+    {
+      Statement& q = Sql("SELECT state FROM items WHERE num = ?1");
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if (!q.Step() || q.Int(0) != kItemLive) return E_INVALIDARG;
+    }
+    const int32_t fields = schema_.Count();
+    // The words of the row: the field's column and the column blocks made of it.
+    std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(fields, 1)));
+    bool hasRow = false;
+    if (schema_.IsIndexed(field)) {
+      Statement& q = Sql("SELECT " + ColumnList("c", static_cast<int32_t>(columns.size())) + " FROM fts WHERE rowid = ?1");
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if ((hasRow = q.Step())) {
+        for (size_t c = 0; c < columns.size(); ++c)
+          if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
+      }
+    }
+    const std::string value(text);
+    Write(
+        [&] {
+          Statement& u = Sql("UPDATE items SET " + RowColumn(field) + " = ?1 WHERE num = ?2");
+          StatementScope scope(u);
+          if (value.empty())
+            u.BindNull(1);
+          else
+            u.Bind(1, value);
+          u.Bind(2, item);
+          u.Step();
+          if (!hasRow) return;
+          const std::string oldBlock = ColumnBlockText(columns);
+          columns[static_cast<size_t>(field)] = value.empty() ? std::nullopt : std::optional<std::string>(value);
+          const std::string newBlock = ColumnBlockText(columns);
+          for (int32_t f = -1; f < fields; ++f) {
+            if (f >= 0 && !schema_.IsColumnBlock(f)) continue;
+            const int32_t column = f < 0 ? field : f;
+            std::optional<std::string> words = columns[static_cast<size_t>(column)];
+            if (f >= 0) {
+              // Its own words stay in front of the block.
+              std::string own = words.value_or("");
+              if (!oldBlock.empty() && own.size() >= oldBlock.size() &&
+                  own.compare(own.size() - oldBlock.size(), oldBlock.size(), oldBlock) == 0) {
+                own.resize(own.size() - oldBlock.size());
+                if (!own.empty() && own.back() == '\n') own.pop_back();
+              }
+              if (newBlock.empty())
+                words = own.empty() ? std::nullopt : std::optional<std::string>(own);
+              else
+                words = own.empty() ? newBlock : own + "\n" + newBlock;
+            }
+            Statement& w = Sql("UPDATE fts SET c" + std::to_string(column) + " = ?1 WHERE rowid = ?2");
+            StatementScope wscope(w);
+            if (words)
+              w.Bind(1, *words);
+            else
+              w.BindNull(1);
+            w.Bind(2, item);
+            w.Step();
+          }
+        },
+        [] {});
+    sortKeys_.Update(field, item, value);
+    Changed();
+    return S_OK;
+  });
+}
+
 HRESULT Database::Erase() {
   return Guarded("Erase", [&] {
     RollbackOpen();

@@ -82,6 +82,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   HRESULT GetFieldList(std::string* list) override;
   HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
                         std::vector<std::string>* texts) override;
+  HRESULT UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) override;
 
   // ---- For the other objects of the library (each takes the lock) ----
   CoreState& Core() { return *core_; }
@@ -164,6 +165,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void BeginWrite();
   template <class Body, class Undo>
   void Write(Body body, Undo undo);
+  std::string ColumnBlockText(const std::vector<std::optional<std::string>>& columns) const;
   void Changed();
   void RollbackOpen();
   void ForgetUncommitted();

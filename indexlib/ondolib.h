@@ -395,6 +395,15 @@ class IOndoDatabase : public IUnknown {
   // GetFieldText refuses fails the whole call.
   virtual HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
                                 std::vector<std::string>* texts) = 0;
+  // Replaces the stored text of one field of a live item in place (its
+  // number, its other fields and its words kept; the field's own words, when
+  // it has any, follow the new text). E_INVALIDARG for an item that is not
+  // live or a field not kept in the items' rows (big or composite fields);
+  // E_NOTIMPL from a library without it.
+  virtual HRESULT UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) {
+    (void)writer, (void)item, (void)field, (void)text;
+    return platform::E_NOTIMPL;
+  }
 
  protected:
   ~IOndoDatabase() = default;

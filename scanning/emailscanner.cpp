@@ -29,6 +29,7 @@
 #include "store/emailmessage.h"
 #include "store/emailpreview.h"
 #include "store/itemresults.h"
+#include "store/mailsend.h"
 
 namespace ondo {
 
@@ -250,6 +251,15 @@ std::time_t LoadEmailFolderScanTime(const std::string& folderKey) {
   return when.isValid() ? static_cast<std::time_t>(when.toSecsSinceEpoch()) : 0;
 }
 
+void SaveEmailFolderStamp(const std::string& folderKey, const std::string& stamp) {
+  OpenTimes().SetValue(EmailFolderSection(folderKey), "Stamp", stamp);
+  Times().dirty = true;
+}
+
+std::string LoadEmailFolderStamp(const std::string& folderKey) {
+  return OpenTimes().Value(EmailFolderSection(folderKey), "Stamp").value_or("");
+}
+
 void EraseEmailFolderScanTime(const std::string& folderKey) {
   OpenTimes().EraseSection(EmailFolderSection(folderKey));
   Times().dirty = true;
@@ -287,6 +297,11 @@ void InstallEmailServices() {
     }
   };
   SetAllPreviewWriters(std::move(writers));
+  SetEmailBodyReader([](int32_t row) {
+    std::string html;
+    GetEmailBodyHtml(row, false, html);
+    return html;
+  });
   SetMainWindowHandler(WM_EMAIL_SOURCE_CHECK, [](platform::Msg& msg) {
     if (msg.wParam != static_cast<platform::WPARAM>(kAllDb)) return false;
     if (TEmailScanner* scanner = FindEmailScanner(static_cast<std::int32_t>(msg.lParam))) CheckEmailSourceUse(*scanner);

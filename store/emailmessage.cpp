@@ -128,10 +128,7 @@ std::string TEmailMessage::FieldText(int32_t field) const {
     case 5: return std::to_string(Size);
     case 6: return EmailBodiesStored() ? EmailBodyToHtml(Body, BodyIsHtml) : std::string();
     case 8: return ClientName;
-    case 9: {
-      const std::size_t slash = FolderPath.find_last_of("/\\");
-      return slash == std::string::npos ? FolderPath : FolderPath.substr(slash + 1);
-    }
+    case 9: return LastFolderElement(FolderPath);
     case 10: return FolderPath;
     case 12: return Flag;
     case 13: return FormatGeneral(Completed);

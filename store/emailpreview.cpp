@@ -51,28 +51,6 @@ std::string EscapeIfHtml(const std::string& text, bool asHtml) {
   return out;
 }
 
-// Each line escaped for a script string, the lines joined by "<br>" (the
-// escape would otherwise turn the breaks into escape sequences first).
-std::string ScriptStringWithBreaks(const std::string& text) {
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-    out += EscapeForScriptString(std::string_view(text).substr(start, i - start));
-    if (i == text.size()) break;
-    out += "<br>";
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  return out;
-}
-
-void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
-  for (std::size_t at = text.find(pattern); at != std::string::npos;
-       at = text.find(pattern, at + replacement.size()))
-    text.replace(at, pattern.size(), replacement);
-}
-
 int32_t EmailColumnKind(const TTabInfo* tab, int32_t field) {
   if (tab)
     for (const TColumnInfo& column : tab->Columns)
@@ -159,7 +137,7 @@ bool WriteEmailPreviewPage(int32_t row, bool bodyFromIndex, const std::string& b
       std::string text = all ? all->GetFieldText(field, row) : std::string();
       const int32_t kind = EmailColumnKind(tab.get(), field);
       if (kind != kColumnOneLine) text = FormatFieldValue(text, kind);
-      ReplaceAll(page, "F" + std::to_string(field) + "V", ScriptStringWithBreaks(text));
+      ReplaceAllExact(page, "F" + std::to_string(field) + "V", ScriptStringWithBreaks(text));
     }
     if (bodyFromIndex) bodyText = all ? all->GetFieldText(6, row) : std::string();
   }
@@ -173,7 +151,7 @@ bool WriteEmailPreviewPage(int32_t row, bool bodyFromIndex, const std::string& b
   if (!WriteFile(bodyPath, bodyFile)) return false;
   const std::string bodyUrl =
       QUrl::fromLocalFile(QString::fromStdString(bodyPath)).toString(QUrl::FullyEncoded).toStdString();
-  ReplaceAll(page, "EMAIL_BODY", bodyUrl);
+  ReplaceAllExact(page, "EMAIL_BODY", bodyUrl);
   std::string pagePath;
   PreviewPagePath(kEmailTabId, pagePath);
   return WriteFile(pagePath, page);

@@ -2,6 +2,11 @@
 
 namespace ondo {
 
+std::string LastFolderElement(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 TIndexItem::TIndexItem() : implementation_(new TIndexItemImplementation(this)) {}
 
 TIndexItem::~TIndexItem() { implementation_->Detach(); }

@@ -10,6 +10,10 @@ namespace ondo {
 
 class TIndexItemImplementation;
 
+// The last element of a folder path: the text after its last "/" or "\"
+// (the whole path when it has neither).
+std::string LastFolderElement(const std::string& path);
+
 class TIndexItem {
  public:
   TIndexItem();

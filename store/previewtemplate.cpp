@@ -100,6 +100,26 @@ void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::st
   text = std::move(out);
 }
 
+void ReplaceAllExact(std::string& text, std::string_view pattern, std::string_view replacement) {
+  if (pattern.empty()) return;
+  for (std::size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + replacement.size()))
+    text.replace(at, pattern.size(), replacement);
+}
+
+std::string ScriptStringWithBreaks(std::string_view text) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    out += EscapeForScriptString(text.substr(start, i - start));
+    if (i == text.size()) break;
+    out += "<br>";
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return out;
+}
+
 bool FillPreviewTemplate(const std::string& templateText, const std::string& outputFile, int32_t tabId,
                          bool templateIsFile, const std::string& baseAddress, int32_t window, int32_t item) {
   std::string page;

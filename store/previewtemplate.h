@@ -33,5 +33,13 @@ bool PreviewPagePath(int32_t tabId, std::string& path);
 // Replaces every occurrence of `pattern` (ASCII letters in any case) in
 // place; the replacement is not searched again.
 void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement);
+// The same, letter case compared.
+void ReplaceAllExact(std::string& text, std::string_view pattern, std::string_view replacement);
+
+// A value for a double-quoted script string of a pane page that a script sets
+// as an element's inner HTML: each line escaped (EscapeForScriptString: the
+// quotes and backslash escaped, "<" and ">" as "&lt;" and "&gt;"), the
+// lines joined by "<br>" (CR LF, CR and LF each end a line).
+std::string ScriptStringWithBreaks(std::string_view text);
 
 }  // namespace ondo

@@ -9,6 +9,7 @@
 #include "store/columntable.h"
 #include "store/database.h"
 #include "store/datafolder.h"
+#include "store/pimtables.h"
 #include "store/uidatabase.h"
 
 namespace ondo {
@@ -46,8 +47,8 @@ TTabTableHooks& Hooks() {
 }
 
 std::unique_ptr<TUIDatabase> MakeDefaultDatabase(int32_t id, const std::string& name, const std::string& caption) {
-  if (id != kAllDatabaseId) return nullptr;  // the PIM tables come with their own types
-  return std::make_unique<TAllDatabase>(id, caption, name, StoreDataFolder());
+  if (id == kAllDatabaseId) return std::make_unique<TAllDatabase>(id, caption, name, StoreDataFolder());
+  return MakePimDatabase(id, caption, StoreDataFolder());
 }
 
 TabDatabaseMaker& Maker() {

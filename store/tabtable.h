@@ -106,8 +106,8 @@ TTabTableHooks CurrentTabTableHooks();
 
 // Makes the database of a built-in tab when the registry has none with its
 // id: (id, name, caption) -> the new database, or null when it cannot be
-// made yet. The default makes the All database in the data folder and no
-// PIM table.
+// made yet. The default makes the All database and the four PIM tables
+// (store/pimtables.h) in the data folder.
 using TabDatabaseMaker = std::function<std::unique_ptr<TUIDatabase>(int32_t id, const std::string& name,
                                                                      const std::string& caption)>;
 void SetTabDatabaseMaker(TabDatabaseMaker maker);

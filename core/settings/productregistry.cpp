@@ -202,6 +202,16 @@ std::string InstallFolderFromUninstallEntry() {
   return slash == std::string::npos ? std::string() : command.substr(0, slash + 1);
 }
 
+std::string ReadRegStringQuietly(RegRoot root, const std::string& keyPath, const std::string& name) {
+  try {
+    TRegistry reg(platform::KEY_READ);
+    if (!OpenForReading(reg, root, keyPath)) return {};
+    return reg.ReadString(name);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 int IEMajorVersion() {
   TRegistry reg(platform::KEY_READ);
   if (!OpenForReading(reg, platform::HKEY_LOCAL_MACHINE, "\\Software\\Microsoft\\Internet Explorer")) return 0;

@@ -58,6 +58,11 @@ bool WriteRegMultiString(platform::RegRoot root, const std::string& keyPath, con
 // empty without one.
 std::string InstallFolderFromUninstallEntry();
 
+// A string value of any key, opened read-only: empty when the key or the
+// value is missing, of another type, or cannot be read. Never raises.
+// `name` "" is the key's default value.
+std::string ReadRegStringQuietly(platform::RegRoot root, const std::string& keyPath, const std::string& name);
+
 // The number before the first "." of the local machine's
 // "\Software\Microsoft\Internet Explorer" value "Version"; 0 without one.
 int IEMajorVersion();

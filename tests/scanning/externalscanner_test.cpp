@@ -24,6 +24,7 @@
 #include "scanning/textaccess.h"
 #include "tests/core/loopback_http.h"
 #include "tests/scanning/filescanner_fixture.h"
+#include "tests/support/hextext.h"
 
 namespace ondo::test {
 namespace {
@@ -71,23 +72,8 @@ std::string Lookup(const std::string& source, std::int32_t result, std::int32_t 
   return bytes + value + '\0';
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex.empty() ? "-" : hex;
-}
-
-std::string Unhex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
+// The client reads "-" as no bytes.
+std::string Hex(const std::string& bytes) { return bytes.empty() ? "-" : test::ToHex(bytes); }
 
 // The client program, one command line at a time.
 class Client {
@@ -114,7 +100,7 @@ class Client {
   // The next reply with the id ("" when none came).
   std::string Await(std::uint64_t id) {
     const std::string line = Ask("await " + std::to_string(id));
-    return line.rfind("reply ", 0) == 0 ? Unhex(line.substr(6)) : "";
+    return line.rfind("reply ", 0) == 0 ? test::FromHex(line.substr(6)) : "";
   }
   std::int32_t Count(const std::string& source) {
     Send(296, Name(source));

@@ -3,14 +3,12 @@
 // databases' folder inside the test's own folder, and a small index item.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <string>
 
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
-#include "store/indexitem.h"
 #include "tests/store/store_test_util.h"
+#include "tests/support/mapitem.h"
 
 namespace ondo::test {
 
@@ -22,19 +20,6 @@ class IndexLibraryTest : public ::testing::Test {
   std::string Folder() const { return TestRoot(); }
 };
 
-class TestItem : public TIndexItem {
- public:
-  explicit TestItem(std::map<int32_t, std::string> fields) : fields_(std::move(fields)) {}
-  std::string GetFieldText(int32_t field) override {
-    auto it = fields_.find(field);
-    return it == fields_.end() ? "" : it->second;
-  }
-  bool HasFormattedText(int32_t) override { return false; }
-  std::string GetFormattedText(int32_t) override { return ""; }
-  int32_t MaxBodySize() override { return 0; }
-
- private:
-  std::map<int32_t, std::string> fields_;
-};
+using TestItem = TMapItem;
 
 }  // namespace ondo::test

@@ -7,6 +7,7 @@
 
 #include "store/columntable.h"
 #include "store/database.h"
+#include "store/pimtables.h"
 #include "tests/store/tabtable_test_util.h"
 
 namespace ondo::test {
@@ -266,15 +267,21 @@ TEST_F(TabTableTest, TwoWindowsShareOneDatabasePerId) {
   EXPECT_NE(FindDatabase(100), nullptr);  // the other window still shows it
 }
 
-TEST_F(TabTableTest, DefaultMakerMakesTheAllDatabaseInTheDataFolder) {
+TEST_F(TabTableTest, DefaultMakerMakesTheAllDatabaseAndThePimTablesInTheDataFolder) {
   SetTabDatabaseMaker(nullptr);
   const std::string data = platform::DataFolderFor("Ondo");
   ASSERT_TRUE(platform::EnsurePrivateFolder(data));
   BuildBuiltInTabs(0);
   ASSERT_NE(FindDatabase(100), nullptr);
   EXPECT_EQ(FindDatabase(100)->GetFolder().rfind(data, 0), 0u) << FindDatabase(100)->GetFolder();
-  for (int32_t id : {7, 8, 9, 10}) EXPECT_EQ(FindDatabase(id), nullptr);
-  EXPECT_EQ(TabDatabase(*LookupTabInfo(0, 7)), nullptr);
+  for (int32_t id : {7, 8, 9, 10}) {
+    TDatabase* table = FindDatabase(id);
+    ASSERT_NE(dynamic_cast<TPimDatabase*>(table), nullptr) << id;
+    EXPECT_EQ(table->GetFolder().rfind(data, 0), 0u) << table->GetFolder();
+    EXPECT_EQ(TabDatabase(*LookupTabInfo(0, id)), table);
+  }
+  BuildBuiltInTabs(1);  // made once
+  EXPECT_EQ(TabDatabase(*LookupTabInfo(1, 10)), FindDatabase(10));
 }
 
 TEST_F(TabTableTest, LookupsByIdNameAndPosition) {

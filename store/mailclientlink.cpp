@@ -1,0 +1,40 @@
+#include "store/mailclientlink.h"
+
+namespace ondo {
+
+namespace {
+
+TMailClientLink*& CurrentLink() {
+  static TMailClientLink* link = nullptr;
+  return link;
+}
+
+}  // namespace
+
+bool TMailClientLink::OutlookSendNewMessage(const std::string&, const std::string&, const std::vector<std::string>&) {
+  return false;
+}
+
+bool TMailClientLink::GetOutlookEmailLocation(int32_t, std::string&, std::string&, std::string&, std::string&) {
+  return false;
+}
+
+void TMailClientLink::RespondInOutlook(int, const std::string&, const std::string&, const std::string&,
+                                       const std::string&) {}
+
+void TMailClientLink::RespondInLotus(int, int32_t, int32_t) {}
+
+bool TMailClientLink::EnsureLotusPassword() { return false; }
+
+void TMailClientLink::ApplyStoredLotusPassword() {}
+
+void TMailClientLink::ReleaseLotusPassword() {}
+
+void SetMailClientLink(TMailClientLink* link) { CurrentLink() = link; }
+
+TMailClientLink& MailClientLink() {
+  static TMailClientLink none;
+  return CurrentLink() ? *CurrentLink() : none;
+}
+
+}  // namespace ondo

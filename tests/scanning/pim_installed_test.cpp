@@ -1,0 +1,170 @@
+// The installed program makes the address-book scanners on its scanner
+// thread and the four PIM tables with its tab table; items
+// added through the item classes between two runs (over the same tab table
+// and database maker the program uses) are still there, with their previews,
+// after the second.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+
+#include "core/processstate.h"
+#include "core/settings/adminini.h"
+#include "platform/folders.h"
+#include "platform/winbus.h"
+#include "store/database.h"
+#include "store/indexbinding.h"
+#include "store/pimtables.h"
+#include "store/previewtemplate.h"
+#include "store/tabtable.h"
+#include "tests/support/test_env.h"
+
+namespace ondo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PimInstalledTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_ = platform::JoinPath(TestRoot(), "prefix");
+    QProcess install;
+    install.start("cmake", {"--install", QString::fromStdString(BuildPath("")), "--prefix",
+                            QString::fromStdString(prefix_)});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove("ONDO_REGISTRY_DIR");
+    env_.insert("ONDO_HEADLESS", "1");
+    env_.insert("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
+
+  // Starts the program, waits for its window (its tab table is made by
+  // then), closes it.
+  void Run() {
+    QProcess program;
+    program.setProcessEnvironment(env_);
+    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    platform::HWND window = 0;
+    for (int i = 0; i < 1200 && !window; ++i) {
+      window = platform::FindWindow("TDesktopMainForm", "Ondo");
+      if (!window) QThread::msleep(50);
+    }
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 64);
+  }
+
+  // Runs the work with the program's data folder, settings and tab table
+  // (its databases made as the program makes them).
+  template <typename Work>
+  void WithProgramTables(Work work) {
+    ProcessIdentity saved = Identity();
+    ProcessIdentity identity = saved;
+    identity.dataFolder = DataFolder();
+    SetIdentity(identity);
+    TAdminIni ini(platform::JoinPath(DataFolder(), "state.ini"));
+    SetStateIni(&ini);
+    if (BindIndexLibraryFrom(BuildPath("lib/ondo"))) {
+      LoadTabTable(0);
+      work();
+      ClearTabTable(0);
+      FreeTabDatabases();
+    } else {
+      ADD_FAILURE() << "no index library";
+    }
+    SetStateIni(nullptr);
+    SetIdentity(saved);
+  }
+
+  std::string prefix_;
+  QProcessEnvironment env_;
+};
+
+std::vector<std::string> Names(const std::string& list) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char c : list) {
+    if (c != '\n') {
+      name += c;
+      continue;
+    }
+    names.push_back(name);
+    name.clear();
+  }
+  return names;
+}
+
+TEST_F(PimInstalledTest, TablesMadeByTheProgramKeepItemsBetweenRuns) {
+  Run();
+  {
+    // The address-book scanners ran in the program: their states were saved.
+    std::ifstream in(platform::JoinPath(DataFolder(), "state.ini"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* key : {"ContactsOE", "ContactsEudora", "ContactsMozilla"})
+      EXPECT_NE(text.find(std::string("\nLastFull") + key + "Time="), std::string::npos) << key << "\n" << text;
+  }
+  struct Table {
+    int32_t id;
+    size_t fields;
+    int32_t item = -1;
+  };
+  std::vector<Table> tables = {{10, 33}, {7, 33}, {9, 24}, {8, 18}};
+  WithProgramTables([&] {
+    for (Table& t : tables) {
+      TDatabase* database = FindDatabase(t.id);
+      ASSERT_NE(database, nullptr) << t.id;
+      ASSERT_TRUE(database->Load());
+      const std::vector<std::string> names = Names(database->GetFieldList());
+      EXPECT_EQ(names.size(), t.fields) << t.id;
+      const TPimTableDef& table = *PimTableOf(t.id);
+      for (size_t i = 0; i < names.size() && i < table.fields.size(); ++i) EXPECT_EQ(names[i], table.fields[i].name);
+      std::unique_ptr<TPimItem> item;
+      switch (t.id) {
+        case 10: item = std::make_unique<TOTask>(); break;
+        case 7: item = std::make_unique<TAppointment>(); break;
+        case 9: item = std::make_unique<TJournal>(); break;
+        default: item = std::make_unique<TNote>(); break;
+      }
+      item->SetText(0, "kept " + std::to_string(t.id));
+      item->SetText(PimFieldId(table, "uid"), ComputePimUid("a", "b", "c", "d", "e", "f", "g", "h", std::to_string(t.id)));
+      ASSERT_EQ(database->AddItem(database->GetWriter(), *item, false), 0);
+      t.item = database->LastAddedItem();
+      while (database->NeedsFlush()) {
+        bool idle = true;
+        database->FlushStep(idle);
+      }
+    }
+  });
+  Run();
+  WithProgramTables([&] {
+    for (const Table& t : tables) {
+      TDatabase* database = FindDatabase(t.id);
+      ASSERT_NE(database, nullptr);
+      ASSERT_TRUE(database->Load());
+      EXPECT_TRUE(database->ItemExists(t.item));
+      EXPECT_EQ(database->GetFieldText(0, t.item), "kept " + std::to_string(t.id));
+      const std::string html = database->GetPreviewHtml(t.item, "");
+      if (t.id == 7) {
+        EXPECT_EQ(html, "");
+        std::string page;
+        ASSERT_TRUE(PreviewPagePath(7, page));
+        std::ifstream in(page);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("subject: \"kept 7\""), std::string::npos) << text;
+      } else {
+        EXPECT_NE(html.find("<b>Subject:</b> kept " + std::to_string(t.id) + "<br>"), std::string::npos) << html;
+      }
+    }
+  });
+}
+
+}  // namespace
+}  // namespace ondo::test
