@@ -7,6 +7,8 @@
 #include "core/terminationsignals.h"
 
 #include "install/unzip.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/startupfacts.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
@@ -58,6 +60,8 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+bool TProgramServices::StartedMinimized() { return ondo::StartedMinimized(); }
+
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
@@ -68,7 +72,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallEmailServices();
   LoadTabTable(0);
   SetUpSavedSearches();
-  std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
+  std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
     SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {

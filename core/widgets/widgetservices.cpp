@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "core/widgets/plainmainwindow.h"
+#include "core/widgets/preloadform.h"
 
 namespace ondo {
 
@@ -12,12 +12,6 @@ void TWidgetStartupServices::BringApplicationToFront() {
     window->raise();
     window->activateWindow();
   }
-}
-
-std::unique_ptr<TMainWindowBase> TWidgetStartupServices::CreateMainWindow() {
-  auto window = std::make_unique<TPlainMainWindow>();
-  window->show();
-  return window;
 }
 
 std::unique_ptr<TSplashBase> TWidgetStartupServices::CreateSplash(bool stayOnTop) {

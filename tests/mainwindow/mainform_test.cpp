@@ -1,6 +1,12 @@
-// The plain main window around the worker threads: the scan states are read
-// back while it is made (from the second run on) and saved when it closes.
-#include "core/widgets/plainmainwindow.h"
+// The desktop main window's duties around the worker threads and the start-up
+// services: the scan states are read back while it is made (from the second
+// run on) and saved when it closes; the incremental scan timer; crash reports
+// from other threads; the passes of the main loop.
+#include "mainwindow/mainform.h"
+
+#include <QLabel>
+
+#include "mainwindow/mainforms.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +27,9 @@
 #include "core/logs/crashreport.h"
 #include "core/mainlooppasses.h"
 #include "core/logs/metrics.h"
+#include "core/processstate.h"
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
-#include "core/widgets/widgetservices.h"
 #include "core/workerthreads.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
@@ -33,7 +39,7 @@
 namespace ondo {
 namespace {
 
-class PlainMainWindowTest : public ::testing::Test {
+class MainFormTest : public ::testing::Test {
  protected:
   void TearDown() override { Reset(); }
   static void Reset() {
@@ -45,7 +51,7 @@ class PlainMainWindowTest : public ::testing::Test {
   std::vector<std::string> calls;
 };
 
-TEST_F(PlainMainWindowTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSaveOnClose) {
+TEST_F(MainFormTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSaveOnClose) {
   struct Case {
     const char* settings;
     bool loads;
@@ -65,7 +71,7 @@ TEST_F(PlainMainWindowTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSav
     SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
     // The start-up's order: the threads, the window, the user interface ready.
     StartWorkerThreads();
-    std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices().CreateMainWindow();
+    std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>(TStartupFacts{});
     WorkerThreads().SetUIReady();
     window->Widget()->close();
     window->Widget()->close();  // a second close attempt saves nothing again
@@ -81,9 +87,9 @@ TEST_F(PlainMainWindowTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSav
   }
 }
 
-TEST_F(PlainMainWindowTest, ScannerStoppedBeforeTheCloseSavesNothing) {
+TEST_F(MainFormTest, ScannerStoppedBeforeTheCloseSavesNothing) {
   SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
-  TPlainMainWindow window;
+  TDesktopMainForm window{TStartupFacts{}};
   WorkerThreads().TerminateScanner();
   calls.clear();
   window.close();
@@ -91,7 +97,7 @@ TEST_F(PlainMainWindowTest, ScannerStoppedBeforeTheCloseSavesNothing) {
 }
 
 // The file source's incremental scans come from the window's timer.
-TEST_F(PlainMainWindowTest, IncrementalScanTimerTicksIntoTheServices) {
+TEST_F(MainFormTest, IncrementalScanTimerTicksIntoTheServices) {
   struct Services : TStartupServices {
     int IncrementalFileScanInterval() override { return interval; }
     void IncrementalFileScanTick() override { ++ticks; }
@@ -103,11 +109,11 @@ TEST_F(PlainMainWindowTest, IncrementalScanTimerTicksIntoTheServices) {
   SetStartupServices(std::move(owned));
   SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
   {
-    TPlainMainWindow window;
+    TDesktopMainForm window{TStartupFacts{}};
     EXPECT_EQ(window.IncrementalScanTimer(), nullptr);
   }
   services->interval = 1;
-  TPlainMainWindow window;
+  TDesktopMainForm window{TStartupFacts{}};
   ASSERT_NE(window.IncrementalScanTimer(), nullptr);
   EXPECT_TRUE(window.IncrementalScanTimer()->isActive());
   EXPECT_EQ(window.IncrementalScanTimer()->interval(), 1);
@@ -119,10 +125,10 @@ TEST_F(PlainMainWindowTest, IncrementalScanTimerTicksIntoTheServices) {
 
 // A report from a worker thread is written when the window handles it on
 // the user-interface thread, and the window goes on.
-TEST_F(PlainMainWindowTest, WorkerThreadReportsAreHandledThroughTheWindow) {
+TEST_F(MainFormTest, WorkerThreadReportsAreHandledThroughTheWindow) {
   test::TestReportHost host;
   SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
-  auto window = std::make_unique<TPlainMainWindow>();
+  auto window = std::make_unique<TDesktopMainForm>(TStartupFacts{});
   std::thread scanner([] {
     RunReportingExceptions("TScannerThread", [] { throw std::runtime_error("Scanner failed on /home/bob/x.txt"); });
   });
@@ -147,7 +153,7 @@ TEST_F(PlainMainWindowTest, WorkerThreadReportsAreHandledThroughTheWindow) {
 // The passes of the main loop: each clears the idle-time cache and counts
 // into the metrics, the first completes the start-up metrics, and the timing
 // setting is asked once.
-TEST_F(PlainMainWindowTest, MainLoopPassesCountAndCompleteTheStartupMetrics) {
+TEST_F(MainFormTest, MainLoopPassesCountAndCompleteTheStartupMetrics) {
   StartupMetrics() = TStartupMetrics();
   MarkStartupStart();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a start-up that takes time
@@ -168,6 +174,52 @@ TEST_F(PlainMainWindowTest, MainLoopPassesCountAndCompleteTheStartupMetrics) {
   EXPECT_TRUE(loop.Watched());
   EXPECT_EQ(StartupMetrics().idleTotal, loop.Passes());
   EXPECT_GT(StartupMetrics().startupTime, 0);
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// The window made from its start-up facts, closed, and made again.
+TEST_F(MainFormTest, PlacementSurvivesTheCloseAndTheFactsShapeTheWindow) {
+  const std::string path = platform::JoinPath(test::TestRoot(), "state.ini");
+  std::ofstream(path) << "";
+  TAdminIni ini(path);
+  SetStateIni(&ini);
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  TStartupFacts facts;
+  facts.arguments = {"foo", "bar"};
+  facts.adminMode = false;
+  {
+    TDesktopMainForm window(facts);
+    EXPECT_EQ(MainFormOf(kDesktopInterface), &window);
+    EXPECT_EQ(window.windowTitle().toStdString(), ProductName());
+    EXPECT_EQ(window.GetMainSearchText(), " foo bar");
+    EXPECT_FALSE(window.AdminModeLabel1()->isVisible());
+    EXPECT_EQ(window.IdleGuard().Value(), 1) << "armed";
+    window.close();
+    EXPECT_EQ(window.IdleGuard().Value(), 2) << "shut down";
+  }
+  EXPECT_EQ(MainFormOf(kDesktopInterface), nullptr);
+  EXPECT_EQ(ini.ReadInteger("Window", "State", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("Window", "Left", -1), 100);
+  EXPECT_EQ(ini.ReadInteger("Window", "Width", -1), 935);
+  Reset();
+  SetStateIni(&ini);
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  ini.WriteInteger("Window", "State", 0);
+  ini.WriteInteger("Window", "Width", 500);
+  facts.arguments = {"-adminmode"};
+  facts.adminMode = true;
+  TDesktopMainForm window(facts);
+  EXPECT_EQ(window.width(), 500);
+  EXPECT_TRUE(window.AdminModeLabel1()->isVisible());
+  EXPECT_EQ(window.BottomMarginPanel()->height(), kAdminMarginHeight);
+  EXPECT_EQ(window.GetMainSearchText(), "");
+  window.close();
+  EXPECT_EQ(ini.ReadInteger("Window", "State", -1), 0);
 }
 
 }  // namespace
