@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <thread>
 
 #include "core/idletime.h"
@@ -227,7 +228,11 @@ void TMainForm::CreatePanels() {
   }
   splitter_->addWidget(listPanePanel_);
   splitter_->addWidget(viewPanePanel_);
+  splitter_->setChildrenCollapsible(false);
+  splitter_->setToolTip("Drag to Resize, Double Click to Change Splitter Orientation");
   splitter_->setSizes({400, 535});
+  layout_.rememberedWidth = 400;
+  connect(splitter_, &QSplitter::splitterMoved, this, [this](int position, int) { Splitter1Moved(position); });
   results->addWidget(splitter_, 1);
   body->addLayout(results, 1);
   column->addLayout(body, 1);
@@ -389,6 +394,34 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
   }
   WriteWindowPlacement(*ini, placement);
 }
+
+int TMainForm::PanelSide() const {
+  return layout_.layout == kPreviewBelow ? splitter_->height() : splitter_->width();
+}
+
+int TMainForm::SplitterMinSize() const { return ondo::SplitterMinSize(PanelSide(), splitter_->handleWidth()); }
+
+void TMainForm::SetPaneLayout(int layout, int listWidth, int listHeight) {
+  ondo::SetPaneLayout(layout_, layout, listWidth, listHeight);
+  const bool split = layout == kPreviewRight || layout == kPreviewBelow;
+  listPanePanel_->setVisible(layout != kPreviewOnly);
+  viewPanePanel_->setVisible(layout != kListOnly);
+  if (!split) return;
+  splitter_->setOrientation(layout == kPreviewBelow ? Qt::Vertical : Qt::Horizontal);
+  const int min = SplitterMinSize();
+  listPanePanel_->setMinimumSize(layout == kPreviewBelow ? QSize(0, min) : QSize(min, 0));
+  viewPanePanel_->setMinimumSize(listPanePanel_->minimumSize());
+  const int side = PanelSide() - splitter_->handleWidth();
+  const int list = FitListSize(layout_, PanelSide(), splitter_->handleWidth(), 0);
+  splitter_->setSizes({list, std::max(0, side - list)});
+}
+
+void TMainForm::ToggleSplitDirection(int layout) {
+  ondo::ToggleSplitDirection(layout_, layout, splitter_->width(), splitter_->height());
+  SetPaneLayout(layout, layout_.rememberedWidth, layout_.rememberedHeight);
+}
+
+void TMainForm::Splitter1Moved(int position) { ondo::SplitterMoved(layout_, position); }
 
 void TMainForm::BringToFront() {
   if (isMinimized()) showNormal();

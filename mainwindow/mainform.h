@@ -45,6 +45,7 @@
 #include "core/startupservices.h"
 #include "mainwindow/createphases.h"
 #include "mainwindow/idledriver.h"
+#include "mainwindow/panelayout.h"
 #include "mainwindow/startupfacts.h"
 #include "platform/winbus.h"
 
@@ -96,6 +97,15 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool RestoreWindowState();
   void SaveWindowState(bool skipPlacement);
 
+  // Applies a pane layout (mainwindow/panelayout.h) to Splitter1: the list
+  // beside or above the preview with the given list size, or one pane only.
+  void SetPaneLayout(int layout, int listWidth, int listHeight);
+  // A split layout with the remembered sizes, or half the panel.
+  void ToggleSplitDirection(int layout);
+  const TPaneLayoutState& PaneLayout() const { return layout_; }
+  // The splitter's minimum along the current split direction.
+  int SplitterMinSize() const;
+
   // The idle work (one pass); true when it wants another pass at once.
   bool AppIdle();
 
@@ -126,6 +136,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   static void RestoreScanStates();
   void StartIncrementalScanTimer();
   void ShowAtStart();
+  void Splitter1Moved(int position);
+  int PanelSide() const;
 
   const int interfaceIndex_;
   const TStartupFacts facts_;
@@ -145,6 +157,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   TIdleDriver* idle_ = nullptr;
   TMainLoopPasses* passes_ = nullptr;
   TIdleGuard guard_;
+  TPaneLayoutState layout_;
   bool firstIdle_ = true;
   bool created_ = false;
   bool closePending_ = false;

@@ -5,6 +5,7 @@
 #include "mainwindow/mainform.h"
 
 #include <QLabel>
+#include <QSplitter>
 
 #include "mainwindow/mainforms.h"
 
@@ -220,6 +221,32 @@ TEST_F(MainFormTest, PlacementSurvivesTheCloseAndTheFactsShapeTheWindow) {
   EXPECT_EQ(window.GetMainSearchText(), "");
   window.close();
   EXPECT_EQ(ini.ReadInteger("Window", "State", -1), 0);
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+TEST_F(MainFormTest, PaneLayoutsDriveSplitter1) {
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  TDesktopMainForm window{TStartupFacts{}};
+  window.Splitter1()->setHandleWidth(9);
+  window.Splitter1()->resize(400, 300);
+  EXPECT_EQ(window.SplitterMinSize(), 39);
+  window.SetPaneLayout(kPreviewRight, 200, 0);
+  EXPECT_EQ(window.Splitter1()->sizes().front(), 200);
+  window.SetPaneLayout(kPreviewOnly, 0, 0);
+  EXPECT_FALSE(window.ListPanePanel()->isVisibleTo(&window));
+  EXPECT_EQ(window.PaneLayout().previousLayout, kPreviewRight);
+  window.SetPaneLayout(kPreviewRight, window.PaneLayout().rememberedWidth, 0);
+  EXPECT_TRUE(window.ListPanePanel()->isVisibleTo(&window));
+  EXPECT_EQ(window.Splitter1()->sizes().front(), 200);
+  window.ToggleSplitDirection(kPreviewBelow);
+  EXPECT_EQ(window.Splitter1()->orientation(), Qt::Vertical);
+  EXPECT_EQ(window.PaneLayout().rememberedHeight, 150) << "half the panel the first time";
+  window.close();
 }
 
 }  // namespace
