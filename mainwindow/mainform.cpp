@@ -1,6 +1,7 @@
 #include "mainwindow/mainform.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -29,6 +30,9 @@
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
 #include "mainwindow/mainforms.h"
+#include "mainwindow/scannerpriority.h"
+#include "scanning/scannerthread.h"
+#include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
 #include "platform/eventlog.h"
 
@@ -176,6 +180,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
           },
           nullptr, this);
       idle_ = new TIdleDriver([this] { return AppIdle(); }, this);
+      if (Desktop()) FollowApplicationState();
       ShowAtStart();
       break;
   }
@@ -393,6 +398,19 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
     placement.height = normal.height();
   }
   WriteWindowPlacement(*ini, placement);
+}
+
+void TMainForm::FollowApplicationState() {
+  priority_ = std::make_unique<TScannerPriority>(
+      [](int value) {
+        TScannerThread* thread = ScannerThread();
+        return thread && SetThreadNice(thread->KernelThreadId(), value);
+      },
+      [](const std::string& line) { WriteLogLine(line); });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    const TPriorityStep step = state == Qt::ApplicationActive ? TPriorityStep::Foreground : TPriorityStep::Background;
+    priority_->Apply(step, GetScannerVarConduit(true)->GetPoliteBackground(), Edition() == kEditionWorkgroupServer);
+  });
 }
 
 int TMainForm::PanelSide() const {

@@ -25,6 +25,8 @@
 //   the user: beta builds ask like the others) and empties the product temp
 //   folder;
 // - restores the placement from [Window] and saves it when it closes;
+// - moves the scanner thread to the background priority while the program
+//   is inactive (mainwindow/scannerpriority.h);
 // - runs AppIdle at idle (mainwindow/idledriver.h); the first pass writes
 //   the handle values "OndoMainWindowHandle" and "OndoAppWindowHandle", later
 //   passes write them again when another value took their place.
@@ -58,6 +60,7 @@ class QWidget;
 namespace ondo {
 
 class TMainLoopPasses;
+class TScannerPriority;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -137,6 +140,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void StartIncrementalScanTimer();
   void ShowAtStart();
   void Splitter1Moved(int position);
+  void FollowApplicationState();
   int PanelSide() const;
 
   const int interfaceIndex_;
@@ -155,6 +159,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* progressBar_ = nullptr;
   QTimer* scanTimer_ = nullptr;
   TIdleDriver* idle_ = nullptr;
+  std::unique_ptr<TScannerPriority> priority_;
   TMainLoopPasses* passes_ = nullptr;
   TIdleGuard guard_;
   TPaneLayoutState layout_;
