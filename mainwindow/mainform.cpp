@@ -29,12 +29,14 @@
 #include "core/singleinstance.h"
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
+#include "mainwindow/autostart.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
 #include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
 #include "platform/eventlog.h"
+#include "platform/folders.h"
 
 namespace ondo {
 
@@ -122,6 +124,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::FileViewers:
       SetStartupProgressText("Loading file viewers...");
+      if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
+        SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
       break;
     case TCreatePhase::MessageHandlers:
       SetStartupProgressText("Registering message handlers...");
