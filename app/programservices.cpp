@@ -6,9 +6,13 @@
 
 #include "core/terminationsignals.h"
 
+#include "core/processstate.h"
+#include "core/settings/buildidentity.h"
 #include "install/unzip.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/startupfacts.h"
+#include "panes/searchtreemodel.h"
+#include "platform/folders.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
@@ -20,7 +24,12 @@
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
 #include "search/savedsearchtab.h"
+#include "search/programhotkeys.h"
+#include "search/searchimages.h"
+#include "search/searchtrees.h"
+#include "search/treemanager.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -42,6 +51,7 @@ void TProgramServices::CreateVarConduits() {
   InstallFileScanner();
   InstallContactServices();
   InstallExternalScanner();
+  InstallNetscapeEmailSource();
 }
 
 int TProgramServices::IncrementalFileScanInterval() {
@@ -50,7 +60,10 @@ int TProgramServices::IncrementalFileScanInterval() {
 
 void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
 
-void TProgramServices::StartInitialScans() { StartFileScanUntilIndexed(); }
+void TProgramServices::StartInitialScans() {
+  StartFileScanUntilIndexed();
+  StartNetscapeScanAtStart();
+}
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
 
@@ -62,6 +75,14 @@ void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
 bool TProgramServices::StartedMinimized() { return ondo::StartedMinimized(); }
 
+void TProgramServices::SaveSearchesTrees() {
+  if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
+  SaveSearchTrees();
+  SaveHotKeys();
+  // The launch key's grab ends with the window.
+  FreeHotKeys();
+}
+
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
@@ -71,10 +92,22 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
+  InstallFileTypeIconProbe();
+  CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
+  SetUpSearchTrees(Identity().dataFolder);
+  SetUpHotKeys();
   std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
+    // The launch hot key brings the window to the front.
+    SetLaunchHotKeyAction([widget = QPointer<QWidget>(window->Widget())] {
+      if (!widget) return;
+      if (widget->isMinimized()) widget->showNormal();
+      widget->show();
+      widget->raise();
+      widget->activateWindow();
+    });
     SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
       if (widget) widget->close();
     });

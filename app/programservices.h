@@ -26,6 +26,7 @@ class TProgramServices : public TWidgetStartupServices {
   void SaveScannerSettings() override;
   // The autostart entry's "run minimised" (mainwindow/startupfacts.h).
   bool StartedMinimized() override;
+  void SaveSearchesTrees() override;
   // The first run's data files: every member of the archive below the folder.
   void ExtractZipMembers(const std::string& zipPath, const std::string& target) override;
   // The desktop main window (TDesktopMainForm). The tabs' databases (the All

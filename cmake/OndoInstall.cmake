@@ -43,7 +43,16 @@ set(ONDO_PROGRAM_DATA_FILES
   # the preview page templates of the Email, Contact and Calendar tabs
   "${CMAKE_SOURCE_DIR}/store/data/email_pane.html"
   "${CMAKE_SOURCE_DIR}/store/data/contacts_pane.html"
-  "${CMAKE_SOURCE_DIR}/store/data/calendar_pane.html")
+  "${CMAKE_SOURCE_DIR}/store/data/calendar_pane.html"
+  # the first three icons of the searches trees
+  "${CMAKE_SOURCE_DIR}/search/data/defaultFolder.ico"
+  "${CMAKE_SOURCE_DIR}/search/data/defaultSearch.ico"
+  "${CMAKE_SOURCE_DIR}/search/data/serverFolder.ico"
+  # the pages of the contextual query pop-up
+  "${CMAKE_SOURCE_DIR}/panes/data/zeltemplate.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/zeloffline.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/zelhelp.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

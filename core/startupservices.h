@@ -83,6 +83,9 @@ class TStartupServices {
   // when it closes.
   virtual void LoadScannerSettings() {}
   virtual void SaveScannerSettings() {}
+  // At close, after the scanner settings: the searches' working copies, the
+  // searches trees and the hot keys.
+  virtual void SaveSearchesTrees() {}
   // Once the window is up: the scans that start with the program.
   virtual void StartInitialScans() {}
   // The scanning progress bar of the main window: made (owned by `window`)

@@ -1,9 +1,12 @@
 #include "indexlib/database.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "core/text/utf8.h"
 #include "indexlib/positions.h"
@@ -43,6 +46,8 @@ constexpr int kMergePages = 16;
 // once it holds this many pages not yet copied, CommitStep asks for one
 // more slice, which copies them (a passive checkpoint, which never waits).
 constexpr int kCheckpointPages = 500;
+// How long a file that opened read-only again waits for the next attempt.
+constexpr auto kReopenGap = std::chrono::seconds(30);
 // The full-text index's own check runs once a load, as a slice after a
 // merge (without the access lock); it gives up (without a verdict) after
 // this long.
@@ -176,8 +181,15 @@ HRESULT Database::Guarded(const char* operation, Body body) {
 }
 
 void Database::Fail(const char* operation, const std::exception& error) {
-  core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
   const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
+  if (sqlite && sqlite->Code() == SQLITE_READONLY && state_ == State::kLoaded) {
+    // Logged once: the writers are refused from here until the file can be
+    // written again.
+    if (!readOnly_) core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
+    readOnly_ = true;
+    return;
+  }
+  core_->Log("Index " + std::to_string(id_) + ": " + operation + " failed: " + error.what());
   if (sqlite && sqlite->IsDamage() && state_ == State::kLoaded) {
     commitFailed_ = true;
     state_ = State::kDamaged;
@@ -230,11 +242,48 @@ void Database::EnsureUsable() {
   if (!EnsureLoaded()) throw NotUsable{};
 }
 
+namespace {
+
+// Whether the process may write the path (false when it is missing and
+// `mayBeMissing` is not set).
+bool MayWrite(const std::string& path, bool mayBeMissing) {
+  if (access(path.c_str(), W_OK) == 0) return true;
+  return mayBeMissing && errno == ENOENT;
+}
+
+}  // namespace
+
+bool Database::ReopenIfWritable() {
+  if (!readOnly_) return true;
+  if (!MayWrite(path_, false) || !MayWrite(folder_, false) || !MayWrite(path_ + "-wal", true) ||
+      !MayWrite(path_ + "-shm", true)) {
+    return false;
+  }
+  // A file that still opens read-only is tried again only after a while.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextReopen_) return false;
+  nextReopen_ = now + kReopenGap;
+  // The open connection stays read-only whatever the file is now: open it
+  // anew. The check of the full-text index ran (or is due) for this load
+  // already and is not asked for again.
+  const bool checkDue = checkDue_;
+  CommitOpen();  // what it cannot commit is reported as lost after a commit
+  if (state_ != State::kLoaded) return false;
+  CloseFile();
+  readOnly_ = false;
+  state_ = State::kNotLoaded;
+  if (!EnsureLoaded()) return false;
+  checkDue_ = checkDue_ && checkDue;
+  core_->Log("Index " + std::to_string(id_) + ": the file can be written again");
+  return !readOnly_;
+}
+
 void Database::OpenFile(bool* reset) {
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
   connection_ = std::make_unique<Connection>(path_);
   ConfigureConnection();
+  readOnly_ = sqlite3_db_readonly(connection_->Handle(), "main") == 1;
   int64_t tables = 0;
   bool hasMeta = false;
   {
@@ -268,7 +317,8 @@ void Database::OpenFile(bool* reset) {
   loadedSignature_ = signature;
   schemaEdited_ = false;
   BuildSql();
-  DropInterruptedItems();
+  // A file that cannot be written keeps them until it is opened writable.
+  if (!readOnly_) DropInterruptedItems();
   ReadCounters();
   open_.clear();
   filled_.clear();
@@ -473,7 +523,7 @@ void Database::NoteLogPages(int pages) {
 }
 
 bool Database::CheckpointDue() const {
-  return state_ == State::kLoaded && connection_ && logPages_ - copiedPages_ >= kCheckpointPages;
+  return state_ == State::kLoaded && connection_ && !readOnly_ && logPages_ - copiedPages_ >= kCheckpointPages;
 }
 
 void Database::Checkpoint() {
@@ -506,12 +556,18 @@ void Database::CheckpointUnlocked() {
   copiedPages_ = logPages_;
 }
 
-bool Database::MergeDue() const { return state_ == State::kLoaded && connection_ && mergeDue_ && !inTransaction_; }
+bool Database::MergeDue() const {
+  return state_ == State::kLoaded && connection_ && !readOnly_ && mergeDue_ && !inTransaction_;
+}
 
 HRESULT Database::MergeAfterCommitStep(bool probe) {
   return Guarded("Merge", [&] {
     const auto now = std::chrono::steady_clock::now();
-    if (MergeDue()) mergeDue_ = !MergeUntil(probe ? now : now + kSliceBudget);
+    if (!MergeDue()) return S_OK;
+    // A slice that fails leaves the merge to the next commit, so that a
+    // file that refuses the merge never asks for slices in a loop.
+    mergeDue_ = false;
+    mergeDue_ = !MergeUntil(probe ? now : now + kSliceBudget);
     return S_OK;
   });
 }
@@ -1016,6 +1072,7 @@ HRESULT Database::GetWriter(IOndoWriter** writer) {
   *writer = nullptr;
   return Guarded("GetWriter", [&] {
     EnsureUsable();
+    if (!ReopenIfWritable()) return E_FAIL;
     *writer = MakeCom<Writer>(ComPtr<Database>(this), generation_).Detach();
     return S_OK;
   });
@@ -1235,6 +1292,89 @@ HRESULT Database::DeleteItem(IOndoWriter* writer, int32_t item, int32_t) {
   });
 }
 
+// The column words of a full-text row as the column blocks hold them: each
+// column field's words and a line end, in field order.
+std::string Database::ColumnBlockText(const std::vector<std::optional<std::string>>& columns) const {
+  std::string block;
+  for (int32_t f = 0; f < schema_.Count(); ++f) {
+    const std::optional<std::string>& words = columns[static_cast<size_t>(f)];
+    if (schema_.Field(f).column && !schema_.IsColumnBlock(f) && words && !words->empty()) block += *words + "\n";
+  }
+  return block;
+}
+
+HRESULT Database::UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) {
+  return Guarded("UpdateStoredField", [&] {
+    if (!ValidWriter(writer)) return E_INVALIDARG;
+    if (item < 0 || item >= next_ || !schema_.IsStoredInRow(field) || schema_.IsColumnBlock(field)) return E_INVALIDARG;
+    {
+      Statement& q = Sql("SELECT state FROM items WHERE num = ?1");
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if (!q.Step() || q.Int(0) != kItemLive) return E_INVALIDARG;
+    }
+    const int32_t fields = schema_.Count();
+    // The words of the row: the field's column and the column blocks made of it.
+    std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(fields, 1)));
+    bool hasRow = false;
+    if (schema_.IsIndexed(field)) {
+      Statement& q = Sql("SELECT " + ColumnList("c", static_cast<int32_t>(columns.size())) + " FROM fts WHERE rowid = ?1");
+      StatementScope scope(q);
+      q.Bind(1, item);
+      if ((hasRow = q.Step())) {
+        for (size_t c = 0; c < columns.size(); ++c)
+          if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
+      }
+    }
+    const std::string value(text);
+    Write(
+        [&] {
+          Statement& u = Sql("UPDATE items SET " + RowColumn(field) + " = ?1 WHERE num = ?2");
+          StatementScope scope(u);
+          if (value.empty())
+            u.BindNull(1);
+          else
+            u.Bind(1, value);
+          u.Bind(2, item);
+          u.Step();
+          if (!hasRow) return;
+          const std::string oldBlock = ColumnBlockText(columns);
+          columns[static_cast<size_t>(field)] = value.empty() ? std::nullopt : std::optional<std::string>(value);
+          const std::string newBlock = ColumnBlockText(columns);
+          for (int32_t f = -1; f < fields; ++f) {
+            if (f >= 0 && !schema_.IsColumnBlock(f)) continue;
+            const int32_t column = f < 0 ? field : f;
+            std::optional<std::string> words = columns[static_cast<size_t>(column)];
+            if (f >= 0) {
+              // Its own words stay in front of the block.
+              std::string own = words.value_or("");
+              if (!oldBlock.empty() && own.size() >= oldBlock.size() &&
+                  own.compare(own.size() - oldBlock.size(), oldBlock.size(), oldBlock) == 0) {
+                own.resize(own.size() - oldBlock.size());
+                if (!own.empty() && own.back() == '\n') own.pop_back();
+              }
+              if (newBlock.empty())
+                words = own.empty() ? std::nullopt : std::optional<std::string>(own);
+              else
+                words = own.empty() ? newBlock : own + "\n" + newBlock;
+            }
+            Statement& w = Sql("UPDATE fts SET c" + std::to_string(column) + " = ?1 WHERE rowid = ?2");
+            StatementScope wscope(w);
+            if (words)
+              w.Bind(1, *words);
+            else
+              w.BindNull(1);
+            w.Bind(2, item);
+            w.Step();
+          }
+        },
+        [] {});
+    sortKeys_.Update(field, item, value);
+    Changed();
+    return S_OK;
+  });
+}
+
 HRESULT Database::Erase() {
   return Guarded("Erase", [&] {
     RollbackOpen();
@@ -1269,7 +1409,7 @@ HRESULT Database::BuildStep(bool* idle, bool* finished) {
 HRESULT Database::StartMerge(bool* started) {
   if (!started) return E_POINTER;
   LockGuard guard(*core_);
-  merging_ = state_ == State::kLoaded && (needsMerge_ || checkDue_);
+  merging_ = state_ == State::kLoaded && !readOnly_ && (needsMerge_ || checkDue_);
   needsMerge_ = needsMerge_ && !merging_;
   return Put(started, merging_);
 }

@@ -82,6 +82,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   HRESULT GetFieldList(std::string* list) override;
   HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
                         std::vector<std::string>* texts) override;
+  HRESULT UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) override;
 
   // ---- For the other objects of the library (each takes the lock) ----
   CoreState& Core() { return *core_; }
@@ -137,6 +138,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // used.
   bool EnsureLoaded();
   void EnsureUsable();
+  // While the open file refuses writes: whether the file (and its folder)
+  // can be written again, and if so the file opened anew. False while it
+  // still cannot be written.
+  bool ReopenIfWritable();
   // Opens the file; on failure the state tells why and the condition is
   // raised.
   bool TryOpen(bool* reset);
@@ -162,6 +167,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void BeginWrite();
   template <class Body, class Undo>
   void Write(Body body, Undo undo);
+  std::string ColumnBlockText(const std::vector<std::optional<std::string>>& columns) const;
   void Changed();
   void RollbackOpen();
   void ForgetUncommitted();
@@ -201,6 +207,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool loadFailed_ = false;
   bool commitFailed_ = false;
   bool errorAfterCommit_ = false;
+  bool readOnly_ = false;  // the open file refuses writes (a read-only file or mount)
+  std::chrono::steady_clock::time_point nextReopen_{};  // of a file that opened read-only again
 
   std::unique_ptr<Connection> connection_;
   std::mutex checkpointMutex_;               // guards checkpointer_

@@ -75,7 +75,12 @@
 //   obtained before an Erase no longer work.
 // - Writers: GetWriter gives a writer whenever the database is loaded and
 //   usable; it fails (E_FAIL, no writer) while the database is damaged or
-//   could not be loaded.
+//   could not be loaded, and while its file cannot be written (opened
+//   read-only, or a write refused as read-only): then each GetWriter looks
+//   whether the file and its folder can be written again, and if so opens
+//   the file anew and gives a writer. No merge or checkpoint work is asked
+//   for (CommitStep done) while the file cannot be written, and a merge
+//   slice that fails asks for no further slice until the next commit.
 // - AddItem: for each defined field f (composite fields excepted), the
 //   item's GetFieldText(f) is the stored value; the words of an indexed
 //   field come from GetFormattedText(f) when HasFormattedText(f), else from
@@ -395,6 +400,15 @@ class IOndoDatabase : public IUnknown {
   // GetFieldText refuses fails the whole call.
   virtual HRESULT GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
                                 std::vector<std::string>* texts) = 0;
+  // Replaces the stored text of one field of a live item in place (its
+  // number, its other fields and its words kept; the field's own words, when
+  // it has any, follow the new text). E_INVALIDARG for an item that is not
+  // live or a field not kept in the items' rows (big or composite fields);
+  // E_NOTIMPL from a library without it.
+  virtual HRESULT UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) {
+    (void)writer, (void)item, (void)field, (void)text;
+    return platform::E_NOTIMPL;
+  }
 
  protected:
   ~IOndoDatabase() = default;

@@ -504,6 +504,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   StopScannerOnClose();
   StartupServices().SaveScannerSettings();
+  StartupServices().SaveSearchesTrees();
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   window_.reset();
   event->accept();

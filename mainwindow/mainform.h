@@ -32,8 +32,8 @@
 //   passes write them again when another value took their place.
 // Closing takes the closing mutex, gives up the running mutex, clears both
 // handle values, saves the window state, stops the scanner thread (scan
-// states saved, up to 1000 ms), saves the scanner settings and ends the
-// message loop; a second close attempt only logs. Destruction ends the usage
+// states saved, up to 1000 ms), saves the scanner settings and the searches
+// trees and ends the message loop; a second close attempt only logs. Destruction ends the usage
 // session (with the time from the close request on as the shutdown time),
 // stops being the crash-report target and frees the upload thread.
 //

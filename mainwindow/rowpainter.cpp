@@ -1,5 +1,6 @@
 #include "mainwindow/rowpainter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -20,27 +21,36 @@ QColor HitColour(int slot) {
 namespace {
 
 // Draws the text in runs of equal hit marks from x; marked runs on their hit
-// colour in black.
-void DrawTextWithHits(QPainter& painter, int x, const QRect& cell, const QString& text,
+// colour in black. Clipped to the cell when it may overrun it.
+void DrawTextWithHits(QPainter& painter, int x, const QRect& cell, const QString& text, int textWidth,
                       const std::vector<THitSpan>& hits, const QColor& textColour, const TTextMeasurer& measure) {
-  const std::vector<THitRun> runs = HitRuns(HitMarks(text.size(), hits));
-  painter.save();
-  painter.setClipRect(QRect(cell.left(), cell.top(), cell.width(), cell.height()));
-  for (const THitRun& run : runs) {
-    const QString part = text.mid(run.start, run.length);
-    const int width = measure(part);
-    const QRect extent(x, cell.top(), width, cell.height());
-    if (run.mark >= 0) {
-      const int painted = part.endsWith(' ') ? measure(part.left(part.size() - 1)) : width;
-      painter.fillRect(QRect(x, cell.top(), painted, cell.height()), HitColour(run.mark));
-      painter.setPen(Qt::black);
-    } else {
-      painter.setPen(textColour);
-    }
-    painter.drawText(extent, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
-    x += width;
+  if (text.isEmpty()) return;
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+  const bool clip = x < cell.left() || x + textWidth > cell.right() + 1;
+  if (clip) {
+    painter.save();
+    painter.setClipRect(cell);
   }
-  painter.restore();
+  if (hits.empty()) {
+    painter.setPen(textColour);
+    painter.drawText(QPoint(x, baseline), text);
+  } else {
+    for (const THitRun& run : HitRuns(HitMarks(text.size(), hits))) {
+      const QString part = text.mid(run.start, run.length);
+      const int width = measure(part);
+      if (run.mark >= 0) {
+        const int painted = part.endsWith(' ') ? measure(part.left(part.size() - 1)) : width;
+        painter.fillRect(QRect(x, cell.top(), painted, cell.height()), HitColour(run.mark));
+        painter.setPen(Qt::black);
+      } else {
+        painter.setPen(textColour);
+      }
+      painter.drawText(QPoint(x, baseline), part);
+      x += width;
+    }
+  }
+  if (clip) painter.restore();
 }
 
 }  // namespace
@@ -76,17 +86,20 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
       if (visible) {
         QRect rect(x - context.scrollX, y, w - 8, context.lineHeight - 4);
         const int iconShift = iconCell ? iconWidth : 0;
-        const int textWidth = measure(cell.text);
-        const bool right = cell.rightAlign || (cell.noTruncate && textWidth > rect.width() - iconShift);
-        const QString text = cell.noTruncate ? cell.text : EllipsizeText(cell.text, measure, rect.width() - iconShift);
+        const int fullWidth = measure(cell.text);
+        const int room = rect.width() - iconShift;
+        const bool right = cell.rightAlign || (cell.noTruncate && fullWidth > room);
+        const bool shorten = !cell.noTruncate && fullWidth > room;
+        const QString text = shorten ? EllipsizeText(cell.text, measure, room) : cell.text;
+        const int textWidth = shorten ? measure(text) : fullWidth;
         int start = rect.left() + iconShift;
-        if (right) start = rect.right() + 1 - measure(text);
+        if (right) start = rect.right() + 1 - textWidth;
         rect.setLeft(rect.left() + iconShift);
         painter.fillRect(QRect(rect.left() - iconShift - (j == 0 ? 3 : 0), y - 4, rect.width() + iconShift + 8 + (j == 0 ? 3 : 0),
                                context.lineHeight),
                          cellColour);
         if (iconCell) painter.drawPixmap(1 - context.scrollX, 1, context.icon);
-        DrawTextWithHits(painter, start, rect, text, context.highlightHits ? cell.hits : std::vector<THitSpan>{},
+        DrawTextWithHits(painter, start, rect, text, textWidth, context.highlightHits ? cell.hits : std::vector<THitSpan>{},
                          textColour, measure);
       }
       x += cell.width;

@@ -251,6 +251,15 @@ std::time_t LoadEmailFolderScanTime(const std::string& folderKey) {
   return when.isValid() ? static_cast<std::time_t>(when.toSecsSinceEpoch()) : 0;
 }
 
+void SaveEmailFolderStamp(const std::string& folderKey, const std::string& stamp) {
+  OpenTimes().SetValue(EmailFolderSection(folderKey), "Stamp", stamp);
+  Times().dirty = true;
+}
+
+std::string LoadEmailFolderStamp(const std::string& folderKey) {
+  return OpenTimes().Value(EmailFolderSection(folderKey), "Stamp").value_or("");
+}
+
 void EraseEmailFolderScanTime(const std::string& folderKey) {
   OpenTimes().EraseSection(EmailFolderSection(folderKey));
   Times().dirty = true;

@@ -85,6 +85,10 @@ void CheckEmailSourceUse(TEmailScanner& scanner);
 void SaveEmailFolderScanTime(const std::string& folderKey, std::time_t time);
 std::time_t LoadEmailFolderScanTime(const std::string& folderKey);
 void EraseEmailFolderScanTime(const std::string& folderKey);
+// The folder's file stamp as last read whole (key "Stamp" beside
+// "DateTime", erased with it); "" when none.
+void SaveEmailFolderStamp(const std::string& folderKey, const std::string& stamp);
+std::string LoadEmailFolderStamp(const std::string& folderKey);
 // Writes the file when something was saved since (errors ignored).
 void FlushEmailFolderScanTimes();
 // Every section gone in memory (the index was erased).

@@ -141,6 +141,9 @@ class TScannerBase : public TScanner, public TConduitScanner {
   void PauseWithStatus(const std::string& status) override;
 
   // Hooks of the sources; the defaults do nothing.
+  // Fills the folder-selection dialog `form` (main thread): its tree is the
+  // form's child TSelectTreeModel (scanning/selecttreemodel.h); an error
+  // text in `text` is shown instead of the dialog.
   virtual void FillFolderSelection(QObject* form, std::string& text);
   virtual void OnScanStart() {}
   virtual void OnScanResume() {}

@@ -4,6 +4,8 @@
 #include "search/searchnodedata.h"
 #include "search/searchscreen.h"
 #include "search/searchselection.h"
+#include "search/searchtrees.h"
+#include "search/treemanager.h"
 #include "store/tabdata.h"
 
 namespace ondo {
@@ -72,6 +74,9 @@ void TSavedSearchTabHost::SaveCurrentSearch(int32_t /*window*/, const std::strin
 
 void TSavedSearchTabHost::AddSearchNode(int32_t /*window*/, const std::string& path) {
   LocalSearches().push_back(CreateSearchNodeData(path, true));
+  if (TTreeManager* manager = SavedSearchesManager()) {
+    manager->SetSingleSelection(manager->AddSearchNode(nullptr, LocalSearches().back().get()));
+  }
 }
 
 void TSavedSearchTabHost::ClearSearchSelection(int32_t /*window*/) { CurSearchSelectionInfo().Clear(); }

@@ -36,7 +36,8 @@ bool ReadSavedSearchTabFields(const std::string& path, TSavedSearchTabFields& fi
 
 // The program's user-tab host: saved-search definitions come from the files
 // (ReadSavedSearchTabFields), the search on screen is written with
-// SaveSearchStateFile, a new search file becomes a local node data, and
+// SaveSearchStateFile, a new search file becomes a local node data with a
+// node at the top level of the saved-searches tree (selected), and
 // clearing the selection clears the current search selection; everything
 // else as the headless default. The window's parts derive from it as they
 // come.

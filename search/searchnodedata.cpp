@@ -8,6 +8,7 @@
 #include "core/text/translations.h"
 #include "platform/folders.h"
 #include "search/searchstatefile.h"
+#include "search/serverlist.h"
 
 namespace ondo {
 
@@ -108,9 +109,17 @@ TDynamicSearchNodeDataArray& LocalSearches() {
 void FreeLocalSearches() { LocalSearches().clear(); }
 
 TSearchNodeData* FindSearchNodeData(const TSearchLocator& locator) {
-  if (!locator.local) return nullptr;
-  for (const auto& data : LocalSearches()) {
-    if (!data->deleted && SameSearchLocator(data->locator, locator, false)) return data.get();
+  if (locator.local) {
+    for (const auto& data : LocalSearches()) {
+      if (!data->deleted && SameSearchLocator(data->locator, locator, false)) return data.get();
+    }
+    return nullptr;
+  }
+  for (const TServerEntry& entry : ServerList()) {
+    if (!EqualsNoCase(entry.location, locator.location)) continue;
+    for (const auto& data : entry.folder->searches) {
+      if (!data->deleted && SameSearchLocator(data->locator, locator, false)) return data.get();
+    }
   }
   return nullptr;
 }

@@ -73,8 +73,10 @@ void LoadLocalSearches(const std::string& folder, bool local, TDynamicSearchNode
 // The program's list of the local saved searches.
 TDynamicSearchNodeDataArray& LocalSearches();
 void FreeLocalSearches();
-// For a local locator: the first local node data not deleted whose locator
-// is the same (location compared); null when none or non-local.
+// The first node data not deleted whose locator is the same (location
+// compared): for a local locator among the local searches, else in every
+// server entry of the locator's location (search/serverlist.h); null when
+// none.
 TSearchNodeData* FindSearchNodeData(const TSearchLocator& locator);
 
 }  // namespace ondo

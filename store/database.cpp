@@ -241,6 +241,10 @@ void TDatabase::DeleteItem(const Writer& writer, int32_t item, int32_t replaceme
   if (database_) database_->DeleteItem(writer.Get(), item, replacement);
 }
 
+bool TDatabase::UpdateStoredField(const Writer& writer, int32_t item, int32_t field, const std::string& text) {
+  return database_ && writer && platform::Succeeded(database_->UpdateStoredField(writer.Get(), item, field, text));
+}
+
 std::shared_ptr<IPositionResults> TDatabase::FindHitPositions(int32_t termKind, const std::string& termText,
                                                               int32_t field, const std::string& text) {
   if (!database_) return nullptr;

@@ -69,6 +69,9 @@ class TDatabase {
   int32_t AddItem(const Writer& writer, TIndexItem& item, bool textFollows);  // 1 (not taken) on failure
   int32_t AddItemText(const Writer& writer, int32_t item, const std::string& text, int32_t field, bool last);
   void DeleteItem(const Writer& writer, int32_t item, int32_t replacement = -1);
+  // The stored text of one field of a live item replaced in place; false
+  // when the library refuses (item not live, field not stored in its row).
+  bool UpdateStoredField(const Writer& writer, int32_t item, int32_t field, const std::string& text);
   std::shared_ptr<IPositionResults> FindHitPositions(int32_t termKind, const std::string& termText, int32_t field,
                                                      const std::string& text);
   void SetLookupField(int32_t field);

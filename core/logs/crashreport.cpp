@@ -23,6 +23,7 @@
 #include "core/text/utf8.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
+#include "platform/messagebox.h"
 
 namespace ondo {
 
@@ -316,6 +317,11 @@ void HandleCrash(const std::string& context, const std::string& message, bool /*
         }
         writer.Line("Automatically generated description:");
         writer.Line(description);
+        // Without a display no one sees a report that shows no form: a
+        // crash goes to the event log too (unless it is there already).
+        if (!nonCrash && platform::IsHeadless() && !host.SearchServerListening()) {
+          platform::LogEvent(platform::EventType::Error, report + "\r\n" + description);
+        }
       } else {
         std::string typed, email = host.UserEmail();
         if (host.ShowCrashQuery(cutMessage, typed, email)) {

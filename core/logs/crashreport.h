@@ -22,7 +22,9 @@
 // machine. A report may then start the usage-log upload.
 //
 // Contexts that end in "(NON CRASH)" mark errors the program survives; an
-// empty context asks the user for a description.
+// empty context asks the user for a description. Headless (no display), a
+// crash whose description is automatic is also written to the event log, as
+// the crash query form's text is.
 #include <cstdint>
 #include <exception>
 #include <functional>

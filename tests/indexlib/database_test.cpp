@@ -171,6 +171,31 @@ TEST_F(DatabaseTest, ColumnBlockAndColumnSearchesScopeTheWords) {
   EXPECT_THAT(SearchFor(db.Get(), "NOT alpha"), IsEmpty());
 }
 
+TEST_F(DatabaseTest, AStoredFieldUpdatedInPlaceKeepsTheItemAndMovesItsColumnWords) {
+  auto db = OpenDatabase();
+  const int32_t item = AddTestItem(db.Get(), {{kName, "alpha"}, {kPath, "/old/"}, {kBody, "gamma"}, {kUid, "7"}});
+  const int32_t other = AddTestItem(db.Get(), {{kName, "beta"}, {kPath, "/keep/"}});
+  auto writer = Writer(db.Get());
+  ASSERT_EQ(db->UpdateStoredField(writer.Get(), item, kPath, "/new/"), S_OK);
+  EXPECT_EQ(Field(db.Get(), kPath, item), "/new/");
+  EXPECT_EQ(Field(db.Get(), kUid, item), "7");
+  EXPECT_THAT(SearchFor(db.Get(), "new", kColumns), ElementsAre(item));
+  EXPECT_THAT(SearchFor(db.Get(), "old"), IsEmpty());
+  EXPECT_THAT(SearchFor(db.Get(), "alpha", kColumns), ElementsAre(item));
+  EXPECT_THAT(SearchFor(db.Get(), "gamma"), ElementsAre(item));
+  EXPECT_THAT(SearchFor(db.Get(), "keep"), ElementsAre(other));
+  // A field that has no words of its own, and the refusals.
+  ASSERT_EQ(db->UpdateStoredField(writer.Get(), item, kUid, "8"), S_OK);
+  EXPECT_EQ(Field(db.Get(), kUid, item), "8");
+  EXPECT_EQ(db->UpdateStoredField(writer.Get(), item, kBody, "x"), platform::E_INVALIDARG);      // big
+  EXPECT_EQ(db->UpdateStoredField(writer.Get(), item, kSubject, "x"), platform::E_INVALIDARG);   // composite
+  EXPECT_EQ(db->UpdateStoredField(writer.Get(), 99, kPath, "x"), platform::E_INVALIDARG);
+  ASSERT_EQ(db->DeleteItem(writer.Get(), other, -1), S_OK);
+  EXPECT_EQ(db->UpdateStoredField(writer.Get(), other, kPath, "x"), platform::E_INVALIDARG);
+  Commit(core_.Get());
+  EXPECT_EQ(Field(db.Get(), kPath, item), "/new/");
+}
+
 TEST_F(DatabaseTest, TextFollowsKeepsTheItemOpenUntilTheLastDelivery) {
   auto db = OpenDatabase();
   const int32_t item = AddTestItem(db.Get(), {{kName, "notes.pdf"}, {kPath, "/docs/"}}, true);

@@ -1,11 +1,13 @@
 // What survives: a process killed while adding loses no committed item and
 // the database opens again; a damaged file is reported, never a crash, and
 // erasing starts it afresh; a file made before the full-text table had its
-// prefix index is read as it is.
+// prefix index is read as it is; a file that cannot be written is read, asks
+// for no work and is written again once it can be.
 #include <gmock/gmock.h>
 
 #include <QProcess>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "indexlib/ondolib.h"
 #include "tests/indexlib/fixture.h"
+#include "tests/support/ordinary_user.h"
 
 namespace ondo::test {
 namespace {
@@ -393,6 +396,60 @@ TEST_F(DurabilityTest, AnIntactIndexPassesItsCheck) {
   ASSERT_EQ(db->StartMerge(&started), S_OK);
   EXPECT_FALSE(started);  // checked once a load
   EXPECT_EQ(SearchFor(db.Get(), "word7").size(), 60u);
+}
+
+// Commit slices until the core says done; how many it took (at most 100).
+int CommitSlices(IOndo* core) {
+  bool done = false;
+  int slices = 0;
+  while (!done && slices < 100) {
+    EXPECT_EQ(core->CommitStep(&done), S_OK);
+    ++slices;
+  }
+  return slices;
+}
+
+// A file opened read-only: searches work, writers are refused, and no
+// commit asks for merge or checkpoint slices; an item whose text did not end
+// waits for the writable load. Once the file may be written, the next
+// GetWriter opens it anew, that item is dropped and writes go on.
+TEST_F(DurabilityTest, AFileOpenedReadOnlyRefusesWritersUntilItCanBeWritten) {
+  {
+    auto db = OpenDatabase();
+    ASSERT_EQ(AddTestItem(db.Get(), {{kName, "first"}, {kBody, "alpha"}}), 0);
+    ASSERT_EQ(AddTestItem(db.Get(), {{kName, "open.txt"}}, true), 1);
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = nullptr;  // as a kill while the text of item 1 is read
+  }
+  const std::string file = DatabaseFile();
+  RunAsOrdinaryUser([&] {
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    auto core = MakeCore();
+    auto db = OpenDatabase(7, core.Get());
+    bool ready = false;
+    ASSERT_EQ(db->IsReady(&ready), S_OK);
+    ASSERT_TRUE(ready);
+    EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
+    bool deleted = true;
+    ASSERT_EQ(db->IsItemDeleted(1, &deleted), S_OK);
+    EXPECT_FALSE(deleted);
+    ComPtr<IOndoWriter> writer;
+    EXPECT_EQ(db->GetWriter(writer.ReleaseAndGetAddressOf()), platform::E_FAIL);
+    EXPECT_EQ(CommitSlices(core.Get()), 1);
+    bool started = true;
+    ASSERT_EQ(db->StartMerge(&started), S_OK);
+    EXPECT_FALSE(started);
+
+    // The engine made its side files as the file was: all three back.
+    for (const std::string& path : {file, file + "-wal", file + "-shm"}) chmod(path.c_str(), 0644);
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "second"}, {kBody, "beta"}}), 2);
+    Commit(core.Get());
+    ASSERT_EQ(db->IsItemDeleted(1, &deleted), S_OK);
+    EXPECT_TRUE(deleted);
+    EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(2));
+    EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
+  });
 }
 
 }  // namespace

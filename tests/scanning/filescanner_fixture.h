@@ -29,6 +29,7 @@
 #include "scanning/filesourceservices.h"
 #include "scanning/mounts.h"
 #include "tests/scanning/scanner_fixture.h"
+#include "tests/support/index_search.h"
 
 namespace ondo::test {
 
@@ -106,31 +107,7 @@ class FileScannerTest : public ScannerTest {
   std::string Field(std::int32_t field, std::int32_t item) { return database->GetFieldText(field, item); }
 
   // The live items whose body field holds `word`, through the library's search.
-  std::vector<std::int32_t> FindInBody(const std::string& word) {
-    platform::ComPtr<platform::IClassFactory> factory;
-    EXPECT_TRUE(platform::Succeeded(IndexLibraryClassObject()(&kClsidOndoSearch, &platform::IClassFactory::kIid,
-                                                              factory.ReleaseAndGetVoidAddress())));
-    platform::ComPtr<IOndoSearch> search;
-    EXPECT_TRUE(platform::Succeeded(
-        factory->CreateInstance(nullptr, IOndoSearch::kIid, search.ReleaseAndGetVoidAddress())));
-    search->SetDatabase(database->Library());
-    search->SetTerms(word, 7);
-    platform::ComPtr<IOndoItemResult> result;
-    EXPECT_EQ(search->Run(result.ReleaseAndGetAddressOf()), platform::S_OK);
-    std::vector<std::int32_t> items;
-    if (!result) return items;
-    const std::int32_t field = -1, descending = 0;
-    platform::ComPtr<IOndoItemList> list;
-    EXPECT_EQ(result->Sort(&field, &descending, 1, list.ReleaseAndGetAddressOf()), platform::S_OK);
-    std::int32_t count = 0;
-    if (list) list->Count(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t item = -1;
-      list->ItemAt(i, &item);
-      if (!database->IsItemDeleted(item)) items.push_back(item);
-    }
-    return items;
-  }
+  std::vector<std::int32_t> FindInBody(const std::string& word) { return SearchItems(database->Library(), word, 7); }
 
   // The files and folders below the disk as the index should hold them:
   // full paths, the disk itself included.

@@ -2,17 +2,14 @@
 # The installed program run headless as a user runs it, over a small tree:
 # the folder list outlives restarts, the data folder is private, a shutdown
 # signal ends the run like the window's close, two copies started at once
-# never both run, and a full disk does not take the program down.
+# never both run, a crash of the scanner thread is reported while the program
+# goes on, and neither a read-only index nor a full disk takes it down.
 #
 # Usage: installed_run_test.sh <build folder>
 # Checks named in PENDING belong to work not merged yet: they run, and a
 # failure is reported as skipped instead of failing the test.
 set -u
-# unusable-index: a read-only index that still opens (the library grants a
-# writer whose writes fail): the refused walk step now waits like an idle one
-# and is logged once, but the main thread and the scanner thread still each
-# take a full CPU while the files stay read-only.
-PENDING=${ONDO_PENDING_CHECKS-"unusable-index"}
+PENDING=${ONDO_PENDING_CHECKS-""}
 
 build=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-installed-XXXXXX")
@@ -170,7 +167,44 @@ stop_with TERM
 grep -q "^000001.Name=$tree\$" "$data/state.ini" && pass "the folder list outlives a damaged state.ini" ||
   fail "damaged-ini" "the folder list is gone after a damaged state.ini"
 
+# ---- a crash on the scanner thread: reported, and the program goes on ----
+# A stand-in index library passes every call to the real one and makes the
+# scanner thread raise once the trigger file exists.
+libdir=$work/prefix/lib/ondo
+crashing=$build/tests/crashing-lib/libondolib.so
+if [ -f "$crashing" ]; then
+  mv "$libdir/libondolib.so" "$libdir/libondolib-real.so"
+  cp "$crashing" "$libdir/libondolib.so"
+  export ONDO_TEST_REAL_INDEX_LIBRARY=$libdir/libondolib-real.so ONDO_TEST_SCANNER_CRASH_FILE=$work/crash-now
+  crash_reported() {
+    grep -q "Scanner crash raised for the test" "$data/crash.log" 2>/dev/null &&
+      grep "Scanner crash raised for the test" "$events" | grep -q "Unhandled exception in thread"
+  }
+  start
+  wait_for 60 window_published
+  touch "$ONDO_TEST_SCANNER_CRASH_FILE"
+  if wait_for 90 crash_reported; then
+    sleep 2
+    if kill -0 "$pid" 2>/dev/null; then
+      stop_with TERM
+      [ "$status" = 64 ] && pass "a crash on the scanner thread is reported and the program goes on" ||
+        fail "scanner-crash" "the program ended with $status after the report"
+    else
+      stop_with KILL
+      fail "scanner-crash" "the program ended after the report ($status)"
+    fi
+  else
+    stop_with TERM
+    fail "scanner-crash" "no report in crash.log and the event log: $(tail -3 "$events")"
+  fi
+  unset ONDO_TEST_REAL_INDEX_LIBRARY ONDO_TEST_SCANNER_CRASH_FILE
+  mv "$libdir/libondolib-real.so" "$libdir/libondolib.so"
+else
+  fail "scanner-crash" "no stand-in library at $crashing"
+fi
+
 # ---- an index that cannot be written: the program waits instead of spinning ----
+# and goes on once the index can be written again.
 readonly_run() {
   mount --bind "$data" "$data" && mount -o remount,bind,ro "$data" || return 9
   "$ondo" >>"$work/ondo.out" 2>&1 &
@@ -179,16 +213,33 @@ readonly_run() {
   kill -0 $p 2>/dev/null || { wait $p; echo "ended with $?"; return 1; }
   local before after
   before=$(cpu_seconds $p); sleep 10; after=$(cpu_seconds $p)
+  if [ $((after - before)) -gt 3 ]; then
+    kill -TERM $p; wait $p
+    echo "$((after - before)) s CPU in 10 s"
+    return 1
+  fi
+  mount -o remount,bind,rw "$data" || { kill -TERM $p; wait $p; return 9; }
+  local t=0
+  until [ "$(sqlite3 -readonly "file:$data/ondoidx-100.db?mode=ro" "select count(*) from items where f2 = 'new.txt'" 2>/dev/null)" = 1 ]; do
+    if [ $t -ge 120 ]; then
+      kill -TERM $p; wait $p
+      echo "new.txt not indexed once the index could be written again"
+      return 1
+    fi
+    sleep 1; t=$((t + 1))
+  done
   kill -TERM $p; wait $p
-  [ $((after - before)) -le 3 ] || { echo "$((after - before)) s CPU in 10 s"; return 1; }
+  local s=$?
+  [ $s = 64 ] || { echo "closed with $s once writable"; return 1; }
 }
 rm -f "$data/allFiles-fullscancomplete.dat"
+echo "readonlyword" >"$tree/new.txt"
 if unshare -rm true 2>/dev/null; then
   lines_before=$(grep -c "indexing waits" "$events")
   result=$(export -f readonly_run cpu_seconds; data=$data ondo=$ondo work=$work unshare -rm bash -c readonly_run 2>&1)
   rc=$?
   logged=$(($(grep -c "indexing waits" "$events") - lines_before))
-  [ $rc = 0 ] && [ $logged = 1 ] && pass "a read-only index: the program waits and logs it once" ||
+  [ $rc = 0 ] && [ $logged = 1 ] && pass "a read-only index: the program waits, logs it once, goes on once writable" ||
     fail "unusable-index" "$result (logged $logged times)"
 else
   echo "SKIPPED: unusable-index: no mount namespace of our own"

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
 #include "core/logs/logupload.h"
+#include "platform/eventlog.h"
 #include "tests/core/logs/report_test_host.h"
 
 namespace ondo {
@@ -39,6 +42,11 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& part
     ASSERT_NE(found, std::string::npos) << "missing: " << part << "\nin:\n" << text;
     at = found + part.size();
   }
+}
+
+std::string EventLogText() {
+  std::ifstream in(platform::EventLogPath());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(CrashReport, FolderPathsInMessagesBecomeFileNames) {
@@ -82,6 +90,18 @@ TEST(CrashReport, WorkerThreadExceptionIsWrittenWhenTheUiThreadHandlesItsMessage
   // Upload is off: the forced decision after the crash sends nothing.
   EXPECT_FALSE(host.Exists("sendnow.log"));
   EXPECT_EQ(CurrentUploadThread(), nullptr);
+  // Headless (as the tests run), no form shows it: the event log has it.
+  const std::string events = EventLogText();
+  ExpectInOrder(events, {"\tError\tVersion: ", "Cannot read mail.box", "Unhandled exception in thread TScannerThread"});
+  EXPECT_EQ(events.find("/home/bob"), std::string::npos);
+}
+
+TEST(CrashReport, ANonCrashReportStaysOutOfTheEventLog) {
+  TestReportHost host;
+  CrashWindow window;
+  HandleCrash("Error during incremental scan (NON CRASH)", "survived", false, false, false);
+  EXPECT_NE(host.File("crash.log").find("survived"), std::string::npos);
+  EXPECT_EQ(EventLogText().find("survived"), std::string::npos);
 }
 
 TEST(CrashReport, DescriptionComesFromTheContextTheFormOrTheClosingProgram) {

@@ -1,0 +1,130 @@
+// The Mozilla e-mail source over the index library: a Thunderbird profile
+// with generated mbox folders (bodies not stored) scanned whole, scanned
+// again unchanged, after one appended message and after a compaction near
+// the start; and a body look-up at its stored position.
+//
+// ONDO_BENCH_MBOX_MESSAGES sets the number of messages (default 20000),
+// ONDO_BENCH_MBOX_FOLDERS the number of folders (default 200).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "bench/mboxgen.h"
+#include "bench/scanbench.h"
+#include "scanning/emailscanner.h"
+#include "scanning/threadroles.h"
+#include "sources/mailclients/netscapesource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : fallback;
+  return value > 0 ? value : fallback;
+}
+
+// Runs one scan of the source on a scanner thread; seconds.
+double RunScan(ondo::TAllDatabase& database) {
+  double seconds = 0;
+  std::thread worker([&] {
+    ondo::SetScannerThreadId(std::this_thread::get_id());
+    ondo::SyncVarConduitToScanner();
+    static ondo::TNetscapeEmailScanner* scanner = new ondo::TNetscapeEmailScanner();
+    const auto start = std::chrono::steady_clock::now();
+    scanner->StartScan();
+    while (scanner->GetState().GetState() == ondo::kScanScanning) {
+      bool idle = true;
+      scanner->Step(&database, idle);
+      ondo::AfterCommitCheck(idle);
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ondo::SetScannerThreadId(std::thread::id());
+  });
+  worker.join();
+  return seconds;
+}
+
+std::int32_t LiveItems(ondo::TAllDatabase& database) {
+  std::shared_ptr<ondo::IItemResults> all = database.FindByField(2, "", -1);
+  return all ? all->Count() : 0;
+}
+
+void BM_MozillaSource(benchmark::State& state) {
+  int argc = 1;
+  char name[] = "bench_mboxsource";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  ondo::bench::ScanSurroundings surroundings("mboxsource", {});
+  if (!surroundings.Bound()) {
+    state.SkipWithError("no index library");
+    return;
+  }
+  const int messages = Setting("ONDO_BENCH_MBOX_MESSAGES", 20000);
+  const int folders = Setting("ONDO_BENCH_MBOX_FOLDERS", 200);
+  const std::string home = std::getenv("HOME");
+  const std::string profile = home + "/.thunderbird/p.default";
+  const std::string mail = profile + "/Mail/Local Folders";
+  fs::create_directories(mail);
+  std::ofstream(home + "/.thunderbird/profiles.ini") << "[Profile0]\nName=default\nPath=p.default\n";
+  std::ofstream(profile + "/prefs.js") << "user_pref(\"mail.server.server1.directory\", \"" << mail
+                                       << "\");\nuser_pref(\"mail.server.server1.name\", \"Local Folders\");\n";
+  std::mt19937 random(7);
+  std::uintmax_t bytes = 0;
+  {
+    std::vector<std::ofstream> outs;
+    for (int f = 0; f < folders; ++f) outs.emplace_back(mail + "/Folder" + std::to_string(f), std::ios::binary);
+    for (int i = 0; i < messages; ++i) outs[static_cast<std::size_t>(i % folders)] << ondo::bench::GeneratedMessage(i, random);
+  }
+  for (int f = 0; f < folders; ++f) bytes += fs::file_size(mail + "/Folder" + std::to_string(f));
+  double first = 0, unchanged = 0, appended = 0, compacted = 0, lookupMs = 0;
+  std::int32_t afterCompaction = 0, beforeCompaction = 0;
+  for (auto _ : state) {
+    first = RunScan(surroundings.Database());
+    unchanged = RunScan(surroundings.Database());
+    std::ofstream(mail + "/Folder0", std::ios::binary | std::ios::app) << ondo::bench::GeneratedMessage(messages, random);
+    appended = RunScan(surroundings.Database());
+    // Compaction of Folder1: its first message gone, the rest moved up.
+    const std::string path = mail + "/Folder1";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(0, text.find("From - ", 1));
+    std::ofstream(path + ".new", std::ios::binary) << text;
+    fs::rename(path + ".new", path);
+    beforeCompaction = LiveItems(surroundings.Database());
+    compacted = RunScan(surroundings.Database());
+    afterCompaction = LiveItems(surroundings.Database());
+  }
+  // A body at its stored position, with the folder discovery it needs.
+  {
+    std::shared_ptr<ondo::IItemResults> all = surroundings.Database().FindByField(2, "", -1);
+    std::shared_ptr<ondo::IItemList> list = all ? all->Sort(nullptr) : nullptr;
+    if (list && list->Count() > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      ondo::TNetscapeEmailBodyExtractor extractor(list->ItemAt(list->Count() / 2));
+      extractor.RunToEnd();
+      lookupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  state.counters["messages"] = messages;
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["first_msgs_per_s"] = messages / first;
+  state.counters["unchanged_s"] = unchanged;
+  state.counters["appended_s"] = appended;
+  state.counters["compacted_s"] = compacted;
+  state.counters["compaction_removed"] = beforeCompaction - afterCompaction;
+  state.counters["lookup_ms"] = lookupMs;
+  state.counters["peak_MB"] = static_cast<double>(self.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_MozillaSource)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "search/searchimages.h"
+
+#include "platform/folders.h"
+#include "search/searchnodedata.h"
+#include "search/searchnodevalues.h"
+
+namespace ondo {
+
+namespace {
+
+std::vector<TSearchImage>& Images() {
+  static std::vector<TSearchImage> images;
+  return images;
+}
+
+std::function<bool(const std::string&)>& Probe() {
+  static std::function<bool(const std::string&)> probe;
+  return probe;
+}
+
+}  // namespace
+
+const std::vector<TSearchImage>& SearchImages() { return Images(); }
+
+void SetFileTypeIconProbe(std::function<bool(const std::string&)> probe) { Probe() = std::move(probe); }
+
+void CreateSearchImageLists(const std::string& programFolder, bool portal) {
+  auto icon = [&](const char* name) { return TSearchImage{platform::JoinPath(programFolder, name), {}}; };
+  Images() = {icon(kFolderIconFile), icon(portal ? kFolderIconFile : kSearchIconFile),
+              icon(portal ? kFolderIconFile : kServerFolderIconFile)};
+  SetSearchImageHook([](const std::string& path) -> int32_t {
+    if (!Probe() || !Probe()(path)) return kSearchImage;
+    Images().push_back(TSearchImage{{}, path});
+    return static_cast<int32_t>(Images().size() - 1);
+  });
+}
+
+void FreeSearchImageLists() {
+  SetSearchImageHook({});
+  Images().clear();
+}
+
+}  // namespace ondo

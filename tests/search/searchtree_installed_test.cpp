@@ -1,0 +1,112 @@
+// The installed program with searches trees on disk: an old tree file is
+// converted once and then left byte for byte as it is; a tree file that does
+// not read is kept beside the rebuilt tree.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+
+#include "core/text/textfiles.h"
+#include "platform/folders.h"
+#include "platform/winbus.h"
+#include "search/savedsearch.h"
+#include "tests/support/test_env.h"
+
+namespace ondo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  ReadWholeFile(path, text);
+  return text;
+}
+
+class SearchTreeInstalledTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_ = platform::JoinPath(TestRoot(), "prefix");
+    QProcess install;
+    install.start("cmake", {"--install", QString::fromStdString(BuildPath("")), "--prefix",
+                            QString::fromStdString(prefix_)});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove("ONDO_REGISTRY_DIR");
+    env_.insert("ONDO_HEADLESS", "1");
+    env_.insert("QT_QPA_PLATFORM", "offscreen");
+    saved_ = platform::JoinPath(Data(), "saved searches");
+    fs::create_directories(saved_);
+    fs::permissions(Data(), fs::perms::owner_all);
+    for (const char* name : {"Mail", "Notes"}) {
+      TSearchState state(7, 4, 1);
+      state.TabName = "Files";
+      state.SetFolder(saved_);
+      state.SetBaseName(name);
+      state.SaveToFile();
+    }
+  }
+
+  std::string Data() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
+  std::string TreeFile() const { return platform::JoinPath(Data(), "searchestree.ini"); }
+
+  // Starts the program, waits for its window and closes it.
+  void Run() {
+    QProcess program;
+    program.setProcessEnvironment(env_);
+    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    platform::HWND window = 0;
+    for (int i = 0; i < 1200 && !window; ++i) {
+      window = platform::FindWindow("TDesktopMainForm", "Ondo");
+      if (!window) QThread::msleep(50);
+    }
+    ASSERT_NE(window, 0u) << ReadAll(platform::JoinPath(Data(), "usage.log"));
+    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 64);
+  }
+
+  std::string prefix_, saved_;
+  QProcessEnvironment env_;
+};
+
+TEST_F(SearchTreeInstalledTest, AnOldTreeIsConvertedOnceAndABrokenOneKept) {
+  std::ofstream(TreeFile(), std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchestree version=\"1\">\n"
+         " <node order=\"0\" image=\"0\" expanded=\"1\" caption=\"Mine\" values=\"\">\n"
+         "  <node order=\"1\" image=\"1\" expanded=\"0\" caption=\"Mail\" values=\"s\"/>\n"
+         " </node>\n"
+         " <node order=\"2\" image=\"1\" expanded=\"0\" caption=\"Notes\" values=\"s\"/>\n"
+         " <node order=\"3\" image=\"1\" expanded=\"0\" caption=\"Gone\" values=\"s\"/>\n"
+         "</searchestree>\n";
+  // The trees are checked at every change.
+  std::ofstream(platform::JoinPath(Data(), "state.ini"), std::ios::binary) << "[General]\nCheckTrees=1\n";
+  Run();
+  const std::string ini = ReadAll(platform::JoinPath(Data(), "state.ini"));
+  EXPECT_NE(ini.find("SearchesTreeIniVer_searchestree=1773"), std::string::npos) << ini;
+  const std::string converted = ReadAll(TreeFile());
+  EXPECT_NE(converted.find("caption=\"Mail\" values=\"NodeType=s&#13;Name=Mail&#13;InLocalSearches=t&#13;\""),
+            std::string::npos)
+      << converted;
+  EXPECT_NE(converted.find("caption=\"Mine\" values=\"NodeType=f&#13;\""), std::string::npos) << converted;
+  EXPECT_EQ(converted.find("Gone"), std::string::npos) << "a search without its file is dropped";
+
+  Run();
+  EXPECT_EQ(ReadAll(TreeFile()), converted) << "a second start changes nothing";
+
+  std::ofstream(TreeFile(), std::ios::binary | std::ios::trunc) << "garbage\n";
+  Run();
+  EXPECT_EQ(ReadAll(TreeFile() + ".bad"), "garbage\n");
+  const std::string rebuilt = ReadAll(TreeFile());
+  EXPECT_NE(rebuilt.find("caption=\"Mail\""), std::string::npos) << rebuilt;
+  EXPECT_NE(rebuilt.find("caption=\"Notes\""), std::string::npos) << rebuilt;
+  EXPECT_EQ(ReadAll(platform::JoinPath(Data(), "usage.log")).find("Saved Searches Tree Assert"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ondo::test

@@ -1,0 +1,102 @@
+// A stand-in for libondolib.so that passes every call to the real library
+// (the file named by ONDO_TEST_REAL_INDEX_LIBRARY), except that the core's
+// WorkStep, which the scanner thread calls at every pass, raises once the
+// file named by ONDO_TEST_SCANNER_CRASH_FILE exists (and removes it): an
+// unhandled exception of the scanner thread in the installed program.
+#include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "indexlib/ondolib.h"
+
+namespace {
+
+using namespace ondo;
+using platform::ComPtr;
+using platform::HRESULT;
+
+DllGetClassObjectFunc RealEntry() {
+  static DllGetClassObjectFunc entry = [] {
+    const char* path = std::getenv("ONDO_TEST_REAL_INDEX_LIBRARY");
+    void* handle = path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    return handle ? reinterpret_cast<DllGetClassObjectFunc>(dlsym(handle, platform::kDllGetClassObjectName))
+                  : nullptr;
+  }();
+  return entry;
+}
+
+// The scanner thread's name, as the system keeps it (15 bytes at most).
+bool OnScannerThread() {
+  char name[16] = {};
+  return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strncmp(name, "OndoScanner", 11) == 0;
+}
+
+class CrashingCore : public platform::ComObject<IOndo> {
+ public:
+  explicit CrashingCore(ComPtr<IOndo> real) : real_(std::move(real)) {}
+
+  HRESULT CommitStep(bool* done) override { return real_->CommitStep(done); }
+  HRESULT WorkStep(bool* idle) override {
+    const char* trigger = std::getenv("ONDO_TEST_SCANNER_CRASH_FILE");
+    if (trigger && OnScannerThread() && access(trigger, F_OK) == 0) {
+      std::remove(trigger);
+      throw std::runtime_error("Scanner crash raised for the test");
+    }
+    return real_->WorkStep(idle);
+  }
+  HRESULT CreateDatabase(int32_t id, std::string_view caption, std::string_view name, int32_t reserved,
+                         std::string_view folder, std::string_view legacyName, IOndoDatabase** database) override {
+    return real_->CreateDatabase(id, caption, name, reserved, folder, legacyName, database);
+  }
+  HRESULT Command(std::string_view command, std::string_view argument) override {
+    return real_->Command(command, argument);
+  }
+  HRESULT MayWork(double localDateTime, bool* may) override { return real_->MayWork(localDateTime, may); }
+  HRESULT ReportActivity(bool libraryBusy, bool appActiveOrPolite, int32_t reserved) override {
+    return real_->ReportActivity(libraryBusy, appActiveOrPolite, reserved);
+  }
+  HRESULT SetEventListener(IOndoEventListener* listener) override { return real_->SetEventListener(listener); }
+  HRESULT UserInterfaceStarted() override { return real_->UserInterfaceStarted(); }
+  HRESULT CreateItemNum(IOndoItemNum** itemNum) override { return real_->CreateItemNum(itemNum); }
+  HRESULT SetUIAccess(bool lock) override { return real_->SetUIAccess(lock); }
+
+ private:
+  ComPtr<IOndo> real_;
+};
+
+class CrashingCoreFactory : public platform::ComObject<platform::IClassFactory> {
+ public:
+  explicit CrashingCoreFactory(ComPtr<platform::IClassFactory> real) : real_(std::move(real)) {}
+
+  HRESULT CreateInstance(platform::IUnknown* outer, const platform::IID& iid, void** out) override {
+    if (!out) return platform::E_POINTER;
+    *out = nullptr;
+    ComPtr<IOndo> core;
+    const HRESULT made = real_->CreateInstance(outer, IOndo::kIid, core.ReleaseAndGetVoidAddress());
+    if (platform::Failed(made) || !core) return platform::Failed(made) ? made : platform::E_FAIL;
+    return platform::MakeCom<CrashingCore>(std::move(core))->QueryInterface(iid, out);
+  }
+  HRESULT LockServer(bool lock) override { return real_->LockServer(lock); }
+
+ private:
+  ComPtr<platform::IClassFactory> real_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const platform::CLSID* clsid,
+                                                                           const platform::IID* iid, void** out) {
+  if (out) *out = nullptr;
+  const DllGetClassObjectFunc real = RealEntry();
+  if (!real) return platform::CLASS_E_CLASSNOTAVAILABLE;
+  if (!clsid || !iid || !out || !(*clsid == kClsidOndoCore)) return real(clsid, iid, out);
+  ComPtr<platform::IClassFactory> factory;
+  const HRESULT got = real(clsid, &platform::IClassFactory::kIid, factory.ReleaseAndGetVoidAddress());
+  if (platform::Failed(got) || !factory) return platform::Failed(got) ? got : platform::E_FAIL;
+  return platform::MakeCom<CrashingCoreFactory>(std::move(factory))->QueryInterface(*iid, out);
+}

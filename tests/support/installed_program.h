@@ -1,0 +1,31 @@
+#pragma once
+// The built program installed under a test's own prefix, and the
+// environment it runs in there: headless, offscreen, with the test's
+// folders (HOME and the XDG folders of tests/support/test_env.h) but the
+// default registry place.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <string>
+
+#include "tests/support/test_env.h"
+
+namespace ondo::test {
+
+// "" when `cmake --install` put the program under `prefix`, else its error text.
+inline std::string InstallProgram(const std::string& prefix) {
+  QProcess install;
+  install.start("cmake", {"--install", QString::fromStdString(BuildPath("")), "--prefix", QString::fromStdString(prefix)});
+  if (!install.waitForFinished(120000)) return "cmake --install did not finish";
+  if (install.exitCode() != 0) return install.readAllStandardError().toStdString();
+  return {};
+}
+
+inline QProcessEnvironment InstalledProgramEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("ONDO_REGISTRY_DIR");
+  env.insert("ONDO_HEADLESS", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
+}  // namespace ondo::test
