@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <thread>
 
+#include "core/browserhelpers.h"
 #include "core/idletime.h"
 #include "core/logs/crashreport.h"
 #include "core/logs/logupload.h"
@@ -124,6 +127,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::FileViewers:
       SetStartupProgressText("Loading file viewers...");
+      CreateEmailBrowser();
       if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
         SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
       break;
@@ -258,6 +262,25 @@ void TMainForm::CreatePanels() {
 
   setCentralWidget(central);
   statusBar()->setSizeGripEnabled(true);
+}
+
+void TMainForm::CreateEmailBrowser() {
+  auto* layout = new QVBoxLayout(viewPanePanel_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (WebEngineUsable()) {
+    auto* view = new QWebEngineView(viewPanePanel_);
+    emailBrowser_ = view;
+  } else {
+    auto* text = new QTextBrowser(viewPanePanel_);
+    text->setOpenLinks(false);
+    emailBrowser_ = text;
+    const std::string line =
+        "Browsers: plain text views, Qt WebEngine is not used: " + WebEngineRefusalReason();
+    platform::LogEvent(platform::EventType::Information, line);
+    WriteLogLine(line);
+  }
+  emailBrowser_->setObjectName("EmailBrowser");
+  layout->addWidget(emailBrowser_);
 }
 
 void TMainForm::CreateMessageWindow() {

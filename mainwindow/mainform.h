@@ -121,6 +121,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* ListPanePanel() const { return listPanePanel_; }
   QSplitter* Splitter1() const { return splitter_; }
   QWidget* ViewPanePanel() const { return viewPanePanel_; }
+  QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
 
@@ -133,6 +134,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void RunPhase(TCreatePhase phase);
   void CreatePanels();
   void CreateMessageWindow();
+  // The e-mail preview's browser in ViewPanePanel: a Qt WebEngine view when
+  // the engine may run, else the plain text browser with one log line why.
+  void CreateEmailBrowser();
   bool HandleMessage(platform::Msg& msg);
   void PublishHandles();
   void StartUsageLogging();
@@ -154,6 +158,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* listPanePanel_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QWidget* viewPanePanel_ = nullptr;
+  QWidget* emailBrowser_ = nullptr;
   QWidget* bottomMargin_ = nullptr;
   QLabel* adminLabel_ = nullptr;
   QWidget* progressBar_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QSplitter>
+#include <QTextBrowser>
 
 #include "mainwindow/mainforms.h"
 
@@ -200,6 +201,9 @@ TEST_F(MainFormTest, PlacementSurvivesTheCloseAndTheFactsShapeTheWindow) {
     EXPECT_EQ(window.GetMainSearchText(), " foo bar");
     EXPECT_FALSE(window.AdminModeLabel1()->isVisible());
     EXPECT_EQ(window.IdleGuard().Value(), 1) << "armed";
+    // Offscreen the engine may not run: the plain browser takes its place.
+    EXPECT_NE(qobject_cast<QTextBrowser*>(window.EmailBrowser()), nullptr);
+    EXPECT_EQ(window.EmailBrowser()->parentWidget(), window.ViewPanePanel());
     window.close();
     EXPECT_EQ(window.IdleGuard().Value(), 2) << "shut down";
   }
