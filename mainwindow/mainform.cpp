@@ -277,7 +277,7 @@ void TMainForm::CreateEmailBrowser() {
     const std::string line =
         "Browsers: plain text views, Qt WebEngine is not used: " + WebEngineRefusalReason();
     platform::LogEvent(platform::EventType::Information, line);
-    WriteLogLine(line);
+    WriteLogLine(line, true);
   }
   emailBrowser_->setObjectName("EmailBrowser");
   layout->addWidget(emailBrowser_);
