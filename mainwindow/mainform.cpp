@@ -277,7 +277,11 @@ void TMainForm::CreateEmailBrowser() {
     const std::string line =
         "Browsers: plain text views, Qt WebEngine is not used: " + WebEngineRefusalReason();
     platform::LogEvent(platform::EventType::Information, line);
-    WriteLogLine(line, true);
+    try {
+      WriteLogLine(line, true);
+    } catch (const std::exception&) {
+      // The event log has the line; the window goes on without usage.log.
+    }
   }
   emailBrowser_->setObjectName("EmailBrowser");
   layout->addWidget(emailBrowser_);
@@ -347,6 +351,15 @@ std::string TMainForm::GetMainSearchText() const { return searchCombo_->currentT
 
 void TMainForm::SetMainSearchText(const std::string& text) {
   searchCombo_->setEditText(QString::fromStdString(text));
+}
+
+void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
+  TAdminIni* ini = StateIni();
+  if (!ini) return;
+  const char* key = web ? (fromSearchBar ? "VantrelbarWeb" : "InternalWeb")
+                        : (fromSearchBar ? "VantrelbarDisk" : "InternalDisk");
+  ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
+  ini->UpdateFile();
 }
 
 void TMainForm::ClearCurrentItem() {

@@ -81,6 +81,15 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
 
   std::string GetMainSearchText() const;
   void SetMainSearchText(const std::string& text);
+  // Counts a search in [General] "VantrelbarWeb", "InternalWeb",
+  // "VantrelbarDisk" or "InternalDisk" (web or local, from the toolbar's
+  // search bar or the window) and flushes; nothing without a settings store.
+  static void CountSearchByOrigin(bool web, bool fromSearchBar);
+  // The result list takes or gives up the keyboard.
+  void ListPaneEnter() { listFocus_ = true; }
+  void ListPaneExit() { listFocus_ = false; }
+  bool ListFocus() const { return listFocus_; }
+
   // No current item (item -2, database -1).
   void ClearCurrentItem();
 
@@ -174,6 +183,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool startedHidden_ = false;
   bool maximizeOnShow_ = false;
   bool searchChanged_ = true;
+  bool listFocus_ = false;
   bool minimizeOnClose_ = true;
   int currentItem_ = -2;
   int currentDatabase_ = -1;

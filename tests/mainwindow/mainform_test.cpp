@@ -255,3 +255,26 @@ TEST_F(MainFormTest, PaneLayoutsDriveSplitter1) {
 
 }  // namespace
 }  // namespace ondo
+
+namespace ondo {
+namespace {
+
+TEST_F(MainFormTest, SearchesAreCountedByOrigin) {
+  TDesktopMainForm::CountSearchByOrigin(true, true);  // no store: nothing
+  const std::string path = platform::JoinPath(test::TestRoot(), "state.ini");
+  std::ofstream(path) << "[General]\nInternalDisk=4\n";
+  TAdminIni ini(path);
+  SetStateIni(&ini);
+  TDesktopMainForm::CountSearchByOrigin(true, true);
+  TDesktopMainForm::CountSearchByOrigin(true, false);
+  TDesktopMainForm::CountSearchByOrigin(false, true);
+  TDesktopMainForm::CountSearchByOrigin(false, false);
+  TAdminIni reread(path);
+  for (const auto& [key, count] : {std::pair{"VantrelbarWeb", 1}, {"InternalWeb", 1}, {"VantrelbarDisk", 1},
+                                   {"InternalDisk", 5}}) {
+    EXPECT_EQ(reread.ReadInteger("General", key, 0), count) << key;
+  }
+}
+
+}  // namespace
+}  // namespace ondo
