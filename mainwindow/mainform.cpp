@@ -35,6 +35,7 @@
 #include "mainwindow/autostart.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
+#include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
@@ -229,7 +230,10 @@ void TMainForm::CreatePanels() {
   headerPanel_ = NamedPanel("HeaderPanel", central);
   headerPanel_->setMinimumHeight(20);
   results->addWidget(headerPanel_);
-  splitter_ = new QSplitter(Qt::Horizontal, central);
+  splitter_ = new TPreviewSplitter(central);
+  splitter_->SetDoubleClickHandler([this] {
+    ToggleSplitDirection(layout_.layout == kPreviewBelow ? kPreviewRight : kPreviewBelow);
+  });
   splitter_->setObjectName("Splitter1");
   listPanePanel_ = NamedPanel("ListPanePanel", splitter_);
   viewPanePanel_ = NamedPanel("ViewPanePanel", splitter_);
@@ -383,6 +387,10 @@ bool TMainForm::AppIdle() {
     TIdleGuard& guard;
     ~Leave() { guard.Leave(); }
   } leave{guard_};
+  if (splitter_->ClickState() == 2) {
+    splitter_->SetClickState(0);
+    LRSplitterClick();
+  }
   WorkerThreads().SyncToUI();
   ClearIdleTimeCache();
   StartupServices().UpdateScanningProgressBar();
@@ -479,7 +487,26 @@ void TMainForm::ToggleSplitDirection(int layout) {
   SetPaneLayout(layout, layout_.rememberedWidth, layout_.rememberedHeight);
 }
 
-void TMainForm::Splitter1Moved(int position) { ondo::SplitterMoved(layout_, position); }
+void TMainForm::Splitter1Moved(int position) {
+  ondo::SplitterMoved(layout_, position);
+  splitter_->SetPreviewShownPicture(true);
+}
+
+void TMainForm::LRSplitterClick() {
+  if (layout_.layout != kPreviewRight && layout_.layout != kPreviewBelow) return;
+  const int side = PanelSide() - splitter_->handleWidth();
+  if (!layout_.previewCollapsed) {
+    layout_.previewCollapsed = true;
+    viewPanePanel_->setMinimumSize(0, 0);
+    splitter_->setChildrenCollapsible(true);
+    splitter_->setSizes({side, 0});
+  } else {
+    layout_.previewCollapsed = false;
+    splitter_->setChildrenCollapsible(false);
+    SetPaneLayout(layout_.layout, layout_.rememberedWidth, layout_.rememberedHeight);
+  }
+  splitter_->SetPreviewShownPicture(!layout_.previewCollapsed);
+}
 
 void TMainForm::BringToFront() {
   if (isMinimized()) showNormal();

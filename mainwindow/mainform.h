@@ -61,6 +61,7 @@ namespace ondo {
 
 class TMainLoopPasses;
 class TScannerPriority;
+class TPreviewSplitter;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -128,7 +129,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QComboBox* SearchCombo() const { return searchCombo_; }
   QWidget* SearchesPanel() const { return searchesPanel_; }
   QWidget* ListPanePanel() const { return listPanePanel_; }
-  QSplitter* Splitter1() const { return splitter_; }
+  TPreviewSplitter* Splitter1() const { return splitter_; }
+  // The splitter picture's click: collapses the preview, or restores it.
+  void LRSplitterClick();
   QWidget* ViewPanePanel() const { return viewPanePanel_; }
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
@@ -165,7 +168,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QComboBox* searchCombo_ = nullptr;
   QWidget* searchesPanel_ = nullptr;
   QWidget* listPanePanel_ = nullptr;
-  QSplitter* splitter_ = nullptr;
+  TPreviewSplitter* splitter_ = nullptr;
   QWidget* viewPanePanel_ = nullptr;
   QWidget* emailBrowser_ = nullptr;
   QWidget* bottomMargin_ = nullptr;

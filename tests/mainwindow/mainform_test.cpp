@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QSplitter>
+
+#include "mainwindow/splitter1.h"
 #include <QTextBrowser>
 
 #include "mainwindow/mainforms.h"
@@ -247,9 +249,23 @@ TEST_F(MainFormTest, PaneLayoutsDriveSplitter1) {
   window.SetPaneLayout(kPreviewRight, window.PaneLayout().rememberedWidth, 0);
   EXPECT_TRUE(window.ListPanePanel()->isVisibleTo(&window));
   EXPECT_EQ(window.Splitter1()->sizes().front(), 200);
-  window.ToggleSplitDirection(kPreviewBelow);
+  // The picture's click waits for the idle pass, which collapses the
+  // preview; the next click restores it.
+  window.Splitter1()->SetClickState(2);
+  window.AppIdle();
+  EXPECT_EQ(window.Splitter1()->ClickState(), 0);
+  EXPECT_TRUE(window.PaneLayout().previewCollapsed);
+  EXPECT_EQ(window.Splitter1()->sizes().back(), 0);
+  window.Splitter1()->SetClickState(2);
+  window.AppIdle();
+  EXPECT_FALSE(window.PaneLayout().previewCollapsed);
+  EXPECT_EQ(window.Splitter1()->sizes().front(), 200);
+  // A double click on the handle switches the split direction.
+  window.Splitter1()->DoubleClicked();
   EXPECT_EQ(window.Splitter1()->orientation(), Qt::Vertical);
   EXPECT_EQ(window.PaneLayout().rememberedHeight, 150) << "half the panel the first time";
+  window.Splitter1()->DoubleClicked();
+  EXPECT_EQ(window.Splitter1()->orientation(), Qt::Horizontal);
   window.close();
 }
 
