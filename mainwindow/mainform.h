@@ -33,9 +33,11 @@
 // Closing takes the closing mutex, gives up the running mutex, clears both
 // handle values, saves the window state, stops the scanner thread (scan
 // states saved, up to 1000 ms), saves the scanner settings and the searches
-// trees and ends the message loop; a second close attempt only logs. Destruction ends the usage
-// session (with the time from the close request on as the shutdown time),
-// stops being the crash-report target and frees the upload thread.
+// trees and ends the message loop; a second close attempt only logs. A close
+// asked for while the window is still being made waits for the loop.
+// Destruction ends the usage session (with the time from the close request
+// on as the shutdown time), stops being the crash-report target and frees
+// the upload thread.
 //
 // User-interface thread only.
 #include <QMainWindow>

@@ -225,7 +225,17 @@ TEST_F(MainFormTest, PlacementSurvivesTheCloseAndTheFactsShapeTheWindow) {
   EXPECT_TRUE(window.AdminModeLabel1()->isVisible());
   EXPECT_EQ(window.BottomMarginPanel()->height(), kAdminMarginHeight);
   EXPECT_EQ(window.GetMainSearchText(), "");
+  EXPECT_TRUE(window.isVisible());
   window.close();
+  // A minimised start stays hidden until it is brought to the front.
+  Reset();
+  SetStateIni(&ini);
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  facts.startedMinimized = true;
+  TDesktopMainForm hidden(facts);
+  EXPECT_TRUE(hidden.StartedHidden());
+  EXPECT_FALSE(hidden.isVisible());
+  hidden.close();
   EXPECT_EQ(ini.ReadInteger("Window", "State", -1), 0);
 }
 
