@@ -33,6 +33,7 @@ class TProgramServices : public TWidgetStartupServices {
   // database among them) exist before the window, so the scanners find where
   // to index once the thread goes on.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
+  void TrimWorkingSet() override;
 };
 
 }  // namespace ondo

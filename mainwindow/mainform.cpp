@@ -525,9 +525,6 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
     savedSearch_ = ReadProductRegString(kOpenSavedSearchValue, "", true);
     startedHidden_ = false;
     BringToFront();
-  } else if (msg.message == kMsgSetServer) {
-    serverOn_ = msg.wParam == 1;
-    serverPort_ = serverOn_ ? static_cast<int>(msg.lParam) : 0;
   } else if (msg.message == platform::RegisterWindowMessage("WM_CLOSE_VANTREL") ||
              msg.message == platform::WM_CLOSE) {
     // A close asked for while the window is still being made (the splash

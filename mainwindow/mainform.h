@@ -14,9 +14,9 @@
 //   the target of crash reports from other threads (WM_SHOW_CRASH_REPORT);
 // - answers "WM_ONDO_ACTIVATE" (comes to the front), 1524 (takes the saved-
 //   search path from "OpenSavedSearchWhileRunning" and comes to the front),
-//   1525 (search server on with a port, or off), "WM_CLOSE_VANTREL" and
-//   WM_CLOSE (closes); any other message goes to the main-window handler
-//   table (core/mainwindowhandlers.h);
+//   "WM_CLOSE_VANTREL" and WM_CLOSE (closes); any other message (1525, the
+//   search server switch, and copy-data among them) goes to the main-window
+//   handler table (core/mainwindowhandlers.h);
 // - reads the scanner settings, reads the scanners' saved states back when
 //   [General] "RestoreScanStates" is on (else turns it on), starts the first
 //   scans and the file source's incremental scan timer (a tick after the
@@ -98,8 +98,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
 
   platform::HWND Handle() const;
   const std::string& SavedSearchToOpen() const { return savedSearch_; }
-  bool ServerOn() const { return serverOn_; }
-  int ServerPort() const { return serverPort_; }
   void BringToFront();
   // Null when the services give no interval.
   QTimer* IncrementalScanTimer() const { return scanTimer_; }
@@ -196,8 +194,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::string handOverPath_;
   bool restartRequested_ = false;
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
-  bool serverOn_ = false;
-  int serverPort_ = 0;
 };
 
 class TDesktopMainForm : public TMainForm {
