@@ -33,12 +33,16 @@
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/formlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
+#include "panes/headerform.h"
+#include "panes/listpane.h"
+#include "panes/mainformlink.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 
@@ -109,9 +113,18 @@ void TMainForm::RunPhase(TCreatePhase phase) {
         adminLabel_->show();
       }
       break;
-    case TCreatePhase::Header:
-      RegisterHeaderForm(interfaceIndex_, headerPanel_);
+    case TCreatePhase::Header: {
+      link_ = std::make_unique<TMainFormPaneLink>(*this);
+      SetMainFormLink(interfaceIndex_, link_.get());
+      THeaderForm* header = Desktop() ? static_cast<THeaderForm*>(new TDesktopHeaderForm(headerPanel_))
+                                      : static_cast<THeaderForm*>(new TOutlookHeaderForm(headerPanel_));
+      auto* headerLayout = new QVBoxLayout(headerPanel_);
+      headerLayout->setContentsMargins(0, 0, 0, 0);
+      headerLayout->addWidget(header);
+      headerForm_ = header;
+      RegisterHeaderForm(interfaceIndex_, header);
       break;
+    }
     case TCreatePhase::ClearHandles:
       // No value reads as no window; the first idle pass writes them, so
       // another copy finds the window only once its loop runs.
@@ -123,9 +136,14 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       searchChanged_ = true;
       minimizeOnClose_ = true;
       break;
-    case TCreatePhase::SearchObjects:
+    case TCreatePhase::SearchObjects: {
       SetStartupProgressText("Creating search objects...");
+      auto* listLayout = new QVBoxLayout(listPanePanel_);
+      listLayout->setContentsMargins(0, 0, 0, 0);
+      listPane_ = new TListPane(interfaceIndex_, listPanePanel_);
+      listLayout->addWidget(listPane_);
       break;
+    }
     case TCreatePhase::FileViewers:
       SetStartupProgressText("Loading file viewers...");
       CreateEmailBrowser();
@@ -346,7 +364,11 @@ TMainForm::~TMainForm() {
     ReleaseUploadThread();
   }
   if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
-  if (HeaderFormOf(interfaceIndex_) == headerPanel_) RegisterHeaderForm(interfaceIndex_, nullptr);
+  if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
+  if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
+  // The panes go before the link they call.
+  delete listPane_;
+  delete headerForm_;
 }
 
 platform::HWND TMainForm::Handle() const { return window_ ? window_->Handle() : 0; }

@@ -64,6 +64,7 @@ namespace ondo {
 class TMainLoopPasses;
 class TScannerPriority;
 class TPreviewSplitter;
+class TMainFormPaneLink;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -92,6 +93,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ListPaneEnter() { listFocus_ = true; }
   void ListPaneExit() { listFocus_ = false; }
   bool ListFocus() const { return listFocus_; }
+  bool SearchChanged() const { return searchChanged_; }
+  void SetSearchChanged(bool changed) { searchChanged_ = changed; }
+  // The result list in ListPanePanel and the header form in HeaderPanel.
+  QWidget* ListPane() const { return listPane_; }
+  QWidget* HeaderForm() const { return headerForm_; }
 
   // No current item (item -2, database -1).
   void ClearCurrentItem();
@@ -171,6 +177,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   TPreviewSplitter* splitter_ = nullptr;
   QWidget* viewPanePanel_ = nullptr;
   QWidget* emailBrowser_ = nullptr;
+  QWidget* listPane_ = nullptr;
+  QWidget* headerForm_ = nullptr;
+  std::unique_ptr<TMainFormPaneLink> link_;
   QWidget* bottomMargin_ = nullptr;
   QLabel* adminLabel_ = nullptr;
   QWidget* progressBar_ = nullptr;

@@ -38,12 +38,15 @@
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
 #include "tests/core/logs/report_test_host.h"
+#include "tests/store/index_test_util.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
 namespace {
 
-class MainFormTest : public ::testing::Test {
+// The window's result list and header paint under the index library's UI
+// access lock: the library is bound as the program binds it.
+class MainFormTest : public test::IndexLibraryTest {
  protected:
   void TearDown() override { Reset(); }
   static void Reset() {
