@@ -1,12 +1,18 @@
 // A drag over the saved-searches tree with 2,000 saved searches (200 folders
 // of 10, all expanded): the drop zone, the target and the drop mark computed
-// for one mouse move. The goal is at most 1 ms per move.
+// for one mouse move (goal: at most 1 ms per move), and the tree view's
+// visible rows painted while the drag runs (goal: at most 5 ms). Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QPixmap>
 
 #include <filesystem>
 #include <string>
 
+#include "panes/searchestreeview.h"
 #include "search/savedsearch.h"
 #include "search/searchnodedata.h"
 #include "search/searchtree.h"
@@ -38,7 +44,7 @@ class TBenchView : public ondo::TTreeViewPort {
 };
 
 struct TBenchTree {
-  TBenchTree() : manager(tree), view(tree), interaction(manager, view, [] { return int64_t{0}; }) {
+  TBenchTree() : manager(tree), view(tree) {
     folder = (std::filesystem::temp_directory_path() / ("ondo-bench-drag-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
     ondo::TabInfoPtr tab = ondo::AppendTabInfo(0);
@@ -70,20 +76,47 @@ struct TBenchTree {
   ondo::TSearchTree tree;
   ondo::TTreeManager manager;
   TBenchView view;
-  ondo::TTreeInteraction interaction;
 };
 
 void BM_DragOverMove(benchmark::State& state) {
   TBenchTree bench;
+  ondo::TTreeInteraction interaction(bench.manager, bench.view, [] { return int64_t{0}; });
   const int rows = bench.tree.VisibleCount();
   int y = 0;
   for (auto _ : state) {
     // A move near the bottom of the tree: the longest walk.
     y = (rows - 3) * kRowHeight + (y + 5) % kRowHeight;
-    benchmark::DoNotOptimize(bench.interaction.OnDragOver(&bench.manager, 10, y));
+    benchmark::DoNotOptimize(interaction.OnDragOver(&bench.manager, 10, y));
     benchmark::DoNotOptimize(bench.manager.dropMarkNode);
   }
 }
 BENCHMARK(BM_DragOverMove)->Unit(benchmark::kMicrosecond);
 
+void BM_PaintRowsDuringDrag(benchmark::State& state) {
+  TBenchTree bench;
+  ondo::TSearchesTreeView view(bench.manager, "SearchesTree");
+  view.resize(300, 600);
+  view.show();
+  QApplication::processEvents();
+  bench.manager.dragging = true;
+  ondo::TTreeNode* folder = bench.tree.TopNodes()[1];
+  bench.manager.dropTargetNode = folder->FirstChild();
+  bench.manager.dropMarkNode = folder->FirstChild();
+  QPixmap target(view.viewport()->size());
+  for (auto _ : state) {
+    view.viewport()->render(&target);
+  }
+  bench.manager.dragging = false;
+}
+BENCHMARK(BM_PaintRowsDuringDrag)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
