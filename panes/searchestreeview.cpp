@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -355,12 +356,11 @@ void TSearchesTreeView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TSearchesTreeView::IncrementalSearch(char letter) {
-  static int64_t lastLetter = 0;
-  static QString typed;
   const int64_t now = NowMs();
-  if (now - lastLetter > kIncrementalResetMs) typed.clear();
-  lastLetter = now;
-  typed += QChar(letter);
+  if (now - lastLetter_ > kIncrementalResetMs) typed_.clear();
+  lastLetter_ = now;
+  typed_ += QChar(letter);
+  const QString& typed = typed_;
   std::vector<TTreeNode*> order;
   WalkNodes(manager_.Tree().TopNodes(), order);
   if (order.empty()) return;
@@ -378,10 +378,13 @@ void TSearchesTreeView::IncrementalSearch(char letter) {
 }
 
 void TSearchesTreeView::contextMenuEvent(QContextMenuEvent* event) {
+  // The scroll area hands on the viewport's event in its co-ordinates.
   if (!interaction_->OnTreeContextPopup(event->pos().x(), event->pos().y())) event->ignore();
 }
 
-bool TSearchesTreeView::ShowContextMenu(int, int) { return false; }
+void TSearchesTreeView::ShowContextMenu(int x, int y) {
+  if (contextMenu_) contextMenu_->exec(viewport()->mapToGlobal(QPoint(x, y)));
+}
 
 void TSearchesTreeView::OpenEditor(TTreeNode* node) {
   if (!interaction_->OnEditing()) return;

@@ -15,6 +15,7 @@
 #include "search/treeinteraction.h"
 
 class QLineEdit;
+class QMenu;
 
 namespace ondo {
 
@@ -37,6 +38,9 @@ class TSearchesTreeView : public QTreeView, private TTreeViewPort {
   void SetOtherTree(TSearchesTreeView* other);
   // The tree's selection, focus and expansion into the view.
   void SyncFromTree();
+  // The tree's context menu (null: none, the default handling goes on).
+  // Not owned.
+  void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
   // The node's row on screen (empty when not shown).
   QRect NodeRect(const TTreeNode* node) const;
 
@@ -69,7 +73,8 @@ class TSearchesTreeView : public QTreeView, private TTreeViewPort {
   void OpenEditor(TTreeNode* node) override;
   void CloseEditor() override;
   void IncrementalSearch(char letter) override;
-  bool ShowContextMenu(int x, int y) override;
+  bool HasContextMenu() const override { return contextMenu_ != nullptr; }
+  void ShowContextMenu(int x, int y) override;
 
   void SelectNode(TTreeNode* node);
   void FinishEdit();
@@ -85,6 +90,9 @@ class TSearchesTreeView : public QTreeView, private TTreeViewPort {
   bool leftHeld_ = false;
   QPoint pressPoint_;
   TSearchesTreeView* other_ = nullptr;
+  QMenu* contextMenu_ = nullptr;
+  QString typed_;  // the incremental search's letters
+  int64_t lastLetter_ = 0;
 };
 
 }  // namespace ondo

@@ -96,6 +96,7 @@ TTreeInteraction::TTreeInteraction(TTreeManager& manager, TTreeViewPort& view, T
   tree.onDeletion = [this, managerDeletion](TTreeNode* node) {
     if (managerDeletion) managerDeletion(node);
     if (shownNode_ == node) shownNode_ = nullptr;
+    manager_.FitColumnWidth(node);
   };
   tree.onSelectionChanged = [] {};
 }
@@ -246,18 +247,19 @@ bool TTreeInteraction::OnTreeContextPopup(int x, int y) {
   TTreeManager& m = manager_;
   int zone = 0;
   if (IsServerStatusNode(view_.NodeAt(x, y, zone))) return true;
+  if (!view_.HasContextMenu()) return false;
   m.StopPendingChange();
   const bool pending = m.possibleSearchUpdate;
   m.possibleSearchUpdate = false;
   if (m.beforeContextMenu) m.beforeContextMenu(m);
-  const bool shown = view_.ShowContextMenu(x, y);
+  view_.ShowContextMenu(x, y);
   m.possibleSearchUpdate = pending;
   if (pending) {
     changeDeadline_ = -1;
     m.changeTimerActive = false;
     if (m.Tree().Empty()) m.possibleSearchUpdate = false;
   }
-  return shown;
+  return true;
 }
 
 bool TTreeInteraction::NoteKey(const TKeyPress& press) {

@@ -39,8 +39,9 @@ class TTreeViewPort {
   virtual void CloseEditor() {}
   // The tree's incremental search on the captions with the letter.
   virtual void IncrementalSearch(char /*letter*/) {}
-  // Shows the context menu at the point; false when the tree has none.
-  virtual bool ShowContextMenu(int /*x*/, int /*y*/) { return false; }
+  // The tree's context menu, shown at the point until it closes.
+  virtual bool HasContextMenu() const { return false; }
+  virtual void ShowContextMenu(int /*x*/, int /*y*/) {}
   // Multiple selection and the focus rectangle, for browsing with Ctrl.
   virtual void SetBrowsing(bool /*on*/) {}
 };

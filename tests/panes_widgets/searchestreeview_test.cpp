@@ -119,6 +119,22 @@ TEST_F(SearchesTreeViewTest, ArrowKeysLoadSettledSelectionsAndCtrlDownMovesTheFo
   EXPECT_EQ(loads.size(), 1u) << "browsing loads nothing";
 }
 
+TEST_F(SearchesTreeViewTest, ALetterFindsTheNextCaptionAndOpensItsFolder) {
+  TTreeNode* apple = AddSearch(nullptr, "Apple");
+  TTreeNode* folder = saved_->AddFolderNode(nullptr, "Fruit");
+  TTreeNode* mango = AddSearch(folder, "Mango");
+  ShowHost();
+  saved_->SetSingleSelection(apple);
+  loads.clear();
+  savedView->setFocus();
+  QTest::keyClick(savedView, Qt::Key_M);
+  EXPECT_EQ(saved_->GetSingleSelection(), mango);
+  EXPECT_TRUE(folder->Expanded());
+  EXPECT_TRUE(savedView->isExpanded(savedView->model()->index(1, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !loads.empty(); }, 5000));
+  EXPECT_EQ(loads[0].caption, "Mango");
+}
+
 TEST_F(SearchesTreeViewTest, RenamingInPlaceChecksTheName) {
   TTreeNode* search = AddSearch(nullptr, "Old");
   ShowHost();

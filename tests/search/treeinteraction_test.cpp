@@ -31,6 +31,8 @@ class FakeView : public TTreeViewPort {
   bool ShiftHeld() const override { return shift; }
   void IncrementalSearch(char letter) override { searched += letter; }
   void OpenEditor(TTreeNode* node) override { editor = node; }
+  bool HasContextMenu() const override { return menu; }
+  void ShowContextMenu(int, int) override { ++menus; }
   // The y of the middle of a node's row, or of its zone.
   int RowY(const TTreeNode* node, int zone = 2) const {
     const auto visible = tree_.VisibleNodes();
@@ -39,7 +41,8 @@ class FakeView : public TTreeViewPort {
     }
     return -1;
   }
-  bool left = false, shift = false;
+  bool left = false, shift = false, menu = false;
+  int menus = 0;
   std::string searched;
   TTreeNode* editor = nullptr;
 
@@ -170,6 +173,27 @@ TEST_F(TreeInteractionTest, KeysDeleteCheckAndLetters) {
   EXPECT_EQ(savedView_.searched, "M");
   EXPECT_EQ(link.focus, 1);
   SetTreeWindowLink(nullptr);
+}
+
+TEST_F(TreeInteractionTest, TheContextMenuHoldsBackAPendingChange) {
+  TTreeNode* a = AddSearch(nullptr, "A");
+  TTreeNode* status = saved_->AddFolderNode(nullptr, "status");
+  SetNodeType(status, kServerStatusNodeType);
+  EXPECT_TRUE(savedUi_->OnTreeContextPopup(0, savedView_.RowY(status))) << "no menu over a status line";
+  EXPECT_FALSE(savedUi_->OnTreeContextPopup(0, savedView_.RowY(a))) << "without a menu the default goes on";
+  savedView_.menu = true;
+  bool pendingSeen = true;
+  saved_->beforeContextMenu = [&](TTreeManager& m) { pendingSeen = m.possibleSearchUpdate; };
+  savedUi_->OnTreeMouseDown(false, true);
+  savedTree_.SetFocused(a);
+  savedTree_.Select(a, true);
+  ASSERT_TRUE(saved_->possibleSearchUpdate);
+  EXPECT_TRUE(savedUi_->OnTreeContextPopup(0, savedView_.RowY(a)));
+  EXPECT_FALSE(pendingSeen);
+  EXPECT_EQ(savedView_.menus, 1);
+  EXPECT_TRUE(saved_->possibleSearchUpdate) << "restored after the menu";
+  Advance(1000);
+  EXPECT_TRUE(loads_.empty());
 }
 
 TEST_F(TreeInteractionTest, RenamingChecksTheNewName) {
