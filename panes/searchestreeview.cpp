@@ -295,7 +295,17 @@ void TSearchesTreeView::mouseMoveEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
-void TSearchesTreeView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void TSearchesTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  // A double click on a caption opens or closes its folder.
+  const QPoint point = event->position().toPoint();
+  const QModelIndex index = indexAt(point);
+  TTreeNode* node = model_->NodeOf(index);
+  if (node && node->ChildCount() > 0 && point.x() >= visualRect(index).left()) {
+    manager_.Tree().SetExpanded(node, !node->Expanded());
+    SyncFromTree();
+  }
+}
 
 void TSearchesTreeView::keyPressEvent(QKeyEvent* event) {
   if (editor_) return;

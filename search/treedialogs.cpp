@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "core/logs/assertion.h"
 #include "core/messages.h"
 #include "core/settings/adminini.h"
 #include "core/shell.h"
@@ -73,7 +74,7 @@ bool SaveSearchAs(TTreeManager& savedSearches, const std::string& name, TTreeNod
     std::error_code error;
     if (std::filesystem::exists(base + extension, error)) ShellDeleteFile(base + extension, true);
   }
-  if (iconIndex < 0) iconIndex = 0;
+  ONDO_ASSERT(iconIndex >= 0, "savesearchform");
   ++savedSearches.saveAsCount;
   savedSearches.SetSingleSelection(folder);
   const bool saved = savedSearches.NewSearch(trimmed, true, iconIndex, false) != nullptr;
@@ -163,8 +164,8 @@ void TAddServerFlow::SetText(const std::string& text) {
 bool TAddServerFlow::Add() {
   if (!address_.valid) return false;
   if (ServerAlreadyConfigured(address_.host)) {
-    ShowMessageDialog(TreeText("SERVER_EXISTS", "The server you are trying to add already exists."),
-                      TMsgDlgType::Information, mbOK, 0, mrOk);
+    ShowMessageBox(0, TreeText("SERVER_EXISTS", "The server you are trying to add already exists."),
+                   TreeText("ADD_SERVER", "Add Server"), platform::MB_OK, platform::IDOK);
     return false;
   }
   entry_ = WriteServerEntry(address_);

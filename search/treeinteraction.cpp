@@ -91,10 +91,12 @@ TTreeInteraction::TTreeInteraction(TTreeManager& manager, TTreeViewPort& view, T
     : manager_(manager), view_(view), clock_(std::move(clock)) {
   manager_.SetSelectionChangeHandler(this);
   TSearchTree& tree = manager_.Tree();
+  savedFocusHook_ = tree.onFocusedNodeChanged;
+  savedDeletionHook_ = tree.onDeletion;
+  savedSelectionHook_ = tree.onSelectionChanged;
   tree.onFocusedNodeChanged = [this](TTreeNode* from, TTreeNode* to) { OnFocusedNodeChanged(from, to); };
-  std::function<void(TTreeNode*)> managerDeletion = tree.onDeletion;
-  tree.onDeletion = [this, managerDeletion](TTreeNode* node) {
-    if (managerDeletion) managerDeletion(node);
+  tree.onDeletion = [this](TTreeNode* node) {
+    if (savedDeletionHook_) savedDeletionHook_(node);
     if (shownNode_ == node) shownNode_ = nullptr;
     manager_.FitColumnWidth(node);
   };
@@ -103,7 +105,11 @@ TTreeInteraction::TTreeInteraction(TTreeManager& manager, TTreeViewPort& view, T
 
 TTreeInteraction::~TTreeInteraction() {
   if (&manager_.SelectionChangeHandler() == this) manager_.SetSelectionChangeHandler(nullptr);
-  manager_.Tree().onFocusedNodeChanged = nullptr;
+  // The manager's own hooks come back.
+  TSearchTree& tree = manager_.Tree();
+  tree.onFocusedNodeChanged = savedFocusHook_;
+  tree.onDeletion = savedDeletionHook_;
+  tree.onSelectionChanged = savedSelectionHook_;
   if (otherTree && otherTree->otherTree == this) otherTree->otherTree = nullptr;
 }
 

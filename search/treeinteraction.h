@@ -104,8 +104,10 @@ TMarkRect DropMarkRect(int rowLeft, int rowTop, int rowBottom, int targetLevel, 
 
 class TTreeInteraction : public TSelectionChangeHandler {
  public:
-  // Installs itself on the manager and hooks the tree's focus changes.
-  // Neither is owned; both outlive the interaction.
+  // Installs itself on the manager and hooks the tree's focus changes,
+  // deletions and selection changes; destroying it gives the manager its own
+  // hooks and default handler back. Neither is owned; both outlive the
+  // interaction.
   TTreeInteraction(TTreeManager& manager, TTreeViewPort& view, TTreeClock clock);
   ~TTreeInteraction() override;
   TTreeInteraction(const TTreeInteraction&) = delete;
@@ -162,7 +164,6 @@ class TTreeInteraction : public TSelectionChangeHandler {
   // tree): its drop nodes are cleared when the mouse leaves it.
   TTreeInteraction* otherTree = nullptr;
   std::function<bool()> mouseOverOtherTree;
-  // The edition question and the renaming's callbacks go to the link.
 
  private:
   void ForgetNodes();
@@ -176,6 +177,9 @@ class TTreeInteraction : public TSelectionChangeHandler {
   int64_t changeDeadline_ = -1;
   int64_t dragDeadline_ = -1;
   TTreeNode* shownNode_ = nullptr;
+  std::function<void(TTreeNode*, TTreeNode*)> savedFocusHook_;
+  std::function<void(TTreeNode*)> savedDeletionHook_;
+  std::function<void()> savedSelectionHook_;
 };
 
 }  // namespace ondo
