@@ -301,5 +301,25 @@ TEST_F(SearchesTreeViewTest, AFavoriteIsNotDroppedOnTheSavedSearchesTree) {
   EXPECT_EQ(favoritesTree_.Count(), 1);
 }
 
+TEST_F(SearchesTreeViewTest, FoldersAndFavoritesAreNotDroppedOnTheFavoritesTree) {
+  TTreeNode* search = AddSearch(nullptr, "S");
+  TTreeNode* folder = saved_->AddFolderNode(nullptr, "Folder");
+  TTreeNode* other = AddSearch(nullptr, "Other");
+  favorites_->AddSearchNode(nullptr, other->data);
+  SetNodeInFavorites(search, true);
+  int drops = 0;
+  favorites_->onDropFromOtherTree = [&](TTreeManager&) { ++drops; };
+  ShowHost();
+  const QPoint into = favoritesView->viewport()->mapToGlobal(Center(favoritesView, favoritesTree_.TopNodes()[0]));
+  for (TTreeNode* dragged : {folder, search}) {
+    saved_->SetSingleSelection(dragged);
+    ASSERT_TRUE(XTestDrag(savedView->viewport()->mapToGlobal(Center(savedView, dragged)), into,
+                          [&] { return saved_->dragging; }))
+        << dragged->Caption();
+  }
+  EXPECT_EQ(drops, 0);
+  EXPECT_EQ(favoritesTree_.Count(), 1);
+}
+
 }  // namespace
 }  // namespace ondo::test
