@@ -9,6 +9,7 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "panes/preloadform.h"
 #include "panes/searchtreemodel.h"
 #include "platform/folders.h"
 #include "scanning/emailscanner.h"
@@ -81,6 +82,12 @@ void TProgramServices::SaveSearchesTrees() {
 
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
+}
+
+std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
+  auto splash = std::make_unique<TPreloadForm>(stayOnTop, Edition());
+  splash->show();
+  return splash;
 }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
