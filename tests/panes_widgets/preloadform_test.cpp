@@ -17,7 +17,9 @@ int DrawnPixels(const QImage& image) {
   return drawn;
 }
 
-TEST(PreloadForm, DrawsTextsUntil2000MsThenHides) {
+class PreloadFormTest : public test::DialogTest {};
+
+TEST_F(PreloadFormTest, DrawsTextsUntil2000MsThenHides) {
   int64_t now = 1000;
   TPreloadForm splash(true, kEditionStandard, [&now] { return now; });
   splash.show();
@@ -36,7 +38,7 @@ TEST(PreloadForm, DrawsTextsUntil2000MsThenHides) {
   for (int y = 210; y < 223; ++y)
     for (int x = 70; x < 270; ++x) textPixels += shown.pixelColor(x, y) == text;
   EXPECT_GT(textPixels, 20);
-  test::DialogTest::ScreenPicture("splash");
+  ScreenPicture("splash");
 
   now += 2;  // 2001 ms after showing
   splash.ShowProgressText("Starting the scanners...");
@@ -44,7 +46,7 @@ TEST(PreloadForm, DrawsTextsUntil2000MsThenHides) {
   splash.ShowProgressText("ignored while hidden");
 }
 
-TEST(PreloadForm, ThePortalEditionsTextLayerStandsAt42_219) {
+TEST_F(PreloadFormTest, ThePortalEditionsTextLayerStandsAt42_219) {
   int64_t now = 0;
   TPreloadForm splash(false, kEditionPortal, [&now] { return now; });
   splash.show();
