@@ -9,8 +9,10 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "panes/optionsmodel.h"
 #include "panes/preloadform.h"
 #include "panes/searchtreemodel.h"
+#include "panes/tabmanager.h"
 #include "platform/folders.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
@@ -100,6 +102,9 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetUpSavedSearches();
   SetUpSearchTrees(Identity().dataFolder);
   SetUpHotKeys();
+  TOptionsServices options = OptionsServices();
+  options.openTabManager = OpenTabManager;
+  SetOptionsServices(options);
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
