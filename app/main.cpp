@@ -18,6 +18,7 @@
 #include "core/workerthreads.h"
 #include "scanning/startupthreads.h"
 #include "scanning/textaccess.h"
+#include "search/serversettings.h"
 #include "store/tabtable.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   const int status = ondo::RunMainRoutine(arguments);
-  // The threads go while the application object still exists.
+  // The server's sockets and conversions, then the threads, go while the
+  // application object still exists.
+  ondo::FreeSearchServer();
   ondo::SetWorkerThreads(nullptr);
   ondo::FreeTabDatabases();
   return status;

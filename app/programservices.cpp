@@ -2,15 +2,20 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include "core/mainwindowhandlers.h"
+#include "core/singleinstance.h"
 #include "core/terminationsignals.h"
 
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
 #include "panes/optionsmodel.h"
+#include "panes/panesinstall.h"
 #include "panes/preloadform.h"
+#include "panes/processchores.h"
 #include "panes/searchtreemodel.h"
 #include "panes/tabmanager.h"
 #include "platform/folders.h"
@@ -28,13 +33,50 @@
 #include "search/programhotkeys.h"
 #include "search/searchimages.h"
 #include "search/searchtrees.h"
+#include "search/servedsearches.h"
 #include "search/treemanager.h"
+#include "search/servercommands.h"
+#include "search/serversettings.h"
+#include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
 namespace ondo {
+namespace {
+
+constexpr int kServerPollMs = 250;
+
+// The search server's messages of the main window: copy-data requests (129)
+// and the switch another copy sends (1525).
+void InstallSearchServerHandlers() {
+  SetMainWindowHandler(platform::WM_COPYDATA, [](platform::Msg& msg) {
+    const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
+    if (!cds || cds->dwData != kServerCopyDataRequest) return false;
+    const std::string data(static_cast<const char*>(cds->lpData), cds->cbData);
+    HandleServerCopyDataRequest(msg.wParam, msg.senderPid, msg.hwnd, data);
+    msg.result = 1;
+    return true;
+  });
+  SetMainWindowHandler(kMsgSetServer, [](platform::Msg& msg) {
+    ApplySetServerMessage(msg.wParam == 1, static_cast<int>(msg.lParam));
+    return true;
+  });
+}
+
+// Serves when the settings say so, and ticks the server while the window
+// lives.
+void StartSearchServer(QWidget* window) {
+  InstallSearchServerHandlers();
+  SetServerCommandsFactory([] { return std::make_unique<TSearchServerCommands>(); });
+  StartSearchServerAtStartup();
+  auto* poll = new QTimer(window);
+  QObject::connect(poll, &QTimer::timeout, [] { PollSearchServer(); });
+  poll->start(kServerPollMs);
+}
+
+}  // namespace
 
 // The library, then the user's search (the process ends when the library
 // cannot make one) and the window services that let typing on the display
@@ -86,6 +128,8 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
 
+void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
+
 std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
   auto splash = std::make_unique<TPreloadForm>(stayOnTop, Edition());
   splash->show();
@@ -93,7 +137,7 @@ std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
 }
 
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
-  InstallSavedSearchTabHost();
+  InstallResultPanes();
   InstallUserTabs();
   InstallEmailServices();
   LoadTabTable(0);
@@ -101,11 +145,15 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
   SetUpSearchTrees(Identity().dataFolder);
+  InstallServedSearches();
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
   options.openTabManager = OpenTabManager;
   SetOptionsServices(options);
+  InstallServerMessageHooks();
+  InstallServerWarningForm();
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
+  if (window && window->Widget()) StartSearchServer(window->Widget());
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
     // The launch hot key brings the window to the front.

@@ -30,6 +30,7 @@ class TProgramServices : public TWidgetStartupServices {
   // The tabs' databases (the All database among them) exist before the
   // window, so the scanners find where to index once the thread goes on.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
+  void TrimWorkingSet() override;
   // A shown TPreloadForm (panes/preloadform.h) for the running edition.
   std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };

@@ -17,7 +17,8 @@ inline std::int64_t WalkTreeAlone(const std::string& root, bool indexEveryFile, 
   TFolderWalkContext context;
   context.stack = &stack;
   context.entriesSeen = entriesSeen;
-  context.needsIndexing = [indexEveryFile](const std::string&, const TDirectoryEntry&, std::int32_t&) {
+  context.needsIndexing = [indexEveryFile](const std::string&, const std::string&, const TDirectoryEntry*,
+                                           std::int32_t&) {
     return indexEveryFile;
   };
   stack.Push(root + "/", kExpandEntry);

@@ -1,6 +1,6 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
-install(TARGETS ondo ondo-textextractor RUNTIME DESTINATION lib/ondo)
+install(TARGETS ondo ondo-textextractor ondo-authproxy RUNTIME DESTINATION lib/ondo)
 
 # The graphics module: a Qt resource file loaded by full path from the
 # program folder, under the edition's two names.
@@ -58,6 +58,14 @@ foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
 endforeach()
 install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
+
+# The search server's static files: the "server" folder of the program.
+file(GLOB ONDO_SERVER_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/search/data/server/*")
+foreach(server_file ${ONDO_SERVER_FILES})
+  get_filename_component(server_name "${server_file}" NAME)
+  configure_file("${server_file}" "${CMAKE_BINARY_DIR}/lib/ondo/server/${server_name}" COPYONLY)
+endforeach()
+install(FILES ${ONDO_SERVER_FILES} DESTINATION lib/ondo/server)
 
 # The program loads the index library at run time: build it with the program.
 if(TARGET ondolib)

@@ -27,14 +27,17 @@ constexpr int32_t kAutoCommitChanges = 5000;
 // characters on, the words it begins are few enough to merge). It makes the
 // file larger (about 1.4 times) and adding slower, less so since segments
 // are merged only once kAutoMergeSegments of them (not the engine's four)
-// have gathered. The engine merges nothing inside a commit (its automatic
-// merges, and its crisis merges of a whole level, would make that commit as
-// long as the merge): after a commit, CommitStep asks for merge slices until
-// no level holds that many segments.
+// have gathered: sixteen, the most the engine merges at once, so that each
+// word passes through as few merges as can be (a search reads a few more
+// segments, no other items). The engine merges nothing inside a commit (its
+// automatic merges, and its crisis merges of a whole level, would make that
+// commit as long as the merge): after a commit, CommitStep asks for merge
+// slices until no level holds that many segments. Files made with a smaller
+// number are given this one when they are opened.
 // Files made without it are still read as they are: their prefix searches
 // give the same items, only more slowly, until an erase makes them anew.
 constexpr char kPrefixIndexes[] = "1 2";
-constexpr int kAutoMergeSegments = 8;
+constexpr int kAutoMergeSegments = 16;
 constexpr int kCrisisSegments = 200;
 // A merge slice stops after this long; each merge call in it writes at most
 // kMergePages pages of the full-text index, so that one call stays far
@@ -316,6 +319,7 @@ void Database::OpenFile(bool* reset) {
   }
   loadedSignature_ = signature;
   schemaEdited_ = false;
+  KeepMergeSettings();
   BuildSql();
   // A file that cannot be written keeps them until it is opened writable.
   if (!readOnly_) DropInterruptedItems();
@@ -353,6 +357,25 @@ void Database::DropInterruptedItems() {
   }
   core_->Log("Index " + std::to_string(id_) + ": " + std::to_string(open) +
              " item(s) whose text did not end were dropped, to be indexed again");
+}
+
+// The engine keeps its merge settings in the file; a file made with other
+// ones gets this program's (the layout of the index stays as it is).
+void Database::KeepMergeSettings() {
+  std::string stored;
+  {
+    Statement& q = Sql("SELECT v FROM fts_config WHERE k = 'usermerge'");
+    StatementScope scope(q);
+    if (q.Step()) stored = q.Text(0);
+  }
+  if (stored == std::to_string(kAutoMergeSegments)) return;
+  try {
+    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('usermerge', " + std::to_string(kAutoMergeSegments) + ")");
+  } catch (const SqliteError& error) {
+    // The file still works with its own settings.
+    if (error.IsDamage()) throw;
+    core_->Log("Index " + std::to_string(id_) + ": merge settings kept as they were: " + error.what());
+  }
 }
 
 void Database::ConfigureConnection() {

@@ -148,6 +148,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void OpenFile(bool* reset);
   void ConfigureConnection();
   void CreateTables();
+  // Gives a file made with other merge settings this build's.
+  void KeepMergeSettings();
   void RemoveFiles();
   void CloseFile();
   void BuildSql();

@@ -1,5 +1,7 @@
 #include "indexlib/tokenizer.h"
 
+#include <algorithm>
+
 #include <QChar>
 
 #include "core/text/folding.h"
@@ -127,8 +129,17 @@ void WordReader::ReadWord() {
     const auto byte = static_cast<unsigned char>(text_[pos_]);
     if (byte < 0x80) {
       if (!IsAsciiWordByte(byte)) return;
-      if (word_.size() < kMaxWordBytes) word_ += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-      ++pos_;
+      // The run of ASCII letters and digits at once, as much as the word
+      // has room for.
+      std::size_t end = pos_ + 1;
+      while (end < text_.size() && IsAsciiWordByte(static_cast<unsigned char>(text_[end]))) ++end;
+      const std::size_t room = kMaxWordBytes > word_.size() ? kMaxWordBytes - word_.size() : 0;
+      const std::size_t from = word_.size();
+      word_.append(text_, pos_, std::min(room, end - pos_));
+      for (std::size_t i = from; i < word_.size(); ++i) {
+        if (word_[i] >= 'A' && word_[i] <= 'Z') word_[i] = static_cast<char>(word_[i] + 32);
+      }
+      pos_ = end;
       continue;
     }
     const Utf8Char c = DecodeUtf8At(text_, pos_);

@@ -157,6 +157,18 @@ void WriteIncrementalPostponeValue(std::int32_t databaseId, std::int32_t value, 
   Ini().UpdateFile();
 }
 
+void WriteIncrementalScanType(std::int32_t databaseId, std::int32_t value, std::int32_t kind) {
+  Ini().AdminWriteInteger(kGeneral, IncrementalKey(databaseId, kind, "ScanType"), value, true,
+                          IndexingOptionsSection(databaseId, kind), "IncrementalScanType");
+  Ini().UpdateFile();
+}
+
+void WriteIncrementalInterval(std::int32_t databaseId, std::int32_t milliseconds, std::int32_t kind) {
+  Ini().AdminWriteInteger(kGeneral, IncrementalKey(databaseId, kind, "Interval"), milliseconds, true,
+                          IndexingOptionsSection(databaseId, kind), "IncrementalInterval");
+  Ini().UpdateFile();
+}
+
 bool IsOutlookEmailPublicFolderSelected(const W& view) { return AnyFolderUnderPublicFolders(view, 1); }
 bool IsOutlookContactsPublicFolderSelected(const W& view) { return AnyFolderUnderPublicFolders(view, 6); }
 

@@ -31,6 +31,8 @@ std::int32_t ReadIncrementalInterval(std::int32_t databaseId, std::int32_t kind,
 // Each write flushes the settings file.
 void WriteIncrementalPostponeEnabled(std::int32_t databaseId, std::int32_t value, std::int32_t kind);
 void WriteIncrementalPostponeValue(std::int32_t databaseId, std::int32_t value, std::int32_t kind);
+void WriteIncrementalScanType(std::int32_t databaseId, std::int32_t value, std::int32_t kind);
+void WriteIncrementalInterval(std::int32_t databaseId, std::int32_t milliseconds, std::int32_t kind);
 
 // Whether a folder chosen for the Outlook e-mail (contacts) source lies under
 // "Public Folders"; false without such a source.

@@ -549,13 +549,14 @@ TFolderWalkContext FileWalkContext() {
   TFolderWalkContext context;
   context.stack = &s.stack;
   context.entriesSeen = &s.entriesSeen;
-  context.needsIndexing = [](const std::string& folder, const TDirectoryEntry& entry, std::int32_t& item) {
+  context.needsIndexing = [](const std::string& folder, const std::string& name, const TDirectoryEntry* entry,
+                             std::int32_t& item) {
     // The folder's items are read once for all its files.
     TFolderItems& table = FileSourceState().folderItems;
     if (TDatabase* database = FileDatabase(); database && !table.Holds(*database, folder)) {
       table.Load(*database, folder);
     }
-    return NeedsIndexing(folder, entry.name, false, &entry, item);
+    return NeedsIndexing(folder, name, false, entry, item);
   };
   context.markSeen = [](std::int32_t item) {
     if (TDatabase* database = FileDatabase()) database->MarkSeen(item);

@@ -67,19 +67,20 @@ void TDirectoryPusher::CloseListing() {
   listed_.clear();
 }
 
-bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device) {
+bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device, bool& read) {
   if (listing_ == nullptr) return false;
   const bool fileListing = state_ == 5;
   while (next_ < listed_.size()) {
     TListed& listed = listed_[next_++];
     // Where the listing's own type settles it, no stat is needed: the
     // folder listings only count a regular file, the file listing passes
-    // over a folder.
+    // over a folder and leaves a regular file's facts to whoever needs them.
     if (fileListing && listed.type == DT_DIR) continue;
-    if (!fileListing && listed.type == DT_REG) {
+    if (listed.type == DT_REG && listed.read == 0) {
       entry = TDirectoryEntry();
       entry.name = listed.name;
       device = device_;
+      read = false;
       return true;
     }
     if (listed.read == 0) {
@@ -88,13 +89,14 @@ bool TDirectoryPusher::NextEntry(TDirectoryEntry& entry, std::uint64_t& device) 
     if (listed.read == 1) {
       entry = listed.entry;
       device = listed.device;
+      read = true;
       return true;
     }
   }
   return false;
 }
 
-void TDirectoryPusher::HandleEntry(const TDirectoryEntry& entry, std::uint64_t device) {
+void TDirectoryPusher::HandleEntry(const TDirectoryEntry& entry, std::uint64_t device, bool read) {
   const std::string path = folder_ + entry.name;
   // A path too long to be kept whole is left out, with everything below
   // it; the listing that would push it first logs it.
@@ -113,7 +115,7 @@ void TDirectoryPusher::HandleEntry(const TDirectoryEntry& entry, std::uint64_t d
     case 5: {
       if (entry.isFolder || tooLong) break;
       std::int32_t item = -1;
-      if (context_.needsIndexing && context_.needsIndexing(folder_, entry, item)) {
+      if (context_.needsIndexing && context_.needsIndexing(folder_, entry.name, read ? &entry : nullptr, item)) {
         context_.stack->Push(path, item);
       } else if (item >= 0) {
         if (context_.markSeen) context_.markSeen(item);
@@ -136,16 +138,18 @@ bool TDirectoryPusher::Step() {
     case 4:
       ++state_;
       if (!OpenListing()) return false;
-      if (NextEntry(current_, currentDevice_)) return true;
+      if (NextEntry(current_, currentDevice_, currentRead_)) return true;
       if (state_ != 3) return false;
       state_ = 4;  // no subfolder items: go on to the files
       return true;
     default: break;
   }
-  HandleEntry(current_, currentDevice_);
-  if (NextEntry(entry, device)) {
+  HandleEntry(current_, currentDevice_, currentRead_);
+  bool read = false;
+  if (NextEntry(entry, device, read)) {
     current_ = entry;
     currentDevice_ = device;
+    currentRead_ = read;
     return true;
   }
   ++state_;

@@ -5,7 +5,8 @@
 // then (when the folder is scanned) every subfolder as an item entry, then
 // every file that needs indexing; an unchanged file is marked seen. The
 // folder is read once: the three listings go over the names read then, and
-// each name is looked at (stat) at most once. As the
+// each name is looked at (stat) at most once, a regular file not at all (the
+// listing tells its kind; its facts are read where they are needed). As the
 // walk stack is last in, first out, changed files are indexed first, then
 // the subfolders' items, then the subfolders are expanded, depth first.
 // Symbolic links to folders are not followed, and a subfolder on another
@@ -27,9 +28,13 @@ struct TFolderWalkContext {
   TWalkStack* stack = nullptr;
   // Directory entries met (counted in the first listing).
   std::int64_t* entriesSeen = nullptr;
-  // Whether the file (folder with trailing "/", entry) is to be indexed
-  // again; sets the item number it found, else leaves -1.
-  std::function<bool(const std::string& folder, const TDirectoryEntry& entry, std::int32_t& item)> needsIndexing;
+  // Whether the file `name` of `folder` (with its trailing "/") is to be
+  // indexed again; sets the item number it found, else leaves -1. `entry`
+  // holds the file's facts when the walker read them, and is null for a
+  // regular file known from the listing alone (read it when it is needed).
+  std::function<bool(const std::string& folder, const std::string& name, const TDirectoryEntry* entry,
+                     std::int32_t& item)>
+      needsIndexing;
   std::function<void(std::int32_t item)> markSeen;
   // Keeps the items under a path (the members of an unchanged archive).
   std::function<void(const std::string& path)> markItemsUnderSeen;
@@ -52,8 +57,10 @@ class TDirectoryPusher {
   bool OpenListing();
   void CloseListing();
   // The next entry of the listing that is walked; false at its end.
-  bool NextEntry(TDirectoryEntry& entry, std::uint64_t& device);
-  void HandleEntry(const TDirectoryEntry& entry, std::uint64_t device);
+  // `read`: the entry's facts were read (else only its name and kind, a
+  // regular file, are known).
+  bool NextEntry(TDirectoryEntry& entry, std::uint64_t& device, bool& read);
+  void HandleEntry(const TDirectoryEntry& entry, std::uint64_t device, bool read);
 
   // A name of the listing, with what the listing and a stat told of it.
   struct TListed {
@@ -74,6 +81,7 @@ class TDirectoryPusher {
   int state_ = 0;
   TDirectoryEntry current_;
   std::uint64_t currentDevice_ = 0;
+  bool currentRead_ = false;
   bool failureLogged_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -14,6 +15,10 @@ namespace ondo {
 namespace {
 
 constexpr const char* kKernelMountTable = "/proc/self/mountinfo";
+// The kernel's change event is looked at no more often than this: a walk
+// asks for every path it meets, and a mount made or removed is seen this
+// much later at most.
+constexpr auto kChangeCheckGap = std::chrono::milliseconds(50);
 
 const std::set<std::string>& DiskTypes() {
   static const std::set<std::string> types = {
@@ -68,13 +73,16 @@ class TMountTableCache {
   template <typename Use>
   auto WithMounts(Use&& use) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (fd_ >= 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (fd_ >= 0 && now - lastCheck_ >= kChangeCheckGap) {
+      lastCheck_ = now;
       pollfd event{fd_, POLLPRI, 0};
       if (poll(&event, 1, 0) > 0 && (event.revents & (POLLPRI | POLLERR))) Close();
     }
     if (fd_ < 0) {
       fd_ = open(path_.empty() ? kKernelMountTable : path_.c_str(), O_RDONLY | O_CLOEXEC);
       mounts_ = fd_ >= 0 ? ParseMountTable(ReadAll(fd_)) : std::vector<TMountEntry>{};
+      lastCheck_ = now;
     }
     return use(static_cast<const std::vector<TMountEntry>&>(mounts_));
   }
@@ -92,6 +100,7 @@ class TMountTableCache {
   std::mutex mutex_;
   std::string path_;
   int fd_ = -1;
+  std::chrono::steady_clock::time_point lastCheck_;
   std::vector<TMountEntry> mounts_;
 };
 

@@ -10,7 +10,8 @@
 //   other       pseudo file systems (proc, sysfs, tmpfs, ...), disc images,
 //               and disks mounted under /media or /run/media (removable)
 // A path belongs to the deepest mount point at or above it. The table is
-// read once and again whenever the kernel reports a change of the mounts.
+// read once and again whenever the kernel reports a change of the mounts
+// (looked at no more often than every 50 ms).
 #include <string>
 #include <vector>
 

@@ -144,9 +144,6 @@ bool TPlainMainWindow::HandleMessage(platform::Msg& msg) {
     savedSearch_ = ReadProductRegString(kOpenSavedSearchValue, "", true);
     status_->setText(QString::fromStdString(savedSearch_));
     BringToFront();
-  } else if (msg.message == kMsgSetServer) {
-    serverOn_ = msg.wParam == 1;
-    serverPort_ = serverOn_ ? static_cast<int>(msg.lParam) : 0;
   } else if (msg.message == platform::RegisterWindowMessage("WM_CLOSE_VANTREL") ||
              msg.message == platform::WM_CLOSE) {
     close();

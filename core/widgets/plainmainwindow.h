@@ -6,10 +6,10 @@
 // At its first idle pass it publishes its handle in the per-user values
 // "OndoMainWindowHandle" and "OndoAppWindowHandle". It answers
 // "WM_ONDO_ACTIVATE" (comes to the front), 1524 (takes the saved-search path
-// from "OpenSavedSearchWhileRunning" and comes to the front), 1525 (search
-// server on with a port, or off), and "WM_CLOSE_VANTREL" and WM_CLOSE
-// (closes); any other message goes to the table of main-window handlers
-// (core/mainwindowhandlers.h). While it exists it is the desktop main window
+// from "OpenSavedSearchWhileRunning" and comes to the front), and
+// "WM_CLOSE_VANTREL" and WM_CLOSE (closes); any other message (1525, the
+// search server switch, and copy-data among them) goes to the table of
+// main-window handlers (core/mainwindowhandlers.h). While it exists it is the desktop main window
 // that other threads post to. Closing takes the closing mutex, gives up the
 // running mutex, clears both handle values, saves the scan states and stops
 // the scanner thread (up to 1000 ms) and ends the message loop.
@@ -64,8 +64,6 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
 
   platform::HWND Handle() const;
   const std::string& SavedSearchToOpen() const { return savedSearch_; }
-  bool ServerOn() const { return serverOn_; }
-  int ServerPort() const { return serverPort_; }
   void BringToFront();
   // Null when the services give no interval.
   QTimer* IncrementalScanTimer() const { return scanTimer_; }
@@ -88,8 +86,6 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
   std::string handOverPath_;
   bool restartRequested_ = false;
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
-  bool serverOn_ = false;
-  int serverPort_ = 0;
 };
 
 }  // namespace ondo

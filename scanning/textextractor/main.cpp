@@ -1,8 +1,11 @@
 // ondo-textextractor: the text-extraction process.
 //
 //   ondo-textextractor <scanner window> <client process id>
+//   ondo-textextractor --html [--inverted] <input> <output> [<link base>]
 //
-// Announces its window to the scanner window and serves one request at a
+// The second form writes the text as HTML and ends
+// (scanning/textextractor/htmlexport.h). Otherwise it
+// announces its window to the scanner window and serves one request at a
 // time (see scanning/textprotocol.h). It runs at the lowest priority with a
 // memory limit, and before each request its CPU limit is set to the time
 // used so far plus a budget per document, so that a document that makes a
@@ -20,8 +23,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/winbus.h"
+#include "scanning/textextractor/htmlexport.h"
 #include "scanning/textextractor/session.h"
 #include "scanning/textprotocol.h"
 
@@ -62,6 +67,12 @@ void LimitCpuForNextDocument() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--html") {
+    NoCoreFiles();
+    LimitMemory();
+    LimitCpuForNextDocument();
+    return extractor::RunHtmlExport(std::vector<std::string>(argv + 2, argv + argc));
+  }
   if (argc < 3) return 2;
   const HWND scanner = std::strtoull(argv[1], nullptr, 10);
   const pid_t client = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));

@@ -1,8 +1,9 @@
 // What survives: a process killed while adding loses no committed item and
 // the database opens again; a damaged file is reported, never a crash, and
 // erasing starts it afresh; a file made before the full-text table had its
-// prefix index is read as it is; a file that cannot be written is read, asks
-// for no work and is written again once it can be.
+// prefix index is read as it is, and one of an older merge setting takes
+// the new one; a file that cannot be written is read, asks for no work and
+// is written again once it can be.
 #include <gmock/gmock.h>
 
 #include <QProcess>
@@ -34,6 +35,19 @@ class DurabilityTest : public IndexTest {
     file.seekp(offset);
     const std::string garbage(static_cast<size_t>(length), '\x5A');
     file.write(garbage.data(), length);
+  }
+
+  // Opens the database and loads it, the file opened as it is (no reset).
+  ComPtr<IOndoDatabase> LoadAsItIs() {
+    auto db = OpenDatabase();
+    auto events = platform::MakeCom<RecordingLoadEvents>();
+    db->SetLoadEvents(events.Get());
+    bool ok = false;
+    EXPECT_EQ(db->Load(&ok), S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(events->events, ElementsAre("starting 7 1", "completing 7 1", "finished 7 3"));
+    db->SetLoadEvents(nullptr);
+    return db;
   }
 
   // Runs the writer helper until it reports at least `commits` commits,
@@ -139,17 +153,61 @@ TEST_F(DurabilityTest, AFileWithoutThePrefixIndexIsReadAsItIsWithTheSameResults)
   EXPECT_THAT(before[7], ElementsAre(1));
   DropPrefixIndexDefinition(DatabaseFile());
 
-  auto db = OpenDatabase();
-  auto events = platform::MakeCom<RecordingLoadEvents>();
-  db->SetLoadEvents(events.Get());
-  bool ok = false;
-  ASSERT_EQ(db->Load(&ok), S_OK);
-  ASSERT_TRUE(ok);
-  EXPECT_THAT(events->events, ElementsAre("starting 7 1", "completing 7 1", "finished 7 3"));
+  auto db = LoadAsItIs();
   EXPECT_EQ(searchAll(db.Get()), before);
   // It also takes new items as it is.
   EXPECT_EQ(AddTestItem(db.Get(), {{kName, "ink.txt"}}), 4);
   EXPECT_THAT(SearchFor(db.Get(), "in"), ElementsAre(0, 1, 2, 3, 4));
+}
+
+// Runs SQL on a closed database file directly.
+void RunSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The engine's merge setting as stored in a closed file.
+std::string StoredMergeSetting(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return "no file";
+  sqlite3_stmt* read = nullptr;
+  std::string value = "none";
+  if (sqlite3_prepare_v2(db, "SELECT v FROM fts_config WHERE k = 'usermerge'", -1, &read, nullptr) == SQLITE_OK &&
+      sqlite3_step(read) == SQLITE_ROW) {
+    value = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+  }
+  sqlite3_finalize(read);
+  sqlite3_close(db);
+  return value;
+}
+
+// Files made when segments were merged eight at a time keep their items and
+// take the merge setting of this build when they are opened.
+TEST_F(DurabilityTest, AFileWithAnOlderMergeSettingTakesTheNewOneAndKeepsItsItems) {
+  {
+    auto db = OpenDatabase();
+    for (int i = 0; i < 3; ++i) AddTestItem(db.Get(), {{kName, "kept" + std::to_string(i)}});
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  const std::string made = StoredMergeSetting(DatabaseFile());
+  ASSERT_NE(made, "none");
+  ASSERT_NE(made, "8");
+  RunSql(DatabaseFile(), "UPDATE fts_config SET v = 8 WHERE k = 'usermerge'");
+  {
+    auto db = LoadAsItIs();
+    EXPECT_THAT(SearchFor(db.Get(), "kept"), ElementsAre(0, 1, 2));
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "kept3"}}), 3);
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  EXPECT_EQ(StoredMergeSetting(DatabaseFile()), made);
 }
 
 TEST_F(DurabilityTest, AFileThatIsNoDatabaseIsReportedAndErasedAfresh) {
@@ -229,16 +287,6 @@ TEST_F(DurabilityTest, DamageInsideTheFileIsReportedNotACrash) {
   ASSERT_EQ(db->Erase(), S_OK);
   EXPECT_THAT(Find(db.Get(), kFindAll, "", -1), IsEmpty());
   EXPECT_EQ(AddTestItem(db.Get(), {{kName, "again"}}), 0);
-}
-
-// Runs SQL on a closed database file directly.
-void RunSql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
 }
 
 // A file that had to be made afresh, or one written by the older format,

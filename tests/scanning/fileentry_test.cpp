@@ -130,7 +130,7 @@ TEST_F(FileEntryTest, TheFolderTableFollowsOwnWritesAndIsDroppedOnOthers) {
   TDirectoryEntry entry;
   ASSERT_TRUE(ReadDirectoryEntry(a, entry));
   std::int32_t item = -1;
-  EXPECT_FALSE(context.needsIndexing(disk + "t/", entry, item));
+  EXPECT_FALSE(context.needsIndexing(disk + "t/", "a.bin", &entry, item));
   EXPECT_EQ(item, oldA);
   TFileSourceState& state = FileSourceState();
   ASSERT_TRUE(state.folderItems.Holds(*database, disk + "t/"));
@@ -148,7 +148,7 @@ TEST_F(FileEntryTest, TheFolderTableFollowsOwnWritesAndIsDroppedOnOthers) {
   EXPECT_LT(FindFileItem(disk + "t/", "b.bin"), 0);
   item = -1;
   ASSERT_TRUE(ReadDirectoryEntry(b, entry));
-  EXPECT_TRUE(context.needsIndexing(disk + "t/", entry, item));
+  EXPECT_TRUE(context.needsIndexing(disk + "t/", "b.bin", nullptr, item));
   EXPECT_EQ(item, -1);
 }
 

@@ -65,8 +65,9 @@ class FolderWalkTest : public ::testing::Test {
     TFolderWalkContext context;
     context.stack = &stack;
     context.entriesSeen = &entriesSeen_;
-    context.needsIndexing = [this](const std::string& f, const TDirectoryEntry& e, std::int32_t& item) {
-      const std::string path = f + e.name;
+    context.needsIndexing = [this](const std::string& f, const std::string& name, const TDirectoryEntry*,
+                                   std::int32_t& item) {
+      const std::string path = f + name;
       if (known_.count(path)) {
         item = known_.at(path);
         return false;
@@ -121,7 +122,9 @@ TEST_F(FolderWalkTest, AFolderNotScannedOnlyQueuesItsSubfolders) {
   TWalkStack stack;
   TFolderWalkContext context;
   context.stack = &stack;
-  context.needsIndexing = [](const std::string&, const TDirectoryEntry&, std::int32_t&) { return true; };
+  context.needsIndexing = [](const std::string&, const std::string&, const TDirectoryEntry*, std::int32_t&) {
+    return true;
+  };
   TDirectoryPusher walker(root_ + "/A", false, context);
   while (walker.Step()) {
   }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -176,6 +178,77 @@ TEST_F(TextExtractorTest, InvertedFilesAreReadBack) {
   ASSERT_TRUE(access->RequestText(0, kAttachmentRequester, 7, path, 9, 1, {}, {}, {}, true, false));
   ASSERT_TRUE(PumpUntilDone(30000));
   EXPECT_THAT(index.TextOf(9), HasSubstr("Cassowary"));
+}
+
+// The HTML output mode: the shown text (tags out, entities read) is the
+// extracted text, for a plain and for an inverted file.
+TEST_F(TextExtractorTest, TheHtmlModeShowsExactlyTheExtractedText) {
+  const std::string docx = MakeZip(
+      {{"[Content_Types].xml", "<Types/>"},
+       {"word/document.xml",
+        "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>Wombat &lt;b&gt; &amp; \"q\"</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>second line</w:t></w:r></w:p></w:body></w:document>"}});
+  const std::string odt = MakeZip(
+      {{"mimetype", "application/vnd.oasis.opendocument.text"},
+       {"content.xml",
+        "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body><office:text>"
+        "<text:p>Platypus<text:s/>odt</text:p><text:p>a &lt; b</text:p></office:text></office:body>"
+        "</office:document-content>"}});
+  const auto shown = [](std::string html) {
+    std::string text;
+    for (std::size_t i = 0; i < html.size();) {
+      if (html[i] == '<') {
+        i = html.find('>', i) + 1;
+        continue;
+      }
+      text += html[i++];
+    }
+    for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+      for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, entity.size(), c);
+    }
+    return text;
+  };
+  const auto html = [&](const std::string& input, bool inverted, int& exitCode) {
+    const std::string output = input + ".html";
+    QStringList arguments{"--html"};
+    if (inverted) arguments << "--inverted";
+    arguments << QString::fromStdString(input) << QString::fromStdString(output) << "s1/";
+    QProcess process;
+    process.start(QString::fromStdString(test::BuildPath("lib/ondo/ondo-textextractor")), arguments);
+    process.waitForFinished(60000);
+    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    std::ifstream in(output, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"paper.pdf", MakePdf("Quokka")}, {"report.docx", docx}, {"notes.odt", odt}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = Write(name, bytes);
+    ASSERT_FALSE(Extract(path).empty());
+    // The pieces as delivered, joined without the index's blanks; the
+    // client drops the separator at which it ends a delivery (here the
+    // last line break), which the HTML keeps.
+    std::string text;
+    for (const auto& d : index.deliveries) {
+      if (d.item == next_ - 1) text += d.text;
+    }
+    text += "\n";
+    int exitCode = 0;
+    const std::string page = html(path, false, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(shown(page), text);
+    EXPECT_THAT(page, HasSubstr("<p>"));
+    std::string inverted = bytes;
+    for (char& c : inverted) c = static_cast<char>(~static_cast<unsigned char>(c));
+    const std::string invertedPath = Write("inverted-" + name, inverted);
+    EXPECT_EQ(shown(html(invertedPath, true, exitCode)), text);
+    EXPECT_EQ(exitCode, 0);
+  }
+  int exitCode = 0;
+  html(platform::JoinPath(test::TestRoot(), "missing.pdf"), false, exitCode);
+  EXPECT_NE(exitCode, 0);
 }
 
 // Damaged documents of every reader: the process never hangs past its

@@ -1,0 +1,143 @@
+// The search server over keep-alive loopback: a static file straight from
+// the server, and the same request through the authentication proxy with
+// remembered credentials (the first request of the run fills the proxy's
+// memory). The server runs on a thread of its own; the proxy is the built
+// program with a PAM stack that accepts one password.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "platform/registry.h"
+#include "search/proxyrequest.h"
+#include "search/server.h"
+#include "search/serveridentity.h"
+
+namespace {
+
+struct TBenchServer {
+  QTemporaryDir dir;
+  QThread thread;
+  std::unique_ptr<ondo::TServer> server;
+  int port = 0;
+  QProcess proxy;
+  int proxyPort = 0;
+};
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TBenchServer& Fixture() {
+  static TBenchServer* fixture = [] {
+    static int argc = 1;
+    static char name[] = "bench_searchserver";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    auto* f = new TBenchServer;
+    const std::string root = f->dir.path().toStdString();
+    qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
+    QDir().mkpath(QString::fromStdString(root + "/program/server"));
+    WriteFile(root + "/program/server/page.htm", std::string(2000, 'x'));
+    // The server lives on its own thread with its own event loop.
+    f->thread.start();
+    auto* context = new QObject;
+    context->moveToThread(&f->thread);
+    QMetaObject::invokeMethod(
+        context,
+        [f, root] {
+          ondo::TServerConfig config;
+          config.listen = true;
+          config.port = 0;
+          config.programFolder = root + "/program";
+          config.logFolder = root;
+          f->server = std::make_unique<ondo::TServer>(config);
+          f->port = f->server->Port();
+        },
+        Qt::BlockingQueuedConnection);
+    // The proxy in front of it.
+    ondo::platform::TRegistry registry;
+    registry.SetRootKey(ondo::platform::HKEY_LOCAL_MACHINE);
+    registry.OpenKey(ondo::kAuthProxyKey, true);
+    registry.WriteString("OndoServerHost", "localhost");
+    registry.WriteString("OndoServerPort", std::to_string(f->port));
+    registry.WriteString("ListenPort", "0");
+    QDir().mkpath(QString::fromStdString(root + "/pam.d"));
+    WriteFile(root + "/check", "#!/bin/sh\n[ \"$(tr -d '\\000')\" = bench ]\n");
+    chmod((root + "/check").c_str(), 0755);
+    WriteFile(root + "/pam.d/ondo-authproxy",
+              "auth required pam_exec.so expose_authtok quiet " + root + "/check\naccount required pam_permit.so\n");
+    f->proxy.start(QString(ONDO_BENCH_PROXY), {"--pam-confdir", QString::fromStdString(root + "/pam.d")});
+    std::string out;
+    std::smatch match;
+    const std::regex listening("Listening on [^:]+:([0-9]+)");
+    while (f->proxy.waitForReadyRead(10000)) {
+      out += f->proxy.readAllStandardOutput().toStdString();
+      if (std::regex_search(out, match, listening)) {
+        f->proxyPort = std::stoi(match[1]);
+        break;
+      }
+    }
+    static TBenchServer* running = f;
+    std::atexit([] {
+      running->proxy.kill();
+      running->proxy.waitForFinished(5000);
+    });
+    return f;
+  }();
+  return *fixture;
+}
+
+// One request and its whole reply over a kept connection.
+bool Exchange(QTcpSocket& socket, const std::string& request) {
+  socket.write(request.data(), static_cast<qint64>(request.size()));
+  std::string got;
+  while (!ondo::CompleteReplyLength(got)) {
+    if (!socket.waitForReadyRead(10000)) return false;
+    got += socket.readAll().toStdString();
+  }
+  return got.compare(0, 15, "HTTP/1.1 200 OK") == 0;
+}
+
+void Run(benchmark::State& state, int port, const std::string& request) {
+  if (port == 0) {
+    state.SkipWithError("no server or proxy");
+    return;
+  }
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port));
+  if (!socket.waitForConnected(10000) || !Exchange(socket, request)) {
+    state.SkipWithError("no answer");
+    return;
+  }
+  for (auto _ : state) {
+    if (!Exchange(socket, request)) state.SkipWithError("no answer");
+  }
+}
+
+void BM_DirectStaticFile(benchmark::State& state) {
+  TBenchServer& f = Fixture();
+  Run(state, f.port,
+      "GET /ondo?cmd=file&name=page.htm HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(f.port) + "\r\n\r\n");
+}
+BENCHMARK(BM_DirectStaticFile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ProxiedStaticFile(benchmark::State& state) {
+  TBenchServer& f = Fixture();
+  // "bench:bench" in Basic form.
+  Run(state, f.proxyPort,
+      "GET /Ondo/ondoproxy.dll?cmd=file&name=page.htm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Authorization: Basic YmVuY2g6YmVuY2g=\r\n\r\n");
+}
+BENCHMARK(BM_ProxiedStaticFile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "panes/panesinstall.h"
+
+#include <array>
+
+#include "core/logs/crashreport.h"
+#include "panes/customizepanel.h"
+#include "panes/headerform.h"
+#include "panes/headerpanel.h"
+#include "panes/headerstrip.h"
+#include "search/savedsearch.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+namespace {
+
+struct WindowParts {
+  THeaderForm* header = nullptr;
+  QWidget* container = nullptr;
+};
+
+WindowParts* Parts(int32_t window) {
+  static std::array<WindowParts, 2> parts{};
+  return window >= 0 && window < 2 ? &parts[static_cast<size_t>(window)] : nullptr;
+}
+
+// The window whose table holds the record; -1 when none does.
+int32_t WindowOf(const TTabInfo& tab) {
+  for (int32_t window = 0; window < 2; ++window) {
+    for (const TabInfoPtr& record : TabTable(window)) {
+      if (record.get() == &tab) return window;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+void SetHeaderForm(int32_t window, THeaderForm* form) {
+  if (WindowParts* parts = Parts(window)) parts->header = form;
+}
+
+THeaderForm* HeaderForm(int32_t window) {
+  WindowParts* parts = Parts(window);
+  return parts ? parts->header : nullptr;
+}
+
+void SetStripContainer(int32_t window, QWidget* container) {
+  if (WindowParts* parts = Parts(window)) parts->container = container;
+}
+
+QWidget* StripContainer(int32_t window) {
+  WindowParts* parts = Parts(window);
+  return parts ? parts->container : nullptr;
+}
+
+// --- the user-tab host ---
+
+bool TPanesTabHost::HasHeaderForm(int32_t window) { return HeaderForm(window) != nullptr; }
+
+int32_t TPanesTabHost::AddTabButton(int32_t window, TTabInfo& tab) {
+  THeaderForm* header = HeaderForm(window);
+  if (!header || !header->TabBar() || !tab.TabPanel) return -1;
+  tab.TabButtonId = header->TabBar()->AddControl(tab.TabPanel.get());
+  return tab.TabButtonId;
+}
+
+void TPanesTabHost::RemoveTabButton(int32_t window, TTabInfo& tab) {
+  THeaderForm* header = HeaderForm(window);
+  if (!header || !header->TabBar() || tab.TabButtonId < 0) return;
+  header->TabBar()->Layout().HidePanel(tab.TabButtonId, true);
+  header->TabBar()->Relayout();
+  tab.TabButtonId = -1;
+}
+
+void TPanesTabHost::MakeTabCurrent(int32_t window, int32_t tabId) {
+  if (THeaderForm* header = HeaderForm(window)) header->SelectTab(tabId, true);
+}
+
+void TPanesTabHost::SelectOtherTab(int32_t window) {
+  THeaderForm* header = HeaderForm(window);
+  if (!header) return;
+  try {
+    header->GoToAnyVisibleTab(header->CurrentTabId());
+  } catch (const std::exception& error) {
+    ReportException("SelectOtherTab", &error, false);
+  }
+}
+
+void TPanesTabHost::BuildHeaderPanels(int32_t window, TTabInfo& tab) {
+  if (QWidget* container = StripContainer(window)) ondo::BuildHeaderPanels(tab, window, container);
+}
+
+// --- the search window's column panel ---
+
+void TPanesSearchWindow::FitColumnSearchField(int32_t window, const TTabInfo& tab, const std::string& caption) {
+  if (!TabCustomizePanel(tab)) return THeadlessSearchWindow::FitColumnSearchField(window, tab, caption);
+  for (const TColumnInfo& column : tab.Columns) {
+    if (column.Caption == caption && column.HeaderPanel) column.HeaderPanel->FitWidth();
+  }
+}
+
+void TPanesSearchWindow::WriteColumns(const TTabInfo& tab, TSearchState& state) {
+  const int32_t window = WindowOf(tab);
+  if (!TabCustomizePanel(tab) || window < 0) return THeadlessSearchWindow::WriteColumns(tab, state);
+  StoreColumnStates(window, tab, state);
+}
+
+void TPanesSearchWindow::LayOutColumns(const TTabInfo& tab, const TSearchState& state) {
+  const int32_t window = WindowOf(tab);
+  if (!TabCustomizePanel(tab) || window < 0) return THeadlessSearchWindow::LayOutColumns(tab, state);
+  ApplyColumnStates(window, state);
+}
+
+int32_t TPanesSearchWindow::HeaderRowCount(const TTabInfo& tab) {
+  TCustomizePanel* panel = TabCustomizePanel(tab);
+  return panel ? std::max(1, panel->Layout().RowCount()) : THeadlessSearchWindow::HeaderRowCount(tab);
+}
+
+void InstallResultPanes() {
+  static TPanesTabHost host;
+  static TPanesSearchWindow window;
+  TTabTableHooks hooks = CurrentTabTableHooks();
+  hooks.createTabPanel = [](int32_t, TTabInfo& tab) { CreateTabPanel(tab); };
+  SetTabTableHooks(std::move(hooks));
+  SetUserTabHost(&host);
+  SetSearchWindow(&window);
+}
+
+}  // namespace ondo

@@ -1,0 +1,48 @@
+#pragma once
+// The result panes' part of the program's wiring: the tab table's hook that
+// makes each tab's panel, the window members of the user-tab host (tab-bar
+// buttons, tab switches, the strips of added tabs) and the column-panel
+// members of the search window (a tab's column states into and out of
+// search states, its header row count). Each member works on the window's
+// registered header form and strip container; a window without them is
+// served as the headless defaults serve it. User-interface thread.
+#include <cstdint>
+
+#include "search/savedsearchtab.h"
+#include "search/searchwindow.h"
+
+class QWidget;
+
+namespace ondo {
+
+class THeaderForm;
+
+void SetHeaderForm(int32_t window, THeaderForm* form);
+THeaderForm* HeaderForm(int32_t window);
+// Where the window's tab strips go (the main form's header container).
+void SetStripContainer(int32_t window, QWidget* container);
+QWidget* StripContainer(int32_t window);
+
+class TPanesTabHost : public TSavedSearchTabHost {
+ public:
+  bool HasHeaderForm(int32_t window) override;
+  int32_t AddTabButton(int32_t window, TTabInfo& tab) override;
+  void RemoveTabButton(int32_t window, TTabInfo& tab) override;
+  void MakeTabCurrent(int32_t window, int32_t tabId) override;
+  void SelectOtherTab(int32_t window) override;
+  void BuildHeaderPanels(int32_t window, TTabInfo& tab) override;
+};
+
+class TPanesSearchWindow : public THeadlessSearchWindow {
+ public:
+  void FitColumnSearchField(int32_t window, const TTabInfo& tab, const std::string& caption) override;
+  void WriteColumns(const TTabInfo& tab, TSearchState& state) override;
+  void LayOutColumns(const TTabInfo& tab, const TSearchState& state) override;
+  int32_t HeaderRowCount(const TTabInfo& tab) override;
+};
+
+// Fills the tab table's createTabPanel hook and installs the panes' user-tab
+// host and search window. Start-up, before the tab tables are loaded.
+void InstallResultPanes();
+
+}  // namespace ondo

@@ -1,0 +1,70 @@
+#include "search/servedsearches.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/searchnodedata.h"
+#include "search/searchscreen.h"
+#include "search/searchtrees.h"
+#include "search/serveraccess.h"
+#include "search/servercommands.h"
+#include "search/treemanager.h"
+
+namespace ondo {
+
+namespace {
+
+// The "user" the trees pass on is the reader's access words, comma-separated.
+class TAccessWordsFileAccess : public TSearchFileAccess {
+ public:
+  bool UserMayReadFile(const std::string& words, const std::string& path) override {
+    return ondo::UserMayReadFile(path, std::string_view(words));
+  }
+};
+
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string joined;
+  for (const std::string& word : words) {
+    if (word.empty()) continue;
+    if (!joined.empty()) joined += ',';
+    joined += word;
+  }
+  return joined;
+}
+
+std::unique_ptr<TSearchState> ServedState(const std::string& name) {
+  TTreeManager* favorites = FavoritesManager();
+  if (!favorites || name.empty()) return nullptr;
+  TSearchNodeData* data = favorites->FindNodeData(TSearchLocator(name, true, ""));
+  if (!data) return nullptr;
+  try {
+    if (!data->savedState) LoadNodeSearch(data, false);
+    return data->savedState ? data->savedState->Clone(false) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // a saved file that no longer reads serves nothing
+  }
+}
+
+std::vector<TPublishedSearch> PublishedList(const std::vector<std::string>& words) {
+  std::vector<TPublishedSearch> list;
+  TTreeManager* favorites = FavoritesManager();
+  if (!favorites) return list;
+  const TPublishedSearches published = PublishedSearchList(*favorites, JoinWords(words));
+  for (size_t i = 0; i < published.captions.size(); ++i)
+    list.push_back({published.captions[i], std::to_string(published.uids[i]), std::to_string(published.versions[i]),
+                    published.paths[i]});
+  return list;
+}
+
+}  // namespace
+
+void InstallServedSearches() {
+  static TAccessWordsFileAccess access;
+  SetSearchFileAccess(&access);
+  SetServedSearchLookup(ServedState);
+  SetPublishedListLookup(PublishedList);
+}
+
+}  // namespace ondo

@@ -1,0 +1,103 @@
+#pragma once
+// The search server's wire format: a request target split into a command
+// and its arguments, the HTTP dates it reads and writes, the reply text, and
+// the framing of the bytes a connection delivers into whole requests.
+//
+// Pure text functions; no state, any thread.
+#include <QDateTime>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ondo {
+
+struct TArg {
+  std::string name;   // as received (not decoded), compared case-sensitively
+  std::string value;  // URL-decoded, "+" read as a blank
+};
+
+struct TCommand {
+  std::string rawText;           // the request target without its leading "/"
+  std::string path;              // the part before the first "?", ASCII letters lower-cased
+  std::vector<TArg> arguments;   // in the order given
+};
+
+// Splits a request target (without its leading "/"): the path before the
+// first "?", then one argument per "=" of the query. A value runs up to the
+// next "&"; when no "&" follows, parsing stops (one more, empty, argument is
+// kept when the query holds more "=" signs than were read).
+TCommand ParseServerRequest(std::string_view text);
+
+// The value of the first argument named exactly `name`, else `def`.
+std::string GetRequestArg(const TCommand& command, const std::string& name, const std::string& def);
+// The first argument of that name as a decimal integer; `def` when absent or
+// not a number (a number with trailing text counts as none).
+int GetRequestIntArg(const TCommand& command, const std::string& name, int def);
+// The number of arguments named exactly `name`.
+int CountRequestArgs(const TCommand& command, const std::string& name);
+
+// "Tue, 5 Mar 2002 14:07:09 GMT" of a UTC time (the day without a leading
+// zero, English names).
+std::string HttpDateText(const QDateTime& utc);
+// Reads an HTTP date: the weekday, an optional comma, the day, the month
+// name, the year (four digits, or two counted from 1900 in the dash form
+// "05-Mar-02"), and hh:mm:ss; the zone is not read. False when it does not
+// parse; `utc` is then unchanged.
+bool ParseHttpDate(std::string_view text, QDateTime& utc);
+
+// The value of the first header line whose first 18 characters are
+// "If-Modified-Since:" (any case), the 30 characters after them parsed as an
+// HTTP date; false when there is none or it does not parse.
+bool IfModifiedSince(const std::vector<std::string>& headerLines, QDateTime& utc);
+
+// The value of the first header line "<name>:" (name compared without
+// regard to case), blanks around it dropped; empty when there is none.
+std::string HeaderValue(const std::vector<std::string>& headerLines, std::string_view name);
+
+// The lines of a request text split at CR and LF, each without its leading
+// blanks; empty lines dropped.
+std::vector<std::string> SplitHeaderLines(std::string_view text);
+
+// One reply of the server.
+struct TReplyParts {
+  int status = 200;
+  std::string reason = "OK";
+  int protocolError = 0;         // 0: no X-Ondo-Protocol-Error header
+  QDateTime modified;            // invalid: "Cache-Control: no-cache"
+  std::string contentType = "text/html";
+  std::string body;
+};
+// The complete reply text: status line, X-Ondo-Protocol-Version, the
+// protocol error (text "unsupported protocol version" for code 1, else
+// "error"), Last-Modified or Cache-Control, Server, Content-Type with
+// "; charset=UTF-8", Content-Length, an empty line and the body; every line
+// ends with CR LF.
+std::string BuildReplyText(const TReplyParts& reply);
+
+// "Ondo/<version> (Linux)".
+std::string ServerHeaderValue();
+
+// The bytes of one connection cut into whole requests: a request ends with
+// its first empty line (CR LF CR LF, or LF LF). Bytes beyond a request stay
+// for the next one, so pipelined requests come out in order.
+class TRequestFramer {
+ public:
+  static constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+
+  // Adds bytes; false when the pending request has grown beyond
+  // kMaxRequestBytes without ending (the connection should be closed; the
+  // framer is then emptied).
+  bool Add(std::string_view bytes);
+  // Takes the next whole request (with its final empty line) into `request`;
+  // false when none is complete.
+  bool Next(std::string& request);
+  bool Empty() const { return pending_.empty(); }
+
+ private:
+  std::string pending_;
+};
+
+}  // namespace ondo

@@ -1,0 +1,92 @@
+// The header bar over window 0's tab table (offscreen).
+#include "panes/headerform.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <stdexcept>
+
+#include "core/logs/usagelog.h"
+#include "panes/customizepanel.h"
+#include "tests/panes/fake_mainformlink.h"
+#include "tests/store/store_test_util.h"
+#include "tests/store/tabtable_test_util.h"
+
+namespace ondo::test {
+namespace {
+
+class HeaderFormTest : public TabTableTest {
+ protected:
+  void SetUp() override {
+    TabTableTest::SetUp();
+    LoadTabTable(0);
+    header_ = std::make_unique<TDesktopHeaderForm>();
+    header_->BuildTabBar([](int32_t tabId) {
+      auto* button = new QPushButton(QString::number(tabId));
+      button->resize(60, 20);
+      return button;
+    });
+  }
+  void TearDown() override {
+    header_.reset();
+    TabTableTest::TearDown();
+  }
+  RecordingMainFormLink link_;
+  std::unique_ptr<TDesktopHeaderForm> header_;
+};
+
+TEST_F(HeaderFormTest, ACommentIsLoggedAndRunsNothing) {
+  UsageLogContext context;
+  context.dataFolder = [] { return TestRoot(); };
+  SetUsageLogContext(context);
+  LogSessionStart();
+  link_.mainSearchText = ";note";
+  link_.searchChanged = true;
+  header_->GoButtonClick();
+  LogSessionEnd();
+  SetUsageLogContext({});
+  EXPECT_NE(ReadTestFile(TestPath("usage.log")).find("User Comment: note"), std::string::npos);
+  EXPECT_TRUE(link_.calls.empty());
+  EXPECT_TRUE(link_.searchChanged);
+}
+
+TEST_F(HeaderFormTest, AHiddenTabSelectsTheFirstVisibleEnabledOne) {
+  header_->SelectTab(0, false);
+  EXPECT_EQ(header_->CurrentTabId(), 0);
+  EXPECT_TRUE(link_.Called("ChangeToTab 0"));
+  header_->ShowTabButton(2, false);
+  header_->ShowTabButton(6, false);
+  EXPECT_FALSE(header_->TabButtonShown(2));
+  header_->SelectTab(6, false);  // hidden: Email hidden, Files is shown
+  EXPECT_EQ(header_->CurrentTabId(), 0);
+  header_->ShowTabButton(0, false);
+  header_->SelectTab(6, false);  // Web is switched off: Attachments
+  EXPECT_EQ(header_->CurrentTabId(), 3);
+  EXPECT_TRUE(link_.Called("ChangeToTab 3"));
+  // Shown again, the Email button goes first and Contacts after Files.
+  header_->ShowTabButton(0, true);
+  header_->ShowTabButton(2, true);
+  header_->ShowTabButton(6, true);
+  const TPanelLayout& bar = header_->TabBar()->Layout();
+  EXPECT_EQ(bar.PositionInRow(LookupTabInfo(0, 2)->TabButtonId), 0);
+  EXPECT_EQ(bar.PositionInRow(LookupTabInfo(0, 6)->TabButtonId), bar.PositionInRow(LookupTabInfo(0, 0)->TabButtonId) + 1);
+  for (const TabInfoPtr& tab : TabTable(0)) header_->ShowTabButton(tab->TabId, false);
+  EXPECT_EQ(bar.ShownIds().size(), 1u);  // the last button stays
+}
+
+TEST_F(HeaderFormTest, GoOnTheWebTabSendsTheEncodedQueryAndRemembersIt) {
+  ini_.WriteBool("General", "EnableWebTab", true);
+  header_->SetHistoryFile(TestPath("Searches.ini"));
+  header_->SelectTab(1, false);
+  ASSERT_EQ(header_->CurrentTabId(), 1);
+  link_.mainSearchText = "a b&c#d";
+  header_->GoButtonClick();
+  EXPECT_TRUE(link_.Called("AwaitWebResults a+b%26c%23d"));
+  EXPECT_TRUE(link_.Called("CountSearchByOrigin 1"));
+  EXPECT_EQ(link_.history, std::vector<std::string>{"a b&c#d"});
+  header_->SelectTab(0, false);
+  EXPECT_TRUE(link_.Called("ClearWebResults"));
+}
+
+}  // namespace
+}  // namespace ondo::test

@@ -1,0 +1,98 @@
+// The search server's wire format: request parsing, dates, framing.
+#include <gtest/gtest.h>
+
+#include "search/serverrequest.h"
+
+namespace ondo::test {
+namespace {
+
+TEST(ServerRequestTest, ParsesPathAndArgumentsAsTheClientSentThem) {
+  const TCommand c = ParseServerRequest("Ondo?cmd=results&a=a+b%26c&Name%41=x&a=second&n=12");
+  EXPECT_EQ(c.path, "ondo");
+  EXPECT_EQ(c.rawText, "Ondo?cmd=results&a=a+b%26c&Name%41=x&a=second&n=12");
+  EXPECT_EQ(GetRequestArg(c, "cmd", "?"), "results");
+  EXPECT_EQ(GetRequestArg(c, "a", "?"), "a b&c");        // decoded, first occurrence wins
+  EXPECT_EQ(GetRequestArg(c, "Name%41", "?"), "x");      // names are not decoded
+  EXPECT_EQ(GetRequestArg(c, "CMD", "?"), "?");          // names compare case-sensitively
+  EXPECT_EQ(GetRequestIntArg(c, "n", 0), 12);
+  EXPECT_EQ(CountRequestArgs(c, "a"), 2);
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const Case ints[] = {{"v=2", 2}, {"v=-3", -3}, {"v=abc", 7}, {"v=1x", 7}, {"v=", 7}, {"w=1", 7}};
+  for (const Case& k : ints) EXPECT_EQ(GetRequestIntArg(ParseServerRequest(std::string("p?") + k.text), "v", 7), k.expected) << k.text;
+}
+
+TEST(ServerRequestTest, OddQueriesAreReadWithoutFailing) {
+  EXPECT_TRUE(ParseServerRequest("results").arguments.empty());
+  // A value holding "=": the count of "=" signs keeps one empty argument.
+  TCommand c = ParseServerRequest("p?a=b=c");
+  ASSERT_EQ(c.arguments.size(), 2u);
+  EXPECT_EQ(c.arguments[0].value, "b=c");
+  c = ParseServerRequest("p?a=1&junk&b=2");
+  EXPECT_EQ(GetRequestArg(c, "a", ""), "1");
+  EXPECT_EQ(GetRequestArg(c, "junk&b", ""), "2");
+  c = ParseServerRequest("p?a=1&&&");
+  EXPECT_EQ(GetRequestArg(c, "a", ""), "1");
+}
+
+TEST(ServerRequestTest, HttpDatesBothWays) {
+  const QDateTime t(QDate(2002, 3, 5), QTime(14, 7, 9), Qt::UTC);
+  EXPECT_EQ(HttpDateText(t), "Tue, 5 Mar 2002 14:07:09 GMT");
+  const char* forms[] = {"Tue, 05 Mar 2002 14:07:09 GMT", "Tue, 5 Mar 2002 14:07:09", "Tuesday, 05-Mar-2002 14:07:09 GMT",
+                         "Tue 5 mar 2002 14:07:09 PST"};
+  for (const char* form : forms) {
+    QDateTime read;
+    ASSERT_TRUE(ParseHttpDate(form, read)) << form;
+    EXPECT_EQ(read, t) << form;
+  }
+  const char* bad[] = {"", "Tue, 32 Mar 2002 14:07:09 GMT", "Tue, 5 Foo 2002 14:07:09", "Tue, 5 Mar 02 14:07:09",
+                       "Tue, 5 Mar 2002 1:07:09"};
+  for (const char* form : bad) {
+    QDateTime read;
+    EXPECT_FALSE(ParseHttpDate(form, read)) << form;
+  }
+  // Two digits in the dash form count from 1900.
+  QDateTime old;
+  ASSERT_TRUE(ParseHttpDate("Friday, 05-Mar-99 14:07:09 GMT", old));
+  EXPECT_EQ(old, QDateTime(QDate(1999, 3, 5), QTime(14, 7, 9), Qt::UTC));
+  QDateTime ims;
+  EXPECT_TRUE(IfModifiedSince({"Host: x", "if-modified-since: Tue, 5 Mar 2002 14:07:09 GMT"}, ims));
+  EXPECT_EQ(ims, t);
+  EXPECT_FALSE(IfModifiedSince({"If-Modified-Since-X: Tue, 5 Mar 2002 14:07:09 GMT"}, ims));
+  EXPECT_EQ(HeaderValue({"GET / HTTP/1.1", "host:  a:1 "}, "Host"), "a:1");
+}
+
+TEST(ServerRequestTest, FramingKeepsPipelinedRequestsApartAndBoundsTheirSize) {
+  TRequestFramer framer;
+  std::string request;
+  EXPECT_TRUE(framer.Add("GET /a HTTP/1.1\r\nHost: x\r"));
+  EXPECT_FALSE(framer.Next(request));
+  EXPECT_TRUE(framer.Add("\n\r\nGET /b HTTP/1.1\n\nGET /c"));
+  ASSERT_TRUE(framer.Next(request));
+  EXPECT_EQ(request, "GET /a HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(framer.Next(request));
+  EXPECT_EQ(request, "GET /b HTTP/1.1\n\n");
+  EXPECT_FALSE(framer.Next(request));
+  EXPECT_FALSE(framer.Empty());
+  EXPECT_FALSE(framer.Add(std::string(TRequestFramer::kMaxRequestBytes, 'x')));
+  EXPECT_TRUE(framer.Empty());
+}
+
+TEST(ServerRequestTest, ReplyTextHasEveryLineAndNoOther) {
+  TReplyParts reply;
+  reply.status = 404;
+  reply.reason = "Invalid search";
+  reply.protocolError = 2;
+  reply.modified = QDateTime(QDate(2002, 3, 5), QTime(14, 7, 9), Qt::UTC);
+  reply.contentType = "image/png";
+  reply.body = "ab";
+  EXPECT_EQ(BuildReplyText(reply),
+            "HTTP/1.1 404 Invalid search\r\nX-Ondo-Protocol-Version: 1\r\nX-Ondo-Protocol-Error: 2 error\r\n"
+            "Last-Modified: Tue, 5 Mar 2002 14:07:09 GMT\r\nServer: " +
+                ServerHeaderValue() + "\r\nContent-Type: image/png; charset=UTF-8\r\nContent-Length: 2\r\n\r\nab");
+}
+
+}  // namespace
+}  // namespace ondo::test
