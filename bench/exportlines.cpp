@@ -1,11 +1,12 @@
 // Writing a result-list export of the most rows a file takes (65535 x 10
-// columns) from a fake result list: collecting the fields, and the whole
-// .csv file with its quoting and formula guard.
+// columns) from a fake result list: the whole .csv file with its quoting and
+// formula guard, and the whole workbook.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
 #include "panes/exportlines.h"
+#include "panes/exportworkbook.h"
 
 namespace ondo {
 namespace {
@@ -51,6 +52,20 @@ void BM_ExportCsvFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportCsvFile)->Unit(benchmark::kMillisecond);
+
+void BM_ExportWorkbook(benchmark::State& state) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("export.xlsx").toStdString();
+  const auto columns = TenColumns();
+  std::vector<int32_t> kinds;
+  for (const TExportColumn& column : columns) kinds.push_back(column.kind);
+  for (auto _ : state) {
+    SequenceItems items(kExportRowLimit);
+    const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, false), kExportRowLimit, FieldText);
+    benchmark::DoNotOptimize(WriteExportWorkbook(path, rows, kinds));
+  }
+}
+BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ondo

@@ -14,7 +14,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/associations.h"
 #include "core/messages.h"
+#include "core/shell.h"
+#include "core/tempfiles.h"
+#include "panes/exportworkbook.h"
+#include "platform/messagebox.h"
 
 namespace ondo {
 
@@ -29,7 +34,18 @@ QGroupBox* Group(const char* title, std::initializer_list<QWidget*> widgets, QWi
   return group;
 }
 
+std::function<bool()>& WorkbookProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
+
+bool DesktopHasWorkbookProgram() {
+  return WorkbookProbe() ? WorkbookProbe()() : DefaultAppForMimeType(kWorkbookMimeType).has_value();
+}
+
 }  // namespace
+
+void SetWorkbookProgramProbe(std::function<bool()> probe) { WorkbookProbe() = std::move(probe); }
 
 TExportXlsForm::TExportXlsForm(int windowIndex, TExportSource source, QWidget* parent)
     : QDialog(parent), windowIndex_(windowIndex), source_(std::move(source)) {
@@ -74,7 +90,8 @@ TExportXlsForm::TExportXlsForm(int windowIndex, TExportSource source, QWidget* p
 
   ExportProgressBar = new QProgressBar(this);
   ExportXLSButton = new QPushButton("Export to Excel", this);
-  ExportXLSButton->setEnabled(false);
+  ExportXLSButton->setEnabled(DesktopHasWorkbookProgram());
+  connect(ExportXLSButton, &QPushButton::clicked, this, [this] { ExportXLSButtonClick(); });
   SaveCSVButton = new QPushButton("Export to File", this);
   CancelButton = new QPushButton("Cancel", this);
   connect(SaveCSVButton, &QPushButton::clicked, this, [this] { SaveCSVButtonClick(); });
@@ -130,8 +147,8 @@ void TExportXlsForm::EnableExportControls(bool enabled) {
   disabled_.clear();
 }
 
-bool TExportXlsForm::ExportToTextFile(const std::string& path, char delimiter, TExportTarget target) {
-  if (!source_.items) return false;
+std::vector<std::vector<std::string>> TExportXlsForm::CollectRows() {
+  if (!source_.items) return {};
   const int rows = ExportRowCount(source_.items->Count(), CountRadioButton->isChecked(),
                                   RowCountEdit->text().trimmed().toStdString());
   ExportProgressBar->setRange(0, std::max(rows, 1));
@@ -146,7 +163,12 @@ bool TExportXlsForm::ExportToTextFile(const std::string& path, char delimiter, T
   const auto lines =
       CollectExportRows(*source_.items, source_.columns, BuildColumnOrder(), rows, source_.fieldText, progress);
   QApplication::restoreOverrideCursor();
-  const bool saved = SaveExportText(path, ExportText(lines, delimiter, target));
+  return lines;
+}
+
+bool TExportXlsForm::ExportToTextFile(const std::string& path, char delimiter, TExportTarget target) {
+  if (!source_.items) return false;
+  const bool saved = SaveExportText(path, ExportText(CollectRows(), delimiter, target));
   ExportProgressBar->setValue(ExportProgressBar->maximum());
   return saved;
 }
@@ -171,6 +193,30 @@ void TExportXlsForm::SaveCSVButtonClick() {
   exporting_ = false;
   EnableExportControls(true);
   if (!saved) ShowMessageDialog("Cannot write " + path, TMsgDlgType::Error, mbOK, 0, 0);
+  accept();
+}
+
+void TExportXlsForm::ExportXLSButtonClick() {
+  EnableExportControls(false);
+  exporting_ = true;
+  const auto rows = CollectRows();
+  exporting_ = false;
+  if (cancelled_) {
+    EnableExportControls(true);
+    return;
+  }
+  std::vector<int32_t> kinds;
+  for (int column : BuildColumnOrder())
+    if (column >= 0 && column < static_cast<int>(source_.columns.size())) kinds.push_back(source_.columns[column].kind);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string path = UniqueTempPath("results.xlsx", false);
+  const bool written = !path.empty() && !rows.empty() && WriteExportWorkbook(path, rows, kinds);
+  QApplication::restoreOverrideCursor();
+  if (written)
+    OpenWithAssociatedApp(path);
+  else
+    ShowMessageBox(0, kExcelExportFailed, "Error", platform::MB_OK | platform::MB_ICONERROR, 0);
+  EnableExportControls(true);
   accept();
 }
 

@@ -5,7 +5,9 @@
 // runs its export, with the wait cursor and pending events run every 100
 // rows so that "Cancel" stops it (the rows written so far are saved).
 //
-// "Export to Excel" stays disabled: no workbook writer is built in yet.
+// "Export to Excel" writes a new workbook (panes/exportworkbook.h) in the
+// product temp folder and opens it with the desktop's program for .xlsx; the
+// button is enabled only when the desktop has one.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -31,6 +33,10 @@ struct TExportSource {
   TExportFieldText fieldText;
 };
 
+// Whether the desktop has a program for workbooks; tests install their own
+// (an empty probe restores the desktop's associations).
+void SetWorkbookProgramProbe(std::function<bool()> probe);
+
 class TExportXlsForm : public QDialog {
  public:
   TExportXlsForm(int windowIndex, TExportSource source, QWidget* parent = nullptr);
@@ -40,6 +46,9 @@ class TExportXlsForm : public QDialog {
   // that cannot be written gives an error box.
   void SaveCSVButtonClick();
   void CancelButtonClick();
+  // Writes the workbook and opens it; any failure gives the error box.
+  // Closes with OK, unless Cancel stopped the rows.
+  void ExportXLSButtonClick();
   // The name chosen and the filter's index (0 .txt, 1 .csv); "" cancels.
   void SetSaveChooser(std::function<std::pair<std::string, int>()> chooser) { chooser_ = std::move(chooser); }
   // Runs after each progress step; a test presses Cancel from here.
@@ -67,6 +76,7 @@ class TExportXlsForm : public QDialog {
  private:
   void EnableExportControls(bool enabled);
   bool ExportToTextFile(const std::string& path, char delimiter, TExportTarget target);
+  std::vector<std::vector<std::string>> CollectRows();
 
   int windowIndex_;
   TExportSource source_;

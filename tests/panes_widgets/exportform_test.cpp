@@ -1,11 +1,14 @@
 #include "panes/exportform.h"
 
+#include <QDir>
 #include <QFile>
+#include <fstream>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "core/shell.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
 namespace ondo {
@@ -104,6 +107,39 @@ TEST_F(ExportFormTest, ACancelledSaveDialogWritesNothing) {
   EXPECT_EQ(form.result(), 0);
   EXPECT_TRUE(form.SaveCSVButton->isEnabled());
   EXPECT_TRUE(form.RowCountEdit->isEnabled());
+}
+
+TEST_F(ExportFormTest, ExportToExcelWritesAWorkbookAndOpensItWithTheDesktopsProgram) {
+  CountingItems items(3);
+  SetWorkbookProgramProbe([] { return false; });
+  {
+    TExportXlsForm without(0, Source(items));
+    EXPECT_FALSE(without.ExportXLSButton->isEnabled());
+  }
+  SetWorkbookProgramProbe({});
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  const std::string config = std::getenv("XDG_CONFIG_HOME");
+  QDir().mkpath(QString::fromStdString(data + "/applications"));
+  QDir().mkpath(QString::fromStdString(config));
+  std::ofstream(data + "/applications/sheets.desktop") << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=sheets %f\n";
+  std::ofstream(config + "/mimeapps.list")
+      << "[Default Applications]\napplication/vnd.openxmlformats-officedocument.spreadsheetml.sheet=sheets.desktop\n";
+  std::vector<ProgramLaunch> launches;
+  const ProgramStarter previous = SetProgramStarter([&launches](const ProgramLaunch& launch) {
+    launches.push_back(launch);
+    return true;
+  });
+  TExportXlsForm form(0, Source(items));
+  ASSERT_TRUE(form.ExportXLSButton->isEnabled());
+  form.ExportXLSButton->click();
+  SetProgramStarter(previous);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(launches.size(), 1u);
+  ASSERT_FALSE(launches[0].arguments.empty());
+  const std::string path = launches[0].arguments.back();
+  EXPECT_TRUE(path.ends_with(".xlsx")) << path;
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
 }
 
 }  // namespace
