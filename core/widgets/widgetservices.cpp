@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "core/widgets/preloadform.h"
-
 namespace ondo {
 
 void TWidgetStartupServices::BringApplicationToFront() {
@@ -12,12 +10,6 @@ void TWidgetStartupServices::BringApplicationToFront() {
     window->raise();
     window->activateWindow();
   }
-}
-
-std::unique_ptr<TSplashBase> TWidgetStartupServices::CreateSplash(bool stayOnTop) {
-  auto splash = std::make_unique<TPreloadForm>(stayOnTop);
-  splash->show();
-  return splash;
 }
 
 }  // namespace ondo
