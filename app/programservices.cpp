@@ -12,6 +12,8 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/startupfacts.h"
 #include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
 #include "panes/preloadform.h"
@@ -116,6 +118,8 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+bool TProgramServices::StartedMinimized() { return ondo::StartedMinimized(); }
+
 void TProgramServices::SaveSearchesTrees() {
   if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
   SaveSearchTrees();
@@ -152,7 +156,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();
-  std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
+  std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>();
   if (window && window->Widget()) StartSearchServer(window->Widget());
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {

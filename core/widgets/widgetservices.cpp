@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "core/widgets/plainmainwindow.h"
-
 namespace ondo {
 
 void TWidgetStartupServices::BringApplicationToFront() {
@@ -12,12 +10,6 @@ void TWidgetStartupServices::BringApplicationToFront() {
     window->raise();
     window->activateWindow();
   }
-}
-
-std::unique_ptr<TMainWindowBase> TWidgetStartupServices::CreateMainWindow() {
-  auto window = std::make_unique<TPlainMainWindow>();
-  window->show();
-  return window;
 }
 
 }  // namespace ondo
