@@ -39,7 +39,9 @@ std::uint32_t Le32(const unsigned char* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void Complement(unsigned char* data, std::size_t length) {
+// Kept out of line: inlined into a 4-byte read, GCC's vectorised loop draws a
+// false buffer-overflow warning at -O3.
+[[gnu::noinline]] void Complement(unsigned char* data, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<unsigned char>(~data[i]);
 }
 
