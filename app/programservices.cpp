@@ -12,9 +12,12 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
+#include "panes/preloadform.h"
 #include "panes/processchores.h"
 #include "panes/searchtreemodel.h"
+#include "panes/tabmanager.h"
 #include "platform/folders.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
@@ -127,6 +130,12 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
 
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
+std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
+  auto splash = std::make_unique<TPreloadForm>(stayOnTop, Edition());
+  splash->show();
+  return splash;
+}
+
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallResultPanes();
   InstallUserTabs();
@@ -138,6 +147,9 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetUpSearchTrees(Identity().dataFolder);
   InstallServedSearches();
   SetUpHotKeys();
+  TOptionsServices options = OptionsServices();
+  options.openTabManager = OpenTabManager;
+  SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();
   std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();

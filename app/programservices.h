@@ -31,6 +31,8 @@ class TProgramServices : public TWidgetStartupServices {
   // window, so the scanners find where to index once the thread goes on.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
   void TrimWorkingSet() override;
+  // A shown TPreloadForm (panes/preloadform.h) for the running edition.
+  std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };
 
 }  // namespace ondo

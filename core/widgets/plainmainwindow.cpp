@@ -178,21 +178,4 @@ void TPlainMainWindow::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
-TPreloadForm::TPreloadForm(bool stayOnTop) {
-  Qt::WindowFlags flags = Qt::SplashScreen | Qt::FramelessWindowHint;
-  if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
-  setWindowFlags(flags);
-  setWindowTitle(QString::fromStdString(ProductName()));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QString::fromStdString(ProductName()), this));
-  text_ = new QLabel(this);
-  layout->addWidget(text_);
-  resize(360, 120);
-}
-
-void TPreloadForm::SetText(const std::string& text) {
-  text_->setText(QString::fromStdString(text));
-  QCoreApplication::processEvents();
-}
-
 }  // namespace ondo

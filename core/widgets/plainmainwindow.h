@@ -88,14 +88,4 @@ class TPlainMainWindow : public QWidget, public TMainWindowBase {
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
 };
 
-// The splash window: the product name and the current start-up text.
-class TPreloadForm : public QWidget, public TSplashBase {
- public:
-  explicit TPreloadForm(bool stayOnTop);
-  void SetText(const std::string& text) override;
-
- private:
-  QLabel* text_ = nullptr;
-};
-
 }  // namespace ondo

@@ -20,10 +20,4 @@ std::unique_ptr<TMainWindowBase> TWidgetStartupServices::CreateMainWindow() {
   return window;
 }
 
-std::unique_ptr<TSplashBase> TWidgetStartupServices::CreateSplash(bool stayOnTop) {
-  auto splash = std::make_unique<TPreloadForm>(stayOnTop);
-  splash->show();
-  return splash;
-}
-
 }  // namespace ondo

@@ -1,7 +1,7 @@
 #pragma once
-// The start-up services with a display: the plain main window, the splash
-// window and bringing the application's window to the front. The program's
-// own services (app/programservices.h) build on these.
+// The start-up services with a display: the plain main window and bringing
+// the application's window to the front. The program's own services
+// (app/programservices.h, which also makes the splash window) build on these.
 #include "core/startupservices.h"
 
 namespace ondo {
@@ -12,8 +12,6 @@ class TWidgetStartupServices : public TStartupServices {
   void BringApplicationToFront() override;
   // A shown TPlainMainWindow.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
-  // A shown TPreloadForm.
-  std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };
 
 }  // namespace ondo
