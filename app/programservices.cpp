@@ -12,9 +12,14 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/startupfacts.h"
+#include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
+#include "panes/preloadform.h"
 #include "panes/processchores.h"
 #include "panes/searchtreemodel.h"
+#include "panes/tabmanager.h"
 #include "platform/folders.h"
 #include "scanning/emailscanner.h"
 #include "scanning/externalscanner.h"
@@ -113,6 +118,8 @@ void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
 
+bool TProgramServices::StartedMinimized() { return ondo::StartedMinimized(); }
+
 void TProgramServices::SaveSearchesTrees() {
   if (TTreeManager* manager = SavedSearchesManager()) manager->SaveWorkingCopies();
   SaveSearchTrees();
@@ -127,6 +134,12 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
 
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
+std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
+  auto splash = std::make_unique<TPreloadForm>(stayOnTop, Edition());
+  splash->show();
+  return splash;
+}
+
 std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   InstallResultPanes();
   InstallUserTabs();
@@ -138,9 +151,12 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetUpSearchTrees(Identity().dataFolder);
   InstallServedSearches();
   SetUpHotKeys();
+  TOptionsServices options = OptionsServices();
+  options.openTabManager = OpenTabManager;
+  SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();
-  std::unique_ptr<TMainWindowBase> window = TWidgetStartupServices::CreateMainWindow();
+  std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>();
   if (window && window->Widget()) StartSearchServer(window->Widget());
   // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {

@@ -24,13 +24,18 @@ class TProgramServices : public TWidgetStartupServices {
   void UpdateScanningProgressBar() override;
   void LoadScannerSettings() override;
   void SaveScannerSettings() override;
+  // The autostart entry's "run minimised" (mainwindow/startupfacts.h).
+  bool StartedMinimized() override;
   void SaveSearchesTrees() override;
   // The first run's data files: every member of the archive below the folder.
   void ExtractZipMembers(const std::string& zipPath, const std::string& target) override;
-  // The tabs' databases (the All database among them) exist before the
-  // window, so the scanners find where to index once the thread goes on.
+  // The desktop main window (TDesktopMainForm). The tabs' databases (the All
+  // database among them) exist before the window, so the scanners find where
+  // to index once the thread goes on.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
   void TrimWorkingSet() override;
+  // A shown TPreloadForm (panes/preloadform.h) for the running edition.
+  std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };
 
 }  // namespace ondo

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace ondo {
 
@@ -22,12 +23,16 @@ bool EnvSet(const char* name) {
   return set && *set;
 }
 
-bool Decide() {
-  if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
-  if (EnvIs("QT_QPA_PLATFORM", "offscreen") || EnvIs("QT_QPA_PLATFORM", "minimal")) return false;
-  if (geteuid() == 0 && !EnvIs("QTWEBENGINE_DISABLE_SANDBOX", "1")) return false;
-  return true;
+// Why the engine may not run, "" when it may.
+std::string Refusal() {
+  if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return "no display";
+  if (EnvIs("QT_QPA_PLATFORM", "offscreen") || EnvIs("QT_QPA_PLATFORM", "minimal")) return "no display (offscreen)";
+  if (geteuid() == 0 && !EnvIs("QTWEBENGINE_DISABLE_SANDBOX", "1"))
+    return "running as root without QTWEBENGINE_DISABLE_SANDBOX=1";
+  return {};
 }
+
+bool Decide() { return Refusal().empty(); }
 
 }  // namespace
 
@@ -39,6 +44,8 @@ bool WebEngineUsable() {
   }
   return value == 1;
 }
+
+std::string WebEngineRefusalReason() { return WebEngineUsable() ? std::string() : Refusal(); }
 
 void ResetWebEngineUsable() { decided.store(-1); }
 

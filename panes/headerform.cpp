@@ -24,6 +24,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/usertabs.h"
 #include "scanning/varconduit.h"
+#include "search/websearch.h"
 #include "store/database.h"
 #include "store/tabfacts.h"
 #include "store/tabtable.h"
@@ -108,7 +109,10 @@ void THeaderForm::GoButtonClick() {
       pane->State().Reset(true);
       pane->setFocus();
     }
-    if (link) link->AwaitWebResults(encoded);
+    if (link) {
+      link->AwaitWebResults(encoded);
+      StartWebFetch(*link, encoded);
+    }
     RememberSearch(text);
     NoteSearchActivity(true, static_cast<int>(text.size()));
     LogSessionLevel();
@@ -116,6 +120,19 @@ void THeaderForm::GoButtonClick() {
   if (link) {
     link->CountSearchByOrigin(web);
     link->StartPreviewUpdateTimer();
+  }
+}
+
+void THeaderForm::StartWebFetch(TMainFormLink& link, const std::string& encoded) {
+  const int32_t engineId = link.WebEngineId();
+  if (engineId < 0) return;
+  try {
+    const std::string address = GetSearchEngine(engineId).QueryAddress(encoded);
+    webFetch_.Start(address, this, [this] {
+      if (TMainFormLink* current = MainFormLink(window_)) current->WebResultsArrived();
+    });
+  } catch (const std::exception& error) {
+    ReportFailure(error);
   }
 }
 

@@ -20,9 +20,12 @@
 #include <functional>
 #include <string>
 
+#include "panes/webresultsfetch.h"
+
 namespace ondo {
 
 class TCustomizePanel;
+class TMainFormLink;
 class TSafeIni;
 
 class THeaderForm : public QWidget {
@@ -66,6 +69,10 @@ class THeaderForm : public QWidget {
   // the search box focused.
   void RestoreFromTray(QWidget* mainForm, QWidget* searchBox);
 
+  // The fetch of the web search engine's result page that Go on the web tab
+  // starts (desktop window); its end calls the link's WebResultsArrived.
+  TWebResultsFetch& WebFetch() { return webFetch_; }
+
   QTimer FocusToTreeTimer;
   QTimer HighlightMonitorTimer;
   // The column whose search box has the focus; -1 none.
@@ -76,6 +83,7 @@ class THeaderForm : public QWidget {
 
  private:
   void MonitorHighlight();
+  void StartWebFetch(TMainFormLink& link, const std::string& encoded);
   void ReportFailure(const std::exception& error) const;
 
   int32_t window_;
@@ -83,6 +91,8 @@ class THeaderForm : public QWidget {
   TCustomizePanel* tabBar_ = nullptr;
   std::string historyFile_;
   int32_t focusedColumn_ = -1;
+  // Last member: destroyed (its worker joined) before anything it calls.
+  TWebResultsFetch webFetch_;
 };
 
 class TDesktopHeaderForm : public THeaderForm {

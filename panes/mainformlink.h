@@ -108,8 +108,14 @@ class TMainFormLink {
   // Disposes of the web tab's results.
   virtual void ClearWebResults() = 0;
   // A web search of the encoded query is on its way: the window waits for
-  // its results (the page fetch ends in the window's web-result handler).
+  // its results (the page fetch ends in WebResultsArrived).
   virtual void AwaitWebResults(const std::string& encodedQuery) = 0;
+  // The window's web search engine id (0..3, see GetSearchEngine); -1 when
+  // the window has none (Go then fetches nothing).
+  virtual int32_t WebEngineId() = 0;
+  // The window's web-result handler: the header's page fetch ended (its
+  // pages, possibly none, are in THeaderForm::WebFetch()).
+  virtual void WebResultsArrived() = 0;
   // [General] search counters by origin (web tab or not).
   virtual void CountSearchByOrigin(bool web) = 0;
   virtual void StartPreviewUpdateTimer() = 0;

@@ -24,6 +24,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/startmodes.h"
 #include "core/text/translations.h"
+#include "panes/graphicspicture.h"
 #include "panes/hotkeyoptions.h"
 #include "panes/optionsschedule.h"
 #include "scanning/scanlog.h"
@@ -41,14 +42,6 @@ constexpr int kRowRole = Qt::UserRole + 1;
 TOptionsForm2* openDialog = nullptr;
 
 QString Tr(const std::string& text) { return QString::fromStdString(Translate(text, kForm)); }
-
-QPixmap GraphicsPicture(const char* name) {
-  for (const char* ext : {".png", ".bmp", ""}) {
-    const QString path = QString(":/graphics/") + name + ext;
-    if (QFile::exists(path)) return QPixmap(path);
-  }
-  return {};
-}
 
 // The pending data path of the running program (set by Apply).
 std::string& ProgramPendingDataPath() {

@@ -1,5 +1,7 @@
 #include "scanning/scannerthread.h"
 
+#include <unistd.h>
+
 #include <exception>
 #include <stdexcept>
 
@@ -60,6 +62,7 @@ bool TScannerThread::Stop(std::uint32_t limitMs, bool wakeStartUp) {
 
 void TScannerThread::run() {
   SetScannerThreadId(std::this_thread::get_id());
+  tid_.store(static_cast<long>(::gettid()));
   links_ = ScanningLinks();
   core_ = links_.indexCore ? links_.indexCore : &BoundIndexCore();
   std::exception_ptr error;
@@ -79,6 +82,7 @@ void TScannerThread::run() {
   }
   window_.store(0);
   window.reset();
+  tid_.store(0);
   ScannerFinishedEvent.Set();
   if (error) RunReportingExceptions(kScannerThreadName, [&] { std::rethrow_exception(error); });
 }

@@ -93,6 +93,10 @@ class TScannerThread : public QThread {
   // The hidden window's messages (called on the scanner thread).
   bool ScannerThreadWndProc(platform::Msg& msg);
 
+  // The thread's kernel id while it runs (0 before and after), for its
+  // scheduling priority.
+  long KernelThreadId() const { return tid_.load(); }
+
   // The length of the next idle wait (1 after a pass with work).
   std::uint32_t NextWait() const { return wait_; }
 
@@ -110,6 +114,7 @@ class TScannerThread : public QThread {
   std::atomic<bool> terminated_{false};
   std::atomic<bool> detached_{false};
   std::atomic<platform::HWND> window_{0};
+  std::atomic<long> tid_{0};
   std::uint32_t wait_ = 1;
   TDateTime lastPassTime_ = 0;
   std::uint32_t lastPollTick_ = 0;

@@ -64,6 +64,10 @@ class TSelectionChangeHandler {
   virtual ~TSelectionChangeHandler() = default;
   virtual void ApplySelectionChange(TTreeManager& manager) = 0;
   virtual void StopPendingChange(TTreeManager& manager) = 0;
+  // Restarts the change delay; the default acts on the change at once.
+  virtual void StartChangeDelay(TTreeManager& manager) { ApplySelectionChange(manager); }
+  // Every idle moment of the user-interface thread.
+  virtual void IdleUpdate(TTreeManager& /*manager*/) {}
 };
 
 // The default: the search-selected callback, the old search's screen cached
@@ -180,6 +184,14 @@ class TTreeManager {
   // remote.
   void LocalSearchFileNames(std::vector<std::string>& list) const;
 
+  // Through the selection-change handler: act on the change from oldNode to
+  // newNode; stop a pending change (then the before-selection-change
+  // callback); restart the change delay; the idle moment.
+  void ApplySelectionChange() { SelectionChangeHandler().ApplySelectionChange(*this); }
+  void StopPendingChange();
+  void StartChangeDelay() { SelectionChangeHandler().StartChangeDelay(*this); }
+  void IdleUpdate() { SelectionChangeHandler().IdleUpdate(*this); }
+
   // Not owned; null sets the default handler.
   void SetSelectionChangeHandler(TSelectionChangeHandler* handler);
   TSelectionChangeHandler& SelectionChangeHandler() const;
@@ -229,7 +241,6 @@ class TTreeManager {
  private:
   void OnFocusedNodeChanged(TTreeNode* oldFocus, TTreeNode* newFocus);
   void OnDeletion(TTreeNode* node);
-  void StopPendingChange();
   bool UpgradeNodes();
   void DeleteNodeFiles(TTreeNode* node, std::vector<std::string>& notedServers);
   bool FolderCaptionTaken(TTreeNode* parent, const std::string& caption) const;

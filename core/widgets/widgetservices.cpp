@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "core/widgets/plainmainwindow.h"
-
 namespace ondo {
 
 void TWidgetStartupServices::BringApplicationToFront() {
@@ -12,18 +10,6 @@ void TWidgetStartupServices::BringApplicationToFront() {
     window->raise();
     window->activateWindow();
   }
-}
-
-std::unique_ptr<TMainWindowBase> TWidgetStartupServices::CreateMainWindow() {
-  auto window = std::make_unique<TPlainMainWindow>();
-  window->show();
-  return window;
-}
-
-std::unique_ptr<TSplashBase> TWidgetStartupServices::CreateSplash(bool stayOnTop) {
-  auto splash = std::make_unique<TPreloadForm>(stayOnTop);
-  splash->show();
-  return splash;
 }
 
 }  // namespace ondo

@@ -1,7 +1,7 @@
 #pragma once
-// The start-up services with a display: the plain main window, the splash
-// window and bringing the application's window to the front. The program's
-// own services (app/programservices.h) build on these.
+// The start-up services with a display: bringing the application's window
+// to the front. The program's own services (app/programservices.h, which
+// also makes the splash window and the main window) build on these.
 #include "core/startupservices.h"
 
 namespace ondo {
@@ -10,10 +10,6 @@ class TWidgetStartupServices : public TStartupServices {
  public:
   // Raises and activates the active window, when there is one.
   void BringApplicationToFront() override;
-  // A shown TPlainMainWindow.
-  std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
-  // A shown TPreloadForm.
-  std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };
 
 }  // namespace ondo

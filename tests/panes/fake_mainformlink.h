@@ -131,6 +131,15 @@ class RecordingMainFormLink : public TMainFormLink {
   void ChangeToTab(int32_t tabId) override { calls.push_back("ChangeToTab " + std::to_string(tabId)); }
   void ClearWebResults() override { calls.push_back("ClearWebResults"); }
   void AwaitWebResults(const std::string& query) override { calls.push_back("AwaitWebResults " + query); }
+  // None by default: a test that wants a fetch sets an engine and points the
+  // header's fetch at a loopback server.
+  int32_t WebEngineId() override { return webEngineId; }
+  void WebResultsArrived() override {
+    calls.push_back("WebResultsArrived");
+    if (onWebResults) onWebResults();
+  }
+  int32_t webEngineId = -1;
+  std::function<void()> onWebResults;
   void CountSearchByOrigin(bool web) override { calls.push_back(std::string("CountSearchByOrigin ") + (web ? "1" : "0")); }
   void StartPreviewUpdateTimer() override { calls.push_back("StartPreviewUpdateTimer"); }
   void SetSearchHistory(const std::vector<std::string>& items) override { history = items; }

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <stdexcept>
 
 #include "core/logs/usagelog.h"
 #include "panes/customizepanel.h"
+#include "panes/listpanestate.h"
+#include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
+#include "search/websearch.h"
+#include "tests/core/loopback_http.h"
 #include "tests/panes/fake_mainformlink.h"
 #include "tests/store/store_test_util.h"
 #include "tests/store/tabtable_test_util.h"
@@ -86,6 +93,66 @@ TEST_F(HeaderFormTest, GoOnTheWebTabSendsTheEncodedQueryAndRemembersIt) {
   EXPECT_EQ(link_.history, std::vector<std::string>{"a b&c#d"});
   header_->SelectTab(0, false);
   EXPECT_TRUE(link_.Called("ClearWebResults"));
+}
+
+// A result page of the engine's markup: one sponsored result, two ordinary.
+constexpr const char* kResultPage =
+    "<html><table><td class=ch nowrap bgcolor=#fff><a href=/url?sa=L&q=http://ad.example/buy "
+    "onMouseOver=\"x\">An ad</a><br><font size=-1>Buy now<br></td></table>"
+    "<p class=g><a href=http://one.example/>Site <b>one</b></a><br><font size=-1>First<br><font>x</font>\n"
+    "<p class=g><a href=http://two.example/>Site two</a><br><font size=-1>Second<br><font>x</font>\n</html>";
+
+TEST_F(HeaderFormTest, GoOnTheWebTabFetchesTheEnginePageIntoTheWebRows) {
+  ini_.WriteBool("General", "EnableWebTab", true);
+  int status = 200;
+  LoopbackHttpServer server([&status](const HttpSeen&) {
+    HttpAnswer answer;
+    answer.status = status;
+    answer.body = status == 200 ? kResultPage : "gone";
+    return answer;
+  });
+  link_.webEngineId = 0;
+  header_->WebFetch().baseOverride = server.Url("");
+  TListPaneState pane(0);
+  TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+  int32_t first = -1;
+  int arrivals = 0;
+  link_.onWebResults = [&] {
+    first = FillWebResults(GetSearchEngine(0), header_->WebFetch().Pages(), search, pane, nullptr);
+    ++arrivals;
+  };
+  const auto waitForArrival = [&](int count) {
+    const QDeadlineTimer deadline(30000);
+    while (arrivals < count && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return arrivals == count;
+  };
+  header_->SelectTab(1, false);
+  ASSERT_EQ(header_->CurrentTabId(), 1);
+  link_.mainSearchText = "a b&c#d";
+  header_->GoButtonClick();
+  ASSERT_TRUE(waitForArrival(1));
+  ASSERT_EQ(server.Requests().size(), 1u);
+  const std::string path = server.Requests()[0].path;
+  EXPECT_EQ(path.rfind("/search?num=", 0), 0u) << path;
+  EXPECT_NE(path.find("&q=a+b%26c%23d"), std::string::npos) << path;
+  EXPECT_EQ(pane.TotalRows(), 3);
+  EXPECT_EQ(first, 1);  // the first ordinary result, after the ad
+  ASSERT_GE(search.WebRowCount(), 3);
+  EXPECT_EQ(search.WebRow(0).record->kind, kSponsoredWebResult);
+  EXPECT_EQ(search.WebRow(1).record->title, "Site one");
+  EXPECT_EQ(search.WebRow(2).record->address, "two.example/");
+  EXPECT_EQ(search.WebRow(2).state, 0);
+  EXPECT_EQ(search.WebRow(2).progress, 0);
+
+  // A failed fetch still ends in the handler, with no page: the count goes
+  // to 0 and the rows keep their records.
+  status = 500;
+  header_->GoButtonClick();
+  ASSERT_TRUE(waitForArrival(2));
+  EXPECT_TRUE(header_->WebFetch().Pages().empty());
+  EXPECT_EQ(pane.TotalRows(), 0);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(search.WebRow(1).record->title, "Site one");
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// Writing a result-list export of the most rows a file takes (65535 x 10
+// columns) from a fake result list: the whole .csv file with its quoting and
+// formula guard, and the whole workbook.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "panes/exportlines.h"
+#include "panes/exportworkbook.h"
+
+namespace ondo {
+namespace {
+
+class SequenceItems : public IExportItems {
+ public:
+  explicit SequenceItems(int32_t count) : count_(count) {}
+  int32_t Count() override { return count_; }
+  int32_t FirstItem() override {
+    next_ = 0;
+    return NextItem();
+  }
+  int32_t NextItem() override { return next_ < count_ ? next_++ : -1; }
+
+ private:
+  int32_t count_;
+  int32_t next_ = 0;
+};
+
+std::vector<TExportColumn> TenColumns() {
+  std::vector<TExportColumn> columns;
+  for (int i = 0; i < 10; ++i) columns.push_back({"Column " + std::to_string(i), i % 3, true, 0, i});
+  return columns;
+}
+
+std::string FieldText(int32_t item, int column) {
+  switch (column % 4) {
+    case 0: return "/home/user/Documents/report, draft " + std::to_string(item) + ".odt";
+    case 1: return std::to_string(item * 37);
+    case 2: return "=HYPERLINK(\"x\")";
+    default: return "2026-12-28 3:15 AM";
+  }
+}
+
+void BM_ExportCsvFile(benchmark::State& state) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("export.csv").toStdString();
+  const auto columns = TenColumns();
+  for (auto _ : state) {
+    SequenceItems items(kExportRowLimit);
+    const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, false), kExportRowLimit, FieldText);
+    benchmark::DoNotOptimize(SaveExportText(path, ExportText(rows, ',', TExportTarget::kCsvFile)));
+  }
+}
+BENCHMARK(BM_ExportCsvFile)->Unit(benchmark::kMillisecond);
+
+void BM_ExportWorkbook(benchmark::State& state) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("export.xlsx").toStdString();
+  const auto columns = TenColumns();
+  std::vector<int32_t> kinds;
+  for (const TExportColumn& column : columns) kinds.push_back(column.kind);
+  for (auto _ : state) {
+    SequenceItems items(kExportRowLimit);
+    const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, false), kExportRowLimit, FieldText);
+    benchmark::DoNotOptimize(WriteExportWorkbook(path, rows, kinds));
+  }
+}
+BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ondo

@@ -1,0 +1,67 @@
+#include "mainwindow/formlink.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QPainter>
+#include <QRect>
+
+#include "core/startupservices.h"
+#include "mainwindow/mainform.h"
+
+namespace ondo {
+
+TMainFormPaneLink::TMainFormPaneLink(TMainForm& form) : form_(form) {}
+
+void TMainFormPaneLink::WithSearchResults(const std::function<void(IItemList* results)>& body) { body(nullptr); }
+
+void TMainFormPaneLink::PaintResultRow(QPainter& /*painter*/, const TRowPaintRequest& /*row*/) {}
+
+void TMainFormPaneLink::PaintEmpty(QPainter& painter, const QRect& area, const QFont& font) {
+  painter.fillRect(area, Qt::white);
+  QFont shown = font;
+  shown.setBold(form_.ListFocus());
+  painter.setFont(shown);
+  painter.setPen(Qt::black);
+  painter.drawText(area.adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   "The current search has no results to display");
+}
+
+void TMainFormPaneLink::ListPaneEnter() { form_.ListPaneEnter(); }
+void TMainFormPaneLink::ListPaneExit() { form_.ListPaneExit(); }
+std::string TMainFormPaneLink::GetItemColumnText(int32_t, int32_t, int32_t) { return {}; }
+void TMainFormPaneLink::ListPaneKeyDown(int, uint8_t) {}
+std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
+void TMainFormPaneLink::OpenResult(int32_t) {}
+void TMainFormPaneLink::UpdateResultCountStatus() {}
+bool TMainFormPaneLink::KeyDownPending() { return false; }
+bool TMainFormPaneLink::IsClosing() { return ProgramClosing(); }
+void TMainFormPaneLink::SelectSearchPage(bool) {}
+bool TMainFormPaneLink::NoSearchPageShown() { return true; }
+void TMainFormPaneLink::CountListClick() {}
+void TMainFormPaneLink::HeaderClick(int32_t) {}
+void TMainFormPaneLink::HeaderPickerButtonClick(int32_t) {}
+void TMainFormPaneLink::ColumnEnter(int32_t) {}
+void TMainFormPaneLink::ColumnTextChange(int32_t, const std::string&) { form_.SetSearchChanged(true); }
+void TMainFormPaneLink::ColumnKeyUp(int32_t, int) {}
+void TMainFormPaneLink::SaveCurrentSearch() {}
+std::string TMainFormPaneLink::GetMainSearchText() { return form_.GetMainSearchText(); }
+bool TMainFormPaneLink::SearchChanged() { return form_.SearchChanged(); }
+void TMainFormPaneLink::SetSearchChanged(bool changed) { form_.SetSearchChanged(changed); }
+void TMainFormPaneLink::StopHitHighlighting() {}
+void TMainFormPaneLink::ChangeToTab(int32_t) {}
+void TMainFormPaneLink::ClearWebResults() {}
+void TMainFormPaneLink::AwaitWebResults(const std::string&) {}
+void TMainFormPaneLink::CountSearchByOrigin(bool web) { TMainForm::CountSearchByOrigin(web, false); }
+void TMainFormPaneLink::StartPreviewUpdateTimer() {}
+
+void TMainFormPaneLink::SetSearchHistory(const std::vector<std::string>& items) {
+  QComboBox* combo = form_.SearchCombo();
+  const QString text = combo->currentText();
+  combo->clear();
+  for (const std::string& item : items) combo->addItem(QString::fromStdString(item));
+  combo->setEditText(text);
+}
+
+void TMainFormPaneLink::BringApplicationToFront() { form_.BringToFront(); }
+
+}  // namespace ondo

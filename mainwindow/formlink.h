@@ -1,0 +1,55 @@
+#pragma once
+// The main window's side of the result panes' link (panes/mainformlink.h),
+// installed for the window's index while the window lives. What the later
+// parts of the window build (the search fetch, the tab switch, item
+// commands, the column fields, the web tab) is answered here as a window
+// without them does: no results, nothing opened, nothing switched.
+// User-interface thread.
+#include "panes/mainformlink.h"
+
+namespace ondo {
+
+class TMainForm;
+
+class TMainFormPaneLink : public TMainFormLink {
+ public:
+  explicit TMainFormPaneLink(TMainForm& form);
+
+  void WithSearchResults(const std::function<void(IItemList* results)>& body) override;
+  void PaintResultRow(QPainter& painter, const TRowPaintRequest& row) override;
+  void PaintEmpty(QPainter& painter, const QRect& area, const QFont& font) override;
+  void ListPaneEnter() override;
+  void ListPaneExit() override;
+  std::string GetItemColumnText(int32_t tabId, int32_t column, int32_t item) override;
+  void ListPaneKeyDown(int key, uint8_t modifiers) override;
+  std::string CopyVisibleColsToString() override;
+  void OpenResult(int32_t item) override;
+  void UpdateResultCountStatus() override;
+  bool KeyDownPending() override;
+  bool IsClosing() override;
+  void SelectSearchPage(bool itemChosen) override;
+  bool NoSearchPageShown() override;
+  void CountListClick() override;
+  void HeaderClick(int32_t column) override;
+  void HeaderPickerButtonClick(int32_t column) override;
+  void ColumnEnter(int32_t column) override;
+  void ColumnTextChange(int32_t column, const std::string& text) override;
+  void ColumnKeyUp(int32_t column, int key) override;
+  void SaveCurrentSearch() override;
+  std::string GetMainSearchText() override;
+  bool SearchChanged() override;
+  void SetSearchChanged(bool changed) override;
+  void StopHitHighlighting() override;
+  void ChangeToTab(int32_t tabId) override;
+  void ClearWebResults() override;
+  void AwaitWebResults(const std::string& encodedQuery) override;
+  void CountSearchByOrigin(bool web) override;
+  void StartPreviewUpdateTimer() override;
+  void SetSearchHistory(const std::vector<std::string>& items) override;
+  void BringApplicationToFront() override;
+
+ private:
+  TMainForm& form_;
+};
+
+}  // namespace ondo

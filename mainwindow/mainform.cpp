@@ -1,0 +1,596 @@
+#include "mainwindow/mainform.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <thread>
+
+#include "core/browserhelpers.h"
+#include "core/idletime.h"
+#include "core/logs/crashreport.h"
+#include "core/logs/logupload.h"
+#include "core/logs/metrics.h"
+#include "core/logs/usagelog.h"
+#include "core/mainlooppasses.h"
+#include "core/mainwindowhandlers.h"
+#include "core/processstate.h"
+#include "core/settings/adminini.h"
+#include "core/settings/buildidentity.h"
+#include "core/settings/productregistry.h"
+#include "core/singleinstance.h"
+#include "core/tempfiles.h"
+#include "core/workerthreads.h"
+#include "mainwindow/autostart.h"
+#include "mainwindow/formlink.h"
+#include "mainwindow/mainforms.h"
+#include "mainwindow/scannerpriority.h"
+#include "mainwindow/splitter1.h"
+#include "scanning/scannerthread.h"
+#include "scanning/varconduit.h"
+#include "mainwindow/windowstate.h"
+#include "panes/headerform.h"
+#include "panes/listpane.h"
+#include "panes/mainformlink.h"
+#include "platform/eventlog.h"
+#include "platform/folders.h"
+
+namespace ondo {
+
+namespace {
+
+// The start-up lap each phase ends, when it ends one.
+std::optional<int> LapOf(TCreatePhase phase) {
+  switch (phase) {
+    case TCreatePhase::Interface: return kPhaseInterface;
+    case TCreatePhase::SearchObjects: return kPhaseSearchObjects;
+    case TCreatePhase::FileViewers: return kPhaseFileViewers;
+    case TCreatePhase::MessageHandlers: return kPhaseMessageHandlers;
+    case TCreatePhase::Controls: return kPhaseControls;
+    case TCreatePhase::RestoreState: return kPhaseScanners;
+    case TCreatePhase::Tabs: return kPhaseTabs;
+    case TCreatePhase::ArmIdle: return kPhaseHeaderColumns;
+    case TCreatePhase::LogFiles: return kPhaseLogFiles;
+    case TCreatePhase::TempFiles: return kPhaseTempFiles;
+    default: return std::nullopt;
+  }
+}
+
+void ClearHandleValues() {
+  try {
+    DeleteProductRegValue(kMainWindowHandleValue, true);
+    DeleteProductRegValue(kAppWindowHandleValue, true);
+  } catch (const std::exception&) {
+  }
+}
+
+QWidget* NamedPanel(const char* name, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)) {
+  RegisterMainForm(interfaceIndex_, this);
+  FormCreate();
+}
+
+TDesktopMainForm::TDesktopMainForm(TStartupFacts facts) : TMainForm(kDesktopInterface, std::move(facts)) {}
+
+TOutlookMainForm::TOutlookMainForm(TStartupFacts facts) : TMainForm(kEmbeddedInterface, std::move(facts)) {}
+
+void TMainForm::FormCreate() {
+  if (Desktop()) TakeLapTime(StartupMetrics().phases[kPhaseBeforeWindow]);
+  for (TCreatePhase phase : PlanFormCreate(facts_, Desktop())) {
+    RunPhase(phase);
+    if (const std::optional<int> lap = LapOf(phase); lap && Desktop()) TakeLapTime(StartupMetrics().phases[*lap]);
+  }
+  created_ = true;
+  if (closePending_) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TMainForm::RunPhase(TCreatePhase phase) {
+  switch (phase) {
+    case TCreatePhase::Interface:
+      SetStartupProgressText("Initializing interface...");
+      CreatePanels();
+      if (facts_.adminMode) {
+        bottomMargin_->setFixedHeight(kAdminMarginHeight);
+        adminLabel_->show();
+      }
+      break;
+    case TCreatePhase::Header: {
+      link_ = std::make_unique<TMainFormPaneLink>(*this);
+      SetMainFormLink(interfaceIndex_, link_.get());
+      THeaderForm* header = Desktop() ? static_cast<THeaderForm*>(new TDesktopHeaderForm(headerPanel_))
+                                      : static_cast<THeaderForm*>(new TOutlookHeaderForm(headerPanel_));
+      auto* headerLayout = new QVBoxLayout(headerPanel_);
+      headerLayout->setContentsMargins(0, 0, 0, 0);
+      headerLayout->addWidget(header);
+      headerForm_ = header;
+      RegisterHeaderForm(interfaceIndex_, header);
+      break;
+    }
+    case TCreatePhase::ClearHandles:
+      // No value reads as no window; the first idle pass writes them, so
+      // another copy finds the window only once its loop runs.
+      if (Desktop()) ClearHandleValues();
+      break;
+    case TCreatePhase::Caption:
+      setWindowTitle(QString::fromStdString(ProductName()));
+      ClearCurrentItem();
+      searchChanged_ = true;
+      minimizeOnClose_ = true;
+      break;
+    case TCreatePhase::SearchObjects: {
+      SetStartupProgressText("Creating search objects...");
+      auto* listLayout = new QVBoxLayout(listPanePanel_);
+      listLayout->setContentsMargins(0, 0, 0, 0);
+      listPane_ = new TListPane(interfaceIndex_, listPanePanel_);
+      listLayout->addWidget(listPane_);
+      break;
+    }
+    case TCreatePhase::FileViewers:
+      SetStartupProgressText("Loading file viewers...");
+      CreateEmailBrowser();
+      if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
+        SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
+      break;
+    case TCreatePhase::MessageHandlers:
+      SetStartupProgressText("Registering message handlers...");
+      if (Desktop()) {
+        CreateMessageWindow();
+        StartUsageLogging();
+        progressBar_ = StartupServices().CreateScanningProgressBar(this);
+        if (progressBar_) statusBar()->addWidget(progressBar_, 1);
+      }
+      break;
+    case TCreatePhase::Controls:
+      SetStartupProgressText("Initializing UI controls...");
+      break;
+    case TCreatePhase::SavedSearches:
+      SetStartupProgressText("Organizing saved searches...");
+      break;
+    case TCreatePhase::Toolbars:
+    case TCreatePhase::Preview:
+      break;
+    case TCreatePhase::RestoreState:
+      SetStartupProgressText("Initializing scanners...");
+      RestoreWindowState();
+      StartupServices().LoadScannerSettings();
+      RestoreScanStates();
+      StartupServices().StartInitialScans();
+      break;
+    case TCreatePhase::Tabs:
+      SetStartupProgressText("Loading tabs...");
+      break;
+    case TCreatePhase::SearchText:
+      if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
+      break;
+    case TCreatePhase::ArmIdle:
+      SetStartupProgressText("Initializing header columns...");
+      if (Desktop()) guard_.Arm();
+      break;
+    case TCreatePhase::ScanTimers:
+      if (Desktop()) StartIncrementalScanTimer();
+      break;
+    case TCreatePhase::LogFiles:
+      SetStartupProgressText("Checking log files...");
+      break;
+    case TCreatePhase::TempFiles:
+      SetStartupProgressText("Clearing temp files...");
+      ClearProductTempFolder();
+      break;
+    case TCreatePhase::CloseSplash:
+      break;
+    case TCreatePhase::Show:
+      startedHidden_ = facts_.startedMinimized;
+      // The main loop's passes keep the idle metrics; AppIdle does the work.
+      passes_ = new TMainLoopPasses(
+          [] {
+            TAdminIni* ini = StateIni();
+            return ini && ini->ReadInteger("General", "TimingCheckers", 0) == 1;
+          },
+          nullptr, this);
+      idle_ = new TIdleDriver([this] { return AppIdle(); }, this);
+      if (Desktop()) FollowApplicationState();
+      ShowAtStart();
+      break;
+  }
+}
+
+void TMainForm::CreatePanels() {
+  auto* central = new QWidget(this);
+  central->setObjectName("MainPanel");
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  tabToolbarPanel_ = NamedPanel("TabToolbarPanel", central);
+  tabToolbarPanel_->setMinimumHeight(4);
+  column->addWidget(tabToolbarPanel_);
+
+  searchToolbar_ = NamedPanel("SearchToolbarDockControl", central);
+  auto* searchRow = new QHBoxLayout(searchToolbar_);
+  searchRow->setContentsMargins(4, 4, 4, 4);
+  searchCombo_ = new QComboBox(searchToolbar_);
+  searchCombo_->setObjectName("SearchCombo");
+  searchCombo_->setEditable(true);
+  searchCombo_->setInsertPolicy(QComboBox::NoInsert);
+  searchCombo_->setMinimumWidth(300);
+  searchRow->addWidget(searchCombo_, 1);
+  column->addWidget(searchToolbar_);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  searchesPanel_ = NamedPanel("SearchesPanel", central);
+  searchesPanel_->hide();
+  body->addWidget(searchesPanel_);
+
+  auto* results = new QVBoxLayout;
+  results->setContentsMargins(0, 0, 0, 0);
+  results->setSpacing(0);
+  headerPanel_ = NamedPanel("HeaderPanel", central);
+  headerPanel_->setMinimumHeight(20);
+  results->addWidget(headerPanel_);
+  splitter_ = new TPreviewSplitter(central);
+  splitter_->SetDoubleClickHandler([this] {
+    ToggleSplitDirection(layout_.layout == kPreviewBelow ? kPreviewRight : kPreviewBelow);
+  });
+  splitter_->setObjectName("Splitter1");
+  listPanePanel_ = NamedPanel("ListPanePanel", splitter_);
+  viewPanePanel_ = NamedPanel("ViewPanePanel", splitter_);
+  for (QWidget* pane : {listPanePanel_, viewPanePanel_}) {
+    pane->setAutoFillBackground(true);
+    QPalette palette = pane->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    pane->setPalette(palette);
+  }
+  splitter_->addWidget(listPanePanel_);
+  splitter_->addWidget(viewPanePanel_);
+  splitter_->setChildrenCollapsible(false);
+  splitter_->setToolTip("Drag to Resize, Double Click to Change Splitter Orientation");
+  splitter_->setSizes({400, 535});
+  layout_.rememberedWidth = 400;
+  connect(splitter_, &QSplitter::splitterMoved, this, [this](int position, int) { Splitter1Moved(position); });
+  results->addWidget(splitter_, 1);
+  body->addLayout(results, 1);
+  column->addLayout(body, 1);
+
+  bottomMargin_ = NamedPanel("BottomMarginPanel", central);
+  auto* bottomRow = new QHBoxLayout(bottomMargin_);
+  bottomRow->setContentsMargins(4, 0, 4, 0);
+  adminLabel_ = new QLabel("Administration mode", bottomMargin_);
+  adminLabel_->setObjectName("AdminModeLabel1");
+  adminLabel_->hide();
+  bottomRow->addWidget(adminLabel_);
+  bottomMargin_->setFixedHeight(0);
+  column->addWidget(bottomMargin_);
+
+  setCentralWidget(central);
+  statusBar()->setSizeGripEnabled(true);
+}
+
+void TMainForm::CreateEmailBrowser() {
+  auto* layout = new QVBoxLayout(viewPanePanel_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (WebEngineUsable()) {
+    auto* view = new QWebEngineView(viewPanePanel_);
+    emailBrowser_ = view;
+  } else {
+    auto* text = new QTextBrowser(viewPanePanel_);
+    text->setOpenLinks(false);
+    emailBrowser_ = text;
+    const std::string line =
+        "Browsers: plain text views, Qt WebEngine is not used: " + WebEngineRefusalReason();
+    platform::LogEvent(platform::EventType::Information, line);
+    try {
+      WriteLogLine(line, true);
+    } catch (const std::exception&) {
+      // The event log has the line; the window goes on without usage.log.
+    }
+  }
+  emailBrowser_->setObjectName("EmailBrowser");
+  layout->addWidget(emailBrowser_);
+}
+
+void TMainForm::CreateMessageWindow() {
+  window_ = std::make_unique<platform::MessageWindow>(kMainWindowClass, ProductName(),
+                                                       [this](platform::Msg& msg) { return HandleMessage(msg); });
+  if (!window_->Published())
+    platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
+  SetDesktopMainWindow(window_->Handle());
+  // Reports from other threads come here as WM_SHOW_CRASH_REPORT.
+  SetCrashReportTarget(window_->Handle(), std::this_thread::get_id());
+}
+
+void TMainForm::StartUsageLogging() {
+  try {
+    UploadUsageLogIfDue(false, false, true);
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Usage log not started: ") + error.what());
+  }
+}
+
+void TMainForm::RestoreScanStates() {
+  TAdminIni* ini = StateIni();
+  if (!ini) return;
+  if (ini->ReadBool("General", "RestoreScanStates", false)) {
+    WorkerThreads().LoadScanStates();
+  } else {
+    ini->WriteBool("General", "RestoreScanStates", true);
+  }
+}
+
+void TMainForm::StartIncrementalScanTimer() {
+  const int interval = StartupServices().IncrementalFileScanInterval();
+  if (interval <= 0) return;
+  scanTimer_ = new QTimer(this);
+  connect(scanTimer_, &QTimer::timeout, this, [] {
+    if (!ProgramClosing()) StartupServices().IncrementalFileScanTick();
+  });
+  scanTimer_->start(interval);
+}
+
+TMainForm::~TMainForm() {
+  guard_.Shutdown();
+  if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
+  if (Desktop()) {
+    SetCrashReportTarget(0, std::thread::id());
+    if (closeRequested_) {
+      const auto took = std::chrono::steady_clock::now() - *closeRequested_;
+      StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
+    }
+    try {
+      LogSessionEnd();
+    } catch (const std::exception& error) {
+      platform::LogEvent(platform::EventType::Warning, std::string("Usage session not ended: ") + error.what());
+    }
+    ReleaseUploadThread();
+  }
+  if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
+  if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
+  if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
+  // The panes go before the link they call.
+  delete listPane_;
+  delete headerForm_;
+}
+
+platform::HWND TMainForm::Handle() const { return window_ ? window_->Handle() : 0; }
+
+std::string TMainForm::GetMainSearchText() const { return searchCombo_->currentText().toStdString(); }
+
+void TMainForm::SetMainSearchText(const std::string& text) {
+  searchCombo_->setEditText(QString::fromStdString(text));
+}
+
+void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
+  TAdminIni* ini = StateIni();
+  if (!ini) return;
+  const char* key = web ? (fromSearchBar ? "VantrelbarWeb" : "InternalWeb")
+                        : (fromSearchBar ? "VantrelbarDisk" : "InternalDisk");
+  ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
+  ini->UpdateFile();
+}
+
+void TMainForm::ClearCurrentItem() {
+  currentItem_ = -2;
+  currentDatabase_ = -1;
+}
+
+void TMainForm::PublishHandles() {
+  if (!window_ || ProgramClosing()) return;
+  try {
+    WriteWindowHandleValue(kMainWindowHandleValue, window_->Handle());
+    WriteWindowHandleValue(kAppWindowHandleValue, window_->Handle());
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window handle not stored: ") + error.what());
+  }
+}
+
+bool TMainForm::AppIdle() {
+  if (!guard_.Enter()) return false;
+  struct Leave {
+    TIdleGuard& guard;
+    ~Leave() { guard.Leave(); }
+  } leave{guard_};
+  if (splitter_->ClickState() == 2) {
+    splitter_->SetClickState(0);
+    LRSplitterClick();
+  }
+  WorkerThreads().SyncToUI();
+  ClearIdleTimeCache();
+  StartupServices().UpdateScanningProgressBar();
+  if (Desktop() && window_) {
+    if (firstIdle_) {
+      PublishHandles();
+      searchCombo_->setFocus();
+    } else if (ReadWindowHandleValue(kMainWindowHandleValue) != window_->Handle()) {
+      PublishHandles();
+    }
+  }
+  firstIdle_ = false;
+  return false;
+}
+
+void TMainForm::ShowWindow() { ShowAtStart(); }
+
+void TMainForm::ShowAtStart() {
+  if (startedHidden_) return;
+  if (maximizeOnShow_) {
+    showMaximized();
+  } else {
+    show();
+  }
+}
+
+bool TMainForm::RestoreWindowState() {
+  if (!Desktop()) return false;
+  TAdminIni* ini = StateIni();
+  if (!ini) return false;
+  const TWindowPlacement placement = ReadWindowPlacement(*ini);
+  move(placement.left, placement.top);
+  resize(placement.width, placement.height);
+  maximizeOnShow_ = placement.state == kWindowStateMaximized;
+  if (placement.state == kWindowStateMinimized && !facts_.startedMinimized) setWindowState(Qt::WindowMinimized);
+  return true;
+}
+
+void TMainForm::SaveWindowState(bool skipPlacement) {
+  if (!Desktop()) return;
+  TAdminIni* ini = StateIni();
+  if (!ini || skipPlacement) return;
+  TWindowPlacement placement;
+  placement.firstRun = false;
+  placement.state = isMinimized() ? kWindowStateMinimized
+                    : isMaximized() ? kWindowStateMaximized
+                                    : kWindowStateNormal;
+  const QRect normal = placement.state == kWindowStateNormal ? QRect(pos(), size()) : normalGeometry();
+  if (!normal.isEmpty()) {
+    placement.left = normal.x();
+    placement.top = normal.y();
+    placement.width = normal.width();
+    placement.height = normal.height();
+  }
+  WriteWindowPlacement(*ini, placement);
+}
+
+void TMainForm::FollowApplicationState() {
+  priority_ = std::make_unique<TScannerPriority>(
+      [](int value) {
+        TScannerThread* thread = ScannerThread();
+        return thread && SetThreadNice(thread->KernelThreadId(), value);
+      },
+      [](const std::string& line) { WriteLogLine(line); });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    const TPriorityStep step = state == Qt::ApplicationActive ? TPriorityStep::Foreground : TPriorityStep::Background;
+    priority_->Apply(step, GetScannerVarConduit(true)->GetPoliteBackground(), Edition() == kEditionWorkgroupServer);
+  });
+}
+
+int TMainForm::PanelSide() const {
+  return layout_.layout == kPreviewBelow ? splitter_->height() : splitter_->width();
+}
+
+int TMainForm::SplitterMinSize() const { return ondo::SplitterMinSize(PanelSide(), splitter_->handleWidth()); }
+
+void TMainForm::SetPaneLayout(int layout, int listWidth, int listHeight) {
+  ondo::SetPaneLayout(layout_, layout, listWidth, listHeight);
+  const bool split = layout == kPreviewRight || layout == kPreviewBelow;
+  listPanePanel_->setVisible(layout != kPreviewOnly);
+  viewPanePanel_->setVisible(layout != kListOnly);
+  if (!split) return;
+  splitter_->setOrientation(layout == kPreviewBelow ? Qt::Vertical : Qt::Horizontal);
+  const int min = SplitterMinSize();
+  listPanePanel_->setMinimumSize(layout == kPreviewBelow ? QSize(0, min) : QSize(min, 0));
+  viewPanePanel_->setMinimumSize(listPanePanel_->minimumSize());
+  const int side = PanelSide() - splitter_->handleWidth();
+  const int list = FitListSize(layout_, PanelSide(), splitter_->handleWidth(), 0);
+  splitter_->setSizes({list, std::max(0, side - list)});
+}
+
+void TMainForm::ToggleSplitDirection(int layout) {
+  ondo::ToggleSplitDirection(layout_, layout, splitter_->width(), splitter_->height());
+  SetPaneLayout(layout, layout_.rememberedWidth, layout_.rememberedHeight);
+}
+
+void TMainForm::Splitter1Moved(int position) {
+  ondo::SplitterMoved(layout_, position);
+  splitter_->SetPreviewShownPicture(true);
+}
+
+void TMainForm::LRSplitterClick() {
+  if (layout_.layout != kPreviewRight && layout_.layout != kPreviewBelow) return;
+  const int side = PanelSide() - splitter_->handleWidth();
+  if (!layout_.previewCollapsed) {
+    layout_.previewCollapsed = true;
+    viewPanePanel_->setMinimumSize(0, 0);
+    splitter_->setChildrenCollapsible(true);
+    splitter_->setSizes({side, 0});
+  } else {
+    layout_.previewCollapsed = false;
+    splitter_->setChildrenCollapsible(false);
+    SetPaneLayout(layout_.layout, layout_.rememberedWidth, layout_.rememberedHeight);
+  }
+  splitter_->SetPreviewShownPicture(!layout_.previewCollapsed);
+}
+
+void TMainForm::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TMainForm::HandleMessage(platform::Msg& msg) {
+  if (msg.message == WM_SHOW_CRASH_REPORT) {
+    HandleCrashReportMessage(msg);
+  } else if (msg.message == WM_ONDO_ACTIVATE()) {
+    startedHidden_ = false;
+    BringToFront();
+  } else if (msg.message == kMsgOpenSavedSearch) {
+    savedSearch_ = ReadProductRegString(kOpenSavedSearchValue, "", true);
+    startedHidden_ = false;
+    BringToFront();
+  } else if (msg.message == platform::RegisterWindowMessage("WM_CLOSE_VANTREL") ||
+             msg.message == platform::WM_CLOSE) {
+    // A close asked for while the window is still being made (the splash
+    // runs events) waits until the loop runs, which its end then stops.
+    if (created_) {
+      close();
+    } else {
+      closePending_ = true;
+    }
+  } else {
+    return DispatchMainWindowMessage(msg);
+  }
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!Desktop()) {
+    event->accept();
+    return;
+  }
+  if (ProgramClosing()) {
+    WriteLogLine("Attempting to Close again at " +
+                 QDateTime::currentDateTime().toString("h:mm:ss").toStdString());
+    event->accept();
+    return;
+  }
+  SetProgramClosing(true);
+  guard_.Shutdown();
+  closeRequested_ = std::chrono::steady_clock::now();
+  SetClosingMutex(true);
+  SetRunningMutex(false);
+  ClearHandleValues();
+  try {
+    SaveWindowState(false);
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window state not saved: ") + error.what());
+  }
+  StopScannerOnClose();
+  StartupServices().SaveScannerSettings();
+  StartupServices().SaveSearchesTrees();
+  if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
+  window_.reset();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+}  // namespace ondo

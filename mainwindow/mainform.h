@@ -1,0 +1,218 @@
+#pragma once
+// TMainForm: the program's main window, the search box above the result list
+// and the preview, with the header bar, the tab strip's panel, the searches
+// pane's panel, the status bar with the scanning progress bar and the bottom
+// margin with the administration label. TDesktopMainForm is the top-level
+// window (interface 0); TOutlookMainForm the window embedded in a mail
+// client (interface 1). Each enters itself in the main-forms table
+// (mainwindow/mainforms.h) while it lives.
+//
+// Creation runs the phases of mainwindow/createphases.h in order. The
+// desktop window also:
+// - publishes itself to other copies through a message window of class
+//   "TDesktopMainForm", is the desktop main window other threads post to and
+//   the target of crash reports from other threads (WM_SHOW_CRASH_REPORT);
+// - answers "WM_ONDO_ACTIVATE" (comes to the front), 1524 (takes the saved-
+//   search path from "OpenSavedSearchWhileRunning" and comes to the front),
+//   "WM_CLOSE_VANTREL" and WM_CLOSE (closes); any other message (1525, the
+//   search server switch, and copy-data among them) goes to the main-window
+//   handler table (core/mainwindowhandlers.h);
+// - reads the scanner settings, reads the scanners' saved states back when
+//   [General] "RestoreScanStates" is on (else turns it on), starts the first
+//   scans and the file source's incremental scan timer (a tick after the
+//   closing began does nothing);
+// - makes the daily usage-log decision (usage upload is not switched on for
+//   the user: beta builds ask like the others) and empties the product temp
+//   folder;
+// - restores the placement from [Window] and saves it when it closes;
+// - moves the scanner thread to the background priority while the program
+//   is inactive (mainwindow/scannerpriority.h);
+// - runs AppIdle at idle (mainwindow/idledriver.h); the first pass writes
+//   the handle values "OndoMainWindowHandle" and "OndoAppWindowHandle", later
+//   passes write them again when another value took their place.
+// Closing takes the closing mutex, gives up the running mutex, clears both
+// handle values, saves the window state, stops the scanner thread (scan
+// states saved, up to 1000 ms), saves the scanner settings and the searches
+// trees and ends the message loop; a second close attempt only logs. A close
+// asked for while the window is still being made waits for the loop.
+// Destruction ends the usage session (with the time from the close request
+// on as the shutdown time), stops being the crash-report target and frees
+// the upload thread.
+//
+// User-interface thread only.
+#include <QMainWindow>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/startupservices.h"
+#include "mainwindow/createphases.h"
+#include "mainwindow/idledriver.h"
+#include "mainwindow/panelayout.h"
+#include "mainwindow/startupfacts.h"
+#include "platform/winbus.h"
+
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QTimer;
+class QWidget;
+
+namespace ondo {
+
+class TMainLoopPasses;
+class TScannerPriority;
+class TPreviewSplitter;
+class TMainFormPaneLink;
+
+inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
+// The bottom margin's height while the administration label shows.
+inline constexpr int kAdminMarginHeight = 45;
+
+class TMainForm : public QMainWindow, public TMainWindowBase {
+ public:
+  ~TMainForm() override;
+
+  int InterfaceIndex() const { return interfaceIndex_; }
+  bool Desktop() const { return interfaceIndex_ == 0; }
+
+  // TMainWindowBase
+  bool RestartRequested() const override { return restartRequested_; }
+  std::string HandOverPath() const override { return handOverPath_; }
+  QWidget* Widget() override { return this; }
+  void ShowWindow() override;
+
+  std::string GetMainSearchText() const;
+  void SetMainSearchText(const std::string& text);
+  // Counts a search in [General] "VantrelbarWeb", "InternalWeb",
+  // "VantrelbarDisk" or "InternalDisk" (web or local, from the toolbar's
+  // search bar or the window) and flushes; nothing without a settings store.
+  static void CountSearchByOrigin(bool web, bool fromSearchBar);
+  // The result list takes or gives up the keyboard.
+  void ListPaneEnter() { listFocus_ = true; }
+  void ListPaneExit() { listFocus_ = false; }
+  bool ListFocus() const { return listFocus_; }
+  bool SearchChanged() const { return searchChanged_; }
+  void SetSearchChanged(bool changed) { searchChanged_ = changed; }
+  // The result list in ListPanePanel and the header form in HeaderPanel.
+  QWidget* ListPane() const { return listPane_; }
+  QWidget* HeaderForm() const { return headerForm_; }
+
+  // No current item (item -2, database -1).
+  void ClearCurrentItem();
+
+  platform::HWND Handle() const;
+  const std::string& SavedSearchToOpen() const { return savedSearch_; }
+  void BringToFront();
+  // Null when the services give no interval.
+  QTimer* IncrementalScanTimer() const { return scanTimer_; }
+  const TIdleGuard& IdleGuard() const { return guard_; }
+  int IdlePasses() const { return idle_ ? idle_->Passes() : 0; }
+  bool StartedHidden() const { return startedHidden_; }
+
+  // The window's placement and panes, read at creation and written by the
+  // close steps (skipPlacement leaves [Window]'s placement as it is).
+  bool RestoreWindowState();
+  void SaveWindowState(bool skipPlacement);
+
+  // Applies a pane layout (mainwindow/panelayout.h) to Splitter1: the list
+  // beside or above the preview with the given list size, or one pane only.
+  void SetPaneLayout(int layout, int listWidth, int listHeight);
+  // A split layout with the remembered sizes, or half the panel.
+  void ToggleSplitDirection(int layout);
+  const TPaneLayoutState& PaneLayout() const { return layout_; }
+  // The splitter's minimum along the current split direction.
+  int SplitterMinSize() const;
+
+  // The idle work (one pass); true when it wants another pass at once.
+  bool AppIdle();
+
+  // The panels as the layout names them.
+  QWidget* HeaderPanel() const { return headerPanel_; }
+  QWidget* TabToolbarPanel() const { return tabToolbarPanel_; }
+  QWidget* SearchToolbarDockControl() const { return searchToolbar_; }
+  QComboBox* SearchCombo() const { return searchCombo_; }
+  QWidget* SearchesPanel() const { return searchesPanel_; }
+  QWidget* ListPanePanel() const { return listPanePanel_; }
+  TPreviewSplitter* Splitter1() const { return splitter_; }
+  // The splitter picture's click: collapses the preview, or restores it.
+  void LRSplitterClick();
+  QWidget* ViewPanePanel() const { return viewPanePanel_; }
+  QWidget* EmailBrowser() const { return emailBrowser_; }
+  QWidget* BottomMarginPanel() const { return bottomMargin_; }
+  QLabel* AdminModeLabel1() const { return adminLabel_; }
+
+ protected:
+  TMainForm(int interfaceIndex, TStartupFacts facts);
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void RunPhase(TCreatePhase phase);
+  void CreatePanels();
+  void CreateMessageWindow();
+  // The e-mail preview's browser in ViewPanePanel: a Qt WebEngine view when
+  // the engine may run, else the plain text browser with one log line why.
+  void CreateEmailBrowser();
+  bool HandleMessage(platform::Msg& msg);
+  void PublishHandles();
+  void StartUsageLogging();
+  static void RestoreScanStates();
+  void StartIncrementalScanTimer();
+  void ShowAtStart();
+  void Splitter1Moved(int position);
+  void FollowApplicationState();
+  int PanelSide() const;
+
+  const int interfaceIndex_;
+  const TStartupFacts facts_;
+  std::unique_ptr<platform::MessageWindow> window_;
+  QWidget* headerPanel_ = nullptr;
+  QWidget* tabToolbarPanel_ = nullptr;
+  QWidget* searchToolbar_ = nullptr;
+  QComboBox* searchCombo_ = nullptr;
+  QWidget* searchesPanel_ = nullptr;
+  QWidget* listPanePanel_ = nullptr;
+  TPreviewSplitter* splitter_ = nullptr;
+  QWidget* viewPanePanel_ = nullptr;
+  QWidget* emailBrowser_ = nullptr;
+  QWidget* listPane_ = nullptr;
+  QWidget* headerForm_ = nullptr;
+  std::unique_ptr<TMainFormPaneLink> link_;
+  QWidget* bottomMargin_ = nullptr;
+  QLabel* adminLabel_ = nullptr;
+  QWidget* progressBar_ = nullptr;
+  QTimer* scanTimer_ = nullptr;
+  TIdleDriver* idle_ = nullptr;
+  std::unique_ptr<TScannerPriority> priority_;
+  TMainLoopPasses* passes_ = nullptr;
+  TIdleGuard guard_;
+  TPaneLayoutState layout_;
+  bool firstIdle_ = true;
+  bool created_ = false;
+  bool closePending_ = false;
+  bool startedHidden_ = false;
+  bool maximizeOnShow_ = false;
+  bool searchChanged_ = true;
+  bool listFocus_ = false;
+  bool minimizeOnClose_ = true;
+  int currentItem_ = -2;
+  int currentDatabase_ = -1;
+  std::string savedSearch_;
+  std::string handOverPath_;
+  bool restartRequested_ = false;
+  std::optional<std::chrono::steady_clock::time_point> closeRequested_;
+};
+
+class TDesktopMainForm : public TMainForm {
+ public:
+  explicit TDesktopMainForm(TStartupFacts facts = TStartupFacts::Current());
+};
+
+class TOutlookMainForm : public TMainForm {
+ public:
+  explicit TOutlookMainForm(TStartupFacts facts = TStartupFacts::Current());
+};
+
+}  // namespace ondo

@@ -1,0 +1,63 @@
+#pragma once
+// The desktop window's placement as the settings store keeps it, section
+// [Window]: "State" (0 normal, 1 minimised, 2 maximised; never stored while
+// minimised), "Left", "Top", "Width", "Height" (the normal rectangle), and
+// the per-tab sort lists "Sort" + window index + tab position + "Column".
+//
+// Headless: every routine works on the TSafeIni it is given and on the
+// calling thread (the settings store's owner).
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/settings/safeini.h"
+
+namespace ondo {
+
+inline constexpr int kWindowStateNormal = 0;
+inline constexpr int kWindowStateMinimized = 1;
+inline constexpr int kWindowStateMaximized = 2;
+// Neither side of the placement goes below this.
+inline constexpr int kMinWindowSide = 10;
+
+struct TWindowPlacement {
+  int state = kWindowStateMaximized;
+  int left = 100;
+  int top = 80;
+  int width = 935;
+  int height = 558;
+  // No "State" was stored: the defaults above, maximised.
+  bool firstRun = true;
+
+  bool operator==(const TWindowPlacement&) const = default;
+};
+
+// The stored placement; without a "State" value the first-run placement
+// (100, 80, 935 x 558, maximised). Width and height are raised to
+// kMinWindowSide.
+TWindowPlacement ReadWindowPlacement(TSafeIni& ini);
+
+// Writes the placement in one batch (one flush at the end, also when a write
+// throws). A minimised state leaves the stored "State" as it was.
+void WriteWindowPlacement(TSafeIni& ini, const TWindowPlacement& placement);
+
+// One sort key of a tab: the column position and whether it sorts
+// descending.
+struct TSortKey {
+  int column = 0;
+  bool descending = false;
+  bool operator==(const TSortKey&) const = default;
+};
+
+// The key name of a tab's sort list.
+std::string SortKeyName(int windowIndex, int tabPosition);
+
+// Parses a sort list ("65538,1": low word the column position, high word
+// non-zero for descending). Duplicate columns are skipped. An entry that is
+// not a number gives nullopt (the tab keeps the order it had); an empty list
+// gives an empty vector.
+std::optional<std::vector<TSortKey>> ParseSortList(const std::string& text);
+std::string FormatSortList(const std::vector<TSortKey>& keys);
+
+}  // namespace ondo

@@ -1,0 +1,71 @@
+// The window placement in [Window] and the tabs' sort lists.
+#include "mainwindow/windowstate.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/folders.h"
+#include "tests/support/test_env.h"
+
+namespace ondo {
+namespace {
+
+std::string IniWith(const std::string& text) {
+  const std::string path = platform::JoinPath(test::TestRoot(), "state.ini");
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(WindowStateTest, StoredPlacementsReadBack) {
+  struct Case {
+    const char* text;
+    TWindowPlacement expected;
+  };
+  const Case cases[] = {
+      // No State: the first run's maximised placement, whatever else is there.
+      {"", {kWindowStateMaximized, 100, 80, 935, 558, true}},
+      {"[Window]\nLeft=5\n", {kWindowStateMaximized, 100, 80, 935, 558, true}},
+      {"[Window]\nState=0\nLeft=7\nTop=8\nWidth=600\nHeight=400\n", {kWindowStateNormal, 7, 8, 600, 400, false}},
+      // Sides below 10 are raised to 10.
+      {"[Window]\nState=2\nLeft=1\nTop=2\nWidth=3\nHeight=-4\n", {kWindowStateMaximized, 1, 2, 10, 10, false}},
+      // A state out of range reads as normal.
+      {"[Window]\nState=9\nLeft=1\nTop=2\nWidth=30\nHeight=40\n", {kWindowStateNormal, 1, 2, 30, 40, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSafeIni ini(IniWith(c.text));
+    EXPECT_EQ(ReadWindowPlacement(ini), c.expected);
+  }
+}
+
+TEST(WindowStateTest, WrittenPlacementRoundTripsAndMinimisedKeepsTheStoredState) {
+  const std::string path = IniWith("");
+  {
+    TSafeIni ini(path);
+    WriteWindowPlacement(ini, {kWindowStateMaximized, 100, 80, 935, 558, false});
+  }
+  {
+    TSafeIni ini(path);
+    EXPECT_EQ(ReadWindowPlacement(ini), (TWindowPlacement{kWindowStateMaximized, 100, 80, 935, 558, false}));
+    WriteWindowPlacement(ini, {kWindowStateMinimized, 1, 2, 300, 200, false});
+  }
+  TSafeIni ini(path);
+  EXPECT_EQ(ReadWindowPlacement(ini), (TWindowPlacement{kWindowStateMaximized, 1, 2, 300, 200, false}));
+}
+
+TEST(WindowStateTest, SortLists) {
+  using Keys = std::vector<TSortKey>;
+  EXPECT_EQ(ParseSortList("65538,1"), (Keys{{2, true}, {1, false}}));
+  EXPECT_EQ(ParseSortList(""), Keys{});
+  EXPECT_EQ(ParseSortList("3,3,65539"), (Keys{{3, false}})) << "duplicates are skipped";
+  for (const char* bad : {"1,x", "1,,2", "x", "-1", "1 "}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseSortList(bad).has_value());
+  }
+  EXPECT_EQ(FormatSortList({{2, true}, {1, false}}), "65538,1");
+  EXPECT_EQ(SortKeyName(0, 3), "Sort03Column");
+}
+
+}  // namespace
+}  // namespace ondo
