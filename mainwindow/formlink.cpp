@@ -51,6 +51,8 @@ void TMainFormPaneLink::StopHitHighlighting() {}
 void TMainFormPaneLink::ChangeToTab(int32_t) {}
 void TMainFormPaneLink::ClearWebResults() {}
 void TMainFormPaneLink::AwaitWebResults(const std::string&) {}
+int32_t TMainFormPaneLink::WebEngineId() { return -1; }
+void TMainFormPaneLink::WebResultsArrived() {}
 void TMainFormPaneLink::CountSearchByOrigin(bool web) { TMainForm::CountSearchByOrigin(web, false); }
 void TMainFormPaneLink::StartPreviewUpdateTimer() {}
 

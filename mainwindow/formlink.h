@@ -43,6 +43,9 @@ class TMainFormPaneLink : public TMainFormLink {
   void ChangeToTab(int32_t tabId) override;
   void ClearWebResults() override;
   void AwaitWebResults(const std::string& encodedQuery) override;
+  // No engine until the window stores one: Go fetches nothing.
+  int32_t WebEngineId() override;
+  void WebResultsArrived() override;
   void CountSearchByOrigin(bool web) override;
   void StartPreviewUpdateTimer() override;
   void SetSearchHistory(const std::vector<std::string>& items) override;
