@@ -318,6 +318,10 @@ class IOndoItemNum : public IUnknown {
   // Positions at or beyond the size read false; setting one grows the set.
   virtual HRESULT GetFlag(int32_t position, bool* flag) = 0;
   virtual HRESULT SetFlag(int32_t position, bool flag) = 0;
+  // Sets the flags at count positions (null only when count is 0) in one
+  // step, growing the set to the largest. A negative position or count gives
+  // E_INVALIDARG and changes nothing.
+  virtual HRESULT SetFlags(const int32_t* positions, int32_t count, bool flag) = 0;
   virtual HRESULT GetSize(int32_t* size) = 0;
   // Growing adds clear flags; shrinking drops the flags beyond.
   virtual HRESULT SetSize(int32_t size) = 0;

@@ -150,11 +150,28 @@ HRESULT ItemNum::SetFlag(int32_t position, bool flag) {
   LockGuard guard(*core_);
   const auto at = static_cast<size_t>(position);
   if (at >= flags_.size()) flags_.resize(at + 1, false);
-  if (flags_[at] != flag) {
-    flags_[at] = flag;
-    set_ += flag ? 1 : -1;
-  }
+  PutFlag(at, flag);
   return S_OK;
+}
+
+HRESULT ItemNum::SetFlags(const int32_t* positions, int32_t count, bool flag) {
+  if (count < 0 || (count > 0 && !positions)) return E_INVALIDARG;
+  const int32_t* end = positions + count;
+  int32_t highest = -1;
+  for (const int32_t* p = positions; p != end; ++p) {
+    if (*p < 0) return E_INVALIDARG;
+    highest = std::max(highest, *p);
+  }
+  LockGuard guard(*core_);
+  if (highest >= 0 && static_cast<size_t>(highest) >= flags_.size()) flags_.resize(static_cast<size_t>(highest) + 1, false);
+  for (const int32_t* p = positions; p != end; ++p) PutFlag(static_cast<size_t>(*p), flag);
+  return S_OK;
+}
+
+void ItemNum::PutFlag(size_t at, bool flag) {
+  if (flags_[at] == flag) return;
+  flags_[at] = flag;
+  set_ += flag ? 1 : -1;
 }
 
 HRESULT ItemNum::GetSize(int32_t* size) {

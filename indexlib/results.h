@@ -64,6 +64,7 @@ class ItemNum : public platform::ComObject<IOndoItemNum> {
   HRESULT SetDatabaseId(int32_t databaseId) override;
   HRESULT GetFlag(int32_t position, bool* flag) override;
   HRESULT SetFlag(int32_t position, bool flag) override;
+  HRESULT SetFlags(const int32_t* positions, int32_t count, bool flag) override;
   HRESULT GetSize(int32_t* size) override;
   HRESULT SetSize(int32_t size) override;
   HRESULT FlagsSet(int32_t* count) override;
@@ -72,6 +73,8 @@ class ItemNum : public platform::ComObject<IOndoItemNum> {
   CoreStatePtr core_;
   int32_t item_ = -1;
   int32_t databaseId_ = -1;
+  void PutFlag(size_t at, bool flag);  // under the lock; at within the set
+
   std::vector<bool> flags_;
   int32_t set_ = 0;
 };

@@ -374,18 +374,20 @@ void TListPaneState::SelectRange(int32_t fromRow, int32_t toRow, int32_t offset,
   const int32_t high = std::max(fromRow, toRow);
   // The rows before the end row are selected with offset -1 and no event:
   // nothing but their flags changes, so only the flags are set.
+  // They are gathered first and set in one call.
   const bool web = IsWebTab();
-  int32_t size = selection_.GetSize();
+  std::vector<int32_t> items;
+  items.reserve(static_cast<size_t>(high - low + 1));
+  int32_t highest = -1;
   for (int32_t row = low; row <= high; ++row) {
     if (row == toRow) continue;
     const int32_t item = ItemAtRowOf(row, results, web);
     if (item < 0) continue;
-    if (item >= size) {
-      GrowSelection(item);
-      size = selection_.GetSize();
-    }
-    selection_.SetFlag(item, true, db);
+    items.push_back(item);
+    highest = std::max(highest, item);
   }
+  if (highest >= 0) GrowSelection(highest);
+  selection_.SetFlags(items, true, db);
   SetSelected(ItemAtRow(toRow, results), db, offset, flags | kSelFocus, true);
 }
 

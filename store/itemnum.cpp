@@ -37,6 +37,12 @@ void TItemNum::SetFlag(int32_t position, bool flag, int32_t databaseId) {
   num_->SetDatabaseId(databaseId);
 }
 
+void TItemNum::SetFlags(std::span<const int32_t> positions, bool flag, int32_t databaseId) {
+  if (!num_ || positions.empty()) return;
+  if (platform::Failed(num_->SetFlags(positions.data(), static_cast<int32_t>(positions.size()), flag))) return;
+  num_->SetDatabaseId(databaseId);
+}
+
 int32_t TItemNum::GetSize() const {
   int32_t size = 0;
   if (!num_ || platform::Failed(num_->GetSize(&size))) return 0;

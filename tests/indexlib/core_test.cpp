@@ -113,6 +113,37 @@ TEST_F(CoreTest, ItemNumHoldsAPairAndAGrowableFlagSet) {
   EXPECT_NE(num->SetFlag(-1, true), S_OK);
 }
 
+TEST_F(CoreTest, ItemNumSetsManyFlagsInOneCall) {
+  ComPtr<IOndoItemNum> num;
+  ASSERT_EQ(core_->CreateItemNum(num.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(num->SetSize(8), S_OK);
+  const int32_t some[] = {5, 1, 5, 30};
+  ASSERT_EQ(num->SetFlags(some, 4, true), S_OK);
+  int32_t value = 0;
+  num->GetSize(&value);
+  EXPECT_EQ(value, 31);  // grown to the largest position
+  num->FlagsSet(&value);
+  EXPECT_EQ(value, 3);  // a repeated position counts once
+  const int32_t clear[] = {1, 2};
+  ASSERT_EQ(num->SetFlags(clear, 2, false), S_OK);
+  num->FlagsSet(&value);
+  EXPECT_EQ(value, 2);
+  bool flag = false;
+  for (const auto& [position, expected] :
+       std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {5, true}, {30, true}}) {
+    ASSERT_EQ(num->GetFlag(position, &flag), S_OK);
+    EXPECT_EQ(flag, expected) << position;
+  }
+  // A bad position refuses the whole call.
+  const int32_t bad[] = {3, -1};
+  EXPECT_EQ(num->SetFlags(bad, 2, true), platform::E_INVALIDARG);
+  num->GetFlag(3, &flag);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(num->SetFlags(nullptr, 0, true), S_OK);
+  EXPECT_EQ(num->SetFlags(nullptr, 1, true), platform::E_INVALIDARG);
+  EXPECT_EQ(num->SetFlags(some, -1, true), platform::E_INVALIDARG);
+}
+
 TEST_F(CoreTest, StatisticsCommandWritesThroughTheListener) {
   auto listener = platform::MakeCom<RecordingListener>();
   ASSERT_EQ(core_->SetEventListener(listener.Get()), S_OK);

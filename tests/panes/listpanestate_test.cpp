@@ -52,6 +52,18 @@ TEST_F(ListPaneTest, TheSelectionSetGrowsFrom32ByDoublingThenBySixFifths) {
   EXPECT_FALSE(state_->IsItemSelected(2000000));
 }
 
+// Items out of order, the largest in the middle: every one is selected and
+// the set grows as it would one item at a time.
+TEST_F(ListPaneTest, SelectAllOverUnorderedItemsSelectsEachAndGrowsTheSetOnce) {
+  Show(std::vector<int32_t>{40, 3, 1048576, 7, 100});
+  state_->SelectAll();
+  EXPECT_EQ(SelectedRows(), RowsFrom(0, 4));
+  EXPECT_EQ(state_->SelectedCount(), 5);
+  EXPECT_EQ(state_->SelectionSize(), 1258291);
+  EXPECT_EQ(FocusedRow(), 4);
+  EXPECT_FALSE(state_->IsItemSelected(4));
+}
+
 TEST_F(ListPaneTest, AnEmptyListSelectsNothingByKeyOrClick) {
   Show(0);
   EXPECT_EQ(state_->TopRow(), -1);

@@ -197,6 +197,9 @@ class ShiftedItemNum : public platform::ComObject<IOndoItemNum> {
   HRESULT SetDatabaseId(int32_t id) override { return real_->SetDatabaseId(id); }
   HRESULT GetFlag(int32_t position, bool* flag) override { return real_->GetFlag(position, flag); }
   HRESULT SetFlag(int32_t position, bool flag) override { return real_->SetFlag(position, flag); }
+  HRESULT SetFlags(const int32_t* positions, int32_t count, bool flag) override {
+    return real_->SetFlags(positions, count, flag);
+  }
   HRESULT GetSize(int32_t* size) override { return real_->GetSize(size); }
   HRESULT SetSize(int32_t size) override { return real_->SetSize(size); }
   HRESULT FlagsSet(int32_t* count) override { return real_->FlagsSet(count); }
