@@ -4,21 +4,14 @@
 // visible rows painted while the drag runs (goal: at most 5 ms). Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QPixmap>
 
-#include <filesystem>
 #include <string>
 
 #include "panes/searchestreeview.h"
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchtree.h"
+#include "bench/benchsearchtree.h"
 #include "search/treeinteraction.h"
-#include "search/treemanager.h"
-#include "store/tabtable.h"
 
 namespace {
 
@@ -44,38 +37,15 @@ class TBenchView : public ondo::TTreeViewPort {
 };
 
 struct TBenchTree {
-  TBenchTree() : manager(tree), view(tree) {
-    folder = (std::filesystem::temp_directory_path() / ("ondo-bench-drag-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(folder);
-    ondo::TabInfoPtr tab = ondo::AppendTabInfo(0);
-    tab->Name = "Files";
-    tab->TabId = 0;
-    for (int f = 0; f < kFolders; ++f) {
-      ondo::TTreeNode* node = manager.AddFolderNode(nullptr, "Folder " + std::to_string(f));
-      for (int s = 0; s < kSearchesPerFolder; ++s) {
-        ondo::TSearchState state(static_cast<uint32_t>(f * kSearchesPerFolder + s + 1), 4, 1);
-        state.TabName = "Files";
-        state.SetFolder(folder);
-        state.SetBaseName("Search " + std::to_string(f) + "-" + std::to_string(s));
-        state.SaveToFile();
-        ondo::LocalSearches().push_back(ondo::CreateSearchNodeData(state.GetFilePath(), true));
-        manager.AddSearchNode(node, ondo::LocalSearches().back().get());
-      }
-      tree.Expand(node);
-    }
+  TBenchTree() : manager(tree), view(tree), searches("drag", manager, kFolders, kSearchesPerFolder) {
+    for (ondo::TTreeNode* node : tree.TopNodes()) tree.Expand(node);
     manager.noFitCount = 1;
     manager.SetSingleSelection(tree.TopNodes().front()->FirstChild());
   }
-  ~TBenchTree() {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    ondo::FreeLocalSearches();
-    ondo::ClearTabTable(0);
-  }
-  std::string folder;
   ondo::TSearchTree tree;
   ondo::TTreeManager manager;
   TBenchView view;
+  ondo::bench::TBenchSearchFolder searches;
 };
 
 void BM_DragOverMove(benchmark::State& state) {
