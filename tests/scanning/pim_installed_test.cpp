@@ -21,6 +21,7 @@
 #include "store/previewtemplate.h"
 #include "store/tabtable.h"
 #include "tests/support/test_env.h"
+#include "tests/support/installed_program.h"
 
 namespace ondo::test {
 namespace {
@@ -31,15 +32,8 @@ class PimInstalledTest : public ::testing::Test {
  protected:
   void SetUp() override {
     prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    QProcess install;
-    install.start("cmake", {"--install", QString::fromStdString(BuildPath("")), "--prefix",
-                            QString::fromStdString(prefix_)});
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.remove("ONDO_REGISTRY_DIR");
-    env_.insert("ONDO_HEADLESS", "1");
-    env_.insert("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_EQ(InstallProgram(prefix_), "");
+    env_ = InstalledProgramEnvironment();
   }
 
   std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }

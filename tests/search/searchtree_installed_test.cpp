@@ -14,6 +14,7 @@
 #include "platform/winbus.h"
 #include "search/savedsearch.h"
 #include "tests/support/test_env.h"
+#include "tests/support/installed_program.h"
 
 namespace ondo::test {
 namespace {
@@ -30,15 +31,8 @@ class SearchTreeInstalledTest : public ::testing::Test {
  protected:
   void SetUp() override {
     prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    QProcess install;
-    install.start("cmake", {"--install", QString::fromStdString(BuildPath("")), "--prefix",
-                            QString::fromStdString(prefix_)});
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.remove("ONDO_REGISTRY_DIR");
-    env_.insert("ONDO_HEADLESS", "1");
-    env_.insert("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_EQ(InstallProgram(prefix_), "");
+    env_ = InstalledProgramEnvironment();
     saved_ = platform::JoinPath(Data(), "saved searches");
     fs::create_directories(saved_);
     fs::permissions(Data(), fs::perms::owner_all);
