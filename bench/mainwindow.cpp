@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <cstdlib>
 
+#include "bench/widgetbenchmain.h"
 #include "core/workerthreads.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/rowpainter.h"
@@ -65,11 +66,4 @@ BENCHMARK(IdlePassWithNothingDue)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace ondo
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ondo::bench::RunWidgetBenchmarks(argc, argv); }

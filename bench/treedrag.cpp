@@ -9,8 +9,9 @@
 
 #include <string>
 
-#include "panes/searchestreeview.h"
 #include "bench/benchsearchtree.h"
+#include "bench/widgetbenchmain.h"
+#include "panes/searchestreeview.h"
 #include "search/treeinteraction.h"
 
 namespace {
@@ -82,11 +83,4 @@ BENCHMARK(BM_PaintRowsDuringDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ondo::bench::RunWidgetBenchmarks(argc, argv); }
