@@ -273,6 +273,16 @@ void TScannerManager::Reprioritize(TScannerBase* scanner) {
   ApplyOrder(order);
 }
 
+void TScannerManager::SetScanFocus(const std::string& group) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  scanFocus_ = group;
+}
+
+std::string TScannerManager::ScanFocus() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return scanFocus_;
+}
+
 void TScannerManager::PostponeAll() {
   ONDO_ASSERT(OnScannerThread(), "scanner");
   const TDateTime notBefore = ScanNow() + 1.0 / 1440;
