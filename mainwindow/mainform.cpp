@@ -33,10 +33,13 @@
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/downloads.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
+#include "mainwindow/scanscheduling.h"
 #include "mainwindow/splitter1.h"
+#include "mainwindow/upgradecheck.h"
 #include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
@@ -108,6 +111,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::Interface:
       SetStartupProgressText("Initializing interface...");
       CreatePanels();
+      timers_ = new TFormTimers(Desktop(), this);
       if (facts_.adminMode) {
         bottomMargin_->setFixedHeight(kAdminMarginHeight);
         adminLabel_->show();
@@ -154,6 +158,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Registering message handlers...");
       if (Desktop()) {
         CreateMessageWindow();
+        InstallScanScheduling();
         StartUsageLogging();
         progressBar_ = StartupServices().CreateScanningProgressBar(this);
         if (progressBar_) statusBar()->addWidget(progressBar_, 1);
@@ -172,8 +177,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Initializing scanners...");
       RestoreWindowState();
       StartupServices().LoadScannerSettings();
-      RestoreScanStates();
-      StartupServices().StartInitialScans();
+      if (Desktop()) {
+        SetUpScanners();
+      } else {
+        RestoreScanStates();
+      }
       break;
     case TCreatePhase::Tabs:
       SetStartupProgressText("Loading tabs...");
@@ -186,10 +194,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (Desktop()) guard_.Arm();
       break;
     case TCreatePhase::ScanTimers:
-      if (Desktop()) StartIncrementalScanTimer();
+      EnableScanTimers(true);
       break;
     case TCreatePhase::LogFiles:
       SetStartupProgressText("Checking log files...");
+      if (Desktop() && Edition() != kEditionPortal) timers_->SendNowLogTimer();
       break;
     case TCreatePhase::TempFiles:
       SetStartupProgressText("Clearing temp files...");
@@ -337,18 +346,32 @@ void TMainForm::RestoreScanStates() {
   }
 }
 
-void TMainForm::StartIncrementalScanTimer() {
-  const int interval = StartupServices().IncrementalFileScanInterval();
-  if (interval <= 0) return;
-  scanTimer_ = new QTimer(this);
-  connect(scanTimer_, &QTimer::timeout, this, [] {
-    if (!ProgramClosing()) StartupServices().IncrementalFileScanTick();
-  });
-  scanTimer_->start(interval);
+void TMainForm::SetUpScanners() {
+  try {
+    SeedAdminSettings();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Administrator area not seeded: ") + error.what());
+  }
+  TSetupScannersStruct setup = BuildSetupScannersStruct();
+  RestoreScanStates();
+  QueueSetupScanners(std::move(setup));
+  upgrade_ = std::make_unique<TProgramUpgradeCheck>();
+  if (Edition() == kEditionPortal) ping_ = std::make_unique<TInstallPing>();
+}
+
+void TMainForm::EnableScanTimers(bool on) {
+  if (timers_) timers_->EnableScanTimers(on);
+}
+
+void TMainForm::HandleDownloadedFile(const std::string& path) {
+  ondo::HandleDownloadedFile(path, ProgramDownloadHandling([this](const std::string& file) { handOverPath_ = file; }));
 }
 
 TMainForm::~TMainForm() {
   guard_.Shutdown();
+  // The workers end before the window they report to.
+  upgrade_.reset();
+  ping_.reset();
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   if (Desktop()) {
     SetCrashReportTarget(0, std::thread::id());
@@ -404,6 +427,7 @@ void TMainForm::PublishHandles() {
 }
 
 bool TMainForm::AppIdle() {
+  if (ping_ && !ProgramClosing()) ping_->Step(firstIdle_);
   if (!guard_.Enter()) return false;
   struct Leave {
     TIdleGuard& guard;
@@ -415,6 +439,8 @@ bool TMainForm::AppIdle() {
   }
   WorkerThreads().SyncToUI();
   ClearIdleTimeCache();
+  if (upgrade_) upgrade_->Step(isMinimized());
+  timers_->IdleStep();
   StartupServices().UpdateScanningProgressBar();
   if (Desktop() && window_) {
     if (firstIdle_) {
@@ -575,6 +601,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   SetProgramClosing(true);
   guard_.Shutdown();
+  EnableScanTimers(false);
   closeRequested_ = std::chrono::steady_clock::now();
   SetClosingMutex(true);
   SetRunningMutex(false);
