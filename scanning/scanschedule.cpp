@@ -94,11 +94,11 @@ TDateTime GetLastDailyScan(std::int32_t tab, std::int32_t source) {
       ini->AdminReadDateTime(kGeneral, ScheduleKey("LastDaily", TabDatabase(tab), source, "Scan"), QDateTime(), false));
 }
 
-void SetLastDailyScan(std::int32_t tab, std::int32_t source) {
+void SetLastDailyScan(std::int32_t tab, std::int32_t source, TDateTime now) {
   TAdminIni* ini = StateIni();
   if (!ini) return;
   ini->AdminWriteDateTime(kGeneral, ScheduleKey("LastDaily", TabDatabase(tab), source, "Scan"),
-                          FromDateTime(ScanNow()), false);
+                          FromDateTime(now), false);
 }
 
 std::string IndexingOptionsGroupName(std::int32_t databaseId, std::int32_t source) {

@@ -42,10 +42,10 @@ void SetIncrementalIntervalStart(std::int32_t tab, std::int32_t source, TDateTim
 // when none is stored); the setter keeps only the fraction (no flush).
 double GetDailyScanTime(std::int32_t tab, std::int32_t source);
 void SetDailyScanTime(std::int32_t tab, std::int32_t source, double time);
-// When the last daily scan was started (0: never); the setter stores the
-// scan clock's now (no flush).
+// When the last daily scan was started (0: never); the setter stores `now`
+// (no flush).
 TDateTime GetLastDailyScan(std::int32_t tab, std::int32_t source);
-void SetLastDailyScan(std::int32_t tab, std::int32_t source);
+void SetLastDailyScan(std::int32_t tab, std::int32_t source, TDateTime now);
 // "General" + key + "IndexingOptions".
 std::string IndexingOptionsGroupName(std::int32_t databaseId, std::int32_t source);
 // Whether the administrator fixed the group; false without a settings store.

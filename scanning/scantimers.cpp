@@ -173,7 +173,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> DailyScanCheck(TDateTime now)
       if (since < 0) since += 1;
       if (since >= kTenMinutes) continue;
       if (StartSourceScan(tab->DatabaseId, source)) {
-        SetLastDailyScan(tab->TabId, source);
+        SetLastDailyScan(tab->TabId, source, now);
         started.emplace_back(tab->TabId, source);
       }
     }
