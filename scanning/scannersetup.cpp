@@ -330,7 +330,9 @@ TSetupWorld& ProgramSetupWorld() {
 void SetupScannersOnScannerThread(const TSetupScannersStruct& setup) {
   ScanClock().Sleep(1000);
   for (const char* kind : {"Email", "Contact", "Calendar", "Notes", "Journal", "Tasks"}) ReadScanLogDetail(kind);
-  SetupScanners(setup, ProgramSetupWorld());
+  const TSetupResult result = SetupScanners(setup, ProgramSetupWorld());
+  LogUsage("Scanners set up: " + std::to_string(result.erased.size()) + " erased, " +
+           std::to_string(result.started.size()) + " started");
 }
 
 bool QueueSetupScanners(TSetupScannersStruct setup) {
