@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/mainwindowhandlers.h"
+#include "core/logs/usagelog.h"
 #include "core/queuedevents.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanclock.h"
@@ -258,6 +259,14 @@ TSetupResult TSetupRun::Run() {
   return result_;
 }
 
+void ForcedUsageLine(const std::string& line) {
+  try {
+    WriteLogLine(line, true);
+  } catch (const std::exception&) {
+    // A line that cannot be written (a full disk) is lost.
+  }
+}
+
 TScannerBase* FindSetupScanner(std::int32_t databaseId, std::int32_t source) {
   TScannerManager* manager = TScannerManager::Instance();
   return manager ? manager->FindScanner(databaseId, source) : nullptr;
@@ -310,7 +319,8 @@ class TProgramSetupWorld : public TSetupWorld {
     PostToDesktopMainWindow(message, static_cast<platform::WPARAM>(wParam), static_cast<platform::LPARAM>(lParam));
   }
   void PostNotice() override { PostQueuedEvent(kRebuiltIndexesEvent); }
-  void LogUsage(const std::string& line) override { ondo::LogUsage(line); }
+  // Written whether or not the usage session is on, as the erases' own lines are.
+  void LogUsage(const std::string& line) override { ForcedUsageLine(line); }
   void LogScan(std::int32_t tab, const std::string& line) override {
     if (tab == kNotesTabId) LogNoteScan(line);
     if (tab == kJournalTabId) LogJournalScan(line);
@@ -331,8 +341,8 @@ void SetupScannersOnScannerThread(const TSetupScannersStruct& setup) {
   ScanClock().Sleep(1000);
   for (const char* kind : {"Email", "Contact", "Calendar", "Notes", "Journal", "Tasks"}) ReadScanLogDetail(kind);
   const TSetupResult result = SetupScanners(setup, ProgramSetupWorld());
-  LogUsage("Scanners set up: " + std::to_string(result.erased.size()) + " erased, " +
-           std::to_string(result.started.size()) + " started");
+  ForcedUsageLine("Scanners set up: " + std::to_string(result.erased.size()) + " erased, " +
+                  std::to_string(result.started.size()) + " started");
 }
 
 bool QueueSetupScanners(TSetupScannersStruct setup) {

@@ -159,21 +159,41 @@ std::vector<std::pair<std::int32_t, std::int32_t>> DailyScanCheck(TDateTime now)
   std::vector<std::pair<std::int32_t, std::int32_t>> started;
   if (now == 0) return started;
   const double timeOfDay = now - std::floor(now);
+  // Tabs that show one database share its sources' settings: each is read
+  // once per check (the daily time's default differs for the files tab).
+  struct TSourceSettings {
+    std::int32_t type;
+    TDateTime lastDaily = -1;
+    double dailyTime[2] = {-1, -1};
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, TSourceSettings> read;
+  std::map<std::int32_t, bool> exists;
   for (const TabInfoPtr& tab : TabTable(0)) {
     if (!tab || tab->DatabaseId == kNoDatabaseId) continue;
-    {
+    auto known = exists.find(tab->DatabaseId);
+    if (known == exists.end()) {
       TDBAccessGuard guard;
-      if (!FindDatabase(tab->DatabaseId)) continue;
+      known = exists.emplace(tab->DatabaseId, FindDatabase(tab->DatabaseId) != nullptr).first;
     }
+    if (!known->second) continue;
     const std::int32_t count = SourceCount(tab->DatabaseId);
     for (std::int32_t source = 1; source <= count; ++source) {
-      if (GetIncrementalScanType(tab->DatabaseId, source) != kDailyScanType) continue;
-      if (now - GetLastDailyScan(tab->TabId, source) <= kTenMinutes) continue;
-      double since = timeOfDay - GetDailyScanTime(tab->TabId, source);
+      auto at = read.find({tab->DatabaseId, source});
+      if (at == read.end())
+        at = read.emplace(std::make_pair(tab->DatabaseId, source),
+                          TSourceSettings{GetIncrementalScanType(tab->DatabaseId, source)}).first;
+      TSourceSettings& settings = at->second;
+      if (settings.type != kDailyScanType) continue;
+      if (settings.lastDaily < 0) settings.lastDaily = GetLastDailyScan(tab->TabId, source);
+      if (now - settings.lastDaily <= kTenMinutes) continue;
+      double& dailyTime = settings.dailyTime[tab->TabId == kFilesTabId ? 1 : 0];
+      if (dailyTime < 0) dailyTime = GetDailyScanTime(tab->TabId, source);
+      double since = timeOfDay - dailyTime;
       if (since < 0) since += 1;
       if (since >= kTenMinutes) continue;
       if (StartSourceScan(tab->DatabaseId, source)) {
         SetLastDailyScan(tab->TabId, source, now);
+        settings.lastDaily = now;
         started.emplace_back(tab->TabId, source);
       }
     }

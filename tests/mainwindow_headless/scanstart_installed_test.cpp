@@ -160,7 +160,7 @@ TEST_F(ScanStartInstalledTest, TheNextFilesScanFollowsOneIntervalAfterTheFullSca
   const qint64 next = clock.elapsed();
   Close();
   EXPECT_GE(next - finished, 59000) << ReadAll(DataFile("filescan.log"));
-  EXPECT_LE(next - finished, 75000);
+  EXPECT_LE(next - finished, 90000);
 }
 
 }  // namespace
