@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -247,7 +248,9 @@ bool TDocumentView::ViewConverted(const std::string& path, platform::IFileRedire
     arguments << QString::fromStdString(path) << output << QUrl::fromLocalFile(folder.path()).toString();
     QProcess converter;
     converter.setWorkingDirectory(folder.path());
-    converter.start(QString::fromStdString(platform::ProgramFolder()) + "/ondo-textextractor", arguments);
+    const std::string program =
+        converter_.empty() ? platform::ProgramFolder() + "/ondo-textextractor" : converter_;
+    converter.start(QString::fromStdString(program), arguments);
     bool cut = false;
     if (!converter.waitForStarted(5000)) {
       folder.removeRecursively();
@@ -390,13 +393,24 @@ QColor TDocumentView::StyleColour(int style) const {
 bool TDocumentView::AddHighlight(const platform::TDocumentHighlight& highlight, int style) {
   if (!open_ || highlight.end <= highlight.start) return false;
   highlights_.push_back({highlight, style});
-  RepaintHighlights();
+  ScheduleRepaint();
   return true;
 }
 
 void TDocumentView::ClearHighlights(int first, int last) {
   std::erase_if(highlights_, [&](const TStyledHighlight& h) { return h.range.id >= first && h.range.id <= last; });
-  RepaintHighlights();
+  ScheduleRepaint();
+}
+
+// Marks come in runs (every hit of a document): they are painted once the
+// run is over.
+void TDocumentView::ScheduleRepaint() {
+  if (repaintPending_) return;
+  repaintPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    repaintPending_ = false;
+    RepaintHighlights();
+  });
 }
 
 void TDocumentView::RepaintHighlights() {

@@ -60,6 +60,10 @@ class TDocumentView : public QWidget, public platform::IDocumentViewer {
   int Option(const std::string& name) const override;
   void SetOption(const std::string& name, int value) override { options_[name] = value; }
 
+  // The converter for documents other than PDF. Default: "ondo-textextractor"
+  // of the program folder.
+  void SetConverterProgram(const std::string& path) { converter_ = path; }
+
   // Whether a PDF or a text page is shown (tests).
   bool ShowsPdf() const { return showsPdf_; }
   QTextBrowser* TextView() const { return text_; }
@@ -81,6 +85,7 @@ class TDocumentView : public QWidget, public platform::IDocumentViewer {
   // Pages' text read up to the page holding `offset` (PDF).
   void ReadPdfTextUpTo(int64_t offset) const;
   void RepaintHighlights();
+  void ScheduleRepaint();
   QColor StyleColour(int style) const;
 
   platform::TDocumentViewerEvents events_;
@@ -99,6 +104,8 @@ class TDocumentView : public QWidget, public platform::IDocumentViewer {
   std::pair<int64_t, int64_t> selection_{0, 0};
   std::map<std::string, int> options_;
   std::string lastFind_;
+  std::string converter_;
+  bool repaintPending_ = false;
   // The shown text: for PDF the pages' texts (each ending "\n") read so
   // far, as UTF-32 with each page's first offset.
   mutable std::u32string shown_;

@@ -86,6 +86,7 @@ void TStellantViewer::CreateControl() {
   redirect_ = std::make_unique<TIORedirect>(
       true, TIORedirect::THooks{links_.inputPending, {}, [this] { reopenTimer_.start(); }});
   control_ = new TDocumentView(panel_);
+  control_->SetConverterProgram(links_.converterProgram);
   control_->SetOption("ErrorShowMsg", 0);
   control_->SetOption("BMPFitMode", 4);
   control_->SetOption("BMPPrintBorder", 0);

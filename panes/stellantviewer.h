@@ -36,6 +36,8 @@ struct TStellantViewerLinks {
   std::function<bool(const std::string& path)> confirmOpenLinked;
   // Opens a file with its program. Default: OpenWithAssociatedApp.
   std::function<void(const std::string& path)> openWithProgram;
+  // The document converter. Default: the program folder's.
+  std::string converterProgram;
 };
 
 class TStellantViewer {
