@@ -65,6 +65,11 @@ foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
 endforeach()
 install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
 
+# The document viewer ships with the program: its filter folder with the
+# pack's version (the install entry tool writes "FilterPath" for it).
+configure_file("${CMAKE_SOURCE_DIR}/panes/data/filterpack.ini" "${CMAKE_BINARY_DIR}/lib/ondo/Stellent/Filters/filterpack.ini" COPYONLY)
+install(FILES "${CMAKE_SOURCE_DIR}/panes/data/filterpack.ini" DESTINATION lib/ondo/Stellent/Filters)
+
 # The search server's static files: the "server" folder of the program.
 file(GLOB ONDO_SERVER_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/search/data/server/*")
 foreach(server_file ${ONDO_SERVER_FILES})

@@ -97,8 +97,11 @@ void TStellantViewer::CreateControl() {
   platform::TDocumentViewerEvents events;
   events.fileChange = [this](bool opened) {
     if (!opened) return;
-    const std::string extension = std::filesystem::path(currentFile_).extension().string();
-    LogFileType(control_->FormatName(), extension.empty() ? "" : extension.substr(1));
+    try {
+      LogFileType(control_->FormatName(), std::filesystem::path(currentFile_).extension().string());
+    } catch (const std::exception&) {
+      // The preview goes on without its usage.log line.
+    }
     MarkHits();
   };
   events.rawText = [this] { MarkHits(); };

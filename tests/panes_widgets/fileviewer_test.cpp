@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "core/logs/usagelog.h"
 #include "core/processstate.h"
 #include "panes/documentview.h"
 #include "panes/filebrowser.h"
@@ -57,6 +59,7 @@ class FileViewerTest : public SearchTest {
     identity.dataFolder = (fs::path(TestRoot()) / "data").string();
     identity.programFolder = BuildPath("lib/ondo");
     SetIdentity(identity);
+    fs::create_directories(identity.dataFolder);
     window_ = std::make_unique<QWidget>();
     window_->resize(640, 520);
     auto* layout = new QVBoxLayout(window_.get());
@@ -105,6 +108,10 @@ class FileViewerTest : public SearchTest {
 
 TEST_F(FileViewerTest, APdfShowsItsFirstPageWithTheHitsAndPlusMovesToTheNext) {
   Search("wombat");
+  UsageLogContext context;
+  context.dataFolder = [] { return Identity().dataFolder; };
+  SetUsageLogContext(context);
+  LogSessionStart();
   const std::string pdf = MakePages("three.pdf", {"The first wombat page, concatwombat too.", "Nothing here.",
                                                   "A last wombat on page three."});
   ASSERT_TRUE(viewer_->ShowFile(pdf, false, 4, false, false));
@@ -125,6 +132,12 @@ TEST_F(FileViewerTest, APdfShowsItsFirstPageWithTheHitsAndPlusMovesToTheNext) {
   QTest::keyClick(Document().PdfView()->parentWidget()->parentWidget(), Qt::Key_Minus);
   EXPECT_EQ(Document().Selection().first, first->start);
   SaveShot("pdf.png");
+  LogSessionEnd();
+  SetUsageLogContext({});
+  std::ifstream log(fs::path(Identity().dataFolder) / "usage.log");
+  std::stringstream lines;
+  lines << log.rdbuf();
+  EXPECT_NE(lines.str().find("File type: Adobe PDF (.pdf)"), std::string::npos) << lines.str();
   // Page 1 drawn with a highlight: some pixels of the first style's colour.
   const QImage page = Document().PdfView()->grab().toImage();
   EXPECT_FALSE(page.isNull());
