@@ -189,7 +189,10 @@ TProgramUpgradeCheck::~TProgramUpgradeCheck() { worker_.reset(); }
 
 void TProgramUpgradeCheck::Step(bool minimized) {
   if (worker_ && worker_->Finished()) worker_.reset();
-  check_.Step(ProgramUpgradeFacts(minimized), ScanNow());
+  // The settings decide only whether a check starts: they are read then.
+  TUpgradeFacts facts;
+  if (check_.State() == 0) facts = ProgramUpgradeFacts(minimized);
+  check_.Step(facts, ScanNow());
 }
 
 // ---- install ping ----
