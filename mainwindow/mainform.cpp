@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -49,6 +50,7 @@
 #include "panes/headerform.h"
 #include "panes/listpane.h"
 #include "panes/mainformlink.h"
+#include "panes/selecttreeform.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 
@@ -115,6 +117,17 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Initializing interface...");
       CreatePanels();
       timers_ = new TFormTimers(Desktop(), this);
+      if (Desktop()) {
+        // The folder selection dialog switches it off while its own box is up.
+        TSelectTreeForm::modalCheckTimer = [timer = QPointer<QTimer>(timers_->ModalCheckTimer())](bool on) {
+          if (!timer) return;
+          if (on) {
+            timer->start();
+          } else {
+            timer->stop();
+          }
+        };
+      }
       if (facts_.adminMode) {
         bottomMargin_->setFixedHeight(kAdminMarginHeight);
         adminLabel_->show();

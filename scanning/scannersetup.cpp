@@ -153,7 +153,8 @@ void TSetupRun::Prune() {
       const std::int32_t db = tab >= kFirstUserTabId ? tab : DatabaseOfTab(tab);
       if (!w_.HasScanner(db, source)) return false;
       const std::uint8_t state = w_.ScannerState(db, source);
-      const bool drop = state == kScanPaused || (state == kScanComplete && !w_.HasFullScanMarker(db, source));
+      const bool drop =
+          w_.PausedByUser(db, source) || (state == kScanComplete && !w_.HasFullScanMarker(db, source));
       // A source the user stopped or paused stays so.
       if (drop) settled_.insert({db, source});
       return drop;
@@ -219,7 +220,7 @@ void TSetupRun::ResumeFirstScans() {
         result_.started.end())
       continue;
     const std::uint8_t state = w_.ScannerState(kAllDb, source);
-    if (state == kScanScanning || state == kScanPaused) continue;
+    if (state == kScanScanning || w_.PausedByUser(kAllDb, source)) continue;
     if (w_.HasFullScanMarker(kAllDb, source)) {
       if (source == kFilesSource) w_.StartFilesWithProgram();
       continue;
@@ -288,6 +289,10 @@ class TProgramSetupWorld : public TSetupWorld {
     } catch (const std::exception&) {
       return false;  // no database yet: never scanned into
     }
+  }
+  bool PausedByUser(std::int32_t databaseId, std::int32_t source) override {
+    TScannerBase* scanner = FindSetupScanner(databaseId, source);
+    return scanner && scanner->GetState().GetState() == kScanPaused && scanner->GetState().GetExplanation().empty();
   }
   bool IsOutlookInstalled() override { return SetupClientLink().isOutlookInstalled && SetupClientLink().isOutlookInstalled(); }
   bool LoadLotusNotes() override { return SetupClientLink().loadLotusNotes && SetupClientLink().loadLotusNotes(); }

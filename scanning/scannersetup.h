@@ -14,8 +14,9 @@
 //
 // Besides the rescans, every start resumes the first full scan of any All
 // database source whose full scan never completed (a first run closed or
-// killed early), unless the source is manual, paused, scanning already or
-// settled by this set-up; a files source whose full scan completed in an
+// killed early), unless the source is manual, paused by the user, scanning
+// already or settled by this set-up (a source paused for a full disk or an
+// error is resumed); a files source whose full scan completed in an
 // earlier run opens its index and starts monitoring.
 #include <array>
 #include <cstdint>
@@ -75,6 +76,10 @@ class TSetupWorld {
   virtual bool HasScanner(std::int32_t databaseId, std::int32_t source) = 0;
   virtual std::uint8_t ScannerState(std::int32_t databaseId, std::int32_t source) = 0;
   virtual bool HasFullScanMarker(std::int32_t databaseId, std::int32_t source) = 0;
+  // Paused by the user (a pause for a full disk or an error is not).
+  virtual bool PausedByUser(std::int32_t databaseId, std::int32_t source) {
+    return ScannerState(databaseId, source) == 2;
+  }
   virtual bool IsOutlookInstalled() = 0;
   virtual bool LoadLotusNotes() = 0;
   // Whether the database of a built-in tab holds no item.
