@@ -177,8 +177,6 @@ TSetupScannersStruct BuildSetupScannersStruct() {
   s.rescanNotes = RescanNeededForVersion(kNotesTabId);
   s.rescanJournal = RescanNeededForVersion(kJournalTabId);
   s.forceFileScan = ForceFileScan();
-  for (std::int32_t client = 1; client <= 5; ++client)
-    s.presentClients[static_cast<std::size_t>(client - 1)] = IsClientInstalled(client);
   for (const TabInfoPtr& tab : TabTable(0))
     if (tab && tab->IsUserTab() && tab->Kind != kServerSearchTab && TabFileChanged(tab->TabId))
       s.tablesToReload.push_back(tab->TabId);

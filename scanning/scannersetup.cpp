@@ -6,6 +6,7 @@
 #include "core/mainwindowhandlers.h"
 #include "core/logs/usagelog.h"
 #include "core/queuedevents.h"
+#include "scanning/emailscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
@@ -110,8 +111,6 @@ void TSetupRun::TabSources(std::int32_t tab, const std::vector<std::int32_t>& so
     if (source == outlook) return outlookInstalled;
     if (source == lotus) return lotusLoads;
     if (contacts && source == kPortalContacts) return s_.portalUser;
-    // The address books of the other mail clients come with their client.
-    if (contacts && source >= 7 && source <= 9) return s_.presentClients[static_cast<std::size_t>(source - 6)];
     return false;
   };
   if (rescan) {
@@ -345,7 +344,16 @@ TSetupWorld& ProgramSetupWorld() {
 void SetupScannersOnScannerThread(const TSetupScannersStruct& setup) {
   ScanClock().Sleep(1000);
   for (const char* kind : {"Email", "Contact", "Calendar", "Notes", "Journal", "Tasks"}) ReadScanLogDetail(kind);
-  const TSetupResult result = SetupScanners(setup, ProgramSetupWorld());
+  // The mail clients are asked here, on the thread their scanners belong to.
+  TSetupScannersStruct facts = setup;
+  for (std::int32_t client = 1; client <= 5; ++client) {
+    try {
+      facts.presentClients[static_cast<std::size_t>(client - 1)] = IsClientInstalled(client);
+    } catch (const std::exception&) {
+      facts.presentClients[static_cast<std::size_t>(client - 1)] = false;
+    }
+  }
+  const TSetupResult result = SetupScanners(facts, ProgramSetupWorld());
   ForcedUsageLine("Scanners set up: " + std::to_string(result.erased.size()) + " erased, " +
                   std::to_string(result.started.size()) + " started");
 }

@@ -59,7 +59,8 @@ struct TSetupScannersStruct {
   bool pruneAutoScans = false;
   // 0 nothing, 1 start the files scan, 2 erase the files index and start it.
   int forceFileScan = 0;
-  // Mail clients 1 to 5 (index = client - 1) installed.
+  // Mail clients 1 to 5 (index = client - 1) installed; the scanner thread
+  // fills it before the set-up runs.
   std::array<bool, 5> presentClients{};
   std::vector<std::int32_t> tablesToReload;
   bool portalUser = false;
