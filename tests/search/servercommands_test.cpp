@@ -224,7 +224,8 @@ TEST_F(ServerCommandsTest, ContentsOfAFileOnlyForItsReadersAndNeverWithThePathWh
     chmod((folder + name).c_str(), mode);
     Writer writer = db_->GetWriter();
     ASSERT_TRUE(writer);
-    TestItem item({{kNameField, name}, {3, folder}, {11, "000"}, {kBodyField, "report"}, {kAllowWords, allow}});
+    TestItem item({{0, "Files"}, {kNameField, name}, {3, folder}, {11, "000"}, {kBodyField, "report"},
+                   {kAllowWords, allow}});
     ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
   };
   addFile("open.htm", "<p>a report</p>", 0644, "Sx1x1x0 ");

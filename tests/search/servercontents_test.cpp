@@ -19,7 +19,7 @@ class ServerContentsTest : public ServerCommandsTest {
     ini_ = std::make_unique<TAdminIni>(platform::JoinPath(Folder(), "state.ini"));
     SetStateIni(ini_.get());
     CreateVarConduits();
-    GetScannerVarConduit(false)->SetStoreEmailBodies(true);
+    GetScannerVarConduit(true)->SetStoreEmailBodies(true);
     for (const auto& [name, id] : {std::pair{"Email", 2}, {"Table", 1001}}) {
       TabInfoPtr tab = AppendTabInfo(0);
       tab->Name = name;
@@ -89,7 +89,11 @@ TEST_F(ServerContentsTest, AnEmailByItsNumberOrItsMailKeys) {
 }
 
 TEST_F(ServerContentsTest, AUserTabRowFromItsTemplate) {
-  AddMail("<b>row</b>", "x", "s", "ROWKEY00AAAAAAAABBBBBBBB");
+  // A user tab's field i is its column i.
+  Writer writer = db_->GetWriter();
+  ASSERT_TRUE(writer);
+  TestItem row({{0, "<b>row</b>"}});
+  ASSERT_EQ(db_->AddItem(writer, row, false), kTaken);
   const std::string body = BodyOfReply(Request("cmd=contents&tab=1001&search=Rows&item=0", Owner(), true));
   EXPECT_EQ(body, "<html><body><p>&lt;b&gt;row&lt;/b&gt;</p></body></html>");
   EXPECT_EQ(BodyOfReply(Request("cmd=contents&search=Rows&item=7", Owner(), true)),
