@@ -392,7 +392,9 @@ void TSearchServerCommands::HandlePublishedSearches(TClient& client, const TComm
     const int32_t tabId = TabIdByName(0, state.TabName);
     const TabInfoPtr tab = tabId < 0 ? nullptr : LookupTabInfo(0, tabId);
     if (!tab) continue;
-    const bool allTab = QString::fromStdString(tab->Name).compare("All", Qt::CaseInsensitive) == 0;
+    // The All tab: the files of the All database (origin kind 1, the file
+    // fields 3, 2 and 11).
+    const bool allTab = tab->TabId == 0 && tab->DatabaseId == kAllDatabase;
     if (!allTab && !tab->IsUserTab()) continue;
     const int32_t keyField = tab->UniqueField >= 0 ? ColumnFieldId(tab->UniqueField, *tab) : -1;
     try {

@@ -117,7 +117,8 @@ class ServerCommandsInstalledTest : public ::testing::Test {
 
   void Start(const std::string& extraSettings) {
     Write(platform::JoinPath(Data(), "state.ini"),
-          "[LocalFilesIndexingOptions]\n000000.Name=" + tree_ + "\n000000.State=4\n[General]\nServerMode=1\nServerPort=" +
+          "[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=" +
+              tree_.substr(0, tree_.size() - 1) + "\n000001.State=4\n[General]\nServerMode=1\nServerPort=" +
               std::to_string(port_) + "\nShowServerWarning=0\nStellent=" + viewer_ + "\n" + extraSettings);
     program_.setProcessEnvironment(env_);
     program_.setProcessChannelMode(QProcess::MergedChannels);
@@ -206,8 +207,9 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   ASSERT_EQ(lines.size(), 5u) << rows;
   EXPECT_EQ(rows.back(), '\r');
   EXPECT_EQ(lines[0], "1\t3");
-  EXPECT_EQ(lines[1], "-1\t-1\tName\tDate/Time\tPath");  // the hidden Path goes too (field 3)
-  const std::regex row("(\\d+)\t(\\d+)\t([^\t]+)\t(\\d+(\\.\\d+)?)\t" + std::regex_replace(tree_, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&"));
+  // The visible columns, then the hidden ones of fields 2, 3 and 11.
+  EXPECT_EQ(lines[1].substr(0, 25), "-1\t-1\tName\tDate/Time\tPath") << lines[1];
+  const std::regex row("(\\d+)\t(\\d+)\t([^\t]+)\t(\\d+(\\.\\d+)?)\t" + std::regex_replace(tree_, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") + "(\t.*)?");
   const char* names[] = {"alpha report.htm", "beta.txt", "gamma.txt"};
   std::vector<std::string> items;
   for (int n = 0; n < 3; ++n) {
@@ -226,7 +228,7 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   EXPECT_EQ(Rows("term=report&sort=Name%2B&count=1&selnum=" + items[2]), lines[0] + "\r" + lines[1] + "\r" + lines[2] +
                                                                             "\r" + lines[4] + "\r");
   const std::string tab = Rows("term=report&sort=Name%2B", "tab");
-  EXPECT_EQ(tab.substr(0, tab.find('\r', tab.find('\r') + 1) + 1), "1\t3\rItem\tName\tDate/Time\tPath\r") << tab;
+  EXPECT_EQ(tab.rfind("1\t3\rItem\tName\tDate/Time\tPath", 0), 0u) << tab;
   EXPECT_NE(tab.find("\r" + items[1] + "\tbeta.txt\t"), std::string::npos) << tab;
 
   // ---- the HTML rows and hits in a page ----

@@ -146,14 +146,12 @@ TEST_F(ServerCommandsTest, TheHtmlPageAndTheSearchPageFillTheirTemplates) {
 
 TEST_F(ServerCommandsTest, PublishedSearchesAreConvertedWithoutTouchingTheTabTable) {
   StartServer();
-  for (const auto& [name, id] : {std::pair{"All", 5000}, {"Email", 2}}) {
-    TabInfoPtr tab = AppendTabInfo(0);
-    tab->Name = name;
-    tab->TabId = id == 5000 ? 12 : id;
-    tab->DatabaseId = 100;
-    tab->Columns.emplace_back();
-    SetColumnInfo(tab->Columns.back(), "Name", kNameField, false, false, kColumnText, 100);
-  }
+  TabInfoPtr mailTab = AppendTabInfo(0);
+  mailTab->Name = "Email";
+  mailTab->TabId = 2;
+  mailTab->DatabaseId = 100;
+  mailTab->Columns.emplace_back();
+  SetColumnInfo(mailTab->Columns.back(), "Name", kNameField, false, false, kColumnText, 100);
   const std::string folder = platform::JoinPath(Folder(), "published");
   std::filesystem::create_directories(folder);
   const auto save = [&](const std::string& base, const std::string& tabName, mode_t mode) {
@@ -166,8 +164,8 @@ TEST_F(ServerCommandsTest, PublishedSearchesAreConvertedWithoutTouchingTheTabTab
     chmod(state.GetFilePath().c_str(), mode);
     return state.GetFilePath();
   };
-  const std::string open = save("Open", "All", 0644);
-  const std::string closed = save("Closed", "All", 0600);
+  const std::string open = save("Open", "Files", 0644);
+  const std::string closed = save("Closed", "Files", 0600);
   const std::string mail = save("Mail", "Email", 0644);
   SetPublishedListLookup([&](const std::vector<std::string>&) {
     return std::vector<TPublishedSearch>{
