@@ -254,8 +254,11 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString() << published;
   EXPECT_EQ(Curl("ondo?cmd=removeitem"), "0\r\n259\r\n");
   EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Nope&getstate=1"), "error=Invalid source: Nope\r\n");
-  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Files&setpostponeenable=on&getpostponeenable=1"),
-            "error=success\r\npostponeenable=on\r\n");
+  // The file scanner is client "Files" of source "Files".
+  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Files&client=Nope&getstate=1"), "error=Invalid client: Nope\r\n");
+  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Files&client=Files&setpostponeenable=on&getpostponeenable=1"
+                 "&setpostponevalue=9&getpostponevalue=1&getscantype=1"),
+            "error=success\r\nscantype=interval\r\npostponeenable=on\r\npostponevalue=9\r\n");
 
   // ---- a PDF: the wait page, then on the same connection the wait image
   // (once the conversion has ended), then the converted page ----
