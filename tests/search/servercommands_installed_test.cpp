@@ -18,6 +18,7 @@
 #include <functional>
 #include <regex>
 
+#include "core/settings/buildidentity.h"
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "search/proxyrequest.h"
@@ -299,6 +300,119 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   EXPECT_NE(Curl(slow).find("Sorry, this file is too large to preview."), std::string::npos);
   // The first conversion of this run is s1 again; the next s2.
   EXPECT_FALSE(ConversionFolder("s1").empty());
+}
+
+// Replaces the startup flags of a program file in place (its value area
+// after "<marker> ": the value, NUL, blanks).
+void PatchStartupFlags(const std::string& program, const std::string& flags) {
+  std::string image = ReadAll(program);
+  const std::string prefix = std::string(kStartupFlagsMarker) + " ";
+  const std::size_t at = image.find(prefix);
+  ASSERT_NE(at, std::string::npos);
+  std::string filled = flags + '\0';
+  filled.resize(kStartupFlagsValueArea, ' ');
+  image.replace(at + prefix.size(), kStartupFlagsValueArea, filled);
+  const fs::perms mode = fs::status(program).permissions();
+  Write(program, image);
+  fs::permissions(program, mode);
+}
+
+// The workgroup-server edition (whose index holds the files' access words)
+// behind the real proxy with a PAM stack of the test: "nobody" gets exactly
+// the files nobody may read, and the others' contents as missing items.
+TEST_F(ServerCommandsInstalledTest, AUserThroughTheProxyInTheWorkgroupServerEdition) {
+  PatchStartupFlags(platform::JoinPath(prefix_, "lib/ondo/ondo"), "WGSERVER");
+  const std::pair<const char*, mode_t> files[] = {
+      {"open.htm", 0644}, {"closed.htm", 0600}, {"foruser.htm", 0600}, {"forgroup.htm", 0600}};
+  for (const auto& [name, mode] : files) {
+    Write(tree_ + name, std::string("<p>koala ") + name + "</p>");
+    chmod((tree_ + name).c_str(), mode);
+  }
+  QProcess acl;
+  acl.start("setfacl", {"-m", "u:65534:r", QString::fromStdString(tree_ + "foruser.htm")});
+  ASSERT_TRUE(acl.waitForFinished(10000));
+  ASSERT_EQ(acl.exitCode(), 0) << acl.readAllStandardError().toStdString();
+  acl.start("setfacl", {"-m", "g:nogroup:r", QString::fromStdString(tree_ + "forgroup.htm")});
+  ASSERT_TRUE(acl.waitForFinished(10000));
+  ASSERT_EQ(acl.exitCode(), 0) << acl.readAllStandardError().toStdString();
+  Start("");
+  ASSERT_TRUE(WaitFor([&] { return Rows("term=koala").rfind("1\t4\r", 0) == 0; }, 120)) << Rows("term=koala");
+  // Who may read a published search is who may read its file.
+  ASSERT_EQ(chmod((Saved() + "/Docs" + kSearchFileExtension).c_str(), 0644), 0);
+  ASSERT_EQ(chmod((Saved() + "/Mail" + kSearchFileExtension).c_str(), 0600), 0);
+
+  // The proxy in front, with one password for nobody.
+  const std::string pam = platform::JoinPath(TestRoot(), "pam.d");
+  fs::create_directories(pam);
+  Write(platform::JoinPath(TestRoot(), "passwords"), "nobody:right horse\n");
+  const std::string check = platform::JoinPath(TestRoot(), "check-password");
+  Write(check, "#!/bin/sh\npassword=$(tr -d \"\\000\")\ngrep -qxF \"$PAM_USER:$password\" " +
+                   platform::JoinPath(TestRoot(), "passwords") + "\n");
+  chmod(check.c_str(), 0755);
+  Write(pam + "/ondo-authproxy", "auth required pam_exec.so expose_authtok quiet " + check +
+                                     "\naccount required pam_permit.so\n");
+  QProcess writer;
+  QProcessEnvironment writerEnv = env_;
+  writerEnv.insert("ONDO_REGISTRY_DIR", QString::fromStdString(prefix_ + "/etc/ondo"));
+  writer.setProcessEnvironment(writerEnv);
+  writer.start(QString::fromStdString(HelperPath("registry_writer")),
+               {"write", "HKLM", "\\Software\\Ondo\\AuthProxy", "ListenPort", "0"});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  QProcess proxy;
+  proxy.setProcessEnvironment(env_);
+  proxy.setProcessChannelMode(QProcess::MergedChannels);
+  proxy.start(QString::fromStdString(prefix_ + "/lib/ondo/ondo-authproxy"),
+              {"--pam-confdir", QString::fromStdString(pam)});
+  std::string proxyOut;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        proxy.waitForReadyRead(100);
+        proxyOut += proxy.readAll().toStdString();
+        return proxyOut.find("Listening on") != std::string::npos && proxyOut.find('\n', proxyOut.find("Listening on")) != std::string::npos;
+      },
+      20))
+      << proxyOut;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(proxyOut, match, std::regex("Listening on .*:([0-9]+)")));
+  const std::string proxyBase = "http://127.0.0.1:" + match[1].str() + "/Ondo/ondoproxy.dll?v=1&";
+  const auto asNobody = [&](const std::string& query) {
+    QProcess curl;
+    curl.start("curl", {"-s", "-m", "30", "-u", "nobody:right horse", QString::fromStdString(proxyBase + query)});
+    curl.waitForFinished(40000);
+    return curl.readAllStandardOutput().toStdString();
+  };
+  const auto names = [](const std::string& rows) {
+    std::vector<std::string> found;
+    const std::vector<std::string> lines = Lines(rows, '\r');
+    for (std::size_t i = 2; i < lines.size(); ++i) found.push_back(Lines(lines[i] + "\t", '\t').at(2));
+    return found;
+  };
+  const std::string query = "cmd=results&search=Docs&format=serversearch&term=koala&sort=Name%2B";
+  const std::string rows = asNobody(query);
+  EXPECT_EQ(names(rows), (std::vector<std::string>{"forgroup.htm", "foruser.htm", "open.htm"})) << rows;
+  EXPECT_EQ(asNobody(query + "&user=" + std::to_string(getuid()) + "&sids=S-1-22-1-" + std::to_string(getuid())), rows);
+  EXPECT_EQ(asNobody(query + "&user=root"), rows);
+  const std::string open = ItemOf("open.htm");
+  const std::string closed = ItemOf("closed.htm");
+  EXPECT_NE(asNobody("cmd=contents&tab=0&search=Docs&term=koala&item=" + open).find("\">koala</a></span>"),
+            std::string::npos);
+  const std::string refused = asNobody("cmd=contents&tab=0&search=Docs&item=" + closed);
+  EXPECT_EQ(refused, "<html><body><p>The requested item (" + closed + ") was not found.</body></html>");
+  EXPECT_EQ(asNobody("cmd=publishednames"), "1\r\nDocs\r\n");
+  EXPECT_EQ(asNobody("cmd=removeitem&search=Docs&itemnum=" + closed), "Unauthorized request");
+  EXPECT_EQ(Curl("ondo?cmd=removeitem&search=Docs&itemnum=" + closed).substr(1), "\r\n0\r\n");
+  proxy.terminate();
+  proxy.waitForFinished(10000);
+
+  // Another local account straight to the server is anonymous.
+  if (geteuid() == 0) {
+    QProcess other;
+    other.start("runuser", {"-u", "nobody", "--", "curl", "-s", "-o", "/dev/null", "-w", "%{http_code}",
+                            QString::fromStdString("http://127.0.0.1:" + std::to_string(port_) +
+                                                   "/ondo?cmd=results&search=Docs&format=serversearch&term=koala")});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.readAllStandardOutput().toStdString(), "403");
+  }
 }
 
 }  // namespace
