@@ -6,6 +6,7 @@
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
 #include "scanning/varconduit.h"
+#include "store/pimtables.h"
 #include "store/tabdata.h"
 #include "tests/search/servercommands_fixture.h"
 
@@ -20,11 +21,11 @@ class ServerContentsTest : public ServerCommandsTest {
     SetStateIni(ini_.get());
     CreateVarConduits();
     GetScannerVarConduit(true)->SetStoreEmailBodies(true);
-    for (const auto& [name, id] : {std::pair{"Email", 2}, {"Table", 1001}}) {
+    for (const auto& [name, id] : {std::pair{"Email", 2}, {"Table", 1001}, {"Notes", 8}}) {
       TabInfoPtr tab = AppendTabInfo(0);
       tab->Name = name;
       tab->TabId = id;
-      tab->DatabaseId = 100;
+      tab->DatabaseId = id == 8 ? 8 : 100;
       tab->Columns.emplace_back();
       SetColumnInfo(tab->Columns.back(), "Name", kNameField, false, false, kColumnText, 100);
       if (id == 1001) {
@@ -33,9 +34,9 @@ class ServerContentsTest : public ServerCommandsTest {
       }
     }
     SetServedSearchLookup([](const std::string& name) -> std::unique_ptr<TSearchState> {
-      if (name != "Mail" && name != "Rows") return nullptr;
+      if (name != "Mail" && name != "Rows" && name != "Memo") return nullptr;
       auto state = std::make_unique<TSearchState>();
-      state->TabName = name == "Mail" ? "Email" : "Table";
+      state->TabName = name == "Mail" ? "Email" : name == "Rows" ? "Table" : "Notes";
       auto column = std::make_unique<TColSearchState>();
       column->Name = "Name";
       column->Visible = true;
@@ -45,6 +46,7 @@ class ServerContentsTest : public ServerCommandsTest {
     StartServer();
   }
   void TearDown() override {
+    notes_.reset();
     SetStateIni(nullptr);
     ServerCommandsTest::TearDown();
   }
@@ -57,6 +59,7 @@ class ServerContentsTest : public ServerCommandsTest {
   }
 
   std::unique_ptr<TAdminIni> ini_;
+  std::unique_ptr<TNotesDatabase> notes_;
 };
 
 TEST_F(ServerContentsTest, AnEmailByItsNumberOrItsMailKeys) {
@@ -98,6 +101,24 @@ TEST_F(ServerContentsTest, AUserTabRowFromItsTemplate) {
   EXPECT_EQ(body, "<html><body><p>&lt;b&gt;row&lt;/b&gt;</p></body></html>");
   EXPECT_EQ(BodyOfReply(Request("cmd=contents&search=Rows&item=7", Owner(), true)),
             "<html><body><p>The requested item (7) was not found.</body></html>");
+}
+
+TEST_F(ServerContentsTest, ANoteAsTheNotesTablesPageWithItsHits) {
+  notes_ = std::make_unique<TNotesDatabase>("Notes", platform::JoinPath(Folder(), "notes"));
+  ASSERT_TRUE(notes_->Load());
+  Writer writer = notes_->GetWriter();
+  ASSERT_TRUE(writer);
+  TNote note;
+  note.SetText(0, "Shopping");
+  note.SetText(2, "buy a <report> folder");
+  ASSERT_EQ(notes_->AddItem(writer, note, false), kTaken);
+  writer = {};
+  const std::string body = BodyOfReply(Request("cmd=contents&tab=8&search=Memo&term=report&item=0", Owner(), true));
+  EXPECT_NE(body.find("Shopping"), std::string::npos) << body;
+  EXPECT_NE(body.find("&lt;<span style=\"background-color:#"), std::string::npos) << body;
+  EXPECT_NE(body.find("_ondo_m_000001\">report</a></span>&gt;"), std::string::npos) << body;
+  EXPECT_EQ(BodyOfReply(Request("cmd=contents&tab=8&search=Memo&item=3", Owner(), true)),
+            "<html><body><p>The requested item (3) was not found.</body></html>");
 }
 
 }  // namespace
