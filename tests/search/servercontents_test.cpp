@@ -1,10 +1,13 @@
 // "contents" of the tabs other than Files: an e-mail's body with its
-// frames taken out and its hits highlighted, a user tab's preview template,
-// the item found by its mail keys, and the launch reply.
+// frames taken out and its hits highlighted, the item found by its mail
+// keys, the launch reply, a user tab's preview template, a note's page and
+// an attachment's file.
 #include <filesystem>
+#include <map>
 
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
+#include "scanning/attachments.h"
 #include "scanning/varconduit.h"
 #include "store/pimtables.h"
 #include "store/tabdata.h"
@@ -21,7 +24,7 @@ class ServerContentsTest : public ServerCommandsTest {
     SetStateIni(ini_.get());
     CreateVarConduits();
     GetScannerVarConduit(true)->SetStoreEmailBodies(true);
-    for (const auto& [name, id] : {std::pair{"Email", 2}, {"Table", 1001}, {"Notes", 8}}) {
+    for (const auto& [name, id] : {std::pair{"Email", 2}, {"Table", 1001}, {"Notes", 8}, {"Attachment", 3}}) {
       TabInfoPtr tab = AppendTabInfo(0);
       tab->Name = name;
       tab->TabId = id;
@@ -34,9 +37,11 @@ class ServerContentsTest : public ServerCommandsTest {
       }
     }
     SetServedSearchLookup([](const std::string& name) -> std::unique_ptr<TSearchState> {
-      if (name != "Mail" && name != "Rows" && name != "Memo") return nullptr;
+      const std::map<std::string, std::string> tabs = {
+          {"Mail", "Email"}, {"Rows", "Table"}, {"Memo", "Notes"}, {"Parts", "Attachment"}};
+      if (!tabs.count(name)) return nullptr;
       auto state = std::make_unique<TSearchState>();
-      state->TabName = name == "Mail" ? "Email" : name == "Rows" ? "Table" : "Notes";
+      state->TabName = tabs.at(name);
       auto column = std::make_unique<TColSearchState>();
       column->Name = "Name";
       column->Visible = true;
@@ -119,6 +124,23 @@ TEST_F(ServerContentsTest, ANoteAsTheNotesTablesPageWithItsHits) {
   EXPECT_NE(body.find("_ondo_m_000001\">report</a></span>&gt;"), std::string::npos) << body;
   EXPECT_EQ(BodyOfReply(Request("cmd=contents&tab=8&search=Memo&item=3", Owner(), true)),
             "<html><body><p>The requested item (3) was not found.</body></html>");
+}
+
+TEST_F(ServerContentsTest, AnAttachmentThroughItsClientsFile) {
+  const std::string file = platform::JoinPath(Folder(), "part.htm");
+  WriteTestFile(file, "<p>the attached report</p>");
+  RegisterAttachmentFileFactory("TestMail", [file](int32_t, bool, bool& temporary, std::string& path) {
+    temporary = false;
+    path = file;
+  });
+  Writer writer = db_->GetWriter();
+  ASSERT_TRUE(writer);
+  TestItem item({{0, "Email"}, {kNameField, "part.htm"}, {8, "TestMail"}, {kAllowWords, "Sx1x1x0 "}});
+  ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
+  const std::string body = BodyOfReply(Request("cmd=contents&tab=3&search=Parts&term=report&item=0", Owner(), true));
+  EXPECT_NE(body.find("attached <span"), std::string::npos) << body;
+  EXPECT_EQ(BodyOfReply(Request("cmd=contents&tab=3&search=Parts&item=0")), file);  // copy-data: the path
+  RegisterAttachmentFileFactory("TestMail", {});
 }
 
 }  // namespace
