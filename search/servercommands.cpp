@@ -24,6 +24,7 @@
 #include "store/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
+#include "store/indexbinding.h"
 #include "store/tabdata.h"
 
 namespace ondo {
@@ -250,6 +251,9 @@ bool FindServedSearchState(const std::string& name, TServedSearch& served) {
   served.tab = LookupTabInfo(0, tabId);
   if (!served.tab) return false;
   served.database = TabDatabase(*served.tab);
+  // A database still loading finishes first (requests arriving meanwhile
+  // wait behind this one).
+  if (served.database) WaitForDatabaseLoad(served.database, IndexCore());
   return true;
 }
 

@@ -55,7 +55,8 @@ struct TServedSearch {
 using TServedSearchLookup = std::function<std::unique_ptr<TSearchState>(const std::string& name)>;
 void SetServedSearchLookup(TServedSearchLookup lookup);
 // The state and its tab (looked up by the state's tab name, ignoring case)
-// with the tab's database; false when the search or its tab is missing.
+// with the tab's database, which is first made to finish loading; false
+// when the search or its tab is missing.
 bool FindServedSearchState(const std::string& name, TServedSearch& served);
 
 // The main window's deletion of one item (with the field of its path, -1
