@@ -47,6 +47,7 @@
 #include "panes/mainformlink.h"
 #include "panes/panesinstall.h"
 #include "mainwindow/tabbuttons.h"
+#include "store/tabfacts.h"
 #include "store/tabtable.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
@@ -145,6 +146,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStripContainer(interfaceIndex_, stripContainer_);
       header->FormCreate([this](int32_t tabId) { return MakeTabButton(interfaceIndex_, tabId); },
                          platform::ProgramFolder());
+      // Switched-off tabs (their source or feature is not there) show no button.
+      for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
+        if (!tab->IsUserTab() && IsTabDisabled(tab->TabId)) header->ShowTabButton(tab->TabId, false);
+      }
       break;
     }
     case TCreatePhase::ClearHandles:

@@ -233,7 +233,7 @@ TEST_F(TabSwitchTest, TheAttachmentsQuestionComesOnceAndNeverFromVersion306On) {
 }
 
 TEST_F(TabSwitchTest, TheWebTabHasTallRowsAndNoneWithoutText) {
-  Open();
+  Open("[General]\nEnableWebTab=1\n");
   AddFiles(2);
   Select(kFilesTab);
   Idle();

@@ -1,9 +1,11 @@
-// The installed program as a new user meets it, under the test's own X
+// The installed program as a new user meets it (the first run: the window
+// at 100, 80 with no window manager to maximise it), under the test's own X
 // server: it indexes a folder of three text files, the window shows the tab
 // buttons, the search box, the list and the preview; "Files" after "Email"
-// paints a row of each indexed file (one RGB(230, 230, 230) separator each),
-// and a search typed into the box is the Files tab's own when the tab comes
-// back: one row. Pictures of the screen are kept in the test's folder.
+// paints a row of each indexed file and of their folder (one RGB(230, 230,
+// 230) separator each), and a search typed into the box is the Files tab's
+// own when the tab comes back: one row. Pictures of the screen are kept in
+// the test's folder.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -98,9 +100,10 @@ class WindowInstalledTest : public ::testing::Test {
   // Where the window's parts lie on a 1024 x 768 screen (window
   // co-ordinates): the tab buttons on the header bar, the list below the
   // column headers.
-  static constexpr QPoint kFilesButton{30, 71};
-  static constexpr QPoint kEmailButton{80, 71};
-  static constexpr int kListTop = 130;
+  static constexpr QPoint kEmailButton{26, 66};
+  static constexpr QPoint kFilesButton{76, 66};
+  static constexpr QPoint kSearchBox{200, 18};
+  static constexpr int kListTop = 118;
   static constexpr int kListWidth = 380;
 
   std::string prefix_, docs_;
@@ -125,12 +128,13 @@ TEST_F(WindowInstalledTest, FilesShowsARowOfEachIndexedFileAndTheTypedSearchNarr
   QThread::msleep(1500);
   driver_.GrabRootToPng(Shot("started"));
 
-  EXPECT_EQ(FilesRowsWithin(3, 60000), 3) << "pictures in " << TestRoot();
+  // The three files and their folder.
+  EXPECT_EQ(FilesRowsWithin(4, 60000), 4) << "pictures in " << TestRoot();
   driver_.GrabRootToPng(Shot("files"));
 
   // The box has the keyboard: the search is kept as the Files tab's own and
   // runs when the tab comes back.
-  driver_.Click(At(200, 20));
+  driver_.Click(At(kSearchBox.x(), kSearchBox.y()));
   driver_.Type("banana");
   EXPECT_EQ(FilesRowsWithin(1, 10000), 1);
   driver_.GrabRootToPng(Shot("search"));
