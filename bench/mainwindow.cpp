@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <cstdlib>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,6 +75,8 @@ void PaintPage(benchmark::State& state) {
 BENCHMARK(PaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void IdlePassWithNothingDue(benchmark::State& state) {
+  // The window's list works under the index library's access lock.
+  if (!BindIndexLibraryFrom(bench::ScanSurroundings::BuildLibraryFolder())) return state.SkipWithError("no index library");
   SetWorkerThreads(MakeStandInWorkerThreads());
   TStartupFacts facts;
   TDesktopMainForm window(facts);
@@ -147,23 +150,25 @@ class IndexedWindow {
   std::unique_ptr<TDesktopMainForm> window_;
 };
 
+// The time from the switch to the rows painted, timed by hand: the switch
+// back to the e-mail tab between two samples is not counted.
 void TabSwitchToRowsPainted(benchmark::State& state) {
   IndexedWindow indexed(EnvCount("ONDO_BENCH_FILES", 100000));
   if (!indexed.Bound()) return state.SkipWithError("no index library");
   int32_t rows = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     indexed.Header().SelectTab(2, false);
     indexed.Window().AppIdle();
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     indexed.Header().SelectTab(0, false);
     indexed.Window().AppIdle();
     benchmark::DoNotOptimize(indexed.Pane().ComposeAll());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     rows = indexed.Pane().State().TotalRows();
   }
   state.SetLabel(std::to_string(rows) + " rows, e-mail tab to files tab");
 }
-BENCHMARK(TabSwitchToRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(TabSwitchToRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace
 }  // namespace ondo

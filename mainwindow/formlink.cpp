@@ -20,8 +20,11 @@ TMainFormPaneLink::TMainFormPaneLink(TMainForm& form) : form_(form) {}
 
 // The pane keeps no list: it gets the window's current one, after a fetch
 // that replaces it when the search says its result changed.
+// While the header has made another tab current and the window has not yet
+// switched to it, the old tab's search is of no use: no list.
 void TMainFormPaneLink::WithSearchResults(const std::function<void(IItemList* results)>& body) {
   TDBAccessGuard guard;
+  if (form_.TabSwitchUnderWay()) return body(nullptr);
   form_.Results().WithSearchResults(kSearchIncremental, [](IItemList*) {});
   body(form_.Results().CurrentResults());
 }

@@ -152,6 +152,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ChangeToIM();
   void ChangeToGeneric(int32_t tabId);
   void ChangeToWeb();
+  // The header made another tab current and the window has not switched to
+  // it yet.
+  bool TabSwitchUnderWay() const;
   bool SearchPending() const { return searchPending_; }
   void SetSearchPending(bool pending) { searchPending_ = pending; }
   // The attachments question of the first visit (Yes: restart); tests

@@ -213,6 +213,12 @@ void TMainForm::ChangeToWeb() {
   }
 }
 
+bool TMainForm::TabSwitchUnderWay() const {
+  if (!Desktop()) return false;
+  const TabInfoPtr tab = CurrentTabInfo(interfaceIndex_);
+  return tab && tab->TabId != shownTabId_;
+}
+
 std::string TMainForm::SavedTabSearchText(int32_t tabId) const {
   const auto found = savedTabText_.find(tabId);
   return found == savedTabText_.end() ? std::string() : found->second;
