@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "core/startupservices.h"
+#include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/tabbuttons.h"
 #include "scanning/searchstate.h"
@@ -35,13 +36,7 @@ void TMainFormPaneLink::PaintResultRow(QPainter& painter, const TRowPaintRequest
 }
 
 void TMainFormPaneLink::PaintEmpty(QPainter& painter, const QRect& area, const QFont& font) {
-  painter.fillRect(area, Qt::white);
-  QFont shown = font;
-  shown.setBold(form_.ListFocus());
-  painter.setFont(shown);
-  painter.setPen(Qt::black);
-  painter.drawText(area.adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   "The current search has no results to display");
+  PaintEmptyList(painter, area, font, EmptyListText(form_.InterfaceIndex(), false), form_.ListFocus());
 }
 
 void TMainFormPaneLink::ListPaneEnter() { form_.ListPaneEnter(); }

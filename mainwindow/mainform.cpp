@@ -524,6 +524,7 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
   TAdminIni* ini = StateIni();
   if (!ini) return;
   SaveSearchesPaneState();
+  ini->WriteInteger("Window", "FullBrowser", fullBrowser_ ? 1 : 0);
   if (webEngine_ >= 0) ini->WriteInteger("General", "WebSearch", webEngine_);
   for (int window : {kDesktopInterface, kEmbeddedInterface}) SaveTabLayouts(window);
   if (skipPlacement) return;

@@ -172,6 +172,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // run); -1 none.
   int32_t WebEngineId() const { return webEngine_; }
 
+  // The preview over the whole width (the list and its splitter hidden), or
+  // the list back at its width.
+  void ToggleFullBrowserClick();
+  bool FullBrowser() const { return fullBrowser_; }
+
   // The tabs' sort orders and hidden tab buttons: [Window] "Sort..." lists
   // and [General] "UserHid..." flags, reset once for layouts older than
   // 1031 (per-user value "UIResetAtVer").
@@ -285,6 +290,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::set<int32_t> seenTabs_;
   std::optional<std::chrono::steady_clock::time_point> tabSwitchStarted_;
   std::function<bool(const std::string&)> askYesNo_;
+  bool fullBrowser_ = false;
+  int fullBrowserListWidth_ = 400;
   // Searches pane.
   int searchesPaneWidth_ = 100;
   int searchesPaneTopHeight_ = 130;

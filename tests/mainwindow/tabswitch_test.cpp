@@ -19,6 +19,7 @@
 #include "core/settings/productregistry.h"
 #include "core/text/translations.h"
 #include "core/workerthreads.h"
+#include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/resultaccess.h"
 #include "mainwindow/rowpainter.h"
@@ -334,6 +335,30 @@ TEST_F(TabSwitchTest, TheResultAccessDeliversOnlyWhatTheRulesAllow) {
   UISearchVarConduit().currentDatabaseId = -1;
   EXPECT_FALSE(access.WithSearchResults(kSearchForced, count));
   UISearchVarConduit().currentDatabaseId = database;
+}
+
+// The empty list explains itself by the tab's database.
+TEST_F(TabSwitchTest, TheEmptyListSaysWhyItIsEmpty) {
+  Open("[Window]\nState=0\n");
+  Select(kFilesTab);
+  EXPECT_EQ(EmptyListText(0, false), Translate("IDS_456")) << "nothing indexed, no scanner";
+  AddFiles(1);
+  EXPECT_EQ(EmptyListText(0, false), Translate("IDS_451"));
+}
+
+TEST_F(TabSwitchTest, TheFullWidthPreviewTwiceGivesTheListItsWidthBack) {
+  Open("[Window]\nState=0\nLeft=0\nTop=0\nWidth=900\nHeight=600\n");
+  window_->show();
+  QCoreApplication::processEvents();
+  const int width = window_->ListPanePanel()->width();
+  window_->ToggleFullBrowserClick();
+  EXPECT_FALSE(window_->ListPanePanel()->isVisible());
+  window_->SaveWindowState(true);
+  EXPECT_EQ(TAdminIni(iniPath_).ReadInteger("Window", "FullBrowser", 0), 1);
+  window_->ToggleFullBrowserClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->ListPanePanel()->isVisible());
+  EXPECT_EQ(window_->ListPanePanel()->width(), width);
 }
 
 }  // namespace
