@@ -152,8 +152,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ChangeToIM();
   void ChangeToGeneric(int32_t tabId);
   void ChangeToWeb();
-  // The header made another tab current and the window has not switched to
-  // it yet.
+  // The header is switching to another tab and has not yet told the window.
   bool TabSwitchUnderWay() const;
   bool SearchPending() const { return searchPending_; }
   void SetSearchPending(bool pending) { searchPending_ = pending; }

@@ -214,9 +214,11 @@ void TMainForm::ChangeToWeb() {
 }
 
 bool TMainForm::TabSwitchUnderWay() const {
-  if (!Desktop()) return false;
+  // Only the header's own switch counts: it tells the window at its end. A
+  // tab made current some other way leaves the header's shown tab behind.
+  const auto* header = static_cast<const THeaderForm*>(headerForm_);
   const TabInfoPtr tab = CurrentTabInfo(interfaceIndex_);
-  return tab && tab->TabId != shownTabId_;
+  return Desktop() && header && tab && header->ShownTabId() == tab->TabId && tab->TabId != shownTabId_;
 }
 
 std::string TMainForm::SavedTabSearchText(int32_t tabId) const {

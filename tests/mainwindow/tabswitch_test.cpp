@@ -249,11 +249,13 @@ TEST_F(TabSwitchTest, TheWebTabHasTallRowsAndNoneWithoutText) {
   EXPECT_EQ(Pane().State().TotalRows(), 2);
 }
 
-TEST_F(TabSwitchTest, SortListsAreReadIntoTheTabsAndWrittenBack) {
+TEST_F(TabSwitchTest, SortListsAndHiddenTabsAreReadIntoTheTabsAndWrittenBack) {
   // The Files tab (position 1): column 2 descending, then column 1; the web
   // tab's list (position 2) is no list.
   WriteProductRegString("UIResetAtVer", "2000", true);
-  Open("[Window]\nState=0\nSort01Column=65538,1\nSort02Column=3,x\n");
+  Open("[Window]\nState=0\nSort01Column=65538,1\nSort02Column=3,x\n[General]\nUserHidAttachment0=1\n");
+  EXPECT_FALSE(Header().TabButtonShown(kAttachmentsTab)) << "the user hid it";
+  EXPECT_TRUE(Header().TabButtonShown(kFilesTab));
   Select(kFilesTab);
   const TabInfoPtr files = LookupTabInfo(0, kFilesTab);
   ASSERT_TRUE(files->SortSpec);
@@ -264,7 +266,10 @@ TEST_F(TabSwitchTest, SortListsAreReadIntoTheTabsAndWrittenBack) {
   EXPECT_FALSE(files->SortSpec->GetSortInfo(1)->Backward());
   EXPECT_TRUE(Pane().State().SortSpec().SameAs(files->SortSpec.get())) << "the list sorts as the current tab";
   window_->SaveWindowState(true);
-  EXPECT_EQ(TAdminIni(iniPath_).ReadString("Window", "Sort01Column", ""), "65538,1");
+  TAdminIni saved(iniPath_);
+  EXPECT_EQ(saved.ReadString("Window", "Sort01Column", ""), "65538,1");
+  EXPECT_TRUE(saved.ReadBool("General", "UserHidAttachment0", false));
+  EXPECT_FALSE(saved.ReadBool("General", "UserHidFiles0", true));
 }
 
 TEST_F(TabSwitchTest, TheFirstRunSortsNewestFirstAndOldLayoutsAreResetOnce) {
