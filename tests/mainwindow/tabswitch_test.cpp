@@ -366,5 +366,24 @@ TEST_F(TabSwitchTest, TheFullWidthPreviewTwiceGivesTheListItsWidthBack) {
   EXPECT_EQ(window_->ListPanePanel()->width(), width);
 }
 
+// The window inside the mail client runs the mail and PIM switches only.
+TEST_F(TabSwitchTest, TheEmbeddedWindowIgnoresTheFilesImWebAndTableTabs) {
+  Open();
+  LoadTabTable(1);
+  {
+    TOutlookMainForm embedded{TStartupFacts{}};
+    const auto switchTo = [&embedded](int32_t tabId) {
+      embedded.SetSearchPending(false);
+      SetCurrentTabInfo(1, LookupTabInfo(1, tabId));
+      embedded.ChangeToTab(tabId);
+      return embedded.SearchPending();
+    };
+    for (int32_t ignored : {kFilesTab, 11, kWebTabId, 1001}) EXPECT_FALSE(switchTo(ignored)) << ignored;
+    EXPECT_TRUE(switchTo(kEmailTab));
+    EXPECT_TRUE(switchTo(kAttachmentsTab));
+  }
+  ClearTabTable(1);
+}
+
 }  // namespace
 }  // namespace ondo
