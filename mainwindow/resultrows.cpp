@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/logs/crashreport.h"
+#include "mainwindow/rowicons.h"
 #include "mainwindow/rowpainter.h"
 #include "panes/mainformlink.h"
 #include "panes/rowlayout.h"
@@ -136,6 +137,7 @@ void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TS
   context.paneWidth = row.width;
   context.highlightHits = marking;
   context.palette = QApplication::palette();
+  context.icon = RowIcon(row.tabId, *database, row.item);
   if (image_.size() != QSize(row.width, row.height)) image_ = QImage(row.width, row.height, QImage::Format_RGB32);
   context.font = font;
   PaintItemRow(image_, lines, context, measure);

@@ -6,8 +6,8 @@
 // text from the tab's database formatted by the column's kind, and its hit
 // marks from the search terms (the database's hit positions of each term in
 // the cell's text; a term bound to a field only in that field's column).
-// The row is drawn on the palette's colours with a RGB(230, 230, 230)
-// separator under it.
+// The row is drawn on the palette's colours with the row's file-type icon
+// (mainwindow/rowicons.h) and a RGB(230, 230, 230) separator under it.
 //
 // A tab whose database is missing paints blank rows; the first such row of
 // the run reports "GetDB is nil on paint" as a non-crash report naming the

@@ -22,6 +22,7 @@
 #include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/resultaccess.h"
+#include "mainwindow/rowicons.h"
 #include "mainwindow/rowpainter.h"
 #include "panes/headerform.h"
 #include "panes/headerpanel.h"
@@ -383,6 +384,28 @@ TEST_F(TabSwitchTest, TheEmbeddedWindowIgnoresTheFilesImWebAndTableTabs) {
     EXPECT_TRUE(switchTo(kAttachmentsTab));
   }
   ClearTabTable(1);
+}
+
+// Rows of the Files tab carry the icon of their type (folders the folder's);
+// other tabs none.
+TEST_F(TabSwitchTest, FilesRowsHaveTheirTypesIcon) {
+  Open();
+  TDatabase* all = FindDatabase(100);
+  Writer writer = all->GetWriter();
+  ASSERT_TRUE(writer);
+  test::TestItem file({{1, "Text Document"}, {2, "notes.txt"}, {3, "/home/user"}, {11, "00"}});
+  test::TestItem folder({{1, "Folder"}, {2, "docs"}, {3, "/home/user/docs"}, {11, "001"}});
+  ASSERT_EQ(all->AddItem(writer, file, false), kTaken);
+  ASSERT_EQ(all->AddItem(writer, folder, false), kTaken);
+  const int32_t last = all->LastAddedItem();
+  const QPixmap fileIcon = RowIcon(kFilesTab, *all, last - 1);
+  const QPixmap folderIcon = RowIcon(kFilesTab, *all, last);
+  EXPECT_FALSE(fileIcon.isNull());
+  EXPECT_FALSE(folderIcon.isNull());
+  EXPECT_EQ(fileIcon.width(), 16);
+  EXPECT_NE(fileIcon.toImage(), folderIcon.toImage());
+  EXPECT_TRUE(RowIcon(kEmailTab, *all, last - 1).isNull());
+  EXPECT_EQ(FileTypeIcon("other.txt").toImage(), fileIcon.toImage()) << "one icon per extension";
 }
 
 }  // namespace
