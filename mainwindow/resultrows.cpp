@@ -8,6 +8,9 @@
 #include "core/logs/crashreport.h"
 #include "mainwindow/rowicons.h"
 #include "mainwindow/rowpainter.h"
+#include "mainwindow/webrows.h"
+#include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
 #include "panes/mainformlink.h"
 #include "panes/rowlayout.h"
 #include "scanning/searchterms.h"
@@ -97,7 +100,13 @@ std::vector<THitSpan> CellHitSpans(TSearchTerms& terms, TDatabase& database, int
 void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TSearchTerms* terms,
                               bool highlightHits) {
   if (row.width <= 0 || row.height <= 0 || !row.layout) return;
-  if (row.tabId == kWebTabId) return;
+  if (row.tabId == kWebTabId) {
+    TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+    if (row.item >= 0 && row.item < search.WebRowCount()) {
+      PaintWebRow(painter, search.WebRow(row.item), row.width, row.height, row.selected);
+    }
+    return;
+  }
   const TabInfoPtr tab = LookupTabInfo(row.window, row.tabId);
   TDatabase* database = tab ? FindDatabase(tab->DatabaseId) : nullptr;
   if (!tab || !database) {

@@ -11,8 +11,8 @@
 //
 // A tab whose database is missing paints blank rows; the first such row of
 // the run reports "GetDB is nil on paint" as a non-crash report naming the
-// tab and the open databases. Web rows (the web tab) are left to the web
-// results' painter: blank here.
+// tab and the open databases. Rows of the web tab are the user search's web
+// rows (mainwindow/webrows.h).
 //
 // User-interface thread; rows are painted while the pane holds the UI
 // database access lock.
