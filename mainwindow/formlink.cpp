@@ -36,7 +36,7 @@ void TMainFormPaneLink::PaintResultRow(QPainter& painter, const TRowPaintRequest
 }
 
 void TMainFormPaneLink::PaintEmpty(QPainter& painter, const QRect& area, const QFont& font) {
-  PaintEmptyList(painter, area, font, EmptyListText(form_.InterfaceIndex(), false), form_.ListFocus());
+  PaintEmptyList(painter, area, font, EmptyListText(form_.InterfaceIndex(), webSearchRunning_), form_.ListFocus());
 }
 
 void TMainFormPaneLink::ListPaneEnter() { form_.ListPaneEnter(); }
@@ -69,10 +69,10 @@ void TMainFormPaneLink::ChangeToTab(int32_t tabId) {
   CheckTabButton(form_.InterfaceIndex(), tabId);
 }
 void TMainFormPaneLink::ClearWebResults() {}
-void TMainFormPaneLink::AwaitWebResults(const std::string&) {}
+void TMainFormPaneLink::AwaitWebResults(const std::string&) { webSearchRunning_ = true; }
 int32_t TMainFormPaneLink::WebEngineId() { return form_.WebEngineId(); }
 void TMainFormPaneLink::NoteSearchRun() { form_.Results().SetNoSearchRunYet(false); }
-void TMainFormPaneLink::WebResultsArrived() {}
+void TMainFormPaneLink::WebResultsArrived() { webSearchRunning_ = false; }
 void TMainFormPaneLink::CountSearchByOrigin(bool web) { TMainForm::CountSearchByOrigin(web, false); }
 void TMainFormPaneLink::StartPreviewUpdateTimer() {}
 

@@ -58,6 +58,8 @@ class TMainFormPaneLink : public TMainFormLink {
  private:
   TMainForm& form_;
   TResultRowPainter painter_;
+  // From the web search's start to its page's arrival ("Searching...").
+  bool webSearchRunning_ = false;
 };
 
 }  // namespace ondo

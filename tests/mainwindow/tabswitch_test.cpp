@@ -350,6 +350,10 @@ TEST_F(TabSwitchTest, TheEmptyListSaysWhyItIsEmpty) {
   EXPECT_EQ(EmptyListText(0, false), Translate("IDS_456")) << "nothing indexed, no scanner";
   AddFiles(1);
   EXPECT_EQ(EmptyListText(0, false), Translate("IDS_451"));
+  // The web tab: searching while its page is on its way.
+  SetCurrentTabInfo(0, LookupTabInfo(0, kWebTabId));
+  EXPECT_EQ(EmptyListText(0, true), Translate("IDS_452"));
+  EXPECT_EQ(EmptyListText(0, false), Translate("IDS_451"));
 }
 
 TEST_F(TabSwitchTest, TheFullWidthPreviewTwiceGivesTheListItsWidthBack) {
