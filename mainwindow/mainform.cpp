@@ -205,7 +205,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::Toolbars:
       break;
     case TCreatePhase::Preview:
-      if (Desktop()) fileViewer_ = CreateFilePreview(viewPanePanel_);
+      if (Desktop()) {
+        fileViewer_ = CreateFilePreview(viewPanePanel_);
+        // The tab switches show it (files, attachments) or the e-mail browser.
+        fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
+      }
       break;
     case TCreatePhase::RestoreState:
       SetStartupProgressText("Initializing scanners...");

@@ -240,7 +240,11 @@ TEST_F(TabSwitchTest, TheWebTabHasTallRowsAndNoneWithoutText) {
   Select(kFilesTab);
   Idle();
   const int32_t ordinary = Pane().State().RowHeight();
+  EXPECT_TRUE(window_->FileViewerShown()) << "files show the file viewer";
+  EXPECT_FALSE(window_->EmailBrowser()->isVisibleTo(window_.get()));
   Select(kWebTabId);
+  EXPECT_FALSE(window_->FileViewerShown());
+  EXPECT_TRUE(window_->EmailBrowser()->isVisibleTo(window_.get()));
   EXPECT_EQ(Pane().State().RowHeight(), 75);
   EXPECT_EQ(Pane().State().TotalRows(), 0) << "an empty text shows no web rows";
   EXPECT_FALSE(window_->SearchPending()) << "the web tab searches on Go only";
