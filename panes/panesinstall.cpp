@@ -6,8 +6,13 @@
 #include "panes/customizepanel.h"
 #include "panes/headerform.h"
 #include "panes/headerpanel.h"
+#include "panes/addserverdlg.h"
 #include "panes/headerstrip.h"
+#include "panes/listpane.h"
+#include "panes/serverrows.h"
 #include "search/savedsearch.h"
+#include "search/serverfolders.h"
+#include "search/serversearchdatabase.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -31,6 +36,31 @@ int32_t WindowOf(const TTabInfo& tab) {
     }
   }
   return -1;
+}
+
+// The add-server dialog that is open, for the server folders' check.
+class TOpenAddServerDialog : public TAddServerDialogLink {
+ public:
+  bool IsOpen() override { return TAddServerDlg::Current() != nullptr; }
+  bool SetState(TAddServerState state) override {
+    TAddServerDlg* dialog = TAddServerDlg::Current();
+    return dialog && dialog->SetState(state);
+  }
+};
+
+// The result list follows the rows of a server-search tab.
+void InstallServerSearchRows() {
+  TServerRowHooks hooks;
+  hooks.isItemLoaded = [](int32_t databaseId, int32_t item) {
+    auto* database = dynamic_cast<TServerSearchDatabase*>(FindDatabase(databaseId));
+    return !database || database->ContainsItem(item);
+  };
+  SetServerRowHooks(std::move(hooks));
+  SetServerRowsChangedHook([](int32_t) {
+    if (TListPane* pane = StripListPane(0)) pane->viewport()->update();
+  });
+  static TOpenAddServerDialog dialog;
+  SetAddServerDialogLink(&dialog);
 }
 
 }  // namespace
@@ -124,6 +154,7 @@ void InstallResultPanes() {
   SetTabTableHooks(std::move(hooks));
   SetUserTabHost(&host);
   SetSearchWindow(&window);
+  InstallServerSearchRows();
 }
 
 }  // namespace ondo
