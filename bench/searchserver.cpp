@@ -19,7 +19,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/registry.h"
+#include "bench/benchproxy.h"
 #include "search/proxyrequest.h"
 #include "search/server.h"
 #include "search/serveridentity.h"
@@ -35,8 +35,6 @@ struct TBenchServer {
   int proxyPort = 0;
 };
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 TBenchServer& Fixture() {
   static TBenchServer* fixture = [] {
     static int argc = 1;
@@ -47,7 +45,7 @@ TBenchServer& Fixture() {
     const std::string root = f->dir.path().toStdString();
     qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
     QDir().mkpath(QString::fromStdString(root + "/program/server"));
-    WriteFile(root + "/program/server/page.htm", std::string(2000, 'x'));
+    ondo::bench::WriteBenchFile(root + "/program/server/page.htm", std::string(2000, 'x'));
     // The server lives on its own thread with its own event loop.
     f->thread.start();
     auto* context = new QObject;
@@ -65,28 +63,7 @@ TBenchServer& Fixture() {
         },
         Qt::BlockingQueuedConnection);
     // The proxy in front of it.
-    ondo::platform::TRegistry registry;
-    registry.SetRootKey(ondo::platform::HKEY_LOCAL_MACHINE);
-    registry.OpenKey(ondo::kAuthProxyKey, true);
-    registry.WriteString("OndoServerHost", "localhost");
-    registry.WriteString("OndoServerPort", std::to_string(f->port));
-    registry.WriteString("ListenPort", "0");
-    QDir().mkpath(QString::fromStdString(root + "/pam.d"));
-    WriteFile(root + "/check", "#!/bin/sh\n[ \"$(tr -d '\\000')\" = bench ]\n");
-    chmod((root + "/check").c_str(), 0755);
-    WriteFile(root + "/pam.d/ondo-authproxy",
-              "auth required pam_exec.so expose_authtok quiet " + root + "/check\naccount required pam_permit.so\n");
-    f->proxy.start(QString(ONDO_BENCH_PROXY), {"--pam-confdir", QString::fromStdString(root + "/pam.d")});
-    std::string out;
-    std::smatch match;
-    const std::regex listening("Listening on [^:]+:([0-9]+)");
-    while (f->proxy.waitForReadyRead(10000)) {
-      out += f->proxy.readAllStandardOutput().toStdString();
-      if (std::regex_search(out, match, listening)) {
-        f->proxyPort = std::stoi(match[1]);
-        break;
-      }
-    }
+    f->proxyPort = ondo::bench::StartBenchProxy(f->proxy, ONDO_BENCH_PROXY, root, f->port);
     static TBenchServer* running = f;
     std::atexit([] {
       running->proxy.kill();

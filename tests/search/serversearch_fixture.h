@@ -163,10 +163,18 @@ class ServerSearchFixture : public TabTableTest {
     if (!tab) return nullptr;
     return dynamic_cast<TServerSearchDatabase*>(TabDatabase(*tab));
   }
-  // Polls the client until the request is collected.
+  // Polls the client until the request is collected, the hold-back of a
+  // changed text passed first.
   TServerSearchReply Fetch(TServerSearchDatabase* db, const std::string& text,
                            std::map<int32_t, std::string> boxes = {}, const TSortSpec* sort = nullptr,
                            int32_t first = 0, int32_t count = 15, int32_t selected = -1) {
+    now += kServerHoldBackMs;
+    return Collect(db, text, std::move(boxes), sort, first, count, selected);
+  }
+  // The same without moving the clock.
+  TServerSearchReply Collect(TServerSearchDatabase* db, const std::string& text,
+                             std::map<int32_t, std::string> boxes = {}, const TSortSpec* sort = nullptr,
+                             int32_t first = 0, int32_t count = 15, int32_t selected = -1) {
     if (boxes.empty()) boxes[-1] = text;
     TServerSearchReply reply = client.RequestResults(db, text, boxes, sort, first, count, selected);
     SpinWhile([&] {

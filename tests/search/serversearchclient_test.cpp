@@ -64,7 +64,7 @@ TEST_F(ServerSearchClient, ATabGetsTheServedRowsAndAColumnSearchNarrowsThem) {
   // The Type column's box goes as term1: its place among the served
   // search's visible columns.
   Fetch(db, "report type", {{-1, "report"}, {1, "pdf"}}, &byName);
-  EXPECT_NE(ServerLog().find("&term=report&term1=pdf&"), std::string::npos) << ServerLog();
+  EXPECT_NE(ServerLog().find("&term=report&sort=Name%2B&term1=pdf&v=1"), std::string::npos) << ServerLog();
   EXPECT_EQ(Names(*db), (std::vector<std::string>{"alpha.pdf"}));
   EXPECT_GT(reply.results->Count(), generation);
 
@@ -73,7 +73,7 @@ TEST_F(ServerSearchClient, ATabGetsTheServedRowsAndAColumnSearchNarrowsThem) {
   client.ResetResults(db);
   EXPECT_EQ(db->RowCount(), 0);
   Fetch(db, "report type", {{-1, "report"}, {1, "pdf"}}, &byName);
-  EXPECT_EQ(Occurrences(ServerLog(), "&term1=pdf&"), 2);
+  EXPECT_EQ(Occurrences(ServerLog(), "&term1=pdf&v=1"), 2);
 }
 
 TEST_F(ServerSearchClient, ChangedTextsAreHeldBackUntil500msAfterTheLastRequest) {
@@ -92,7 +92,7 @@ TEST_F(ServerSearchClient, ChangedTextsAreHeldBackUntil500msAfterTheLastRequest)
   client.RequestResults(db, "abcde", {{-1, "abcde"}}, nullptr, 0, 15, -1);
   EXPECT_EQ(Occurrences(ServerLog(), "cmd=results"), 1);
   now += 1;
-  Fetch(db, "abcde");
+  Collect(db, "abcde");
   EXPECT_EQ(Occurrences(ServerLog(), "cmd=results"), 2);
   EXPECT_NE(ServerLog().find("&term=abcde&"), std::string::npos);
   EXPECT_EQ(Names(*db), (std::vector<std::string>{"a.txt"}));
