@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "search/proxyrequest.h"
+#include "search/serveridentity.h"
 
 namespace ondo::bench {
 

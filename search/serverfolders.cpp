@@ -107,12 +107,14 @@ TServerFolders::TServerFolders(TTreeManager& manager, TServerSearch& client)
   manager_.onRemoveServerFolder = [this](TTreeNode* folder) {
     if (folder == underCheck_) CancelServerRequests();
   };
+  manager_.updateServerStatusLine = [this](TTreeNode* folder) { UpdateStatusLine(folder); };
 }
 
 TServerFolders::~TServerFolders() {
   manager_.Tree().onExpanded = nullptr;
   manager_.Tree().onCollapsed = nullptr;
   manager_.onRemoveServerFolder = nullptr;
+  manager_.updateServerStatusLine = nullptr;
 }
 
 void TServerFolders::StartTimers() {

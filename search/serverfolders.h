@@ -60,8 +60,9 @@ std::string ServerStatusText(const std::string& status);
 
 class TServerFolders : public TServerFolderService {
  public:
-  // Hooks the manager's tree (expanding and collapsing server folders) and
-  // its server-folder removal; unhooked when destroyed. Neither is owned.
+  // Hooks the manager's tree (expanding and collapsing server folders), its
+  // status-line update on mouse-up and its server-folder removal; unhooked
+  // when destroyed. Neither is owned.
   TServerFolders(TTreeManager& manager, TServerSearch& client);
   ~TServerFolders() override;
   TServerFolders(const TServerFolders&) = delete;

@@ -226,6 +226,7 @@ class TTreeManager {
   std::function<void(TTreeNode* dragged, TTreeNode* target)> onNodeMoved;
   std::function<void(TTreeManager&, void* targetControl)> onDraggedOut;
   std::function<void(TTreeNode* serverFolder)> onRemoveServerFolder;
+  std::function<void(TTreeNode* serverFolder)> updateServerStatusLine;
   bool dragging = false;
   bool possibleSearchUpdate = false;
   bool inSetSelection = false;

@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "search/serveridentity.h"
 #include "tests/core/loopback_http.h"
+#include "tests/search/selfsigned_cert.h"
 #include "tests/store/store_test_util.h"
 
 namespace ondo::test {
@@ -195,12 +196,8 @@ TEST_F(AuthProxyTest, TlsWithACertificateAndNoPlainListeningBeyondLoopback) {
 
   const std::string cert = TestPath("cert.pem");
   const std::string key = TestPath("key.pem");
-  QProcess openssl;
-  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
-                            "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
-                            QString::fromStdString(key), "-out", QString::fromStdString(cert)});
-  ASSERT_TRUE(openssl.waitForFinished(60000));
-  ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+  std::string error;
+  ASSERT_TRUE(MakeSelfSignedCertificate(cert, key, error)) << error;
   SetProxyValue("ListenAddress", "127.0.0.1");
   SetProxyValue("CertificateFile", cert);
   SetProxyValue("KeyFile", key);

@@ -5,6 +5,9 @@
 // TLS to a plain server, a slow answer.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
 #include <QUrlQuery>
 
 #include <atomic>
@@ -13,6 +16,7 @@
 
 #include "core/text/sortorder.h"
 #include "tests/core/loopback_http.h"
+#include "tests/search/selfsigned_cert.h"
 #include "tests/search/serversearch_fixture.h"
 
 namespace ondo::test {
@@ -327,6 +331,31 @@ TEST_F(ServerSearchClient, AnUnreachableServerOrABadAddressFailsAtOnceOrInTheSen
   ASSERT_TRUE(SpinWhile([&] { return (names = client.RequestPublishedNames({"bad/host", 80, "", "", false}, "", true, 7)) < 0; }));
   EXPECT_EQ(names, 0);
   EXPECT_NE(UsageLog().find("Server search (names) connection error: 0, port 80"), std::string::npos);
+}
+
+TEST_F(ServerSearchClient, AnUntrustedSelfSignedServerFailsInTheSend) {
+  const std::string cert = TestPath("cert.pem");
+  const std::string key = TestPath("key.pem");
+  std::string error;
+  ASSERT_TRUE(MakeSelfSignedCertificate(cert, key, error)) << error;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificate(QSslCertificate::fromPath(QString::fromStdString(cert)).value(0));
+  QFile keyFile(QString::fromStdString(key));
+  ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+  tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+  QSslServer server;
+  server.setSslConfiguration(tls);
+  int handshakes = 0;
+  QObject::connect(&server, &QSslServer::startedEncryptionHandshake, [&handshakes] { ++handshakes; });
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  TServerSearchDatabase* db = MakeTab("localhost", server.serverPort(), "/", "ondo", true, "Secure");
+  ASSERT_NE(db, nullptr);
+  Fetch(db, "x");
+  EXPECT_GE(handshakes, 1);
+  EXPECT_FALSE(client.LastSuccess());
+  EXPECT_EQ(db->RowCount(), 0);
+  EXPECT_NE(UsageLog().find("Server search (results) data error"), std::string::npos);
+  EXPECT_EQ(UsageLog().find("Server search (results) connection error"), std::string::npos);
 }
 
 }  // namespace
