@@ -15,6 +15,7 @@
 #include "search/serveridentity.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/selfsigned_cert.h"
+#include "tests/search/testproxy.h"
 #include "tests/store/store_test_util.h"
 
 namespace ondo::test {
@@ -23,13 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFailDelayMicros = 4000000;
-
-void SetProxyValue(const std::string& name, const std::string& value) {
-  platform::TRegistry registry;
-  registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(registry.OpenKey(kAuthProxyKey, true));
-  registry.WriteString(name, value);
-}
 
 struct CurlResult {
   int exitCode = -1;
@@ -61,16 +55,7 @@ class AuthProxyTest : public ::testing::Test {
     SetProxyValue("ListenAddress", "127.0.0.1");
     SetProxyValue("ListenPort", "0");
     // The test's PAM stack: a password file, a delay after a failure.
-    pamDir = TestPath("pam.d");
-    fs::create_directories(pamDir);
-    const std::string passwords = WriteTestFile("passwords", "nobody:right horse\n");
-    const std::string check = WriteTestFile(
-        "check-password", "#!/bin/sh\npassword=$(tr -d '\\000')\ngrep -qxF \"$PAM_USER:$password\" '" + passwords + "'\n");
-    chmod(check.c_str(), 0755);
-    WriteTestFile(platform::JoinPath(pamDir, "ondo-authproxy"),
-                  "auth required pam_faildelay.so delay=" + std::to_string(kFailDelayMicros) +
-                      "\nauth required pam_exec.so expose_authtok quiet " + check +
-                      "\naccount required pam_permit.so\n");
+    pamDir = WriteTestPamStack("nobody:right horse\n", kFailDelayMicros);
   }
   void TearDown() override {
     if (proxy.state() != QProcess::NotRunning) {
@@ -80,22 +65,7 @@ class AuthProxyTest : public ::testing::Test {
   }
 
   // Starts the proxy and reads its port; 0 when it did not start.
-  int StartProxy() {
-    proxy.start(QString::fromStdString(BuildPath("lib/ondo/ondo-authproxy")),
-                {"--pam-confdir", QString::fromStdString(pamDir)});
-    if (!proxy.waitForStarted(10000)) return 0;
-    std::string out;
-    QElapsedTimer timer;
-    timer.start();
-    std::smatch match;
-    const std::regex listening("Listening on [^:]+:([0-9]+)");
-    while (timer.elapsed() < 20000) {
-      if (!proxy.waitForReadyRead(200) && proxy.state() == QProcess::NotRunning) return 0;
-      out += proxy.readAllStandardOutput().toStdString();
-      if (std::regex_search(out, match, listening)) return std::stoi(match[1]);
-    }
-    return 0;
-  }
+  int StartProxy() { return StartTestProxy(proxy, pamDir); }
 
   QProcess* StartCurl(const QStringList& arguments) {
     auto* curl = new QProcess;

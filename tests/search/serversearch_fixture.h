@@ -139,12 +139,15 @@ class ServerSearchFixture : public TabTableTest {
     config.logFolder = logFolder;
     server = std::make_unique<TServer>(config, std::make_unique<TSearchServerCommands>());
   }
-  void AddFile(const std::string& name, const std::string& type, const std::string& body) {
+  // With the access words of the file's readers (field 66); none: everyone
+  // of the local group "Sx1x1x0".
+  void AddFile(const std::string& name, const std::string& type, const std::string& body,
+               const std::string& readers = "Sx1x1x0 ") {
     TDatabase* all = FindDatabase(kAllDatabaseId);
     ASSERT_NE(all, nullptr);
     Writer writer = all->GetWriter();
     ASSERT_TRUE(writer);
-    TestItem item({{2, name}, {1, type}, {3, "/docs/" + name}, {6, body}});
+    TestItem item({{2, name}, {1, type}, {3, "/docs/" + name}, {6, body}, {66, readers}, {67, ""}});
     ASSERT_EQ(all->AddItem(writer, item, false), kTaken);
   }
   // A server-search tab from a search file in "saved searches/<host>/".

@@ -17,6 +17,7 @@
 #include "core/text/sortorder.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/selfsigned_cert.h"
+#include "tests/search/testproxy.h"
 #include "tests/search/serversearch_fixture.h"
 
 namespace ondo::test {
@@ -331,6 +332,49 @@ TEST_F(ServerSearchClient, AnUnreachableServerOrABadAddressFailsAtOnceOrInTheSen
   ASSERT_TRUE(SpinWhile([&] { return (names = client.RequestPublishedNames({"bad/host", 80, "", "", false}, "", true, 7)) < 0; }));
   EXPECT_EQ(names, 0);
   EXPECT_NE(UsageLog().find("Server search (names) connection error: 0, port 80"), std::string::npos);
+}
+
+TEST_F(ServerSearchClient, ThroughTheProxyThePasswordIsAskedAndTheUsersRowsCome) {
+  StartServer();
+  AddFile("everyone.txt", "text", "report");
+  AddFile("private.txt", "text", "report", "Sx1x22x1x4242 ");
+  SetProxyValue("OndoServerHost", "localhost");
+  SetProxyValue("OndoServerPort", std::to_string(server->Port()));
+  SetProxyValue("ListenAddress", "127.0.0.1");
+  SetProxyValue("ListenPort", "0");
+  QProcess proxy;
+  const int port = StartTestProxy(proxy, WriteTestPamStack("nobody:right horse\n", 0));
+  ASSERT_NE(port, 0) << proxy.readAllStandardError().toStdString();
+  int asked = 0;
+  SetCredentialsPrompt([&](const std::string&, std::string& user, std::string& password) {
+    ++asked;
+    user = "nobody";
+    password = "right horse";
+    return true;
+  });
+  TServerSearchDatabase* db = MakeTab("127.0.0.1", port, "/Ondo", "ondoproxy.dll");
+  ASSERT_NE(db, nullptr);
+  TServerSearchReply reply = Fetch(db, "report");
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(reply.unauthorized);
+  EXPECT_EQ(Names(*db), (std::vector<std::string>{"everyone.txt"}));
+  EXPECT_NE(ServerLog().find("GET /ondo?user=nobody&sids="), std::string::npos) << ServerLog();
+  EXPECT_NE(ServerLog().find("&cmd=results&format=serversearch&search=Files&firstRow=0&count=15&selnum=-1"
+                             "&term=report&sort=&v=1"),
+            std::string::npos)
+      << ServerLog();
+  Fetch(db, "other");
+  EXPECT_EQ(asked, 1);
+
+  // Cancelled: the proxy's refusal is the unauthorised warning.
+  client.ForgetCredentials();
+  SetCredentialsPrompt([&](const std::string&, std::string&, std::string&) { return ++asked < 0; });
+  reply = Fetch(db, "report");
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(reply.unauthorized);
+  EXPECT_EQ(db->RowCount(), 0);
+  proxy.kill();
+  proxy.waitForFinished(5000);
 }
 
 TEST_F(ServerSearchClient, AnUntrustedSelfSignedServerFailsInTheSend) {
