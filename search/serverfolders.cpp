@@ -13,6 +13,7 @@
 #include "core/settings/adminini.h"
 #include "core/startmodes.h"
 #include "core/text/asciitext.h"
+#include "core/text/htmlscanner.h"
 #include "platform/folders.h"
 #include "scanning/usertabs.h"
 #include "search/savedsearchtab.h"
@@ -79,6 +80,34 @@ void RemoveTabNamed(const std::string& name) {
   } catch (const std::exception& error) {
     Log(std::string("Server folders: could not remove an old tab: ") + error.what());
   }
+}
+
+// The downloaded text read again under the tab made for it, so that its
+// column states and sort order bind to that tab's columns (a reader drops
+// them without the tab): the text's tab name is replaced by the state's. The
+// first reading is kept when the text does not read so again.
+std::unique_ptr<TSearchState> ReadAgainUnderItsTab(std::unique_ptr<TSearchState> first, const std::string& xml,
+                                                   const TSearchReadOptions& options,
+                                                   const std::function<void(TSearchState&)>& useOwnServer) {
+  const std::size_t tag = xml.find("<SearchState");
+  const std::size_t attribute = tag == std::string::npos ? tag : xml.find(" TabName=\"", tag);
+  const std::size_t close = tag == std::string::npos ? tag : xml.find('>', tag);
+  if (attribute == std::string::npos || attribute > close) return first;
+  const std::size_t start = attribute + 10;
+  const std::size_t end = xml.find('"', start);
+  if (end == std::string::npos || end > close) return first;
+  const std::string text = xml.substr(0, start) + EscapeXmlText(first->TabName) + xml.substr(end);
+  auto again = std::make_unique<TSearchState>();
+  try {
+    again->ReadXmlText(text, options);
+    again->SetFolder(first->Folder());
+    again->SetFileName(first->FileName());
+  } catch (const std::exception&) {
+    return first;
+  }
+  if (again->TabName != first->TabName) return first;
+  useOwnServer(*again);
+  return again;
 }
 
 std::string NewTabName(const std::string& baseName) {
@@ -383,10 +412,10 @@ bool TServerFolders::StorePublishedSearch(TTreeNode* folder, const std::string& 
   if (folderPath.empty()) return false;
   auto work = std::make_unique<TSearchState>();
   std::string name;
+  TSearchReadOptions options;
+  options.createServerTab = false;
+  options.peerText = true;
   try {
-    TSearchReadOptions options;
-    options.createServerTab = false;
-    options.peerText = true;
     work->ReadXmlText(xml, options);
     const std::size_t colon = work->TabName.find(':');
     name = colon == std::string::npos ? work->TabName : work->TabName.substr(colon + 1);
@@ -400,13 +429,16 @@ bool TServerFolders::StorePublishedSearch(TTreeNode* folder, const std::string& 
     Log("Server folders: a search from " + folder->Caption() + " was skipped: its name leaves the folder");
     return false;
   }
-  TXMLServerSearch& server = work->ServerPart();
-  server.IsServerSearch = true;
-  server.Location = target_.host;
-  server.Port = std::to_string(target_.port);
-  server.Root = target_.root;
-  server.Command = target_.command;
-  server.SSL = target_.ssl;
+  const auto useOwnServer = [this](TSearchState& state) {
+    TXMLServerSearch& server = state.ServerPart();
+    server.IsServerSearch = true;
+    server.Location = target_.host;
+    server.Port = std::to_string(target_.port);
+    server.Root = target_.root;
+    server.Command = target_.command;
+    server.SSL = target_.ssl;
+  };
+  useOwnServer(*work);
   work->TabName = NewTabName(name);
 
   TSearchNodeData* known = FindSearchNodeData(TSearchLocator{name, false, target_.host});
@@ -429,6 +461,7 @@ bool TServerFolders::StorePublishedSearch(TTreeNode* folder, const std::string& 
       }
       const std::string oldTab = known->savedState ? known->savedState->TabName : std::string();
       CreateServerSearchTab(*work);
+      work = ReadAgainUnderItsTab(std::move(work), xml, options, useOwnServer);
       work->SaveToFile();
       known->savedState = work->Clone(false);
       if (oldTab != work->TabName) RemoveTabNamed(oldTab);
@@ -440,6 +473,7 @@ bool TServerFolders::StorePublishedSearch(TTreeNode* folder, const std::string& 
       return false;
     }
     CreateServerSearchTab(*work);
+    work = ReadAgainUnderItsTab(std::move(work), xml, options, useOwnServer);
     std::error_code error;
     fs::create_directories(folderPath, error);
     work->SaveToFile();

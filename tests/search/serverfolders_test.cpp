@@ -19,6 +19,7 @@
 #include "search/searchtrees.h"
 #include "search/serverlist.h"
 #include "search/treemanager.h"
+#include "store/tabdata.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/serversearch_fixture.h"
 
@@ -148,6 +149,10 @@ TEST_F(ServerFolders, AFirstCheckStoresOnlyTheGoodSearchesInsideTheServersFolder
   EXPECT_EQ(good->savedState->ServerPart().Location, "127.0.0.1");
   EXPECT_EQ(good->savedState->ServerPart().Port, std::to_string(peer->Port()));
   EXPECT_FALSE(good->savedState->ServerPart().SSL);
+  // Its columns bound to the tab made for it.
+  EXPECT_EQ(good->savedState->ColStateCount(), 3);
+  ASSERT_TRUE(good->savedState->FindTab());
+  EXPECT_EQ(good->savedState->FindTab()->TabData->Location, "127.0.0.1");
   EXPECT_NE(UsageLog().find("was skipped"), std::string::npos);
   // The names, then one batch of the four searches.
   ASSERT_GE(peer->Requests().size(), 2u);
