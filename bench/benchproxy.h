@@ -1,19 +1,23 @@
 #pragma once
-// The authentication proxy of the build in front of a benchmark's search
-// server: a PAM stack in `root` that accepts the password "bench" for any
-// user, the proxy on a free loopback port. The registry is the benchmark's
-// (ONDO_REGISTRY_DIR = root). Returns the proxy's port; 0 when it did not
-// start.
+// A benchmark's search server on a thread of its own, and the build's
+// authentication proxy in front of it: a PAM stack that accepts the
+// password "bench" for any user, the proxy on a free loopback port. The
+// registry is the benchmark's (ONDO_REGISTRY_DIR, its temporary folder).
 #include <QByteArray>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "platform/registry.h"
+#include "search/server.h"
+#include "search/servercommands.h"
 #include "search/serveridentity.h"
 
 namespace ondo::bench {
@@ -22,6 +26,7 @@ inline void WriteBenchFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The proxy's port; 0 when it did not start.
 inline int StartBenchProxy(QProcess& proxy, const std::string& program, const std::string& root, int serverPort) {
   qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
   platform::TRegistry registry;
@@ -45,5 +50,51 @@ inline int StartBenchProxy(QProcess& proxy, const std::string& program, const st
   }
   return 0;
 }
+
+struct TBenchSearchServer {
+  // The server (its program folder `programFolder` below the temporary
+  // folder, no commands: the server's own) on its thread, then the proxy.
+  void Start(const std::string& programFolder, std::unique_ptr<TServerCommands> commands, const std::string& proxyProgram) {
+    root = dir.path().toStdString();
+    qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
+    QDir().mkpath(QString::fromStdString(root + "/" + programFolder));
+    thread.start();
+    context = new QObject;
+    context->moveToThread(&thread);
+    QMetaObject::invokeMethod(
+        context,
+        [this, programFolder, &commands] {
+          TServerConfig config;
+          config.listen = true;
+          config.port = 0;
+          config.programFolder = root + "/" + programFolder;
+          config.logFolder = root;
+          server = std::make_unique<TServer>(config, std::move(commands));
+          port = server->Port();
+        },
+        Qt::BlockingQueuedConnection);
+    proxyPort = StartBenchProxy(proxy, proxyProgram, root, port);
+  }
+  void Stop() {
+    proxy.kill();
+    proxy.waitForFinished(5000);
+    if (context) {
+      QMetaObject::invokeMethod(context, [this] { server.reset(); }, Qt::BlockingQueuedConnection);
+      context->deleteLater();
+      context = nullptr;
+    }
+    thread.quit();
+    thread.wait();
+  }
+
+  QTemporaryDir dir;
+  std::string root;
+  QThread thread;
+  QObject* context = nullptr;
+  std::unique_ptr<TServer> server;
+  int port = 0;
+  QProcess proxy;
+  int proxyPort = 0;
+};
 
 }  // namespace ondo::bench

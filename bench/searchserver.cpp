@@ -26,14 +26,7 @@
 
 namespace {
 
-struct TBenchServer {
-  QTemporaryDir dir;
-  QThread thread;
-  std::unique_ptr<ondo::TServer> server;
-  int port = 0;
-  QProcess proxy;
-  int proxyPort = 0;
-};
+using TBenchServer = ondo::bench::TBenchSearchServer;
 
 TBenchServer& Fixture() {
   static TBenchServer* fixture = [] {
@@ -42,28 +35,9 @@ TBenchServer& Fixture() {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     auto* f = new TBenchServer;
-    const std::string root = f->dir.path().toStdString();
-    qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
-    QDir().mkpath(QString::fromStdString(root + "/program/server"));
-    ondo::bench::WriteBenchFile(root + "/program/server/page.htm", std::string(2000, 'x'));
-    // The server lives on its own thread with its own event loop.
-    f->thread.start();
-    auto* context = new QObject;
-    context->moveToThread(&f->thread);
-    QMetaObject::invokeMethod(
-        context,
-        [f, root] {
-          ondo::TServerConfig config;
-          config.listen = true;
-          config.port = 0;
-          config.programFolder = root + "/program";
-          config.logFolder = root;
-          f->server = std::make_unique<ondo::TServer>(config);
-          f->port = f->server->Port();
-        },
-        Qt::BlockingQueuedConnection);
-    // The proxy in front of it.
-    f->proxyPort = ondo::bench::StartBenchProxy(f->proxy, ONDO_BENCH_PROXY, root, f->port);
+    f->Start("program", nullptr, ONDO_BENCH_PROXY);
+    QDir().mkpath(QString::fromStdString(f->root + "/program/server"));
+    ondo::bench::WriteBenchFile(f->root + "/program/server/page.htm", std::string(2000, 'x'));
     static TBenchServer* running = f;
     std::atexit([] {
       running->proxy.kill();

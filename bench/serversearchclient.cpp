@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -59,40 +57,14 @@ class TPageCommands : public ondo::TServerCommands {
   }
 };
 
-struct TPageServer {
-  QTemporaryDir dir;
-  QThread thread;
-  std::unique_ptr<ondo::TServer> server;
-  int port = 0;
-  QProcess proxy;
-  int proxyPort = 0;
-};
-
 void BM_ProxiedPage50ReadyInTheDatabase(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "bench_serversearchclient";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
   ondo::bench::TBenchDataFolder data("serversearch");
-  TPageServer f;
-  const std::string root = f.dir.path().toStdString();
-  qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
-  f.thread.start();
-  auto* context = new QObject;
-  context->moveToThread(&f.thread);
-  QMetaObject::invokeMethod(
-      context,
-      [&f, root] {
-        ondo::TServerConfig config;
-        config.listen = true;
-        config.port = 0;
-        config.programFolder = root;
-        config.logFolder = root;
-        f.server = std::make_unique<ondo::TServer>(config, std::make_unique<TPageCommands>());
-        f.port = f.server->Port();
-      },
-      Qt::BlockingQueuedConnection);
-  f.proxyPort = ondo::bench::StartBenchProxy(f.proxy, ONDO_BENCH_PROXY, root, f.port);
+  ondo::bench::TBenchSearchServer f;
+  f.Start("program", std::make_unique<TPageCommands>(), ONDO_BENCH_PROXY);
   if (f.proxyPort == 0) {
     state.SkipWithError("no proxy");
   } else {
@@ -135,12 +107,7 @@ void BM_ProxiedPage50ReadyInTheDatabase(benchmark::State& state) {
     ondo::SetCredentialsPrompt({});
     ondo::ClearTabTable(0);
   }
-  f.proxy.kill();
-  f.proxy.waitForFinished(5000);
-  QMetaObject::invokeMethod(context, [&f] { f.server.reset(); }, Qt::BlockingQueuedConnection);
-  context->deleteLater();
-  f.thread.quit();
-  f.thread.wait();
+  f.Stop();
 }
 BENCHMARK(BM_ProxiedPage50ReadyInTheDatabase)
     ->Unit(benchmark::kMillisecond)

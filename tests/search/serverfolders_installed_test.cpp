@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"
 #include "tests/core/loopback_http.h"
@@ -23,12 +22,6 @@ namespace ondo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  ReadWholeFile(path, text);
-  return text;
-}
 
 std::string Cmd(const std::string& path) {
   const std::size_t question = path.find('?');
@@ -74,18 +67,11 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
          "</searchestree>\n";
 
   QProcess program;
-  program.setProcessEnvironment(env);
-  program.start(QString::fromStdString(platform::JoinPath(prefix, "bin/ondo")), {});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  platform::HWND window = 0;
-  for (int i = 0; i < 1200 && !window; ++i) {
-    window = platform::FindWindow("TDesktopMainForm", "Ondo");
-    if (!window) QThread::msleep(50);
-  }
-  ASSERT_NE(window, 0u) << ReadAll(platform::JoinPath(data, "usage.log"));
+  const platform::HWND window = StartInstalledProgram(program, prefix, env);
+  ASSERT_NE(window, 0u) << ReadTestFile(platform::JoinPath(data, "usage.log"));
   const std::string stored = platform::JoinPath(saved, "127.0.0.1/Reports.Ondo");
   for (int i = 0; i < 600 && !fs::exists(stored); ++i) QThread::msleep(100);
-  EXPECT_TRUE(fs::exists(stored)) << ReadAll(platform::JoinPath(data, "usage.log"));
+  EXPECT_TRUE(fs::exists(stored)) << ReadTestFile(platform::JoinPath(data, "usage.log"));
   ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
   ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitCode(), 64);
@@ -98,14 +84,14 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
     if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), saved).string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"127.0.0.1/Reports.Ondo", "127.0.0.1/Reports.OndoB", "Mail.Ondo"}));
-  const std::string tree = ReadAll(platform::JoinPath(data, "searchestree.ini"));
+  const std::string tree = ReadTestFile(platform::JoinPath(data, "searchestree.ini"));
   EXPECT_NE(tree.find("caption=\"Reports\""), std::string::npos) << tree;
   EXPECT_NE(tree.find("ServerLoc=127.0.0.1"), std::string::npos) << tree;
-  const std::string usage = ReadAll(platform::JoinPath(data, "usage.log"));
+  const std::string usage = ReadTestFile(platform::JoinPath(data, "usage.log"));
   EXPECT_EQ(usage.find("Saved Searches Tree Assert"), std::string::npos) << usage;
   EXPECT_NE(usage.find("was skipped"), std::string::npos) << usage;
   // The client's own address of the server, not the one the server wrote.
-  EXPECT_NE(ReadAll(stored).find("<DBLocation>127.0.0.1</DBLocation>"), std::string::npos) << ReadAll(stored);
+  EXPECT_NE(ReadTestFile(stored).find("<DBLocation>127.0.0.1</DBLocation>"), std::string::npos) << ReadTestFile(stored);
 }
 
 }  // namespace
