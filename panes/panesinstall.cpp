@@ -11,7 +11,6 @@
 #include "panes/listpane.h"
 #include "panes/serverrows.h"
 #include "search/savedsearch.h"
-#include "search/serverfolders.h"
 #include "search/serversearchdatabase.h"
 #include "store/tabtable.h"
 
@@ -38,16 +37,6 @@ int32_t WindowOf(const TTabInfo& tab) {
   return -1;
 }
 
-// The add-server dialog that is open, for the server folders' check.
-class TOpenAddServerDialog : public TAddServerDialogLink {
- public:
-  bool IsOpen() override { return TAddServerDlg::Current() != nullptr; }
-  bool SetState(TAddServerState state) override {
-    TAddServerDlg* dialog = TAddServerDlg::Current();
-    return dialog && dialog->SetState(state);
-  }
-};
-
 // The result list follows the rows of a server-search tab.
 void InstallServerSearchRows() {
   TServerRowHooks hooks;
@@ -59,8 +48,7 @@ void InstallServerSearchRows() {
   SetServerRowsChangedHook([](int32_t) {
     if (TListPane* pane = StripListPane(0)) pane->viewport()->update();
   });
-  static TOpenAddServerDialog dialog;
-  SetAddServerDialogLink(&dialog);
+  InstallAddServerDialogLink();
 }
 
 }  // namespace
