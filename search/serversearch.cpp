@@ -314,8 +314,11 @@ void TServerSearch::CollectResults(TServerSearchDatabase& db, TServerSearchReply
       for (std::size_t k = 0; tab && k < parsed.header.size(); ++k)
         columnOfField[k] = ColumnIndexOfCaption(*tab, std::string(parsed.header[k]));
     }
-    db.SetRows(static_cast<int32_t>(parsed.rows.size()), parsed.total);
-    for (std::size_t row = 0; row < parsed.rows.size(); ++row) {
+    // The page asked for and the selected item's row: a server cannot make
+    // the client hold more.
+    const std::size_t kept = std::min(parsed.rows.size(), static_cast<std::size_t>(std::max(lastRowCount_, 0)) + 1);
+    db.SetRows(static_cast<int32_t>(kept), parsed.total);
+    for (std::size_t row = 0; row < kept; ++row) {
       const TResultsRow& r = parsed.rows[row];
       const auto index = static_cast<int32_t>(row);
       db.ClearRow(index);

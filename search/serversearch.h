@@ -92,7 +92,8 @@ class TServerSearch : public IServerSearchClient {
   // A page of results for a server-search database (anything else gets an
   // empty reply): the main box text goes as `term`, each column box as
   // `term`n (n the column's place among the served search's visible
-  // columns).
+  // columns). Of a reply's rows at most the row count asked for and one
+  // more (the selected item's) are kept.
   TServerSearchReply RequestResults(TDatabase* database, const std::string& termsText,
                                     const std::map<int32_t, std::string>& boxTexts, const TSortSpec* sortSpec,
                                     int32_t firstRow, int32_t rowCount, int32_t selectedItem) override;

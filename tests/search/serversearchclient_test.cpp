@@ -156,6 +156,21 @@ TEST_F(BadServerClient, AProtocolErrorIsLoggedAndLeavesTheRowsEmpty) {
   EXPECT_NE(UsageLog().find("Server search (results) data error"), std::string::npos);
 }
 
+TEST_F(BadServerClient, NoMoreRowsAreKeptThanThePageAndTheSelectedOne) {
+  answer = [](const HttpSeen&) {
+    HttpAnswer a;
+    a.body = "1\t100000\r-1\t-1\tName\r";
+    for (int n = 0; n < 5000; ++n) a.body += std::to_string(n) + "\t" + std::to_string(n) + "\tx\r";
+    return a;
+  };
+  TServerSearchDatabase* db = MakeTab("127.0.0.1", peer->Port());
+  ASSERT_NE(db, nullptr);
+  Fetch(db, "x", {}, nullptr, 0, 15, 3);
+  EXPECT_TRUE(client.LastSuccess());
+  EXPECT_EQ(db->RowCount(), 16);
+  EXPECT_EQ(db->Total(), 100000);
+}
+
 TEST_F(BadServerClient, UnreadableRepliesAreFailuresThatEmptyTheRows) {
   TServerSearchDatabase* db = MakeTab("127.0.0.1", peer->Port());
   ASSERT_NE(db, nullptr);
