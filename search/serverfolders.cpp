@@ -175,14 +175,11 @@ TTreeNode* TServerFolders::AddServerFolder(TTreeManager& manager, const std::str
   TTreeNode* selected = manager_.GetSingleSelection();
   if (IsFolderNode(selected)) {
     parent = selected;
-  } else if (selected && !IsServerFolderNode(selected) && selected->Parent() && !IsServerFolderNode(selected->Parent())) {
+  } else if (selected && selected->Parent() && !IsServerFolderNode(selected->Parent())) {
     parent = selected->Parent();
   }
-  if (parent && (IsSampleFolderNode(parent) || manager_.SelectionInSampleSearches())) parent = nullptr;
-  if (parent) {
-    for (TTreeNode* up = parent; up; up = up->Parent())
-      if (IsSampleFolderNode(up)) parent = nullptr;
-  }
+  for (TTreeNode* up = parent; up; up = up->Parent())
+    if (IsSampleFolderNode(up)) parent = nullptr;
   if (!FindServerEntry(location)) AddServerEntry(location);
   if (parent) manager_.Tree().Expand(parent);
   TTreeNode* node = AddServerFolderNode(parent, location, entry);

@@ -11,7 +11,9 @@
 
 #include <filesystem>
 
+#include "core/mainwindowhandlers.h"
 #include "core/settings/adminini.h"
+#include "platform/winbus.h"
 #include "search/searchnodedata.h"
 #include "search/searchnodevalues.h"
 #include "search/searchselection.h"
@@ -169,11 +171,21 @@ TEST_F(ServerFolders, AFirstCheckStoresOnlyTheGoodSearchesInsideTheServersFolder
   EXPECT_EQ(ServerTabs(), tabsBefore + 2);  // the old version's tab went
   EXPECT_TRUE(fs::exists(platform::JoinPath(savedSearches, "127.0.0.1/Renamed.Ondo")));
 
-  // Good no longer published while on screen: deleted locally.
+  // Good no longer published while on screen: deleted locally, and the
+  // main window told.
+  std::vector<uint32_t> posted;
+  platform::MessageWindow window([&posted](platform::Msg& msg) {
+    posted.push_back(msg.message);
+    return true;
+  });
+  SetDesktopMainWindow(window.Handle());
   CurSearchSelectionInfo().SetLocator(TSearchLocator{"Good", false, "127.0.0.1"});
   published = {{"Renamed", 4, 1, ""}};
   now += 3600001;
   Check(folder);
+  QCoreApplication::processEvents();
+  SetDesktopMainWindow(0);
+  EXPECT_NE(std::find(posted.begin(), posted.end(), WM_INVALID_SEARCH_WARNING), posted.end());
   EXPECT_EQ(Children(folder), (std::vector<std::string>{"Renamed"}));
   EXPECT_FALSE(fs::exists(platform::JoinPath(savedSearches, "127.0.0.1/Good.Ondo")));
 }
