@@ -37,6 +37,7 @@ void SetServerRowsChangedHook(std::function<void(int32_t)> hook) { RowsChangedHo
 
 void SetServerSearchReason(int32_t databaseId, const std::string& text) {
   if (!OnMainThread()) return;
+  SyncVarConduitToUI();
   IScannerVarConduit conduit = GetScannerVarConduit(true);
   if (!conduit || !HasScannerEntry(conduit, databaseId)) return;
   TCurScanState state = conduit->GetCurScanState(databaseId, kGenericScannerClient);

@@ -34,6 +34,7 @@
 #include "search/serversearchdatabase.h"
 #include "store/datafolder.h"
 #include "store/tabtable.h"
+#include "tests/scanning/scanning_fixture.h"
 #include "tests/store/store_test_util.h"
 #include "tests/store/tabtable_test_util.h"
 
@@ -186,6 +187,15 @@ class ServerSearchFixture : public TabTableTest {
       return client.RequestKind() != kServerRequestNone;
     });
     return reply;
+  }
+  // The tab's server-search scanner entry, whose reason the client sets.
+  static void AddScannerEntry(TServerSearchDatabase* db) {
+    const int32_t id = db->GetId();
+    RunAsScannerThread([id] { GetScannerVarConduit(true)->AddCurScanState(id, kGenericScannerClient, -1); });
+    SyncVarConduitToUI();
+  }
+  static std::string Reason(TServerSearchDatabase* db) {
+    return GetScannerVarConduit(false)->GetCurScanState(db->GetId(), kGenericScannerClient).ScanStateWhy;
   }
   std::string ServerLog() const { return ReadTestFile(platform::JoinPath(logFolder, "server.log")); }
   std::string UsageLog() const { return ReadTestFile(platform::JoinPath(StoreDataFolder(), "usage.log")); }

@@ -46,9 +46,13 @@ TEST_F(ServerSearchClient, ATabGetsTheServedRowsAndAColumnSearchNarrowsThem) {
   AddFile("other.txt", "text", "nothing");
   TServerSearchDatabase* db = MakeTab("127.0.0.1", server->Port());
   ASSERT_NE(db, nullptr);
+  AddScannerEntry(db);
   TSortSpec byName;
   byName.AddKey(0, false);
-  const TServerSearchReply reply = Fetch(db, "report", {{-1, "report"}}, &byName);
+  client.RequestResults(db, "report", {{-1, "report"}}, &byName, 0, 15, -1);
+  EXPECT_EQ(Reason(db), "Searching...");
+  const TServerSearchReply reply = Collect(db, "report", {{-1, "report"}}, &byName);
+  EXPECT_EQ(Reason(db), "Ready");
   ASSERT_TRUE(client.LastSuccess()) << UsageLog();
   EXPECT_FALSE(reply.unauthorized || reply.unpublished);
   EXPECT_EQ(db->Total(), 2);
@@ -409,7 +413,9 @@ TEST_F(ServerSearchClient, AnUntrustedSelfSignedServerFailsInTheSend) {
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
   TServerSearchDatabase* db = MakeTab("localhost", server.serverPort(), "/", "ondo", true, "Secure");
   ASSERT_NE(db, nullptr);
+  AddScannerEntry(db);
   Fetch(db, "x");
+  EXPECT_EQ(Reason(db), "Failed to receive server results");
   EXPECT_GE(handshakes, 1);
   EXPECT_FALSE(client.LastSuccess());
   EXPECT_EQ(db->RowCount(), 0);
