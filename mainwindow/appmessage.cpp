@@ -30,6 +30,13 @@ bool InWebView(const QWidget* widget) {
   return false;
 }
 
+// The line edit a key goes to: the widget itself, or an editable combo box's.
+QLineEdit* EditOf(QWidget* widget) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit;
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+  return nullptr;
+}
+
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
@@ -94,7 +101,7 @@ bool TAppMessageFilter::KeyPress(QWidget* target, QKeyEvent* key) {
   }
   if (code == Qt::Key_P && mods == Qt::ControlModifier) return true;
   if (code == Qt::Key_Backspace && (mods & Qt::ControlModifier)) {
-    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+    if (QLineEdit* edit = EditOf(target)) {
       int caret = edit->cursorPosition();
       const QString text = DeletePreviousWord(edit->text(), caret, edit->hasSelectedText());
       if (text != edit->text()) {
@@ -130,11 +137,7 @@ bool TAppMessageFilter::KeyPress(QWidget* target, QKeyEvent* key) {
     }
   }
   if (!modal && code == Qt::Key_F11) {
-    if (form_.isMaximized()) {
-      form_.showNormal();
-    } else {
-      form_.showMaximized();
-    }
+    form_.setWindowState(form_.windowState() ^ Qt::WindowMaximized);
     return true;
   }
   if (!modal && code == Qt::Key_F5) {

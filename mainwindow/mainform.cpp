@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWebEngineView>
@@ -43,6 +44,7 @@
 #include "mainwindow/appmessage.h"
 #include "mainwindow/autostart.h"
 #include "mainwindow/closing.h"
+#include "mainwindow/embeddedhost.h"
 #include "mainwindow/memorywatch.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/statustext.h"
@@ -216,6 +218,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
+      if (Desktop()) deskbandSearch_ = ParseDeskbandSearchSwitch(JoinCommandLine(facts_.arguments));
       break;
     case TCreatePhase::ArmIdle:
       SetStartupProgressText("Initializing header columns...");
@@ -489,7 +492,21 @@ bool TMainForm::AppIdle() {
     }
   }
   firstIdle_ = false;
-  return false;
+  if (embeddedMode_) FitEmbeddedWindow();
+  return resultFetch_ && FetchResultsWhenDue(resultFetch_);
+}
+
+bool TMainForm::FitEmbeddedWindow() {
+  if (!embeddedWindow_ || embeddedHost_ == 0) return false;
+  const std::optional<THostRects> rects = ReadHostRects(embeddedHost_);
+  if (!rects) return false;
+  const QPoint origin = embeddedWindow_->mapToGlobal(QPoint(0, 0));
+  const TRectI embedded{origin.x(), origin.y(), origin.x() + embeddedWindow_->width(),
+                        origin.y() + embeddedWindow_->height()};
+  const int scrollBar = embeddedWindow_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return ApplyEmbeddedFit(*embeddedWindow_,
+                          FitEmbeddedGeometry(rects->host, rects->frame, rects->client, rects->parent, embedded, scrollBar),
+                          lastFit_);
 }
 
 void TMainForm::ShowWindow() { ShowAtStart(); }
@@ -605,6 +622,9 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
   static const std::uint32_t closeVantrel = platform::RegisterWindowMessage("WM_CLOSE_VANTREL");
   static const std::uint32_t downloadNew = platform::RegisterWindowMessage("WM_DOWNLOADNEW");
   static const std::uint32_t focusMainSearch = platform::RegisterWindowMessage("WM_FOCUSMAINSEARCH");
+  static const std::uint32_t showVantrel = platform::RegisterWindowMessage("WM_SHOW_VANTREL");
+  static const std::uint32_t hideVantrel = platform::RegisterWindowMessage("WM_HIDE_VANTREL");
+  static const std::uint32_t paintVantrel = platform::RegisterWindowMessage("WM_PAINT_VANTREL");
   if (!MessageAccepted(msg, getpid())) return HandleMainWindowMessage(msg);
   if (msg.message == WM_SHOW_CRASH_REPORT) {
     HandleCrashReportMessage(msg);
@@ -622,6 +642,17 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
       closePending_ = true;
     }
     if (msg.message == closeVantrel) StartupServices().KillOndoSystray();
+  } else if (msg.message == showVantrel) {
+    embeddedHost_ = static_cast<platform::HWND>(msg.wParam);
+    helperWindow_ = platform::FindWindow("VantrelHiddenWindowClass", "HiddenVantrelWindow" + std::to_string(msg.lParam));
+    embeddedMode_ = true;
+    lastFit_.reset();
+    if (embeddedWindow_) embeddedWindow_->show();
+  } else if (embeddedMode_ && msg.message == hideVantrel) {
+    embeddedHost_ = 0;
+    if (embeddedWindow_) embeddedWindow_->hide();
+  } else if (embeddedMode_ && msg.message == paintVantrel) {
+    if (embeddedWindow_) embeddedWindow_->show();
   } else if (msg.message == downloadNew) {
     DownloadNew();
   } else if (msg.message == focusMainSearch) {

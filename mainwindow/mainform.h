@@ -56,6 +56,7 @@
 //
 // User-interface thread only.
 #include <QMainWindow>
+#include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -65,7 +66,9 @@
 
 #include "core/startupservices.h"
 #include "mainwindow/createphases.h"
+#include "mainwindow/deskbandswitch.h"
 #include "mainwindow/idledriver.h"
+#include "mainwindow/keyrules.h"
 #include "mainwindow/panelayout.h"
 #include "mainwindow/startupfacts.h"
 #include "platform/winbus.h"
@@ -173,6 +176,21 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // whether the list changed; true when the idle pass should run again.
   bool FetchResultsWhenDue(const std::function<bool()>& fetch);
   int FetchInterval() const { return fetchInterval_; }
+  // The current search's fetch of new results into the list (answers
+  // whether the list changed); the idle pass runs it when due. Empty: none.
+  void SetResultFetch(std::function<bool()> fetch) { resultFetch_ = std::move(fetch); }
+  // The deskband's search request of the command line ("-deskbandsearch"),
+  // for the search activation of the first idle pass.
+  const TDeskbandSearch& DeskbandSearch() const { return deskbandSearch_; }
+  // Embedded mode ("WM_SHOW_VANTREL" with the host window and the helper's
+  // number): the embedded window (made by the embedded window's code; none:
+  // nothing is placed) is fitted over the host at every idle pass.
+  void SetEmbeddedWindow(QWidget* window) { embeddedWindow_ = window; }
+  bool EmbeddedMode() const { return embeddedMode_; }
+  platform::HWND EmbeddedHost() const { return embeddedHost_; }
+  platform::HWND HelperWindow() const { return helperWindow_; }
+  // One placement step; true when anything changed.
+  bool FitEmbeddedWindow();
   TAppMessageFilter* AppMessageFilter() const { return filter_; }
 
   // The panels as the layout names them.
@@ -266,6 +284,13 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::uint32_t sessionStartTick_ = 0;
   std::uint32_t lastFetch_ = 0;
   int fetchInterval_ = 0;
+  std::function<bool()> resultFetch_;
+  TDeskbandSearch deskbandSearch_;
+  bool embeddedMode_ = false;
+  platform::HWND embeddedHost_ = 0;
+  platform::HWND helperWindow_ = 0;
+  QPointer<QWidget> embeddedWindow_;
+  std::optional<TEmbeddedFit> lastFit_;
   int currentItem_ = -2;
   int currentDatabase_ = -1;
   std::string savedSearch_;

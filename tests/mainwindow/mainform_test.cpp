@@ -120,6 +120,7 @@ TEST_F(MainFormTest, IncrementalScanTimerTicksIntoTheServices) {
     TDesktopMainForm window{TStartupFacts{}};
     EXPECT_EQ(window.IncrementalScanTimer(), nullptr);
   }
+  SetProgramClosing(false);  // the window closed as it went
   services->interval = 1;
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_NE(window.IncrementalScanTimer(), nullptr);

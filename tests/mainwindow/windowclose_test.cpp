@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -38,7 +41,8 @@ class WindowCloseTest : public test::IndexLibraryTest {
   void SetUp() override {
     test::IndexLibraryTest::SetUp();
     path_ = platform::JoinPath(test::TestRoot(), "state.ini");
-    std::ofstream(path_) << "";
+    // No minimise notice: it would wait for a click.
+    std::ofstream(path_) << "[General]\nShowMinimizeAlert=0\n";
     ini_ = std::make_unique<TAdminIni>(path_);
     SetStateIni(ini_.get());
     SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls_));
@@ -104,40 +108,45 @@ TEST_F(WindowCloseTest, HookKeysInTheWindow) {
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QLineEdit* edit = window.SearchCombo()->lineEdit();
   edit->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return QApplication::focusWidget() == edit || QApplication::focusWidget() == window.SearchCombo();
+  }));
+  QWidget* box = QApplication::focusWidget();
   edit->setText("alpha beta  ");
   edit->setCursorPosition(12);
-  QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
   EXPECT_EQ(edit->text(), "alpha ");
   // Ctrl+P does nothing; Tab goes to the tab-key handler first.
   int tabs = 0;
   TAppMessageHooks hooks;
   hooks.handleTabKey = [&tabs](bool) { return ++tabs > 0; };
   SetAppMessageHooks(hooks);
-  QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(edit->text(), "alpha ");
-  QTest::keyClick(edit, Qt::Key_Tab);
+  QTest::keyClick(box, Qt::Key_Tab);
   EXPECT_EQ(tabs, 1);
-  EXPECT_EQ(QApplication::focusWidget(), edit);
+  EXPECT_EQ(QApplication::focusWidget(), box);
   // Esc gives the keyboard to the search box.
   window.ListPane()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_TRUE(window.SearchCombo()->hasFocus() || window.SearchCombo()->isAncestorOf(QApplication::focusWidget()));
-  // F11 switches maximised and normal.
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_F11);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
-  QTest::keyClick(edit, Qt::Key_F11);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+  // F11 switches maximised and normal (the first run starts maximised).
+  box->setFocus();
+  const bool maximized = window.isMaximized();
+  QTest::keyClick(box, Qt::Key_F11);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() != maximized; }));
+  QTest::keyClick(box, Qt::Key_F11);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() == maximized; }));
   // Enter opens an item only when pressed and released in the list.
   int opened = 0;
   hooks.openFirstSelected = [&opened] { ++opened; };
   hooks.listHasSelection = [] { return true; };
   SetAppMessageHooks(hooks);
-  edit->setFocus();
-  QTest::keyPress(edit, Qt::Key_Return);
+  box->setFocus();
+  QTest::keyPress(box, Qt::Key_Return);
   window.ListPane()->setFocus();
   QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(opened, 0);

@@ -2,6 +2,7 @@
 // published handle values.
 #include "mainwindow/systray.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/processstate.h"
 #include "core/singleinstance.h"
 #include "core/settings/productregistry.h"
 #include "mainwindow/windowmessages.h"
@@ -21,7 +23,17 @@ namespace {
 
 class SystrayTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetSystrayProcessHooks({}); }
+  void SetUp() override {
+    saved_ = Identity();
+    ProcessIdentity identity = saved_;
+    identity.trayFileName = "ondo-systray";
+    SetIdentity(identity);
+  }
+  void TearDown() override {
+    SetSystrayProcessHooks({});
+    SetIdentity(saved_);
+  }
+  ProcessIdentity saved_;
 
   // The fake helper, running once its window is stored.
   platform::ProcessHandle StartFakeHelper() {
@@ -36,12 +48,17 @@ class SystrayTest : public ::testing::Test {
 TEST_F(SystrayTest, OnlyAWindowOfTheHelpersClassCounts) {
   EXPECT_EQ(FindOndoSystrayWindow(), 0u);
   EXPECT_FALSE(SignalOndoSystray());
-  std::vector<platform::Msg> got;
+  struct Got {
+    std::uint32_t message;
+    platform::WPARAM wParam;
+    platform::LPARAM lParam;
+  };
+  std::vector<Got> got;
   platform::MessageWindow other("SomethingElse", "x", [](platform::Msg&) { return true; });
   WriteWindowHandleValue(kSystrayWindowHandleValue, other.Handle());
   EXPECT_EQ(FindOndoSystrayWindow(), 0u);  // another class: not running
   platform::MessageWindow tray(kSystrayWindowClass, "OndoSystray", [&got](platform::Msg& msg) {
-    got.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+    got.push_back({msg.message, msg.wParam, msg.lParam});
     return true;
   });
   WriteWindowHandleValue(kSystrayWindowHandleValue, tray.Handle());
@@ -72,10 +89,12 @@ TEST_F(SystrayTest, AHelperIgnoringTheCloseIsEndedAfterThreeSeconds) {
     const std::string name = QFileInfo(QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget()).fileName().toStdString();
     return name == "fake_systray" ? std::string("ondo-systray") : name;
   }, {}, {}});
+  ASSERT_NE(FindOndoSystrayWindow(), 0u);
   const auto start = std::chrono::steady_clock::now();
   KillOndoSystray();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kSystrayCloseWaitMs));
   EXPECT_TRUE(helper.Wait(5000));
+  if (!helper.Finished()) kill(helper.Pid(), SIGKILL);
 }
 
 TEST_F(SystrayTest, HandleValues) {
