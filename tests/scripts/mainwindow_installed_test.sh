@@ -41,7 +41,8 @@ userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
 events=$XDG_STATE_HOME/ondo/events.log
 log=$data/usage.log
 mkdir -p "$data" "$work/tree"
-printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$work/tree" >"$data/state.ini"
+# No minimise notice (it would wait for a click).
+printf '[General]\nShowMinimizeAlert=0\n[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$work/tree" >"$data/state.ini"
 echo "zebracorn" >"$work/tree/a.txt"
 
 wait_for() {
@@ -61,7 +62,12 @@ start() {
   pids+=("$pid")
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-finish() { wait "$pid"; status=$?; }
+# Waits for the copy to end (killing it after 60 s); its status in $status.
+finish() {
+  wait_for 60 ended || kill -9 "$pid"
+  wait "$pid"
+  status=$?
+}
 # Whether a window titled with the product name is mapped.
 viewable() {
   local id
@@ -72,6 +78,10 @@ viewable() {
 }
 hidden() { ! viewable; }
 
+# The usage log runs a session (its lines are written) when uploads are on;
+# the first day uploads nothing.
+"$helpers/product_reg" "Ondo Desktop Search" write UploadUsage Yes
+
 # ---- the tray icon off: the close closes, with its lines ----
 start
 wait_for 60 published || fail "start" "no main window"
@@ -79,7 +89,6 @@ wait_for 20 tray_running && pass "ondo-systray runs beside the program" || fail 
 wait_for 20 logged "Systray: SignalOndoSystray - Sending message to systray (" &&
   pass "the tray helper is signalled at the first idle" || fail "tray" "no signal line"
 post 16
-wait_for 30 ended
 finish
 [ "$status" = 64 ] && pass "a close with the tray icon off ends with status 64" || fail "close" "status $status"
 if awk '/MinOnClose: True/{a=1} a&&/IconInTray: False/{b=1} b&&/Closing\.\.\./{c=1} c&&/Attempting to Close at /{d=1}
