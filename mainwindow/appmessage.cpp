@@ -11,6 +11,9 @@
 #include "core/messages.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/useractivity.h"
+#include "panes/documentview.h"
+#include "panes/fileviewer.h"
+#include "panes/stellantviewer.h"
 
 namespace ondo {
 namespace {
@@ -75,6 +78,23 @@ bool TAppMessageFilter::eventFilter(QObject* watched, QEvent* event) {
   return KeyRelease(target, key);
 }
 
+bool TAppMessageFilter::ViewerScroll(QWidget* target, const TViewerScroll& scroll) {
+  if (Hooks().viewerScroll) return Inside(target, form_.ViewPanePanel()) && Hooks().viewerScroll(scroll);
+  TFileViewer* viewer = form_.FileViewer();
+  if (!viewer || !Inside(target, viewer->Panel()) || viewer->ActiveView() != kViewDocument ||
+      viewer->CurrentFile().empty())
+    return false;
+  TStellantViewer& document = viewer->DocumentViewer();
+  // PageUp is the control's own while it has the focus.
+  if (scroll.command == 5 && scroll.vertical && document.Control() && Inside(target, document.Control())) return false;
+  if (scroll.vertical) {
+    document.ScrollVertical(scroll.command, scroll.position);
+  } else {
+    document.ScrollHorizontal(scroll.command, scroll.position);
+  }
+  return true;
+}
+
 bool TAppMessageFilter::InsideList(const QWidget* widget) const { return Inside(widget, form_.ListPane()); }
 
 bool TAppMessageFilter::KeyRelease(QWidget* target, QKeyEvent* key) {
@@ -119,10 +139,8 @@ bool TAppMessageFilter::KeyPress(QWidget* target, QKeyEvent* key) {
   if ((code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_F6) && !modal && Hooks().handleTabKey &&
       Hooks().handleTabKey(code == Qt::Key_Backtab || (mods & Qt::ShiftModifier)))
     return true;
-  if (Inside(target, form_.ViewPanePanel()) && Hooks().viewerScroll) {
-    if (const std::optional<TViewerScroll> scroll = ViewerScrollOfKey(code); scroll && Hooks().viewerScroll(*scroll))
-      return true;
-  }
+  if (const std::optional<TViewerScroll> scroll = ViewerScrollOfKey(code); scroll && ViewerScroll(target, *scroll))
+    return true;
   if (form_.ListFocus() && form_.ListPane() && !InsideList(target)) {
     QComboBox* combo = form_.SearchCombo();
     const bool inCombo = Inside(target, combo);

@@ -11,7 +11,8 @@
 // - Tab and F6 go to the tab-key handler first while no modal window is up;
 //   F11 switches maximised and normal, F5 refreshes the views.
 // - The viewer's scrolling keys in the file preview scroll the document
-//   viewer when it shows a document.
+//   viewer when it shows a document (PageUp not while the viewer control
+//   itself has the focus).
 // - While the result list owns the keyboard, a key pressed elsewhere goes to
 //   the list (in the search box only Down does).
 // - A press on the list gives the focus to the e-mail browser and then the
@@ -38,7 +39,8 @@ struct TAppMessageHooks {
   std::function<void()> refreshViews;
   std::function<void()> openFirstSelected;         // the Enter release in the list
   std::function<bool()> listHasSelection;
-  std::function<bool(const TViewerScroll&)> viewerScroll;  // false: no document
+  // In place of the file preview's document viewer (false: no document).
+  std::function<bool(const TViewerScroll&)> viewerScroll;
 };
 void SetAppMessageHooks(TAppMessageHooks hooks);
 
@@ -55,6 +57,9 @@ class TAppMessageFilter : public QObject {
   bool KeyPress(QWidget* target, QKeyEvent* key);
   bool KeyRelease(QWidget* target, QKeyEvent* key);
   void MousePress(QWidget* target);
+  // The document viewer's scroll call, when the key went to the file preview
+  // while it shows a document.
+  bool ViewerScroll(QWidget* target, const TViewerScroll& scroll);
   bool InsideList(const QWidget* widget) const;
 
   TMainForm& form_;
