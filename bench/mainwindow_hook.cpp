@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "bench/widgetbenchmain.h"
+#include "core/logs/usagelog.h"
 #include "core/workerthreads.h"
 #include "mainwindow/appmessage.h"
 #include "mainwindow/mainform.h"
@@ -50,10 +51,18 @@ void MemoryDump(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(QByteArray(i * 10, 'x'));
   }
+  // The lines go to a usage log of a session in a folder of its own.
+  QTemporaryDir logFolder;
+  UsageLogContext context;
+  context.dataFolder = [path = logFolder.path().toStdString()] { return path; };
+  SetUsageLogContext(context);
+  LogSessionStart();
   TMemoryDumpSources sources = ProgramMemoryDumpSources(0);
   sources.dataFolder = folder.path().toStdString();
   for (auto _ : state) DumpMemoryUsage(sources);
-  state.SetLabel("200 files, no databases");
+  LogSessionEnd();
+  SetUsageLogContext({});
+  state.SetLabel("200 files, no databases, written to usage.log");
 }
 BENCHMARK(MemoryDump)->Unit(benchmark::kMillisecond);
 

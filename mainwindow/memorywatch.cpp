@@ -6,6 +6,7 @@
 #include "core/singleinstance.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
+#include "store/indexbinding.h"
 #include "store/scannerlinks.h"
 
 namespace ondo {
@@ -47,7 +48,8 @@ void DumpMemoryUsage(const TMemoryDumpSources& sources) {
     LogDirectoryDump(sources.dataFolder);
   } catch (const std::exception&) {
   }
-  {
+  // Without the index library there are no databases (nor their lock).
+  if (IndexCore()) {
     TDBAccessGuard guard;
     for (int32_t i = 0; i < DatabaseCount(); ++i) {
       TDatabase* db = DatabaseByIndex(i);
