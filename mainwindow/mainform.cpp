@@ -55,6 +55,7 @@
 #include "core/widgets/messagewidgets.h"
 #include "platform/inputpending.h"
 #include "scanning/scanlinks.h"
+#include "scanning/scanschedule.h"
 #include "mainwindow/filepreview.h"
 #include "panes/filterpack.h"
 #include "panes/fileviewer.h"
@@ -374,6 +375,11 @@ void TMainForm::CreateMessageWindow() {
     savedSearch_ = path;
     startedHidden_ = false;
     BringToFront();
+  };
+  // The file source's incremental timer starts over when the start-up's
+  // set-up asks; the other sources' timers come with the scan schedule.
+  targets.enableIncrementalScanTimer = [this](std::int32_t tab, std::int32_t source) {
+    if (tab == kFilesTab && source == kFilesSource && scanTimer_ && !ProgramClosing()) scanTimer_->start();
   };
   InstallWindowMessageHandlers(std::move(targets));
   // Reports from other threads come here as WM_SHOW_CRASH_REPORT.
