@@ -756,7 +756,12 @@ bool TMainForm::FetchResultsWhenDue(const std::function<bool()>& fetch) {
 }
 
 void TMainForm::TrayNotify(std::int64_t mouseMessage) {
-  if (ProgramClosing() || ClosingInstanceExists() || !headerForm_) return;
+  if (ProgramClosing() || !headerForm_) return;
+  try {
+    if (ClosingInstanceExists()) return;
+  } catch (const std::exception&) {
+    return;  // whether a copy is closing has no answer: no click is taken
+  }
   if (mouseMessage == 0x201 || mouseMessage == 0x203) {
     startedHidden_ = false;
     BringToFront();
@@ -769,7 +774,8 @@ void TMainForm::SaveSessionState() {
     SaveWindowState(false);
     WorkerThreads().SaveScanStates();
     StartupServices().SaveScannerSettings();
-    StartupServices().SaveSearchesTrees();
+    // The trees are saved by the close that ends the session (their save
+    // also gives up the hot keys, which a running program keeps).
     if (TAdminIni* ini = StateIni()) ini->UpdateFile();
   } catch (const std::exception& error) {
     platform::LogEvent(platform::EventType::Warning, std::string("State not saved: ") + error.what());
