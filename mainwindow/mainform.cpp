@@ -1,7 +1,12 @@
 #include "mainwindow/mainform.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -11,6 +16,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWebEngineView>
@@ -23,6 +29,7 @@
 #include "core/logs/crashreport.h"
 #include "core/logs/logupload.h"
 #include "core/logs/metrics.h"
+#include "core/logs/processmemory.h"
 #include "core/logs/usagelog.h"
 #include "core/mainlooppasses.h"
 #include "core/mainwindowhandlers.h"
@@ -33,8 +40,24 @@
 #include "core/singleinstance.h"
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
+#include "core/exitcodes.h"
+#include "core/messages.h"
+#include "mainwindow/appmessage.h"
 #include "mainwindow/autostart.h"
 #include "mainwindow/downloads.h"
+#include "mainwindow/closing.h"
+#include "mainwindow/embeddedhost.h"
+#include "mainwindow/memorywatch.h"
+#include "mainwindow/statusbar.h"
+#include "mainwindow/statustext.h"
+#include "mainwindow/systray.h"
+#include "mainwindow/useractivity.h"
+#include "mainwindow/windowmessages.h"
+#include "panes/smalldialogs.h"
+#include "core/widgets/messagewidgets.h"
+#include "platform/inputpending.h"
+#include "scanning/scanlinks.h"
+#include "scanning/scanschedule.h"
 #include "mainwindow/filepreview.h"
 #include "panes/filterpack.h"
 #include "panes/fileviewer.h"
@@ -45,18 +68,30 @@
 #include "mainwindow/splitter1.h"
 #include "mainwindow/upgradecheck.h"
 #include "scanning/scannerthread.h"
+#include "store/scannerlinks.h"
 #include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
+#include "panes/customizepanel.h"
+#include "panes/headerstrip.h"
 #include "panes/mainformlink.h"
 #include "panes/selecttreeform.h"
+#include "panes/panesinstall.h"
+#include "mainwindow/tabbuttons.h"
+#include "store/tabfacts.h"
+#include "store/tabtable.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 
 namespace ondo {
 
 namespace {
+
+// The header form's height (its tab bar at the bottom).
+constexpr int kHeaderFormHeight = 44;
+// The web search engine the window selects.
+constexpr int32_t kDefaultWebEngine = 2;
 
 // The start-up lap each phase ends, when it ends one.
 std::optional<int> LapOf(TCreatePhase phase) {
@@ -83,6 +118,16 @@ void ClearHandleValues() {
   }
 }
 
+// A usage-log line that never stops a close.
+void LogQuietly(const std::string& line) {
+  try {
+    WriteLogLine(line);
+  } catch (const std::exception&) {
+  }
+}
+
+std::string TimeNow() { return QDateTime::currentDateTime().toString("h:mm:ss AP").toStdString(); }
+
 QWidget* NamedPanel(const char* name, QWidget* parent) {
   auto* panel = new QWidget(parent);
   panel->setObjectName(QString::fromLatin1(name));
@@ -92,7 +137,7 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
-    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)) {
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)), results_(std::make_unique<TResultAccess>()) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }
@@ -140,9 +185,25 @@ void TMainForm::RunPhase(TCreatePhase phase) {
                                       : static_cast<THeaderForm*>(new TOutlookHeaderForm(headerPanel_));
       auto* headerLayout = new QVBoxLayout(headerPanel_);
       headerLayout->setContentsMargins(0, 0, 0, 0);
+      headerLayout->setSpacing(0);
+      header->setFixedHeight(kHeaderFormHeight);
       headerLayout->addWidget(header);
+      // Each tab's column headers, the current tab's shown.
+      stripContainer_ = NamedPanel("HeaderStrips", headerPanel_);
+      auto* strips = new QVBoxLayout(stripContainer_);
+      strips->setContentsMargins(0, 0, 0, 0);
+      strips->setSpacing(0);
+      headerLayout->addWidget(stripContainer_);
       headerForm_ = header;
       RegisterHeaderForm(interfaceIndex_, header);
+      SetHeaderForm(interfaceIndex_, header);
+      SetStripContainer(interfaceIndex_, stripContainer_);
+      header->FormCreate([this](int32_t tabId) { return MakeTabButton(interfaceIndex_, tabId); },
+                         platform::ProgramFolder());
+      // Switched-off tabs (their source or feature is not there) show no button.
+      for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
+        if (!tab->IsUserTab() && IsTabDisabled(tab->TabId)) header->ShowTabButton(tab->TabId, false);
+      }
       break;
     }
     case TCreatePhase::ClearHandles:
@@ -160,8 +221,13 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Creating search objects...");
       auto* listLayout = new QVBoxLayout(listPanePanel_);
       listLayout->setContentsMargins(0, 0, 0, 0);
-      listPane_ = new TListPane(interfaceIndex_, listPanePanel_);
+      auto* pane = new TListPane(interfaceIndex_, listPanePanel_);
+      listPane_ = pane;
       listLayout->addWidget(listPane_);
+      SetStripListPane(interfaceIndex_, pane);
+      results_->SetListPane(&pane->State());
+      results_->SetRepaintAllHook([this] { listPane_->update(); });
+      CreateTabStrips();
       break;
     }
     case TCreatePhase::FileViewers:
@@ -178,8 +244,13 @@ void TMainForm::RunPhase(TCreatePhase phase) {
         CreateMessageWindow();
         InstallScanScheduling();
         StartUsageLogging();
+        CreateStatusBar();
         progressBar_ = StartupServices().CreateScanningProgressBar(this);
-        if (progressBar_) statusBar()->addWidget(progressBar_, 1);
+        if (progressBar_) {
+          statusBar()->addWidget(progressBar_, 1);
+          status_->LinkPanel()->SetProgressWidth(progressBar_->sizeHint().width());
+        }
+        StartMemoryWatchdog();
       }
       break;
     case TCreatePhase::Controls:
@@ -191,7 +262,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::Toolbars:
       break;
     case TCreatePhase::Preview:
-      if (Desktop()) fileViewer_ = CreateFilePreview(viewPanePanel_);
+      if (Desktop()) {
+        fileViewer_ = CreateFilePreview(viewPanePanel_);
+        // The tab switches show it (files, attachments) or the e-mail browser.
+        fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
+      }
       break;
     case TCreatePhase::RestoreState:
       SetStartupProgressText("Initializing scanners...");
@@ -205,12 +280,22 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Tabs:
       SetStartupProgressText("Loading tabs...");
+      if (!Desktop()) LoadTabLayouts(interfaceIndex_);
+      LoadRecentSearches();
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
+      if (Desktop()) webEngine_ = kDefaultWebEngine;
+      if (Desktop()) deskbandSearch_ = ParseDeskbandSearchSwitch(JoinCommandLine(facts_.arguments));
       break;
     case TCreatePhase::ArmIdle:
       SetStartupProgressText("Initializing header columns...");
+      // The current tab shown: its headers, its sort order, its search at
+      // the first idle pass.
+      if (const TabInfoPtr tab = CurrentTabInfo(interfaceIndex_)) {
+        static_cast<THeaderForm*>(headerForm_)->SelectTab(tab->TabId, true);
+      }
+      ApplyTabSortToListPane();
       if (Desktop()) guard_.Arm();
       break;
     case TCreatePhase::ScanTimers:
@@ -236,7 +321,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
           },
           nullptr, this);
       idle_ = new TIdleDriver([this] { return AppIdle(); }, this);
-      if (Desktop()) FollowApplicationState();
+      if (Desktop()) {
+        FollowApplicationState();
+        InstallMessageHook();
+      }
       ShowAtStart();
       break;
   }
@@ -344,11 +432,25 @@ void TMainForm::CreateMessageWindow() {
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
   SetDesktopMainWindow(window_->Handle());
+  // Erased indexes and refused server searches are told to this window.
+  TScanningLinks links = ScanningLinks();
+  links.mainWindow = window_->Handle();
+  SetScanningLinks(links);
+  TWindowMessageTargets targets;
+  targets.trayNotify = [this](std::int64_t mouse) { TrayNotify(mouse); };
+  targets.openSavedSearchFile = [this](const std::string& path) {
+    savedSearch_ = path;
+    startedHidden_ = false;
+    BringToFront();
+  };
+  FillScanSchedulingTargets(targets);
+  InstallWindowMessageHandlers(std::move(targets));
   // Reports from other threads come here as WM_SHOW_CRASH_REPORT.
   SetCrashReportTarget(window_->Handle(), std::this_thread::get_id());
 }
 
 void TMainForm::StartUsageLogging() {
+  sessionStartTick_ = MonotonicMs();
   try {
     UploadUsageLogIfDue(false, false, true);
   } catch (const std::exception& error) {
@@ -388,30 +490,53 @@ void TMainForm::HandleDownloadedFile(const std::string& path) {
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
   guard_.Shutdown();
   // The workers end before the window they report to.
   upgrade_.reset();
   ping_.reset();
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
-  if (Desktop()) {
-    SetCrashReportTarget(0, std::thread::id());
-    if (closeRequested_) {
-      const auto took = std::chrono::steady_clock::now() - *closeRequested_;
-      StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
-    }
-    try {
-      LogSessionEnd();
-    } catch (const std::exception& error) {
-      platform::LogEvent(platform::EventType::Warning, std::string("Usage session not ended: ") + error.what());
-    }
-    ReleaseUploadThread();
-  }
+  if (filter_) qApp->removeEventFilter(filter_);
+  if (services_ && WindowServices() == services_.get()) SetWindowServices(previousServices_);
   if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
   if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
   if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
+  if (ondo::HeaderForm(interfaceIndex_) == headerForm_) SetHeaderForm(interfaceIndex_, nullptr);
+  if (StripListPane(interfaceIndex_) == listPane_) SetStripListPane(interfaceIndex_, nullptr);
+  if (StripContainer(interfaceIndex_) == stripContainer_) SetStripContainer(interfaceIndex_, nullptr);
+  // The tabs' column headers go with the window: the records forget them.
+  for (int window : {kDesktopInterface, kEmbeddedInterface}) {
+    for (const TabInfoPtr& tab : TabTable(window)) {
+      TCustomizePanel* panel = TabCustomizePanel(*tab);
+      if (!panel || panel->parentWidget() != stripContainer_) continue;
+      for (TColumnInfo& column : tab->Columns) column.HeaderPanel.reset();
+      tab->CustomizePanel.reset();
+    }
+  }
   // The panes go before the link they call.
   delete listPane_;
   delete headerForm_;
+}
+
+void TMainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (!Desktop()) return;
+  LogQuietly("Destroying form...");
+  if (!ProgramClosing()) CloseSequence();
+  StopWorkerThreadsOnClose();
+  SetCrashReportTarget(0, std::thread::id());
+  if (closeRequested_) {
+    const auto took = std::chrono::steady_clock::now() - *closeRequested_;
+    StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
+  }
+  LogQuietly("Form destroyed.");
+  try {
+    LogSessionEnd();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Usage session not ended: ") + error.what());
+  }
+  ReleaseUploadThread();
 }
 
 platform::HWND TMainForm::Handle() const { return window_ ? window_->Handle() : 0; }
@@ -439,8 +564,8 @@ void TMainForm::ClearCurrentItem() {
 void TMainForm::PublishHandles() {
   if (!window_ || ProgramClosing()) return;
   try {
-    WriteWindowHandleValue(kMainWindowHandleValue, window_->Handle());
-    WriteWindowHandleValue(kAppWindowHandleValue, window_->Handle());
+    WriteMainWindowHandle(window_->Handle());
+    WriteAppWindowHandle(false, window_->Handle());
   } catch (const std::exception& error) {
     platform::LogEvent(platform::EventType::Warning, std::string("Window handle not stored: ") + error.what());
   }
@@ -457,7 +582,13 @@ bool TMainForm::AppIdle() {
     splitter_->SetClickState(0);
     LRSplitterClick();
   }
+  if (tabSwitchStarted_) {
+    const auto took = std::chrono::steady_clock::now() - *tabSwitchStarted_;
+    AddTabSwitchTime(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    tabSwitchStarted_.reset();
+  }
   WorkerThreads().SyncToUI();
+  ServeSearchPending();
   ClearIdleTimeCache();
   if (upgrade_) upgrade_->Step(isMinimized());
   timers_->IdleStep();
@@ -465,13 +596,28 @@ bool TMainForm::AppIdle() {
   if (Desktop() && window_) {
     if (firstIdle_) {
       PublishHandles();
+      SignalOndoSystray();
       searchCombo_->setFocus();
-    } else if (ReadWindowHandleValue(kMainWindowHandleValue) != window_->Handle()) {
+    } else if (ReadMainWindowHandle() != window_->Handle()) {
       PublishHandles();
     }
   }
   firstIdle_ = false;
-  return false;
+  if (embeddedMode_) FitEmbeddedWindow();
+  return resultFetch_ && FetchResultsWhenDue(resultFetch_);
+}
+
+bool TMainForm::FitEmbeddedWindow() {
+  if (!embeddedWindow_ || embeddedHost_ == 0) return false;
+  const std::optional<THostRects> rects = ReadHostRects(embeddedHost_);
+  if (!rects) return false;
+  const QPoint origin = embeddedWindow_->mapToGlobal(QPoint(0, 0));
+  const TRectI embedded{origin.x(), origin.y(), origin.x() + embeddedWindow_->width(),
+                        origin.y() + embeddedWindow_->height()};
+  const int scrollBar = embeddedWindow_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return ApplyEmbeddedFit(*embeddedWindow_,
+                          FitEmbeddedGeometry(rects->host, rects->frame, rects->client, rects->parent, embedded, scrollBar),
+                          lastFit_);
 }
 
 void TMainForm::ShowWindow() { ShowAtStart(); }
@@ -490,6 +636,15 @@ bool TMainForm::RestoreWindowState() {
   TAdminIni* ini = StateIni();
   if (!ini) return false;
   const TWindowPlacement placement = ReadWindowPlacement(*ini);
+  if (placement.firstRun) {
+    ApplyFirstRunLayouts();
+    webEngine_ = 0;
+  } else {
+    LoadTabLayouts(interfaceIndex_);
+    webEngine_ = kDefaultWebEngine;
+  }
+  RestoreSearchesPaneState();
+  if (placement.firstRun) searchesPanel_->hide();
   move(placement.left, placement.top);
   resize(placement.width, placement.height);
   maximizeOnShow_ = placement.state == kWindowStateMaximized;
@@ -500,7 +655,12 @@ bool TMainForm::RestoreWindowState() {
 void TMainForm::SaveWindowState(bool skipPlacement) {
   if (!Desktop()) return;
   TAdminIni* ini = StateIni();
-  if (!ini || skipPlacement) return;
+  if (!ini) return;
+  SaveSearchesPaneState();
+  ini->WriteInteger("Window", "FullBrowser", fullBrowser_ ? 1 : 0);
+  if (webEngine_ >= 0) ini->WriteInteger("General", "WebSearch", webEngine_);
+  for (int window : {kDesktopInterface, kEmbeddedInterface}) SaveTabLayouts(window);
+  if (skipPlacement) return;
   TWindowPlacement placement;
   placement.firstRun = false;
   placement.state = isMinimized() ? kWindowStateMinimized
@@ -527,6 +687,14 @@ void TMainForm::FollowApplicationState() {
     const TPriorityStep step = state == Qt::ApplicationActive ? TPriorityStep::Foreground : TPriorityStep::Background;
     priority_->Apply(step, GetScannerVarConduit(true)->GetPoliteBackground(), Edition() == kEditionWorkgroupServer);
   });
+}
+
+void TMainForm::CreateTabStrips() {
+  for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
+    if (TCustomizePanel* panel = BuildHeaderPanels(*tab, interfaceIndex_, stripContainer_)) {
+      stripContainer_->layout()->addWidget(panel);
+    }
+  }
 }
 
 int TMainForm::PanelSide() const {
@@ -584,17 +752,21 @@ void TMainForm::BringToFront() {
 }
 
 bool TMainForm::HandleMessage(platform::Msg& msg) {
+  static const std::uint32_t closeVantrel = platform::RegisterWindowMessage("WM_CLOSE_VANTREL");
+  static const std::uint32_t downloadNew = platform::RegisterWindowMessage("WM_DOWNLOADNEW");
+  static const std::uint32_t focusMainSearch = platform::RegisterWindowMessage("WM_FOCUSMAINSEARCH");
+  static const std::uint32_t showVantrel = platform::RegisterWindowMessage("WM_SHOW_VANTREL");
+  static const std::uint32_t hideVantrel = platform::RegisterWindowMessage("WM_HIDE_VANTREL");
+  static const std::uint32_t paintVantrel = platform::RegisterWindowMessage("WM_PAINT_VANTREL");
+  if (!MessageAccepted(msg, getpid())) return HandleMainWindowMessage(msg);
   if (msg.message == WM_SHOW_CRASH_REPORT) {
     HandleCrashReportMessage(msg);
   } else if (msg.message == WM_ONDO_ACTIVATE()) {
     startedHidden_ = false;
     BringToFront();
-  } else if (msg.message == kMsgOpenSavedSearch) {
-    savedSearch_ = ReadProductRegString(kOpenSavedSearchValue, "", true);
-    startedHidden_ = false;
-    BringToFront();
-  } else if (msg.message == platform::RegisterWindowMessage("WM_CLOSE_VANTREL") ||
-             msg.message == platform::WM_CLOSE) {
+  } else if (msg.message == closeVantrel || msg.message == platform::WM_CLOSE) {
+    // The running copy's close request closes for good, with the tray helper.
+    if (msg.message == closeVantrel) minimizeOnClose_ = false;
     // A close asked for while the window is still being made (the splash
     // runs events) waits until the loop runs, which its end then stops.
     if (created_) {
@@ -602,10 +774,232 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
     } else {
       closePending_ = true;
     }
+    if (msg.message == closeVantrel) StartupServices().KillOndoSystray();
+  } else if (msg.message == showVantrel) {
+    embeddedHost_ = static_cast<platform::HWND>(msg.wParam);
+    helperWindow_ = platform::FindWindow("VantrelHiddenWindowClass", "HiddenVantrelWindow" + std::to_string(msg.lParam));
+    embeddedMode_ = true;
+    lastFit_.reset();
+    if (embeddedWindow_) embeddedWindow_->show();
+  } else if (embeddedMode_ && msg.message == hideVantrel) {
+    embeddedHost_ = 0;
+    if (embeddedWindow_) embeddedWindow_->hide();
+  } else if (embeddedMode_ && msg.message == paintVantrel) {
+    if (embeddedWindow_) embeddedWindow_->show();
+  } else if (msg.message == downloadNew) {
+    DownloadNew();
+  } else if (msg.message == focusMainSearch) {
+    searchCombo_->setFocus();
   } else {
-    return DispatchMainWindowMessage(msg);
+    return HandleMainWindowMessage(msg);
   }
   return true;
+}
+
+void TMainForm::DownloadNew() {
+  // The new-version dialog comes with the install subsystem's forms; until
+  // then the question has its default answer, No, and the box its default.
+  const bool disableCheck = false;
+  if (TAdminIni* ini = StateIni()) ini->WriteBool("Upgrades", "DisableCheck", disableCheck);
+  try {
+    WriteProductRegInteger("VersionCheck", disableCheck ? 0 : 1, true);
+  } catch (const std::exception&) {
+  }
+  minimizeOnClose_ = false;
+}
+
+void TMainForm::CreateStatusBar() {
+  status_ = std::make_unique<TMainStatusBar>(statusBar());
+  status_->LinkPanel()->SetOpenOptions([](int page) { ShowOptions(page); });
+  UpdateResultCountStatus(-1, 0);
+}
+
+void TMainForm::UpdateResultCountStatus(std::int64_t row, std::int64_t count) {
+  if (!status_) return;
+  status_->SetPanelText(0, ResultCountText(row, count));
+  status_->SetPanelText(1, "");
+}
+
+void TMainForm::StartMemoryWatchdog() {
+  const std::uint32_t start = sessionStartTick_;
+  watchdog_ = std::make_unique<TMemoryWatchdog>(ProcessPrivateBytes, [start] {
+    const TMemoryDumpSources sources = ProgramMemoryDumpSources(start);
+    if (TScannerServices* scanners = ScannerServices()) {
+      scanners->QueueToScannerThread([sources] { DumpMemoryUsage(sources); });
+    } else {
+      DumpMemoryUsage(sources);
+    }
+  });
+  auto* timer = new QTimer(this);
+  timer->setObjectName("MemoryUsageCheckTimer");
+  connect(timer, &QTimer::timeout, this, [this, timer] {
+    watchdog_->Check();
+    if (watchdog_->Stopped()) timer->stop();
+  });
+  timer->start(kMemoryCheckIntervalMs);
+}
+
+void TMainForm::InstallMessageHook() {
+  activity_ = std::make_unique<TUserActivity>(TUserActivity::Sources{
+      MonotonicMs, [] { return platform::UserInputPending(); }, [] { return QCursor::pos(); },
+      [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return false;
+        if (focus == searchCombo_ || searchCombo_->isAncestorOf(focus)) return true;
+        return qobject_cast<QLineEdit*>(focus) &&
+               (headerPanel_->isAncestorOf(focus) || listPanePanel_->isAncestorOf(focus));
+      }});
+  services_ = std::make_unique<TMainWindowServices>(*activity_);
+  previousServices_ = WindowServices();
+  SetWindowServices(services_.get());
+  filter_ = new TAppMessageFilter(*this);
+  qApp->installEventFilter(filter_);
+  // The session manager asks before the session ends: the state is saved
+  // and the program goes on (the end itself comes as SIGTERM).
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+    LogQuietly("Possible shutdown at " + TimeNow());
+    SaveSessionState();
+  });
+}
+
+bool TMainForm::KeyDownPending() { return activity_ && activity_->KeyDownPending(); }
+
+bool TMainForm::FetchResultsWhenDue(const std::function<bool()>& fetch) {
+  if (KeyDownPending()) return false;
+  const std::uint32_t now = MonotonicMs();
+  if (!FetchDue(now, lastFetch_, fetchInterval_)) return false;
+  const bool changed = fetch();
+  const std::uint32_t took = MonotonicMs() - now;
+  lastFetch_ = now;
+  fetchInterval_ = NextFetchInterval(static_cast<int>(took), changed);
+  return changed;
+}
+
+void TMainForm::TrayNotify(std::int64_t mouseMessage) {
+  if (ProgramClosing() || !headerForm_) return;
+  try {
+    if (ClosingInstanceExists()) return;
+  } catch (const std::exception&) {
+    return;  // whether a copy is closing has no answer: no click is taken
+  }
+  if (mouseMessage == 0x201 || mouseMessage == 0x203) {
+    startedHidden_ = false;
+    BringToFront();
+  }
+  // The right button's tray menu comes with the window's menus.
+}
+
+void TMainForm::SaveSessionState() {
+  try {
+    SaveWindowState(false);
+    WorkerThreads().SaveScanStates();
+    StartupServices().SaveScannerSettings();
+    // The trees are saved by the close that ends the session (their save
+    // also gives up the hot keys, which a running program keeps).
+    if (TAdminIni* ini = StateIni()) ini->UpdateFile();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("State not saved: ") + error.what());
+  }
+}
+
+void TMainForm::EndSession() {
+  if (ProgramClosing()) return;
+  sessionEnding_ = true;
+  // Shutdown and log-off are not told apart: the end of a session is 8.
+  SetExitCode(kExitMissingModule);
+  if (created_) {
+    close();
+  } else {
+    closePending_ = true;
+  }
+}
+
+bool TMainForm::FormCloseQuery() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal && ModalDepth() == 0) return true;
+  LogQuietly("Can't close while modal window exists");
+  if (modal) {
+    modal->raise();
+    modal->activateWindow();
+  }
+  return false;
+}
+
+bool TMainForm::FormClose() {
+  TCloseFacts facts;
+  facts.minimizeOnClose = minimizeOnClose_;
+  facts.sessionEnding = sessionEnding_;
+  facts.restartRequested = restartRequested_;
+  facts.iconInTray = IconInSystemTray();
+  for (const std::string& line : CloseFactLines(facts)) LogQuietly(line);
+  if (MinimizesToTray(facts)) {
+    LogQuietly("Close: Minimizing to tray.");
+    TAdminIni* ini = StateIni();
+    if (ini && ini->ReadBool("General", "ShowMinimizeAlert", true) && GetScannerVarConduit(true)->GetMinimizeToSysTray()) {
+      TAlertMinForm alert(this);
+      TDialogForm form(&alert);
+      ShowModalTracked(form, mrOk);
+    }
+    hide();
+    return true;
+  }
+  LogQuietly("Closing...");
+  SetClosingMutex(true);
+  hide();
+  if (!facts.iconInTray) StartupServices().KillOndoSystray();
+  CloseSequence();
+  LogQuietly("Closed.");
+  return false;
+}
+
+void TMainForm::StopWorkerThreadsOnClose() {
+  TWorkerThreads& threads = WorkerThreads();
+  if (threads.ScannerTerminateRequested() && threads.SearchTerminateRequested()) return;
+  LogQuietly("Terminating threads...");
+  StopScannerOnClose();
+  if (!threads.SearchTerminateRequested()) {
+    LogQuietly("Terminating search...");
+    threads.TerminateSearchAndWait();
+    LogQuietly("Search terminated.");
+  }
+  LogQuietly("Threads terminated.");
+}
+
+void TMainForm::CloseSequence() {
+  LogQuietly("Old header form closing...");
+  if (ProgramClosing()) {
+    LogQuietly("Attempting to Close again at " + TimeNow());
+    return;
+  }
+  LogQuietly("Attempting to Close at " + TimeNow());
+  SetProgramClosing(true);
+  closeRequested_ = std::chrono::steady_clock::now();
+  StopWorkerThreadsOnClose();
+  guard_.Shutdown();
+  LogQuietly("Saving state...");
+  try {
+    SaveWindowState(false);
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window state not saved: ") + error.what());
+  }
+  LogQuietly("State saved.");
+  hide();
+  StartupServices().SaveScannerSettings();
+  LogQuietly("Saving tree...");
+  StartupServices().SaveSearchesTrees();
+  LogQuietly("Tree saved.");
+  try {
+    WriteMainWindowHandle(0);
+    WriteAppWindowHandle(true, 0);
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window handles not cleared: ") + error.what());
+  }
+  EnableScanTimers(false);
+  searchCombo_->clear();
+  // The next start finds the normal placement.
+  if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
+  SetRunningMutex(false);
+  LogQuietly("Old header form closed.");
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -614,26 +1008,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   if (ProgramClosing()) {
-    WriteLogLine("Attempting to Close again at " +
-                 QDateTime::currentDateTime().toString("h:mm:ss").toStdString());
+    LogQuietly("Attempting to Close again at " + TimeNow());
     event->accept();
     return;
   }
-  SetProgramClosing(true);
-  guard_.Shutdown();
-  EnableScanTimers(false);
-  closeRequested_ = std::chrono::steady_clock::now();
-  SetClosingMutex(true);
-  SetRunningMutex(false);
-  ClearHandleValues();
-  try {
-    SaveWindowState(false);
-  } catch (const std::exception& error) {
-    platform::LogEvent(platform::EventType::Warning, std::string("Window state not saved: ") + error.what());
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
   }
-  StopScannerOnClose();
-  StartupServices().SaveScannerSettings();
-  StartupServices().SaveSearchesTrees();
+  if (FormClose()) {
+    event->ignore();
+    return;
+  }
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   window_.reset();
   event->accept();

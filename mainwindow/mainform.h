@@ -34,26 +34,49 @@
 // - runs AppIdle at idle (mainwindow/idledriver.h); the first pass writes
 //   the handle values "OndoMainWindowHandle" and "OndoAppWindowHandle", later
 //   passes write them again when another value took their place.
-// Closing takes the closing mutex, gives up the running mutex, clears both
-// handle values, saves the window state, stops the scanner thread (scan
-// states saved, up to 1000 ms), saves the scanner settings and the searches
-// trees and ends the message loop; a second close attempt only logs. A close
-// asked for while the window is still being made waits for the loop.
-// Destruction ends the usage session (with the time from the close request
-// on as the shutdown time), stops being the crash-report target and frees
-// the upload thread.
+// - takes its private messages through mainwindow/windowmessages.h (each
+//   number only from the senders it may come from), filters the
+//   application's keys and presses (mainwindow/appmessage.h), is the
+//   program's window services (mainwindow/useractivity.h), shows the result
+//   count and the status link in its status bar (mainwindow/statusbar.h) and
+//   runs the memory watchdog (mainwindow/memorywatch.h).
+// Closing (the close box, WM_CLOSE, "WM_CLOSE_VANTREL", a session end):
+// refused while a modal window is up ("Can't close while modal window
+// exists"); with the tray icon on ("IconInSystemTray" Yes) and minimise on
+// close set, the window only hides to the tray. Otherwise the close takes
+// the closing mutex, hides, ends the tray helper when the tray icon is off,
+// stops the worker threads (scan states saved, the scanner given 1000 ms),
+// saves the window state, the scanner settings and the searches trees,
+// writes both handle values as 0, stops the timers, gives up the running
+// mutex and ends the message loop; a second close attempt only logs
+// "Attempting to Close again at ". A close asked for while the window is
+// still being made waits for the loop. FormDestroy (once, also from the
+// destructor) ends the usage session with "Form destroyed." (with the time
+// from the close request on as the shutdown time), stops being the
+// crash-report target and frees the upload thread.
+// Session end: the session manager's commit request saves the state and
+// leaves the program running (a cancelled end loses nothing); EndSession
+// (SIGTERM, SIGHUP) records exit code 8 and closes as above.
 //
 // User-interface thread only.
 #include <QMainWindow>
+#include <QPointer>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/startupservices.h"
 #include "mainwindow/createphases.h"
+#include "mainwindow/deskbandswitch.h"
 #include "mainwindow/idledriver.h"
+#include "mainwindow/keyrules.h"
 #include "mainwindow/panelayout.h"
+#include "mainwindow/resultaccess.h"
 #include "mainwindow/startupfacts.h"
 #include "platform/winbus.h"
 
@@ -72,6 +95,12 @@ class TInstallPing;
 class TScannerPriority;
 class TPreviewSplitter;
 class TMainFormPaneLink;
+class TMainStatusBar;
+class TMemoryWatchdog;
+class TUserActivity;
+class TMainWindowServices;
+class TAppMessageFilter;
+class TWindowServices;
 class TFileViewer;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
@@ -98,9 +127,14 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // search bar or the window) and flushes; nothing without a settings store.
   static void CountSearchByOrigin(bool web, bool fromSearchBar);
   // The result list takes or gives up the keyboard.
-  void ListPaneEnter() { listFocus_ = true; }
+  void ListPaneEnter() {
+    listFocus_ = true;
+    previewFocus_ = false;
+  }
   void ListPaneExit() { listFocus_ = false; }
   bool ListFocus() const { return listFocus_; }
+  void SetPreviewFocus(bool on) { previewFocus_ = on; }
+  bool PreviewFocus() const { return previewFocus_; }
   bool SearchChanged() const { return searchChanged_; }
   void SetSearchChanged(bool changed) { searchChanged_ = changed; }
   // The result list in ListPanePanel and the header form in HeaderPanel.
@@ -143,6 +177,94 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The idle work (one pass); true when it wants another pass at once.
   bool AppIdle();
 
+  // --- tab switching (mainwindow/tabswitch.cpp) ---
+  // The window's switch to the current tab (the header made it current):
+  // the preview for the tab, the search text (the tab's own with
+  // [General] "m_preserveSearch", else none and the column fields emptied),
+  // the search terms rebuilt, and the search left to the next idle pass
+  // (search pending); the web tab shows 75-pixel rows. The embedded window
+  // ignores the files, IM, web and table tabs.
+  void ChangeToTab(int32_t tabId);
+  void ChangeToFile();
+  void ChangeToEmail();
+  void ChangeToAttachment();
+  void ChangeToContacts();
+  void ChangeToCalendar();
+  void ChangeToNotes();
+  void ChangeToJournal();
+  void ChangeToOTasks();
+  void ChangeToIM();
+  void ChangeToGeneric(int32_t tabId);
+  void ChangeToWeb();
+  // The header is switching to another tab and has not yet told the window.
+  bool TabSwitchUnderWay() const;
+  bool SearchPending() const { return searchPending_; }
+  void SetSearchPending(bool pending) { searchPending_ = pending; }
+  // The attachments question of the first visit (Yes: restart); tests
+  // answer it themselves.
+  void SetYesNoAsker(std::function<bool(const std::string& text)> ask) { askYesNo_ = std::move(ask); }
+  // The main search text a tab had when it was left ("m_preserveSearch").
+  std::string SavedTabSearchText(int32_t tabId) const;
+  // Fills the search box's drop-down list from "Searches.ini".
+  void LoadRecentSearches();
+  // The file viewer's panel shown (the e-mail browser hidden) or not.
+  void ShowFileViewer(bool on);
+  bool FileViewerShown() const { return fileViewerShown_; }
+  TResultAccess& Results() { return *results_; }
+  // The web search engine id (2 once the state is restored, 0 on the first
+  // run); -1 none.
+  int32_t WebEngineId() const { return webEngine_; }
+
+  // The preview over the whole width (the list and its splitter hidden), or
+  // the list back at its width.
+  void ToggleFullBrowserClick();
+  bool FullBrowser() const { return fullBrowser_; }
+
+  // The tabs' sort orders and hidden tab buttons: [Window] "Sort..." lists
+  // and [General] "UserHid..." flags, reset once for layouts older than
+  // 1031 (per-user value "UIResetAtVer").
+  void LoadTabLayouts(int32_t windowIndex);
+  void SaveTabLayouts(int32_t windowIndex);
+  // The current tab's sort order to the result list.
+  void ApplyTabSortToListPane();
+  // [General] "SearchesPaneVisible", "SearchesPaneWidth",
+  // "SearchesPaneTopSectionHeight".
+  void SaveSearchesPaneState();
+  void RestoreSearchesPaneState();
+  // The close steps (see above); FormDestroy runs once.
+  void FormDestroy();
+  void EndSession();
+  bool SessionEnding() const { return sessionEnding_; }
+  bool MinimizeOnClose() const { return minimizeOnClose_; }
+  // The tray icon's mouse message (WM_SYSTRAY_NOTIFY).
+  void TrayNotify(std::int64_t mouseMessage);
+  // Panel 0 from the focused row (-1: none) and the number of results.
+  void UpdateResultCountStatus(std::int64_t row, std::int64_t count);
+  TMainStatusBar* StatusPanels() const { return status_.get(); }
+  // Whether the user types into the box or a column field with key presses
+  // still to come (mainwindow/useractivity.h).
+  bool KeyDownPending();
+  // The idle fetch's step: the fetch (when due) of `fetch`, which answers
+  // whether the list changed; true when the idle pass should run again.
+  bool FetchResultsWhenDue(const std::function<bool()>& fetch);
+  int FetchInterval() const { return fetchInterval_; }
+  // The current search's fetch of new results into the list (answers
+  // whether the list changed); the idle pass runs it when due. Empty: none.
+  void SetResultFetch(std::function<bool()> fetch) { resultFetch_ = std::move(fetch); }
+  // The deskband's search request of the command line ("-deskbandsearch"),
+  // for the search activation of the first idle pass.
+  const TDeskbandSearch& DeskbandSearch() const { return deskbandSearch_; }
+  // Embedded mode ("WM_SHOW_VANTREL" with the host window and the helper's
+  // number): the embedded window (made by the embedded window's code; none:
+  // nothing is placed) is fitted over the host at every idle pass.
+  void SetEmbeddedWindow(QWidget* window) { embeddedWindow_ = window; }
+  bool EmbeddedMode() const { return embeddedMode_; }
+  platform::HWND EmbeddedHost() const { return embeddedHost_; }
+  platform::HWND HelperWindow() const { return helperWindow_; }
+  // One placement step; true when anything changed.
+  bool FitEmbeddedWindow();
+  TAppMessageFilter* AppMessageFilter() const { return filter_; }
+
   // The panels as the layout names them.
   QWidget* HeaderPanel() const { return headerPanel_; }
   QWidget* TabToolbarPanel() const { return tabToolbarPanel_; }
@@ -174,6 +296,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void CreateEmailBrowser();
   bool HandleMessage(platform::Msg& msg);
   void PublishHandles();
+  void CreateStatusBar();
+  void StartMemoryWatchdog();
+  void InstallMessageHook();
+  void DownloadNew();
+  bool FormCloseQuery();
+  // True when the window only went to the tray.
+  bool FormClose();
+  void CloseSequence();
+  void StopWorkerThreadsOnClose();
+  void SaveSessionState();
   void StartUsageLogging();
   static void RestoreScanStates();
   void SetUpScanners();
@@ -181,6 +313,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void Splitter1Moved(int position);
   void FollowApplicationState();
   int PanelSide() const;
+  void ApplyCurrentTab();
+  void ResetTab();
+  void SwitchTab(int32_t tabId, bool fileViewer, std::optional<bool> emailTabStop);
+  bool AskAttachmentRescan(int32_t tabId);
+  void CreateTabStrips();
+  // The first run's sort orders (newest first on the files, e-mail,
+  // attachments and IM tabs, the web tab by its first column descending);
+  // no reset of older layouts follows.
+  void ApplyFirstRunLayouts();
+  void ServeSearchPending();
 
   const int interfaceIndex_;
   const TStartupFacts facts_;
@@ -217,12 +359,51 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool searchChanged_ = true;
   bool listFocus_ = false;
   bool minimizeOnClose_ = true;
+  bool previewFocus_ = false;
+  bool sessionEnding_ = false;
+  bool destroyed_ = false;
+  std::unique_ptr<TMainStatusBar> status_;
+  std::unique_ptr<TMemoryWatchdog> watchdog_;
+  std::unique_ptr<TUserActivity> activity_;
+  std::unique_ptr<TMainWindowServices> services_;
+  TWindowServices* previousServices_ = nullptr;
+  TAppMessageFilter* filter_ = nullptr;
+  std::uint32_t sessionStartTick_ = 0;
+  std::uint32_t lastFetch_ = 0;
+  int fetchInterval_ = 0;
+  std::function<bool()> resultFetch_;
+  TDeskbandSearch deskbandSearch_;
+  bool embeddedMode_ = false;
+  platform::HWND embeddedHost_ = 0;
+  platform::HWND helperWindow_ = 0;
+  QPointer<QWidget> embeddedWindow_;
+  std::optional<TEmbeddedFit> lastFit_;
   int currentItem_ = -2;
   int currentDatabase_ = -1;
   std::string savedSearch_;
   std::string handOverPath_;
   bool restartRequested_ = false;
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
+  // Tab switching.
+  std::unique_ptr<TResultAccess> results_;
+  QWidget* stripContainer_ = nullptr;
+  QWidget* webButtonsPanel_ = nullptr;
+  QWidget* fileViewPanel_ = nullptr;
+  bool fileViewerShown_ = false;
+  bool searchPending_ = false;
+  int32_t shownTabId_ = -1;
+  int32_t columnSearchFocus_ = -1;
+  int32_t webEngine_ = -1;
+  std::string lastSearchText_;
+  std::map<int32_t, std::string> savedTabText_;
+  std::set<int32_t> seenTabs_;
+  std::optional<std::chrono::steady_clock::time_point> tabSwitchStarted_;
+  std::function<bool(const std::string&)> askYesNo_;
+  bool fullBrowser_ = false;
+  int fullBrowserListWidth_ = 400;
+  // Searches pane.
+  int searchesPaneWidth_ = 100;
+  int searchesPaneTopHeight_ = 130;
 };
 
 class TDesktopMainForm : public TMainForm {

@@ -1,5 +1,7 @@
 #include "mainwindow/scanscheduling.h"
 
+#include "mainwindow/closing.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <QTimer>
@@ -24,7 +26,6 @@
 #include "scanning/filesourceservices.h"
 #include "scanning/filetypes.h"
 #include "scanning/indexedfolders.h"
-#include "scanning/rescanmarkers.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanschedule.h"
 #include "scanning/tabdatascanner.h"
@@ -37,8 +38,6 @@ namespace ondo {
 namespace {
 
 constexpr const char* kGeneral = "General";
-
-bool FromThisProcess(const platform::Msg& msg) { return msg.senderPid == 0 || msg.senderPid == getpid(); }
 
 // The per-user value PrevRunHadStellent against the viewer now: 1 when the
 // viewer came (start the files scan), 2 when it went (erase and rescan).
@@ -206,6 +205,15 @@ void SeedAdminSettings() {
   FillAdminLocks();
 }
 
+void FillScanSchedulingTargets(TWindowMessageTargets& targets) {
+  targets.setIncrementalScanType = [](std::int32_t databaseId, std::int32_t type, std::int32_t source) {
+    SetIncrementalScanType(databaseId, type, source);
+  };
+  targets.enableIncrementalScanTimer = [](std::int32_t tab, std::int32_t source) {
+    if (tab >= 0 && !ProgramClosing()) EnableIncrementalScanTimer(true, tab, source);
+  };
+}
+
 void InstallScanScheduling() {
   TScanSchedulingLinks links;
   links.getScanType = [](int databaseId, int source) { return GetIncrementalScanType(databaseId, source); };
@@ -240,27 +248,6 @@ void InstallScanScheduling() {
   };
   SetTabScanHooks(std::move(hooks));
 
-  SetMainWindowHandler(WM_SET_INCREMENTAL_SCAN_TYPE, [](platform::Msg& msg) {
-    if (!FromThisProcess(msg)) return true;
-    const auto packed = static_cast<std::uint32_t>(msg.lParam);
-    SetIncrementalScanType(static_cast<std::int32_t>(msg.wParam), static_cast<std::int32_t>(packed >> 16),
-                           static_cast<std::int32_t>(packed & 0xFFFF));
-    return true;
-  });
-  SetMainWindowHandler(WM_ENABLE_INCREMENTAL_TIMER, [](platform::Msg& msg) {
-    if (!FromThisProcess(msg) || static_cast<std::int64_t>(msg.wParam) < 0) return true;
-    EnableIncrementalScanTimer(true, static_cast<std::int32_t>(msg.wParam), static_cast<std::int32_t>(msg.lParam));
-    return true;
-  });
-  SetMainWindowHandler(WM_MARK_SCANNED_AT_VERSION, [](platform::Msg& msg) {
-    if (!FromThisProcess(msg)) return true;
-    try {
-      MarkScannedAtVersion(static_cast<std::int32_t>(msg.lParam));
-    } catch (const std::exception& error) {
-      WriteLogLine(std::string("Rescan marker not stored: ") + error.what());
-    }
-    return true;
-  });
 }
 
 }  // namespace ondo

@@ -14,9 +14,9 @@
 //
 // InstallScanScheduling puts the scheduling settings behind the options
 // dialog's links, the e-mail sources' scheduling and the user tabs' scan
-// hooks, and the desktop window's handlers of WM_SET_INCREMENTAL_SCAN_TYPE,
-// WM_ENABLE_INCREMENTAL_TIMER and WM_MARK_SCANNED_AT_VERSION (taken only from
-// this process).
+// hooks; FillScanSchedulingTargets gives the window's handlers of
+// WM_SET_INCREMENTAL_SCAN_TYPE and WM_ENABLE_INCREMENTAL_TIMER
+// (mainwindow/windowmessages.h) the setters.
 //
 // User-interface thread only.
 #include <QObject>
@@ -26,6 +26,7 @@
 
 #include "scanning/scannersetup.h"
 #include "scanning/scantimers.h"
+#include "mainwindow/windowmessages.h"
 
 class QTimer;
 
@@ -83,5 +84,6 @@ TSetupScannersStruct BuildSetupScannersStruct();
 void SeedAdminSettings();
 
 void InstallScanScheduling();
+void FillScanSchedulingTargets(TWindowMessageTargets& targets);
 
 }  // namespace ondo

@@ -85,7 +85,7 @@ TEST_F(MainFormTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSaveOnClos
     window->Widget()->close();  // a second close attempt saves nothing again
     std::vector<std::string> expected = {"resume search", "resume scanner", "wait ready 60000", "sync"};
     if (c.loads) expected.push_back("load states");
-    for (const char* call : {"ui ready", "save states", "terminate scanner", "wait finished 1000"}) {
+    for (const char* call : {"ui ready", "save states", "terminate scanner", "wait finished 1000", "terminate search"}) {
       expected.push_back(call);
     }
     EXPECT_EQ(calls, expected);
@@ -101,7 +101,8 @@ TEST_F(MainFormTest, ScannerStoppedBeforeTheCloseSavesNothing) {
   WorkerThreads().TerminateScanner();
   calls.clear();
   window.close();
-  EXPECT_TRUE(calls.empty()) << calls.front();
+  // Only the search thread is left to stop.
+  EXPECT_EQ(calls, std::vector<std::string>{"terminate search"});
 }
 
 // The scan timers run while the desktop window lives; the embedded window

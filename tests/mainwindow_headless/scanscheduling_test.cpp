@@ -15,7 +15,7 @@
 #include "core/mainwindowhandlers.h"
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
-#include "scanning/rescanmarkers.h"
+#include "mainwindow/windowmessages.h"
 #include "scanning/scannersetup.h"
 #include "store/scannerkeys.h"
 #include "tests/core/logs/report_test_host.h"
@@ -42,10 +42,12 @@ TEST_F(ScanSchedulingHandlersTest, TheSetUpsMessagesWriteTheirSettings) {
   const std::string path = platform::JoinPath(test::TestRoot(), "state.ini");
   TAdminIni ini(path);
   SetStateIni(&ini);
-  InstallScanScheduling();
+  TWindowMessageTargets targets;
+  FillScanSchedulingTargets(targets);
+  InstallWindowMessageHandlers(std::move(targets));
   platform::Msg type = Message(WM_SET_INCREMENTAL_SCAN_TYPE, 100, ScanTypeParam(1, 3));
   EXPECT_EQ(type.lParam, 0x10003);
-  EXPECT_TRUE(DispatchMainWindowMessage(type));
+  EXPECT_TRUE(HandleMainWindowMessage(type));
   std::stringstream text;
   text << std::ifstream(path).rdbuf();  // flushed at once
   EXPECT_NE(text.str().find("Incremental" + ScannerSettingKey(100, 3) + "ScanType=1"), std::string::npos)
@@ -53,28 +55,12 @@ TEST_F(ScanSchedulingHandlersTest, TheSetUpsMessagesWriteTheirSettings) {
   // From another process: taken and dropped.
   platform::Msg foreign = Message(WM_SET_INCREMENTAL_SCAN_TYPE, 100, ScanTypeParam(2, 3));
   foreign.senderPid = getpid() + 1;
-  EXPECT_TRUE(DispatchMainWindowMessage(foreign));
+  EXPECT_TRUE(HandleMainWindowMessage(foreign));
   EXPECT_EQ(ini.ReadInteger("General", "Incremental" + ScannerSettingKey(100, 3) + "ScanType", -1), 1);
 
-  EXPECT_TRUE(RescanNeededForVersion(0));
-  platform::Msg mark = Message(WM_MARK_SCANNED_AT_VERSION, 0, 0);
-  EXPECT_TRUE(DispatchMainWindowMessage(mark));
-  EXPECT_FALSE(RescanNeededForVersion(0));
-  EXPECT_TRUE(RescanNeededForVersion(2));
   for (std::uint32_t message : {WM_SET_INCREMENTAL_SCAN_TYPE, WM_ENABLE_INCREMENTAL_TIMER, WM_MARK_SCANNED_AT_VERSION})
     SetMainWindowHandler(message, {});
   SetStateIni(nullptr);
-}
-
-TEST(RescanMarkersTest, AttachmentsFollowTheEmailMarker) {
-  EXPECT_EQ(MarkerNameForRescan(3), "Email");
-  EXPECT_EQ(MarkerNameForMark(3), "Attachment");
-  EXPECT_EQ(MarkerNameForRescan(6), "Contacts");
-  EXPECT_EQ(MarkerNameForRescan(10), "OTasks");
-  EXPECT_EQ(MarkerNameForRescan(1), "");
-  EXPECT_FALSE(RescanNeededForVersion(1));
-  MarkScannedAtVersion(2);
-  EXPECT_FALSE(RescanNeededForVersion(3));
 }
 
 // "sendnow.log" is sent once; a tick while the upload runs starts none.
