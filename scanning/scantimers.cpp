@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
+#include "core/settings/adminini.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanner.h"
 #include "scanning/scannerevents.h"
@@ -133,6 +135,10 @@ std::vector<TOwnedSource> OwnedSources() {
 }
 
 void EnableOwnedIncrementalScanTimers(bool on) {
+  // The settings of many sources are written with one save at the end (a
+  // full disk makes each save retry for seconds).
+  std::optional<TSettingsBatch> batch;
+  if (TAdminIni* ini = StateIni()) batch.emplace(*ini);
   for (const TOwnedSource& owned : OwnedSources()) EnableIncrementalScanTimer(on, owned.tab, owned.source);
   for (std::int32_t tab = kCalendarTabId; tab <= kTasksTabId; ++tab) {
     const std::int32_t count = SourceCount(tab);
@@ -142,6 +148,8 @@ void EnableOwnedIncrementalScanTimers(bool on) {
 }
 
 void WriteBackScanSettings() {
+  std::optional<TSettingsBatch> batch;
+  if (TAdminIni* ini = StateIni()) batch.emplace(*ini);
   auto writeBack = [](std::int32_t tab, std::int32_t databaseId, std::int32_t source) {
     SetIncrementalScanType(databaseId, GetIncrementalScanType(databaseId, source), source);
     SetDailyScanTime(tab, source, GetDailyScanTime(tab, source));
