@@ -151,6 +151,9 @@ void TSetupRun::Prune() {
       const std::int32_t source = static_cast<std::int32_t>(entry & 0xFFFF);
       const std::int32_t db = tab >= kFirstUserTabId ? tab : DatabaseOfTab(tab);
       if (!w_.HasScanner(db, source)) return false;
+      // An index this set-up erases is built again whatever its scanner was doing.
+      if (std::find(result_.erased.begin(), result_.erased.end(), SetupEntry(tab, 0)) != result_.erased.end())
+        return false;
       const std::uint8_t state = w_.ScannerState(db, source);
       const bool drop =
           w_.PausedByUser(db, source) || (state == kScanComplete && !w_.HasFullScanMarker(db, source));

@@ -183,9 +183,17 @@ TEST(ScannerSetupTest, PruningKeepsStoppedAndPausedSourcesAsTheyAre) {
   setup.firstTimeInstall = false;
   setup.presentClients = {false, false, false, true, false};
   setup.pruneAutoScans = true;
+  setup.rescanEmail = setup.rescanAttachments = false;
   SetupScanners(setup, world);
-  EXPECT_FALSE(world.Called("start 100,11"));
   EXPECT_FALSE(world.Called("start 100,4"));
+  // The files index is erased here: it is built again all the same.
+  EXPECT_TRUE(world.Called("start 100,11"));
+  FakeWorld kept;
+  kept.scanners[{100, 11}] = {kScanComplete, false};
+  setup.rescanFiles = setup.rescanEmail = setup.rescanAttachments = setup.rescanContacts = setup.rescanIM = false;
+  setup.forceFileScan = 1;
+  SetupScanners(setup, kept);
+  EXPECT_FALSE(kept.Called("start 100,11"));
 }
 
 TEST(ScannerSetupTest, NotesWithoutOutlookAreManualAndLogged) {
