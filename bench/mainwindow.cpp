@@ -1,5 +1,6 @@
 // The main window's paint and idle costs: a page of 60 result rows of six
-// columns painted into row images (plain, and with three highlighted terms),
+// columns painted into row images (plain, and with three highlighted terms;
+// without the text cache, with it, and with it emptied first),
 // and an idle pass of the desktop window with nothing due. Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <cstdlib>
+#include <string>
 
 #include "bench/widgetbenchmain.h"
 #include "core/workerthreads.h"
@@ -32,8 +34,12 @@ std::vector<std::vector<TRowCell>> SixColumns(int row, bool hits) {
   return {cells};
 }
 
+// Arguments: hits (0/1), the text cache (0 none, 1 kept across pages as the
+// list pane keeps it, 2 emptied before each page: a first paint).
 void PaintPage(benchmark::State& state) {
   const bool hits = state.range(0) != 0;
+  const int caching = static_cast<int>(state.range(1));
+  TRowTextCache cache;
   const QFontMetrics metrics(QApplication::font());
   const TTextMeasurer measure = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
   TRowPaintContext context;
@@ -42,16 +48,20 @@ void PaintPage(benchmark::State& state) {
   std::vector<std::vector<std::vector<TRowCell>>> rows;
   for (int i = 0; i < 60; ++i) rows.push_back(SixColumns(i, hits));
   QImage image(800, 18, QImage::Format_RGB32);
+  if (caching != 0) context.textCache = &cache;
   for (auto _ : state) {
+    if (caching == 2) cache.Clear();
     for (int i = 0; i < 60; ++i) {
       context.selected = i == 3;
       PaintItemRow(image, rows[i], context, measure);
     }
     benchmark::DoNotOptimize(image.bits());
   }
-  state.SetLabel(hits ? "60 rows x 6 columns, three terms" : "60 rows x 6 columns");
+  const char* cached[] = {"no text cache", "text cache", "first paint"};
+  state.SetLabel(std::string(hits ? "60 rows x 6 columns, three terms, " : "60 rows x 6 columns, ") +
+                 cached[caching]);
 }
-BENCHMARK(PaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintPage)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 void IdlePassWithNothingDue(benchmark::State& state) {
   SetWorkerThreads(MakeStandInWorkerThreads());

@@ -34,17 +34,23 @@
 #include "core/workerthreads.h"
 #include "mainwindow/autostart.h"
 #include "mainwindow/formlink.h"
+#include "mainwindow/installlink.h"
+#include "mainwindow/mailclientlink.h"
 #include "mainwindow/mainforms.h"
+#include "mainwindow/powerbroadcast.h"
+#include "mainwindow/rowtextcache.h"
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
+#include "mainwindow/windowframe.h"
 #include "mainwindow/windowstate.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
 #include "panes/mainformlink.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
+#include "platform/powerevents.h"
 
 namespace ondo {
 
@@ -84,7 +90,7 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
-    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)) {
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)), rowTexts_(std::make_unique<TRowTextCache>()) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }
@@ -149,12 +155,16 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       CreateEmailBrowser();
       if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
         SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
+      if (Edition() == kEditionWorkgroupServer) InstallLink().MoveHtmlExportFiles(platform::ProgramFolder());
       break;
     case TCreatePhase::MessageHandlers:
       SetStartupProgressText("Registering message handlers...");
       if (Desktop()) {
         CreateMessageWindow();
+        power_ = new platform::PowerNotices(WMPowerBroadcast, this);
+        InstallLink().OpenUsageStatistics(Identity().dataFolder);
         StartUsageLogging();
+        InstallLink().BeginUsageStatisticsSession();
         progressBar_ = StartupServices().CreateScanningProgressBar(this);
         if (progressBar_) statusBar()->addWidget(progressBar_, 1);
       }
@@ -166,12 +176,16 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Organizing saved searches...");
       break;
     case TCreatePhase::Toolbars:
+      if (Desktop()) frame_ = new TWindowFrame(*this);
+      break;
     case TCreatePhase::Preview:
       break;
     case TCreatePhase::RestoreState:
       SetStartupProgressText("Initializing scanners...");
       RestoreWindowState();
       StartupServices().LoadScannerSettings();
+      if (Desktop() && !(facts_.arguments.size() > 0 && facts_.arguments[0] == "-deskbandsearch"))
+        InstallLink().RememberFirstSearch(GetMainSearchText());
       RestoreScanStates();
       StartupServices().StartInitialScans();
       break;
@@ -190,6 +204,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::LogFiles:
       SetStartupProgressText("Checking log files...");
+      if (Desktop()) InstallLink().SendQueuedPings();
       break;
     case TCreatePhase::TempFiles:
       SetStartupProgressText("Clearing temp files...");
@@ -357,6 +372,12 @@ TMainForm::~TMainForm() {
       StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
     }
     try {
+      WriteLogLine("CleanUpMAPI.");
+    } catch (const std::exception&) {
+    }
+    MailClientLink().CleanupMAPI(true);
+    InstallLink().CloseUsageStatistics();
+    try {
       LogSessionEnd();
     } catch (const std::exception& error) {
       platform::LogEvent(platform::EventType::Warning, std::string("Usage session not ended: ") + error.what());
@@ -420,6 +441,7 @@ bool TMainForm::AppIdle() {
     if (firstIdle_) {
       PublishHandles();
       searchCombo_->setFocus();
+      InstallLink().CheckUsageUpload();
     } else if (ReadWindowHandleValue(kMainWindowHandleValue) != window_->Handle()) {
       PublishHandles();
     }
@@ -585,6 +607,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     platform::LogEvent(platform::EventType::Warning, std::string("Window state not saved: ") + error.what());
   }
   StopScannerOnClose();
+  MailClientLink().StopBodyExtractor();
   StartupServices().SaveScannerSettings();
   StartupServices().SaveSearchesTrees();
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);

@@ -1,7 +1,10 @@
 #include "mainwindow/rowpainter.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "core/settings/options.h"
@@ -18,15 +21,130 @@ QColor HitColour(int slot) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+// The cache's tables. A text is laid out the way QPainter::drawText lays it
+// out (one line, no wrapping), and its glyph runs are drawn with their
+// baseline where drawText would put it.
+struct TRowTextCache::TImpl {
+  static constexpr int kMaxTexts = 4096;
+  // A line width no row text reaches, so that a text is one line as drawText draws it.
+  static constexpr qreal kUnboundedWidth = 1e6;
+
+  struct Shaped {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+  };
+
+  QHash<QString, int> widths;
+  QHash<QPair<QString, int>, QString> fits;
+  QHash<QString, Shaped> shaped;
+  QString fontKey;
+  int dpiX = 0;
+  int dpiY = 0;
+
+  void Clear() {
+    widths.clear();
+    fits.clear();
+    shaped.clear();
+  }
+  void KeepSmall() {
+    if (widths.size() + fits.size() + shaped.size() > kMaxTexts) Clear();
+  }
+  int Width(const QString& text, const TTextMeasurer& measure) {
+    const auto found = widths.constFind(text);
+    if (found != widths.constEnd()) return *found;
+    KeepSmall();
+    const int width = measure(text);
+    widths.insert(text, width);
+    return width;
+  }
+  QString Fit(const QString& text, int room, const TTextMeasurer& measure) {
+    const QPair<QString, int> key(text, room);
+    const auto found = fits.constFind(key);
+    if (found != fits.constEnd()) return *found;
+    KeepSmall();
+    const QString fitted = EllipsizeText(text, [&](const QString& part) { return Width(part, measure); }, room);
+    fits.insert(key, fitted);
+    return fitted;
+  }
+  // Empties the tables when the painter's font or resolution is not the one
+  // they were made for.
+  void Follow(const QPainter& painter) {
+    const QString key = painter.font().key();
+    const int x = painter.device()->logicalDpiX(), y = painter.device()->logicalDpiY();
+    if (key == fontKey && x == dpiX && y == dpiY) return;
+    Clear();
+    fontKey = key;
+    dpiX = x;
+    dpiY = y;
+  }
+  const Shaped& Shape(const QString& text, const QPainter& painter) {
+    const auto found = shaped.constFind(text);
+    if (found != shaped.constEnd()) return *found;
+    KeepSmall();
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    Shaped result;
+    if (line.isValid()) {
+      line.setLineWidth(kUnboundedWidth);
+      line.setPosition(QPointF(0, 0));
+      result.ascent = line.ascent();
+    }
+    layout.endLayout();
+    if (line.isValid()) result.runs = line.glyphRuns();
+    return *shaped.insert(text, result);
+  }
+};
+
+TRowTextCache::TRowTextCache() : impl_(std::make_unique<TImpl>()) {}
+TRowTextCache::~TRowTextCache() = default;
+void TRowTextCache::Clear() { impl_->Clear(); }
+int TRowTextCache::Size() const {
+  return static_cast<int>(impl_->widths.size() + impl_->fits.size() + impl_->shaped.size());
+}
+TRowTextCache::TImpl& CacheImpl(TRowTextCache& cache) { return *cache.impl_; }
+
 namespace {
+
+// Widths, shortening and drawing of one row's texts, through the cache when
+// there is one.
+class TRowTexts {
+ public:
+  TRowTexts(QPainter& painter, const TTextMeasurer& measure, TRowTextCache* cache)
+      : painter_(painter), measure_(measure), cache_(cache ? &CacheImpl(*cache) : nullptr) {
+    if (cache_) cache_->Follow(painter_);
+  }
+
+  int Width(const QString& text) { return cache_ ? cache_->Width(text, measure_) : measure_(text); }
+  QString Fit(const QString& text, int room) {
+    return cache_ ? cache_->Fit(text, room, measure_) : EllipsizeText(text, measure_, room);
+  }
+  // The text with its baseline's left end at (x, baseline), in the pen's colour.
+  void Draw(int x, int baseline, const QString& text) {
+    if (!cache_) {
+      painter_.drawText(QPoint(x, baseline), text);
+      return;
+    }
+    const TRowTextCache::TImpl::Shaped& shaped = cache_->Shape(text, painter_);
+    const QPointF origin(x, baseline - shaped.ascent);
+    for (const QGlyphRun& run : shaped.runs) painter_.drawGlyphRun(origin, run);
+  }
+
+ private:
+  QPainter& painter_;
+  const TTextMeasurer& measure_;
+  TRowTextCache::TImpl* cache_;
+};
 
 // Draws the text in runs of equal hit marks from x; marked runs on their hit
 // colour in black. Clipped to the cell when it may overrun it.
-void DrawTextWithHits(QPainter& painter, int x, const QRect& cell, const QString& text, int textWidth,
-                      const std::vector<THitSpan>& hits, const QColor& textColour, const TTextMeasurer& measure) {
+void DrawTextWithHits(QPainter& painter, TRowTexts& texts, int x, int baseline, const QRect& cell,
+                      const QString& text, int textWidth, const std::vector<THitSpan>& hits,
+                      const QColor& textColour) {
   if (text.isEmpty()) return;
-  const QFontMetrics metrics = painter.fontMetrics();
-  const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
   const bool clip = x < cell.left() || x + textWidth > cell.right() + 1;
   if (clip) {
     painter.save();
@@ -34,19 +152,19 @@ void DrawTextWithHits(QPainter& painter, int x, const QRect& cell, const QString
   }
   if (hits.empty()) {
     painter.setPen(textColour);
-    painter.drawText(QPoint(x, baseline), text);
+    texts.Draw(x, baseline, text);
   } else {
     for (const THitRun& run : HitRuns(HitMarks(text.size(), hits))) {
       const QString part = text.mid(run.start, run.length);
-      const int width = measure(part);
+      const int width = texts.Width(part);
       if (run.mark >= 0) {
-        const int painted = part.endsWith(' ') ? measure(part.left(part.size() - 1)) : width;
+        const int painted = part.endsWith(' ') ? texts.Width(part.left(part.size() - 1)) : width;
         painter.fillRect(QRect(x, cell.top(), painted, cell.height()), HitColour(run.mark));
         painter.setPen(Qt::black);
       } else {
         painter.setPen(textColour);
       }
-      painter.drawText(QPoint(x, baseline), part);
+      texts.Draw(x, baseline, part);
       x += width;
     }
   }
@@ -58,6 +176,8 @@ void DrawTextWithHits(QPainter& painter, int x, const QRect& cell, const QString
 void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panelRows,
                   const TRowPaintContext& context, const TTextMeasurer& measure) {
   QPainter painter(&image);
+  TRowTexts texts(painter, measure, context.textCache);
+  const QFontMetrics metrics = painter.fontMetrics();
   const int paneWidth = context.paneWidth > 0 ? context.paneWidth : image.width();
   painter.fillRect(QRect(0, 0, image.width(), image.height()), context.palette.color(QPalette::Base));
   const QColor cellColour = RowCellColour(context);
@@ -86,12 +206,12 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
       if (visible) {
         QRect rect(x - context.scrollX, y, w - 8, context.lineHeight - 4);
         const int iconShift = iconCell ? iconWidth : 0;
-        const int fullWidth = measure(cell.text);
+        const int fullWidth = texts.Width(cell.text);
         const int room = rect.width() - iconShift;
         const bool right = cell.rightAlign || (cell.noTruncate && fullWidth > room);
         const bool shorten = !cell.noTruncate && fullWidth > room;
-        const QString text = shorten ? EllipsizeText(cell.text, measure, room) : cell.text;
-        const int textWidth = shorten ? measure(text) : fullWidth;
+        const QString text = shorten ? texts.Fit(cell.text, room) : cell.text;
+        const int textWidth = shorten ? texts.Width(text) : fullWidth;
         int start = rect.left() + iconShift;
         if (right) start = rect.right() + 1 - textWidth;
         rect.setLeft(rect.left() + iconShift);
@@ -99,8 +219,9 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
                                context.lineHeight),
                          cellColour);
         if (iconCell) painter.drawPixmap(1 - context.scrollX, 1, context.icon);
-        DrawTextWithHits(painter, start, rect, text, textWidth, context.highlightHits ? cell.hits : std::vector<THitSpan>{},
-                         textColour, measure);
+        const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+        DrawTextWithHits(painter, texts, start, baseline, rect, text, textWidth,
+                         context.highlightHits ? cell.hits : std::vector<THitSpan>{}, textColour);
       }
       x += cell.width;
       rightEnd = std::max(rightEnd, x);
