@@ -77,6 +77,7 @@ class WindowLinksTest : public test::IndexLibraryTest {
     UsageLogContext context;
     context.dataFolder = [this] { return dataFolder_; };
     SetUsageLogContext(context);
+    LogSessionStart();  // lines reach "usage.log"
     SetMailClientLink(&links_);
     SetInstallLink(&links_);
     SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &threadCalls_));
@@ -132,6 +133,7 @@ TEST_F(WindowLinksTest, TheStartUpTheFirstIdlePassAndTheEndCallTheLinksInOrder) 
     EXPECT_NE(Log("usage.log").find("CleanUpMAPI."), std::string::npos);
     SetProgramClosing(false);
     SetClosingMutex(false);
+    LogSessionStart();
   }
 }
 
