@@ -212,6 +212,16 @@ TEST_F(WindowLinksTest, MinimisingGoesToTheTrayOnlyWhenBothSwitchesSayYesAndTheL
     SetProgramClosing(false);
     SetClosingMutex(false);
   }
+  // Minimised by the window manager, the window goes on to the tray.
+  WriteProductRegString("IconInSystemTray", "Yes", true);
+  TDesktopMainForm window{TStartupFacts{}};
+  GetScannerVarConduit(true)->SetMinimizeToSysTray(true);
+  window.show();
+  window.setWindowState(Qt::WindowMinimized);
+  const QDeadlineTimer until(10000);
+  while (!window.isHidden() && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(window.isHidden());
+  window.close();
 }
 
 }  // namespace
