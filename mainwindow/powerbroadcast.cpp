@@ -1,5 +1,6 @@
 #include "mainwindow/powerbroadcast.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -15,7 +16,11 @@ namespace ondo {
 namespace {
 
 void PostOutlookEvent(const std::string& line, std::function<void()> work) {
-  WriteStampedLogLine(line);
+  try {
+    WriteStampedLogLine(line);
+  } catch (const std::exception&) {
+    // A usage log that cannot be written does not keep the event back.
+  }
   LogEmailScan(line);
   GetScannerVarConduit(true)->QueueScannerThreadEvent(TScannerThreadEvent(std::move(work)));
 }
