@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -90,7 +91,10 @@ TEST_F(PowerNoticesTest, ASignalFromAnotherSenderIsNotTaken) {
                                                    "PrepareForSleep");
   signal.setArguments({true});
   ASSERT_TRUE(stranger.send(signal));
-  SendSleep(false);  // the real one, after it
+  // A round trip: the bus has passed the stranger's signal on before the
+  // real one is sent.
+  ASSERT_TRUE(stranger.interface()->isServiceRegistered("org.freedesktop.login1").value());
+  SendSleep(false);
   WaitFor(1);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
   EXPECT_EQ(seen_, std::vector<PowerNotice>{PowerNotice::Resume});
