@@ -18,13 +18,13 @@
 namespace ondo {
 namespace {
 
-std::vector<std::vector<TRowCell>> SixColumns(int row, bool hits) {
+std::vector<std::vector<TPaintCell>> SixColumns(int row, bool hits) {
   const QString texts[] = {QString("report-%1.txt").arg(row), "Text Document", "/home/user/documents/projects/2026",
                            "12/28/2026 3:04 AM", QString("%1 KB").arg(row * 7), "user"};
   const int widths[] = {180, 110, 220, 130, 70, 80};
-  std::vector<TRowCell> cells;
+  std::vector<TPaintCell> cells;
   for (int i = 0; i < 6; ++i) {
-    TRowCell cell;
+    TPaintCell cell;
     cell.text = texts[i];
     cell.width = widths[i];
     cell.rightAlign = i == 4;
@@ -45,7 +45,7 @@ void PaintPage(benchmark::State& state) {
   TRowPaintContext context;
   context.lineHeight = 18;
   context.palette = QApplication::palette();
-  std::vector<std::vector<std::vector<TRowCell>>> rows;
+  std::vector<std::vector<std::vector<TPaintCell>>> rows;
   for (int i = 0; i < 60; ++i) rows.push_back(SixColumns(i, hits));
   QImage image(800, 18, QImage::Format_RGB32);
   if (caching != 0) context.textCache = &cache;

@@ -38,7 +38,6 @@
 #include "mainwindow/mailclientlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/powerbroadcast.h"
-#include "mainwindow/rowtextcache.h"
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
@@ -90,7 +89,7 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
-    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)), rowTexts_(std::make_unique<TRowTextCache>()) {
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }

@@ -73,7 +73,6 @@ class TScannerPriority;
 class TPreviewSplitter;
 class TMainFormPaneLink;
 class TWindowFrame;
-class TRowTextCache;
 namespace platform {
 class PowerNotices;
 }
@@ -157,9 +156,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The desktop window's frame (scheme colours, window-state commands);
   // null for the embedded window.
   TWindowFrame* Frame() const { return frame_; }
-  // The result rows' text cache (mainwindow/rowpainter.h), for the rows the
-  // window paints with the program's font measurer.
-  TRowTextCache& RowTexts() { return *rowTexts_; }
 
  protected:
   TMainForm(int interfaceIndex, TStartupFacts facts);
@@ -206,7 +202,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::unique_ptr<TScannerPriority> priority_;
   TMainLoopPasses* passes_ = nullptr;
   TWindowFrame* frame_ = nullptr;
-  std::unique_ptr<TRowTextCache> rowTexts_;
   platform::PowerNotices* power_ = nullptr;
   TIdleGuard guard_;
   TPaneLayoutState layout_;

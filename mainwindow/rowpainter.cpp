@@ -173,9 +173,10 @@ void DrawTextWithHits(QPainter& painter, TRowTexts& texts, int x, int baseline, 
 
 }  // namespace
 
-void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panelRows,
+void PaintItemRow(QImage& image, const std::vector<std::vector<TPaintCell>>& panelRows,
                   const TRowPaintContext& context, const TTextMeasurer& measure) {
   QPainter painter(&image);
+  if (context.font) painter.setFont(*context.font);
   TRowTexts texts(painter, measure, context.textCache);
   const QFontMetrics metrics = painter.fontMetrics();
   const int paneWidth = context.paneWidth > 0 ? context.paneWidth : image.width();
@@ -186,7 +187,7 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
   int rowWidth = paneWidth;
   for (const auto& row : panelRows) {
     int total = 4;
-    for (const TRowCell& cell : row) total += cell.width;
+    for (const TPaintCell& cell : row) total += cell.width;
     rowWidth = std::max(rowWidth, total);
   }
   const int iconWidth = context.icon.isNull() ? 0 : context.icon.width() + 2;
@@ -195,7 +196,7 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
   for (size_t i = 0; i < panelRows.size(); ++i) {
     int x = 4;
     for (size_t j = 0; j < panelRows[i].size(); ++j) {
-      const TRowCell& cell = panelRows[i][j];
+      const TPaintCell& cell = panelRows[i][j];
       const bool last = j + 1 == panelRows[i].size();
       const bool iconCell = i == 0 && j == 0 && iconWidth > 0;
       int w = cell.width;

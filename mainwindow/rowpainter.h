@@ -8,10 +8,12 @@
 // palette given. With a text cache the same pixels are painted, faster.
 // User-interface thread (it draws with QPainter).
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "mainwindow/rowtext.h"
@@ -19,7 +21,7 @@
 
 namespace ondo {
 
-struct TRowCell {
+struct TPaintCell {
   QString text;
   int width = 0;  // the sub-panel's width
   bool rightAlign = false;
@@ -37,6 +39,7 @@ struct TRowPaintContext {
   bool highlightHits = true;  // [General] "HighlightRes"
   QPalette palette;
   QPixmap icon;  // the item's file-type icon, drawn in the first cell
+  std::optional<QFont> font;  // the row's font; none: the painter's default
   // Null: every text is measured and shaped afresh.
   TRowTextCache* textCache = nullptr;
 };
@@ -51,7 +54,7 @@ QColor HitColour(int slot);
 
 // Paints the rows of cells into `image` (its width the pane's, its height
 // the row's), filled first with the window colour.
-void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panelRows,
+void PaintItemRow(QImage& image, const std::vector<std::vector<TPaintCell>>& panelRows,
                   const TRowPaintContext& context, const TTextMeasurer& measure);
 
 }  // namespace ondo

@@ -11,8 +11,8 @@
 namespace ondo {
 namespace {
 
-TRowCell Cell(const QString& text, int width, bool noTruncate = false) {
-  TRowCell cell;
+TPaintCell Cell(const QString& text, int width, bool noTruncate = false) {
+  TPaintCell cell;
   cell.text = text;
   cell.width = width;
   cell.noTruncate = noTruncate;
@@ -37,7 +37,7 @@ TRowPaintContext Context(bool selected, bool focused) {
 int Measure(const QString& text) { return QFontMetrics(QGuiApplication::font()).horizontalAdvance(text); }
 
 TEST(RowPainterTest, SelectionColoursAndTheSeparator) {
-  const std::vector<std::vector<TRowCell>> rows = {{Cell("report.txt", 120), Cell("12 KB", 80)}};
+  const std::vector<std::vector<TPaintCell>> rows = {{Cell("report.txt", 120), Cell("12 KB", 80)}};
   struct Case {
     bool selected, focused;
     QPalette::ColorRole role;
@@ -56,7 +56,7 @@ TEST(RowPainterTest, SelectionColoursAndTheSeparator) {
 }
 
 TEST(RowPainterTest, HitsOnTheirColoursTheLaterTermOnTop) {
-  TRowCell cell = Cell("aaaaaaaaaa", 200);
+  TPaintCell cell = Cell("aaaaaaaaaa", 200);
   const int charWidth = Measure("a");
   cell.hits = {{0, 6, 0}, {3, 3, 1}};
   QImage image = Row();
@@ -72,7 +72,7 @@ TEST(RowPainterTest, NoTruncateColumnsShowTheirEnd) {
   // no-truncate, an ellipsis otherwise.
   const QString text = "/home/user/very/long/path/name.txt";
   for (bool noTruncate : {false, true}) {
-    TRowCell cell = Cell(text, 60, noTruncate);
+    TPaintCell cell = Cell(text, 60, noTruncate);
     cell.hits = {{static_cast<int>(text.size()) - 3, 3, 2}};  // marks "txt"
     QImage image = Row();
     PaintItemRow(image, {{cell, Cell("x", 50)}}, Context(false, false), Measure);
@@ -94,13 +94,13 @@ namespace {
 // same pixels.
 TEST(RowPainterTest, TheTextCachePaintsTheSamePixels) {
   const QString path = "/home/user/very/long/path/name.txt";
-  TRowCell hit = Cell("report-final.txt", 140);
+  TPaintCell hit = Cell("report-final.txt", 140);
   hit.hits = {{0, 6, 0}, {3, 5, 1}, {13, 3, 2}};
-  TRowCell right = Cell("1234 KB", 70);
+  TPaintCell right = Cell("1234 KB", 70);
   right.rightAlign = true;
-  TRowCell endHit = Cell(path, 60, true);
+  TPaintCell endHit = Cell(path, 60, true);
   endHit.hits = {{static_cast<int>(path.size()) - 3, 3, 3}};
-  const std::vector<std::vector<std::vector<TRowCell>>> rows = {
+  const std::vector<std::vector<std::vector<TPaintCell>>> rows = {
       {{Cell("report.txt", 120), Cell("12 KB", 80)}},
       {{Cell(path, 60), Cell(QString::fromUtf8("\xC3\xA9t\xC3\xA9 caf\xC3\xA9 \xF0\x9F\x98\x80 na\xC3\xAF" "ve"), 50)}},
       {{hit, right, Cell("last", 40)}},
