@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <map>
 
 #include "core/settings/options.h"
 
@@ -21,11 +22,12 @@ QColor HitColour(int slot) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-// The cache's tables. A text is laid out the way QPainter::drawText lays it
-// out (one line, no wrapping), and its glyph runs are drawn with their
-// baseline where drawText would put it.
+// The cache's tables, one set per font and resolution. A text is laid out
+// the way QPainter::drawText lays it out (one line, no wrapping), and its
+// glyph runs are drawn with their baseline where drawText would put it.
 struct TRowTextCache::TImpl {
-  static constexpr int kMaxTexts = 4096;
+  static constexpr int kMaxTexts = 4096;  // per font
+  static constexpr size_t kMaxFonts = 4;  // plain and bold rows, and a change of font
   // A line width no row text reaches, so that a text is one line as drawText draws it.
   static constexpr qreal kUnboundedWidth = 1e6;
 
@@ -34,76 +36,77 @@ struct TRowTextCache::TImpl {
     qreal ascent = 0;
   };
 
-  QHash<QString, int> widths;
-  QHash<QPair<QString, int>, QString> fits;
-  QHash<QString, Shaped> shaped;
-  QString fontKey;
-  int dpiX = 0;
-  int dpiY = 0;
+  struct Tables {
+    QHash<QString, int> widths;
+    QHash<QPair<QString, int>, QString> fits;
+    QHash<QString, Shaped> shaped;
 
-  void Clear() {
-    widths.clear();
-    fits.clear();
-    shaped.clear();
-  }
-  void KeepSmall() {
-    if (widths.size() + fits.size() + shaped.size() > kMaxTexts) Clear();
-  }
-  int Width(const QString& text, const TTextMeasurer& measure) {
-    const auto found = widths.constFind(text);
-    if (found != widths.constEnd()) return *found;
-    KeepSmall();
-    const int width = measure(text);
-    widths.insert(text, width);
-    return width;
-  }
-  QString Fit(const QString& text, int room, const TTextMeasurer& measure) {
-    const QPair<QString, int> key(text, room);
-    const auto found = fits.constFind(key);
-    if (found != fits.constEnd()) return *found;
-    KeepSmall();
-    const QString fitted = EllipsizeText(text, [&](const QString& part) { return Width(part, measure); }, room);
-    fits.insert(key, fitted);
-    return fitted;
-  }
-  // Empties the tables when the painter's font or resolution is not the one
-  // they were made for.
-  void Follow(const QPainter& painter) {
-    const QString key = painter.font().key();
-    const int x = painter.device()->logicalDpiX(), y = painter.device()->logicalDpiY();
-    if (key == fontKey && x == dpiX && y == dpiY) return;
-    Clear();
-    fontKey = key;
-    dpiX = x;
-    dpiY = y;
-  }
-  const Shaped& Shape(const QString& text, const QPainter& painter) {
-    const auto found = shaped.constFind(text);
-    if (found != shaped.constEnd()) return *found;
-    KeepSmall();
-    QTextLayout layout(text, painter.font(), painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    Shaped result;
-    if (line.isValid()) {
-      line.setLineWidth(kUnboundedWidth);
-      line.setPosition(QPointF(0, 0));
-      result.ascent = line.ascent();
+    int Size() const { return static_cast<int>(widths.size() + fits.size() + shaped.size()); }
+    void KeepSmall() {
+      if (Size() <= kMaxTexts) return;
+      widths.clear();
+      fits.clear();
+      shaped.clear();
     }
-    layout.endLayout();
-    if (line.isValid()) result.runs = line.glyphRuns();
-    return *shaped.insert(text, result);
+    int Width(const QString& text, const TTextMeasurer& measure) {
+      const auto found = widths.constFind(text);
+      if (found != widths.constEnd()) return *found;
+      KeepSmall();
+      const int width = measure(text);
+      widths.insert(text, width);
+      return width;
+    }
+    QString Fit(const QString& text, int room, const TTextMeasurer& measure) {
+      const QPair<QString, int> key(text, room);
+      const auto found = fits.constFind(key);
+      if (found != fits.constEnd()) return *found;
+      KeepSmall();
+      const QString fitted = EllipsizeText(text, [&](const QString& part) { return Width(part, measure); }, room);
+      fits.insert(key, fitted);
+      return fitted;
+    }
+    const Shaped& Shape(const QString& text, const QPainter& painter) {
+      const auto found = shaped.constFind(text);
+      if (found != shaped.constEnd()) return *found;
+      KeepSmall();
+      QTextLayout layout(text, painter.font(), painter.device());
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      Shaped result;
+      if (line.isValid()) {
+        line.setLineWidth(kUnboundedWidth);
+        line.setPosition(QPointF(0, 0));
+        result.ascent = line.ascent();
+      }
+      layout.endLayout();
+      if (line.isValid()) result.runs = line.glyphRuns();
+      return *shaped.insert(text, result);
+    }
+  };
+
+  std::map<QString, std::unique_ptr<Tables>> byFont;
+
+  // The tables of the painter's font and resolution.
+  Tables& Follow(const QPainter& painter) {
+    const QString key = painter.font().key() + '|' + QString::number(painter.device()->logicalDpiX()) + '|' +
+                        QString::number(painter.device()->logicalDpiY());
+    auto found = byFont.find(key);
+    if (found != byFont.end()) return *found->second;
+    if (byFont.size() >= kMaxFonts) byFont.clear();
+    return *byFont.emplace(key, std::make_unique<Tables>()).first->second;
   }
 };
 
 TRowTextCache::TRowTextCache() : impl_(std::make_unique<TImpl>()) {}
 TRowTextCache::~TRowTextCache() = default;
-void TRowTextCache::Clear() { impl_->Clear(); }
+void TRowTextCache::Clear() { impl_->byFont.clear(); }
 int TRowTextCache::Size() const {
-  return static_cast<int>(impl_->widths.size() + impl_->fits.size() + impl_->shaped.size());
+  int size = 0;
+  for (const auto& [key, tables] : impl_->byFont) size += tables->Size();
+  return size;
 }
 TRowTextCache::TImpl& CacheImpl(TRowTextCache& cache) { return *cache.impl_; }
 
@@ -114,9 +117,7 @@ namespace {
 class TRowTexts {
  public:
   TRowTexts(QPainter& painter, const TTextMeasurer& measure, TRowTextCache* cache)
-      : painter_(painter), measure_(measure), cache_(cache ? &CacheImpl(*cache) : nullptr) {
-    if (cache_) cache_->Follow(painter_);
-  }
+      : painter_(painter), measure_(measure), cache_(cache ? &CacheImpl(*cache).Follow(painter) : nullptr) {}
 
   int Width(const QString& text) { return cache_ ? cache_->Width(text, measure_) : measure_(text); }
   QString Fit(const QString& text, int room) {
@@ -136,7 +137,7 @@ class TRowTexts {
  private:
   QPainter& painter_;
   const TTextMeasurer& measure_;
-  TRowTextCache::TImpl* cache_;
+  TRowTextCache::TImpl::Tables* cache_;
 };
 
 // Draws the text in runs of equal hit marks from x; marked runs on their hit

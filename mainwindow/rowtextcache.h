@@ -3,12 +3,13 @@
 //
 // What painting rows works out again and again for the same texts, kept
 // across rows: each text's width, a cell text shortened to the room it has,
-// and every piece of text laid out (shaped into glyphs) for the painter's
-// font and device. Widths come from the measurer of the first call: give a
-// cache only to calls with the same measurer. It empties itself when the
-// painter's font or device resolution changes, and when it grows past a
-// few thousand texts. User-interface thread; the owner keeps it (the list
-// pane's painter, for one).
+// and every piece of text laid out (shaped into glyphs), in one set of
+// tables per font and device resolution (the painter's). A width is the
+// measurer's answer: the cache relies on the measurer measuring in the
+// row's font, as the program's font-metrics measurer does. At most a few
+// fonts and a few thousand texts per font are kept; beyond that the tables
+// start afresh. User-interface thread; the owner keeps it (the result-row
+// painter, for one).
 #include <memory>
 
 namespace ondo {
