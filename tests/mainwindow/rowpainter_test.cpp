@@ -123,20 +123,21 @@ TEST(RowPainterTest, TheTextCachePaintsTheSamePixels) {
       }
     }
   }
-  // Another font: the texts are laid out again, not taken from the cache.
-  const QFont font = QGuiApplication::font();
-  QFont bold = font;
+  // A row in another font: its texts are measured and laid out in that font,
+  // not taken from the first font's tables.
+  QFont bold = QGuiApplication::font();
   bold.setBold(true);
-  bold.setPointSize(font.pointSize() + 3);
-  QGuiApplication::setFont(bold);
+  bold.setPointSize(bold.pointSize() + 3);
+  const QFontMetrics boldMetrics(bold);
+  const TTextMeasurer measureBold = [&](const QString& text) { return boldMetrics.horizontalAdvance(text); };
   TRowPaintContext context = Context(false, false);
+  context.font = bold;
   QImage plain = Row();
-  PaintItemRow(plain, rows[0], context, Measure);
+  PaintItemRow(plain, rows[0], context, measureBold);
   context.textCache = &cache;
   QImage cached = Row();
-  PaintItemRow(cached, rows[0], context, Measure);
-  QGuiApplication::setFont(font);
-  EXPECT_TRUE(cached == plain) << "after the font change";
+  PaintItemRow(cached, rows[0], context, measureBold);
+  EXPECT_TRUE(cached == plain) << "in another font";
   EXPECT_GT(cache.Size(), 0);
   cache.Clear();
   EXPECT_EQ(cache.Size(), 0);
