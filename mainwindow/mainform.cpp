@@ -33,6 +33,9 @@
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/filepreview.h"
+#include "panes/filterpack.h"
+#include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/installlink.h"
 #include "mainwindow/mailclientlink.h"
@@ -152,6 +155,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::FileViewers:
       SetStartupProgressText("Loading file viewers...");
       CreateEmailBrowser();
+      StartViewerDownload();
+      InstallViewerAtStart();
       if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
         SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
       if (Edition() == kEditionWorkgroupServer) InstallLink().MoveHtmlExportFiles(platform::ProgramFolder());
@@ -178,6 +183,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (Desktop()) frame_ = new TWindowFrame(*this);
       break;
     case TCreatePhase::Preview:
+      if (Desktop()) fileViewer_ = CreateFilePreview(viewPanePanel_);
       break;
     case TCreatePhase::RestoreState:
       SetStartupProgressText("Initializing scanners...");
