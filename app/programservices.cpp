@@ -38,6 +38,9 @@
 #include "search/servedsearches.h"
 #include "search/treemanager.h"
 #include "search/servercommands.h"
+#include "search/serverfolders.h"
+#include "search/serversearch.h"
+#include "search/widgets/credentialsform.h"
 #include "search/serversettings.h"
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
@@ -149,6 +152,9 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   SetUpSavedSearches();
   SetUpSearchTrees(Identity().dataFolder);
+  InstallServerSearchClient();
+  InstallServerCredentialsPrompt();
+  SetUpServerFolders();
   InstallServedSearches();
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
