@@ -375,7 +375,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* fileViewPanel_ = nullptr;
   bool fileViewerShown_ = false;
   bool searchPending_ = false;
-  bool previewFocus_ = false;
   int32_t shownTabId_ = -1;
   int32_t columnSearchFocus_ = -1;
   int32_t webEngine_ = -1;
