@@ -12,7 +12,10 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "mainwindow/closing.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/systray.h"
+#include "mainwindow/windowmessages.h"
 #include "mainwindow/startupfacts.h"
 #include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
@@ -28,6 +31,7 @@
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
+#include "scanning/tabdatascanner.h"
 #include "scanning/usertabs.h"
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
@@ -56,12 +60,10 @@ constexpr int kServerPollMs = 250;
 // The search server's messages of the main window: copy-data requests (129)
 // and the switch another copy sends (1525).
 void InstallSearchServerHandlers() {
-  SetMainWindowHandler(platform::WM_COPYDATA, [](platform::Msg& msg) {
-    const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
-    if (!cds || cds->dwData != kServerCopyDataRequest) return false;
-    const std::string data(static_cast<const char*>(cds->lpData), cds->cbData);
-    HandleServerCopyDataRequest(msg.wParam, msg.senderPid, msg.hwnd, data);
-    msg.result = 1;
+  SetCopyDataHandler(kServerCopyDataRequest, [](platform::HWND sender, pid_t senderPid, std::uint64_t,
+                                                 const std::string& data, platform::LRESULT& result) {
+    if (platform::HWND window = DesktopMainWindow()) HandleServerCopyDataRequest(sender, senderPid, window, data);
+    result = 1;
     return true;
   });
   SetMainWindowHandler(kMsgSetServer, [](platform::Msg& msg) {
@@ -137,6 +139,10 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
 
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
+void TProgramServices::StartOndoSystray() { ondo::StartOndoSystray(); }
+
+void TProgramServices::KillOndoSystray() { ondo::KillOndoSystray(); }
+
 std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
   auto splash = std::make_unique<TPreloadForm>(stayOnTop, Edition());
   splash->show();
@@ -162,9 +168,15 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();
-  std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>();
+  // The build markers of the tabs' indexes are the window's.
+  TTabScanHooks scanHooks;
+  scanHooks.markScannedAtVersion = MarkScannedAtVersion;
+  scanHooks.rescanNeededForVersion = RescanNeededForVersion;
+  SetTabScanHooks(std::move(scanHooks));
+  auto desktop = std::make_unique<TDesktopMainForm>();
+  TDesktopMainForm* form = desktop.get();
+  std::unique_ptr<TMainWindowBase> window = std::move(desktop);
   if (window && window->Widget()) StartSearchServer(window->Widget());
-  // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
     // The launch hot key brings the window to the front.
     SetLaunchHotKeyAction([widget = QPointer<QWidget>(window->Widget())] {
@@ -174,8 +186,9 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
       widget->raise();
       widget->activateWindow();
     });
-    SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
-      if (widget) widget->close();
+    // SIGTERM and SIGHUP are the end of the session.
+    SetTerminationTarget([widget = QPointer<QWidget>(window->Widget()), form] {
+      if (widget) form->EndSession();
     });
   }
   return window;
