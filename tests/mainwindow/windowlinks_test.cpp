@@ -111,6 +111,8 @@ TEST_F(WindowLinksTest, TheStartUpTheFirstIdlePassAndTheEndCallTheLinksInOrder) 
   for (const Case& c : {Case{{"foo"}, true}, Case{{"-deskbandsearch", "x"}, false}}) {
     SCOPED_TRACE(c.arguments.front());
     links_.Clear();
+    // Threads of this run (the close stops them).
+    SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &threadCalls_));
     TStartupFacts facts;
     facts.arguments = c.arguments;
     {
