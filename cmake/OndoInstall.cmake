@@ -52,7 +52,9 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/zeltemplate.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zeloffline.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelhelp.html"
-  "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html")
+  "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html"
+  # the fields of the preview header per tab
+  "${CMAKE_SOURCE_DIR}/panes/data/previewheader.ini")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
