@@ -8,6 +8,7 @@
 #include "core/text/utf8.h"
 #include "scanning/searchterms.h"
 #include "store/database.h"
+#include "store/dbaccesslock.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -22,17 +23,20 @@ class TTabHitSource : public THitSource {
   TTabHitSource(TSearchTerms& terms, int32_t window) : terms_(terms), window_(window) {}
 
   bool Loaded() override {
+    TDBAccessGuard guard;
     TDatabase* db = Database();
     return db && db->IsLoadState(2);
   }
   int32_t TermCount() override { return terms_.GetFindItemCount(); }
   bool Term(int32_t index, OndoFindItemsParams& term) override { return terms_.GetFindItem(index, term); }
   bool FieldIndexed(int32_t field) override {
+    TDBAccessGuard guard;
     TDatabase* db = Database();
     return db && db->IsFieldIndexed(field);
   }
   std::vector<OndoPosition> Positions(const OndoFindItemsParams& term, const std::string& text) override {
     std::vector<OndoPosition> out;
+    TDBAccessGuard guard;
     TDatabase* db = Database();
     if (!db) return out;
     const auto found = db->FindHitPositions(term.termKind, term.termText, term.field, text);

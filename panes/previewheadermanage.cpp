@@ -4,11 +4,13 @@
 #include <QFont>
 #include <QLabel>
 #include <algorithm>
+#include <optional>
 
 #include "core/settings/memini.h"
 #include "core/text/dates.h"
 #include "platform/folders.h"
 #include "store/database.h"
+#include "store/dbaccesslock.h"
 #include "store/tabdata.h"
 #include "store/tabtable.h"
 
@@ -141,7 +143,9 @@ std::string PreviewHeaderValueText(int32_t databaseId, int32_t field, const std:
 }
 
 void FillPreviewHeader(TTabInfo& tab, int32_t item) {
-  TDatabase* db = FindDatabase(tab.DatabaseId);
+  TDatabase* db = item >= 0 ? FindDatabase(tab.DatabaseId) : nullptr;
+  std::optional<TDBAccessGuard> guard;
+  if (db) guard.emplace();
   for (TColumnInfo& column : tab.Columns) {
     QLabel* value = Label(column.ValueLabel);
     if (!value || value->isHidden()) continue;

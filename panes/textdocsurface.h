@@ -6,18 +6,19 @@
 // Colours and bold go into the characters' formats. Scrolling needs the
 // QTextEdit that shows the document (none: it does nothing).
 //
-// The document's text is read once when the surface is made; the surface
-// must not outlive the document, and the text must not be edited meanwhile
-// (formats may change). User-interface thread only.
+// The document's text is read once when the surface is made and must not be
+// edited meanwhile (formats may change); ranges of a document that is gone
+// do nothing. User-interface thread only.
 #include <memory>
 
+#include <QPointer>
 #include <QString>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "panes/bookmark.h"
 #include "panes/textsnapshot.h"
 
-class QTextDocument;
-class QTextEdit;
 
 namespace ondo {
 
@@ -31,15 +32,12 @@ class TTextDocumentSurface : public THighlightSurface {
   bool ReadyComplete() override { return true; }
 
   // Code points of the text (without the document's closing break).
-  int32_t Length() const { return text_.map.Length(); }
-  QTextDocument* Document() const { return document_; }
-  QTextEdit* View() const { return view_; }
-  const TTextSnapshot& Text() const { return text_; }
+  int32_t Length() const { return text_->map.Length(); }
 
  private:
-  QTextDocument* document_;
-  QTextEdit* view_;
-  TTextSnapshot text_;
+  QPointer<QTextDocument> document_;
+  QPointer<QTextEdit> view_;
+  std::shared_ptr<const TTextSnapshot> text_;
 };
 
 }  // namespace ondo

@@ -6,7 +6,7 @@ namespace ondo {
 
 void TTextSnapshotRange::ExpandToDocument() {
   start_ = 0;
-  end_ = text_.map.Length();
+  end_ = text_->map.Length();
 }
 
 void TTextSnapshotRange::Collapse(bool toStart) {
@@ -18,7 +18,7 @@ void TTextSnapshotRange::Collapse(bool toStart) {
 }
 
 int32_t TTextSnapshotRange::MoveStart(int32_t count) {
-  const auto to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{start_} + count, 0, text_.map.Length()));
+  const auto to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{start_} + count, 0, text_->map.Length()));
   const int32_t moved = to - start_;
   start_ = to;
   end_ = std::max(end_, start_);
@@ -26,7 +26,7 @@ int32_t TTextSnapshotRange::MoveStart(int32_t count) {
 }
 
 int32_t TTextSnapshotRange::MoveEnd(int32_t count) {
-  const auto to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{end_} + count, 0, text_.map.Length()));
+  const auto to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{end_} + count, 0, text_->map.Length()));
   const int32_t moved = to - end_;
   end_ = to;
   start_ = std::min(start_, end_);
@@ -35,7 +35,7 @@ int32_t TTextSnapshotRange::MoveEnd(int32_t count) {
 
 std::string TTextSnapshotRange::Text() const {
   const int from = StartUtf16();
-  QString text = text_.raw.mid(from, EndUtf16() - from);
+  QString text = text_->raw.mid(from, EndUtf16() - from);
   text.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
   text.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
   return text.toStdString();
@@ -43,7 +43,7 @@ std::string TTextSnapshotRange::Text() const {
 
 int32_t TTextSnapshotRange::CompareStart(const THighlightRange& other) const {
   const auto* range = dynamic_cast<const TTextSnapshotRange*>(&other);
-  return range && &range->text_ == &text_ ? start_ - range->start_ : 0;
+  return range && range->text_ == text_ ? start_ - range->start_ : 0;
 }
 
 }  // namespace ondo

@@ -21,7 +21,8 @@ struct TTextSnapshot {
 
 class TTextSnapshotRange : public THighlightRange {
  public:
-  TTextSnapshotRange(const TTextSnapshot& text, int32_t start, int32_t end) : text_(text), start_(start), end_(end) {}
+  TTextSnapshotRange(std::shared_ptr<const TTextSnapshot> text, int32_t start, int32_t end)
+      : text_(std::move(text)), start_(start), end_(end) {}
 
   void ExpandToDocument() override;
   void StartToTextStart() override { start_ = 0; }
@@ -34,11 +35,12 @@ class TTextSnapshotRange : public THighlightRange {
 
   int32_t Start() const { return start_; }
   int32_t End() const { return end_; }
-  int StartUtf16() const { return text_.map.ToUtf16(start_); }
-  int EndUtf16() const { return text_.map.ToUtf16(end_); }
+  int StartUtf16() const { return text_->map.ToUtf16(start_); }
+  int EndUtf16() const { return text_->map.ToUtf16(end_); }
+  const std::shared_ptr<const TTextSnapshot>& Snapshot() const { return text_; }
 
  private:
-  const TTextSnapshot& text_;
+  std::shared_ptr<const TTextSnapshot> text_;
   int32_t start_;
   int32_t end_;
 };

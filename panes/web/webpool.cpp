@@ -58,10 +58,15 @@ class TWebSlotBrowser : public TFramedSlotBrowser {
     view_->SetScriptsEnabled(true);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     frame_->SetBrowserWidget(view_);
-    QObject::connect(view_, &QWebEngineView::urlChanged, frame_, [this](const QUrl& url) {
-      pool_.BrowserNavigateComplete(slot_, url.toString().toStdString());
-      CommandStates();
-    });
+    // The view announces the address while setUrl runs, before the pool
+    // has marked the slot as navigating: the report waits for the loop.
+    QObject::connect(
+        view_, &QWebEngineView::urlChanged, frame_,
+        [this](const QUrl& url) {
+          pool_.BrowserNavigateComplete(slot_, url.toString().toStdString());
+          CommandStates();
+        },
+        Qt::QueuedConnection);
     QObject::connect(view_, &QWebEngineView::loadProgress, frame_,
                      [this](int progress) { pool_.BrowserProgressChange(slot_, progress, 100); });
     QObject::connect(view_, &QWebEngineView::loadFinished, frame_, [this](bool) {
