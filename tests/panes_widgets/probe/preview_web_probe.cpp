@@ -23,6 +23,7 @@
 #include "panes/browsersearch.h"
 #include "panes/web/mybrowser.h"
 #include "panes/web/webhighlight.h"
+#include "panes/web/previewhighlight.h"
 #include "panes/web/webpool.h"
 #include "tests/core/loopback_http.h"
 #include "tests/panes/fake_surface.h"
@@ -66,20 +67,28 @@ bool Load(ondo::TMyBrowser& view, const std::string& url) {
   return finished;
 }
 
-// Highlights the loaded page for the words; prints marks and current.
+// Highlights the loaded page for the words as the window does; prints marks
+// and current.
 void Highlight(ondo::TMyBrowser& view, const std::vector<std::string>& words, ondo::TDocumentBookmarkList& list,
-               std::unique_ptr<ondo::THighlightSurface>& surface, bool undo, const char* label) {
+               std::unique_ptr<ondo::TPreviewHighlighting>& job, bool undo, const char* label) {
   bool read = false;
-  ondo::ReadWebHighlightSurface(view.page(), [&](std::unique_ptr<ondo::THighlightSurface> made) {
-    surface = std::move(made);
-    read = true;
-  });
-  WaitFor([&] { return read; });
   ondo::test::FakeHitSource hits(words);
-  ondo::test::Highlight(surface.get(), &hits, &list, undo);
-  ondo::ShowCurrentBookmark(&list, surface.get());
+  ondo::StartPreviewHighlighting(&view, &hits, true, undo, &list,
+                                 [&](std::unique_ptr<ondo::TPreviewHighlighting> made) {
+                                   job = std::move(made);
+                                   read = true;
+                                 });
+  WaitFor([&] { return read; });
+  if (!job) {
+    std::printf("%s unreadable\n", label);
+    return;
+  }
+  job->search->RunToEnd();
+  ondo::ShowCurrentBookmark(&list, job->surface.get());
+  while (!job->search->Step()) {
+  }
   std::printf("%s marks=%zu current=%d frames=%d\n", label, list.bookmarks.size(), list.current,
-              surface ? surface->FrameCount() : -1);
+              job->surface->FrameCount());
 }
 
 // The texts of the marked spans with a background, per document.
@@ -100,7 +109,7 @@ int HighlightMode(LoopbackHttpServer& server) {
   view.show();
   std::printf("scripts=%d\n", view.page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) ? 1 : 0);
   ondo::TDocumentBookmarkList list;
-  std::unique_ptr<ondo::THighlightSurface> surface;
+  std::unique_ptr<ondo::TPreviewHighlighting> surface;
   if (!Load(view, server.Url("/alpha"))) return 3;
   Highlight(view, {"beta"}, list, surface, true, "beta");
   QTest::qWait(300);
