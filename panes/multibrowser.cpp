@@ -75,6 +75,7 @@ TMultiBrowser::TMultiBrowser(TBrowserPoolParts& parts, std::function<int64_t()> 
     : parts_(parts), clock_(std::move(clock)) {}
 
 TMultiBrowser::~TMultiBrowser() {
+  events_ = {};  // nobody is told of the pages that go with the pool
   Clear();
   for (Slot& slot : slots_) {
     ClearBookmarks(&slot.bookmarks);
