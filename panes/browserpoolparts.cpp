@@ -34,6 +34,14 @@ class TLoaderSlot : public TSlotLoader {
   TWebLoader loader;
 };
 
+// A text browser that loads nothing a page names (pictures, style sheets):
+// the page is shown from the loader's copy alone.
+class TOfflineTextBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
 // A slot over a plain text browser: the fetched page as rich text.
 class TTextSlotBrowser : public TFramedSlotBrowser {
  public:
@@ -50,7 +58,7 @@ class TTextSlotBrowser : public TFramedSlotBrowser {
       return;
     }
     if (!view_) {
-      view_ = new QTextBrowser(frame_);
+      view_ = new TOfflineTextBrowser(frame_);
       view_->setOpenLinks(false);
       frame_->SetBrowserWidget(view_);
     }
