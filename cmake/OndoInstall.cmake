@@ -1,6 +1,7 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
 install(TARGETS ondo ondo-textextractor ondo-authproxy RUNTIME DESTINATION lib/ondo)
+install(TARGETS ondo-htmlexport RUNTIME DESTINATION lib/ondo/Stellent/Filters)
 
 # The graphics module: a Qt resource file loaded by full path from the
 # program folder, under the edition's two names.
@@ -54,12 +55,23 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/zelhelp.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html"
   # the fields of the preview header per tab
-  "${CMAKE_SOURCE_DIR}/panes/data/previewheader.ini")
+  "${CMAKE_SOURCE_DIR}/panes/data/previewheader.ini"
+  # the file preview's pages: media, files the program itself uses, no preview
+  "${CMAKE_SOURCE_DIR}/panes/data/mediatemplate.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/mediaDontView.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/dontshow.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/noviewer.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/needfilter.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
 endforeach()
 install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
+
+# The document viewer ships with the program: its filter folder with the
+# pack's version (the install entry tool writes "FilterPath" for it).
+configure_file("${CMAKE_SOURCE_DIR}/panes/data/filterpack.ini" "${CMAKE_BINARY_DIR}/lib/ondo/Stellent/Filters/filterpack.ini" COPYONLY)
+install(FILES "${CMAKE_SOURCE_DIR}/panes/data/filterpack.ini" DESTINATION lib/ondo/Stellent/Filters)
 
 # The search server's static files: the "server" folder of the program.
 file(GLOB ONDO_SERVER_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/search/data/server/*")
