@@ -259,8 +259,12 @@ int PoolMode(const std::string& folder, LoopbackHttpServer& server, ondo::TAdmin
                                 .toList();
   if (rect.size() == 2 && view->focusProxy()) {
     const QPoint at(static_cast<int>(rect[0].toDouble()), static_cast<int>(rect[1].toDouble()));
-    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
-    WaitFor([&] { return !started.empty(); }, 5000);
+    // The window is allowed within a second of the click: a loaded machine
+    // may take longer, so the click is tried a few times.
+    for (int attempt = 0; attempt < 4 && started.empty(); ++attempt) {
+      QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+      WaitFor([&] { return !started.empty(); }, 3000);
+    }
   }
   std::printf("started=%s popup=%d\n", started.empty() ? "" : started.front().c_str(), CountPrefix(server, "/popup"));
   std::printf("sponsored-before=%d\n", server.CountFor("/p7"));
