@@ -26,6 +26,7 @@
 #include "panes/web/previewhighlight.h"
 #include "panes/web/webpool.h"
 #include "tests/core/loopback_http.h"
+#include "tests/support/treememory.h"
 #include "tests/panes/fake_surface.h"
 
 namespace {
@@ -164,48 +165,6 @@ int OfflineMode(const std::string& folder, LoopbackHttpServer& server) {
   return 0;
 }
 
-uint64_t PssKb(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  uint64_t value = 0;
-  while (in >> key) {
-    if (key == "Pss:") {
-      in >> value;
-      return value;
-    }
-    in.ignore(4096, '\n');
-  }
-  return 0;
-}
-
-// PSS of this process and every process below it.
-uint64_t TreePssKb() {
-  std::set<int> tree{static_cast<int>(getpid())};
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream stat(entry.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      const auto close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      int parent = 0;
-      char state = 0;
-      std::istringstream(line.substr(close + 2)) >> state >> parent;
-      const int pid = std::stoi(name);
-      if (tree.count(parent) && !tree.count(pid)) {
-        tree.insert(pid);
-        grew = true;
-      }
-    }
-  }
-  uint64_t total = 0;
-  for (int pid : tree) total += PssKb(pid);
-  return total;
-}
-
 int PoolMode(const std::string& folder, LoopbackHttpServer& server, ondo::TAdminIni& ini) {
   ini.WriteInteger("General", "MaxBrowsersPerMultibrowser", 5);
   std::vector<std::string> started;
@@ -284,7 +243,7 @@ int PoolMode(const std::string& folder, LoopbackHttpServer& server, ondo::TAdmin
   int filled = 0;
   for (int s = 0; s < pool->SlotCount(); ++s) filled += pool->SlotLoadState(s) == ondo::kLoadComplete ? 1 : 0;
   std::printf("filled=%d pss-mb=%llu\n", filled,
-              static_cast<unsigned long long>(TreePssKb() / 1024));
+              static_cast<unsigned long long>(ondo::test::ProcessTreePssKb() / 1024));
   return 0;
 }
 
