@@ -54,6 +54,8 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/zeloffline.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelhelp.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html"
+  # the fields of the preview header per tab
+  "${CMAKE_SOURCE_DIR}/panes/data/previewheader.ini"
   # the file preview's pages: media, files the program itself uses, no preview
   "${CMAKE_SOURCE_DIR}/panes/data/mediatemplate.html"
   "${CMAKE_SOURCE_DIR}/panes/data/mediaDontView.html"

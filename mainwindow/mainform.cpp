@@ -71,6 +71,8 @@
 #include "scanning/varconduit.h"
 #include "mainwindow/windowframe.h"
 #include "mainwindow/windowstate.h"
+#include "panes/web/mybrowser.h"
+#include "panes/web/webpool.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
 #include "panes/customizepanel.h"
@@ -273,6 +275,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Loading tabs...");
       if (!Desktop()) LoadTabLayouts(interfaceIndex_);
       LoadRecentSearches();
+      // The web tab's pages show in the desktop window's preview panel.
+      if (Desktop()) CreateWebTabBrowsers(interfaceIndex_, viewPanePanel_);
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
@@ -398,7 +402,8 @@ void TMainForm::CreateEmailBrowser() {
   auto* layout = new QVBoxLayout(viewPanePanel_);
   layout->setContentsMargins(0, 0, 0, 0);
   if (WebEngineUsable()) {
-    auto* view = new QWebEngineView(viewPanePanel_);
+    // Scripts and file access stay off: previews show indexed documents.
+    auto* view = new TMyBrowser(viewPanePanel_);
     emailBrowser_ = view;
   } else {
     auto* text = new QTextBrowser(viewPanePanel_);
