@@ -60,12 +60,16 @@
 #include "panes/filterpack.h"
 #include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
+#include "mainwindow/installlink.h"
+#include "mainwindow/mailclientlink.h"
 #include "mainwindow/mainforms.h"
+#include "mainwindow/powerbroadcast.h"
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
 #include "store/scannerlinks.h"
 #include "scanning/varconduit.h"
+#include "mainwindow/windowframe.h"
 #include "mainwindow/windowstate.h"
 #include "panes/web/mybrowser.h"
 #include "panes/web/webpool.h"
@@ -80,6 +84,7 @@
 #include "store/tabtable.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
+#include "platform/powerevents.h"
 
 namespace ondo {
 
@@ -222,12 +227,16 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       InstallViewerAtStart();
       if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
         SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
+      if (Edition() == kEditionWorkgroupServer) InstallLink().MoveHtmlExportFiles(platform::ProgramFolder());
       break;
     case TCreatePhase::MessageHandlers:
       SetStartupProgressText("Registering message handlers...");
       if (Desktop()) {
         CreateMessageWindow();
+        power_ = new platform::PowerNotices(WMPowerBroadcast, this);
+        InstallLink().OpenUsageStatistics(Identity().dataFolder);
         StartUsageLogging();
+        InstallLink().BeginUsageStatisticsSession();
         CreateStatusBar();
         progressBar_ = StartupServices().CreateScanningProgressBar(this);
         if (progressBar_) {
@@ -244,6 +253,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Organizing saved searches...");
       break;
     case TCreatePhase::Toolbars:
+      if (Desktop()) frame_ = new TWindowFrame(*this);
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
@@ -256,6 +266,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Initializing scanners...");
       RestoreWindowState();
       StartupServices().LoadScannerSettings();
+      if (Desktop() && !(facts_.arguments.size() > 0 && facts_.arguments[0] == "-deskbandsearch"))
+        InstallLink().RememberFirstSearch(GetMainSearchText());
       RestoreScanStates();
       StartupServices().StartInitialScans();
       break;
@@ -286,6 +298,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::LogFiles:
       SetStartupProgressText("Checking log files...");
+      if (Desktop()) InstallLink().SendQueuedPings();
       break;
     case TCreatePhase::TempFiles:
       SetStartupProgressText("Clearing temp files...");
@@ -499,11 +512,14 @@ void TMainForm::FormDestroy() {
   if (!ProgramClosing()) CloseSequence();
   StopWorkerThreadsOnClose();
   SetCrashReportTarget(0, std::thread::id());
+  LogQuietly("CleanUpMAPI.");
+  MailClientLink().CleanupMAPI(!sessionEnding_);
   if (closeRequested_) {
     const auto took = std::chrono::steady_clock::now() - *closeRequested_;
     StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
   }
   LogQuietly("Form destroyed.");
+  InstallLink().CloseUsageStatistics();
   try {
     LogSessionEnd();
   } catch (const std::exception& error) {
@@ -568,6 +584,7 @@ bool TMainForm::AppIdle() {
       PublishHandles();
       SignalOndoSystray();
       searchCombo_->setFocus();
+      InstallLink().CheckUsageUpload();
     } else if (ReadMainWindowHandle() != window_->Handle()) {
       PublishHandles();
     }
@@ -932,6 +949,7 @@ void TMainForm::StopWorkerThreadsOnClose() {
     threads.TerminateSearchAndWait();
     LogQuietly("Search terminated.");
   }
+  MailClientLink().StopBodyExtractor();
   LogQuietly("Threads terminated.");
 }
 
