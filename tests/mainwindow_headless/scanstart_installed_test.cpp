@@ -1,7 +1,7 @@
 // The installed program's scanner set-up at its starts: a fresh home erases
 // and marks its tabs once; a first full scan killed halfway walks on at the
 // next start; the next scan of the files source follows one interval after
-// the full scan ended.
+// the full scan ended (an interval of 20 s here).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -148,7 +148,7 @@ TEST_F(ScanStartInstalledTest, AFirstScanKilledHalfwayWalksOnAtTheNextStart) {
 
 TEST_F(ScanStartInstalledTest, TheNextFilesScanFollowsOneIntervalAfterTheFullScan) {
   MakeTree(2, 5);
-  Settings("\n[General]\nIncrementalAllFilesInterval=60000\n");
+  Settings("\n[General]\nIncrementalAllFilesInterval=20000\n");
   Start();
   QElapsedTimer clock;
   clock.start();
@@ -159,8 +159,8 @@ TEST_F(ScanStartInstalledTest, TheNextFilesScanFollowsOneIntervalAfterTheFullSca
       << ReadAll(DataFile("filescan.log"));
   const qint64 next = clock.elapsed();
   Close();
-  EXPECT_GE(next - finished, 59000) << ReadAll(DataFile("filescan.log"));
-  EXPECT_LE(next - finished, 90000);
+  EXPECT_GE(next - finished, 19000) << ReadAll(DataFile("filescan.log"));
+  EXPECT_LE(next - finished, 60000);
 }
 
 // A table tab's next pass follows one interval after its pass ended: rows
@@ -174,7 +174,7 @@ TEST_F(ScanStartInstalledTest, ATableTabsNextPassFollowsOneIntervalAfterItsPass)
               {QString::fromStdString(DataFolder()), QString::fromStdString(data)});
   ASSERT_TRUE(probe.waitForFinished(60000));
   ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-  Settings("\n[General]\nIncrementalStockOutlookInterval=60000\n");
+  Settings("\n[General]\nIncrementalStockOutlookInterval=20000\n");
   auto scannedTo = [&](std::uintmax_t size) {
     const std::string text = ReadAll(DataFile("state.ini"));
     const std::size_t section = text.find("[Tab1001Scan]");
@@ -189,8 +189,8 @@ TEST_F(ScanStartInstalledTest, ATableTabsNextPassFollowsOneIntervalAfterItsPass)
   ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 150)) << ReadAll(DataFile("state.ini"));
   const qint64 next = clock.elapsed();
   Close();
-  EXPECT_GE(next - passed, 55000);
-  EXPECT_LE(next - passed, 95000);
+  EXPECT_GE(next - passed, 19000);
+  EXPECT_LE(next - passed, 60000);
 }
 
 }  // namespace
