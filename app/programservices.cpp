@@ -13,6 +13,10 @@
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/searchactivation.h"
+#include "mainwindow/searchpackages.h"
+#include "core/settings/adminini.h"
+#include "core/startmodes.h"
 #include "mainwindow/startupfacts.h"
 #include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
@@ -55,6 +59,8 @@ constexpr int kServerPollMs = 250;
 void InstallSearchServerHandlers() {
   SetMainWindowHandler(platform::WM_COPYDATA, [](platform::Msg& msg) {
     const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
+    if (cds && cds->dwData == kExternalSearchCopyData)
+      return HandleExternalSearchCopyData(std::string(static_cast<const char*>(cds->lpData), cds->cbData));
     if (!cds || cds->dwData != kServerCopyDataRequest) return false;
     const std::string data(static_cast<const char*>(cds->lpData), cds->cbData);
     HandleServerCopyDataRequest(msg.wParam, msg.senderPid, msg.hwnd, data);
@@ -147,8 +153,15 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   LoadTabTable(0);
   InstallFileTypeIconProbe();
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
-  SetUpSavedSearches();
-  SetUpSearchTrees(Identity().dataFolder);
+  // The factory searches by their version before the tree loads, the
+  // shipped packages after it.
+  const TPackageFacts packages = CurrentPackageFacts(IsAdminModeSwitch());
+  SetUpSavedSearches([&packages] {
+    if (TAdminIni* ini = StateIni()) RefreshFactorySearches(*ini, packages);
+  });
+  const bool treeLoaded = SetUpSearchTrees(Identity().dataFolder);
+  if (TAdminIni* ini = StateIni(); ini && SavedSearchesManager())
+    InstallShippedPackages(*ini, *SavedSearchesManager(), !treeLoaded, packages);
   InstallServedSearches();
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();

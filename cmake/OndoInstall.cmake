@@ -52,7 +52,17 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/zeltemplate.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zeloffline.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelhelp.html"
-  "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html")
+  "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html"
+  # the search tab strip's grey templates
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/ActiveTabLeft.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/ActiveTabMiddle.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/ActiveTabRight.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabLeft.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabMiddle.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabLeft2.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabMiddle2.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight2.bmp")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

@@ -36,6 +36,8 @@
 #include "mainwindow/formlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
+#include "mainwindow/searchactivation.h"
+#include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
@@ -84,7 +86,8 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
-    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)) {
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)),
+      activation_(std::make_unique<TSearchActivation>(*this)) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }
@@ -161,6 +164,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Controls:
       SetStartupProgressText("Initializing UI controls...");
+      CreateSearchControls();
       break;
     case TCreatePhase::SavedSearches:
       SetStartupProgressText("Organizing saved searches...");
@@ -366,6 +370,7 @@ TMainForm::~TMainForm() {
   if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
   if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
   if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
+  if (SearchComboTarget(interfaceIndex_) == searchTarget_.get()) SetSearchComboTarget(interfaceIndex_, nullptr);
   // The panes go before the link they call.
   delete listPane_;
   delete headerForm_;
@@ -420,6 +425,7 @@ bool TMainForm::AppIdle() {
     if (firstIdle_) {
       PublishHandles();
       searchCombo_->setFocus();
+      RunDeskbandStartRequests(*this, facts_.arguments);
     } else if (ReadWindowHandleValue(kMainWindowHandleValue) != window_->Handle()) {
       PublishHandles();
     }

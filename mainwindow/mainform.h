@@ -65,6 +65,9 @@ class TMainLoopPasses;
 class TScannerPriority;
 class TPreviewSplitter;
 class TMainFormPaneLink;
+class TMainFormSearchTarget;
+class TSearchActivation;
+class TSearchBar;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -101,6 +104,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
 
   // No current item (item -2, database -1).
   void ClearCurrentItem();
+  // Search activation, Clear, the caption and the focus flags
+  // (mainwindow/searchactivation.h).
+  TSearchActivation& Activation() { return *activation_; }
+  // The search tab strip on TabToolbarPanel.
+  TSearchBar* SearchBar() const { return searchBar_; }
 
   platform::HWND Handle() const;
   const std::string& SavedSearchToOpen() const { return savedSearch_; }
@@ -151,6 +159,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void FormCreate();
   void RunPhase(TCreatePhase phase);
   void CreatePanels();
+  // The box's events, the search tab strip and the focus keys.
+  void CreateSearchControls();
   void CreateMessageWindow();
   // The e-mail preview's browser in ViewPanePanel: a Qt WebEngine view when
   // the engine may run, else the plain text browser with one log line why.
@@ -180,6 +190,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* listPane_ = nullptr;
   QWidget* headerForm_ = nullptr;
   std::unique_ptr<TMainFormPaneLink> link_;
+  std::unique_ptr<TSearchActivation> activation_;
+  std::unique_ptr<TMainFormSearchTarget> searchTarget_;
+  TSearchBar* searchBar_ = nullptr;
   QWidget* bottomMargin_ = nullptr;
   QLabel* adminLabel_ = nullptr;
   QWidget* progressBar_ = nullptr;
