@@ -36,6 +36,7 @@
 #include "mainwindow/formlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
+#include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
@@ -419,6 +420,7 @@ bool TMainForm::AppIdle() {
     LRSplitterClick();
   }
   WorkerThreads().SyncToUI();
+  RunPendingRefine(*this);
   ClearIdleTimeCache();
   StartupServices().UpdateScanningProgressBar();
   if (Desktop() && window_) {

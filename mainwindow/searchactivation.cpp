@@ -73,6 +73,8 @@ void TSearchActivation::ActivateNewNamedSearch(const TSearchLocator& locator, co
   ClearButtonClick();
   CurSearchSelectionInfo().Clear();
   SelectSearchInTrees(locator, true, searchText);
+  // The selection has settled: the title names it.
+  UpdateWindowCaption();
   // The box takes the focus with its text selected once the loop runs again.
   QTimer::singleShot(0, &form_, [box = QPointer<QComboBox>(form_.SearchCombo())] {
     if (!box) return;

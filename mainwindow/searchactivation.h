@@ -62,6 +62,10 @@ class TSearchActivation {
   bool listShouldHoldFocus = false;
   bool previewMayHoldFocus = false;
   bool pimPreviewDeferred = false;
+  // Refine mode (mainwindow/refinemode.h): shown fields, and the button's
+  // request for the idle pass.
+  bool refineOn = false;
+  bool refinePending = false;
 
  private:
   bool RevertNodeToSaved(TSearchNodeData* data, bool tree);

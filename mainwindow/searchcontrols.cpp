@@ -63,6 +63,14 @@ void TMainForm::CreateSearchControls() {
   auto* label = new QLabel("Search:", searchToolbar_);
   label->setObjectName("SearchLabel");
   row->insertWidget(0, label);
+  // Refine shows on this bar in the portal edition only.
+  auto* refine = new QPushButton(Edition() == kEditionPortal ? "Refine" : "R&efine Search", searchToolbar_);
+  refine->setObjectName("RefineSearchButton");
+  refine->setCheckable(true);
+  refine->setFocusPolicy(Qt::NoFocus);
+  refine->setVisible(Edition() == kEditionPortal);
+  row->addWidget(refine);
+  connect(refine, &QPushButton::clicked, this, [this] { activation_->refinePending = true; });
   auto* clear = new QPushButton("C&lear", searchToolbar_);
   clear->setObjectName("ClearButton");
   clear->setFocusPolicy(Qt::NoFocus);

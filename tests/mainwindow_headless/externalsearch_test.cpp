@@ -80,7 +80,9 @@ TEST(ExternalSearchTest, CommandLineRequests) {
     EXPECT_EQ(request.named, c.named);
     EXPECT_EQ(request.kind, c.kind);
     EXPECT_EQ(request.searchText, c.text);
-    if (c.named) EXPECT_EQ(request.locator.name, c.name);
+    if (c.named) {
+      EXPECT_EQ(request.locator.name, c.name);
+    }
   }
   EXPECT_EQ(JoinCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}), "-deskbandsearch -2 \"Sent Items\" hi");
   const TExternalSearchRequest joined =
