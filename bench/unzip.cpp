@@ -87,6 +87,11 @@ void BM_ExtractAllMembers(benchmark::State& state) {
   }
   const fs::path target = BenchFolder() / "many";
   for (auto _ : state) {
+    // Into an empty folder, as the first run extracts: rewriting files in place would time the file system's
+    // flush of replaced files instead.
+    state.PauseTiming();
+    fs::remove_all(target);
+    state.ResumeTiming();
     const std::string result = ondo::ExtractZipMembers(archive, target, false, true);
     benchmark::DoNotOptimize(result);
     if (result.find(ondo::kZipErrorMarker) != std::string::npos) state.SkipWithError("extraction failed");
