@@ -184,6 +184,8 @@ void TSearchActivation::ClearButtonClick() {
       }
     }
     if (openedFile_.empty()) {
+      // The box is the current tab's main text, also before a tab is current.
+      form_.SetMainSearchText("");
       ClearTabSearch(form_.InterfaceIndex());
       form_.SetSearchChanged(true);
       if (auto* header = dynamic_cast<THeaderForm*>(form_.HeaderForm())) header->GoButtonClick();

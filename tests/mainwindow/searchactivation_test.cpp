@@ -126,6 +126,16 @@ TEST_F(SearchActivationTest, TypingRetitlesTheWindow) {
   EXPECT_EQ(Title(), ProductName() + " - Email - report");
 }
 
+TEST_F(SearchActivationTest, EscapeWithNothingSelectedEmptiesTheBox) {
+  SetCurrentTabInfo(0, nullptr);  // also before a tab is current
+  form_->SearchCombo()->setFocus();
+  QTest::keyClicks(form_->SearchCombo()->lineEdit(), "zorbq");
+  ASSERT_EQ(Box(), "zorbq");
+  QTest::keyClick(form_->SearchCombo()->lineEdit(), Qt::Key_Escape);
+  EXPECT_EQ(Box(), "");
+  EXPECT_EQ(Title(), ProductName());
+}
+
 TEST_F(SearchActivationTest, RefineToggledTwiceGivesCaptionRowsAgain) {
   QWidget container;
   TabInfoPtr tab = CurrentTabInfo(0);
