@@ -15,8 +15,8 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/searchpackages.h"
+#include "panes/adminoptions.h"
 #include "core/settings/adminini.h"
-#include "core/startmodes.h"
 #include "mainwindow/startupfacts.h"
 #include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
@@ -155,7 +155,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
   // The factory searches by their version before the tree loads, the
   // shipped packages after it.
-  const TPackageFacts packages = CurrentPackageFacts(IsAdminModeSwitch());
+  const TPackageFacts packages = CurrentPackageFacts(AdminModeOn());
   SetUpSavedSearches([&packages] {
     if (TAdminIni* ini = StateIni()) RefreshFactorySearches(*ini, packages);
   });

@@ -8,6 +8,8 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/searchbar.h"
+#include "core/startupservices.h"
 #include "mainwindow/usagestatlink.h"
 #include "panes/headerform.h"
 #include "panes/mainformlink.h"
@@ -148,9 +150,30 @@ void TMainWindowSearchScreen::NewSearchLoaded() {
   form->Activation().UpdateWindowCaption();
 }
 
+void TMainWindowTreeHost::UpdateWindowCaption() {
+  if (TMainForm* form = MainFormOf(kDesktopInterface)) form->Activation().UpdateWindowCaption();
+}
+
+void TMainWindowTreeHost::ClearSearchSelection() {
+  if (TMainForm* form = MainFormOf(kDesktopInterface)) form->Activation().ClearSearchSelection();
+}
+
+void TMainWindowTreeHost::MoveFocusToMainSearchCombo() {
+  if (TMainForm* form = MainFormOf(kDesktopInterface)) MoveFocusToSearchBox(form->SearchCombo());
+}
+
+void TMainWindowTreeHost::RefreshSearchTabButtons() {
+  TMainForm* form = MainFormOf(kDesktopInterface);
+  if (form && form->SearchBar()) form->SearchBar()->RefreshHints();
+}
+
+bool TMainWindowTreeHost::ProgramClosing() { return ondo::ProgramClosing(); }
+
 void InstallMainWindowSearchScreen() {
   static TMainWindowSearchScreen screen;
+  static TMainWindowTreeHost host;
   SetSearchWindow(&screen);
+  SetTreeHost(&host);
 }
 
 }  // namespace ondo

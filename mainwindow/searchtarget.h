@@ -6,6 +6,7 @@
 // it lives. User-interface thread.
 #include "mainwindow/searchcombo.h"
 #include "panes/panesinstall.h"
+#include "search/treemanager.h"
 
 namespace ondo {
 
@@ -49,8 +50,19 @@ class TMainWindowSearchScreen : public TPanesSearchWindow {
   void NewSearchLoaded() override;
 };
 
-// Installs the screen in place of the panes' one (once; it stays for the
-// process).
+// The trees' calls of the desktop window: the caption, clearing the
+// selection, the box's focus, the strip's hints.
+class TMainWindowTreeHost : public TTreeHost {
+ public:
+  void UpdateWindowCaption() override;
+  void ClearSearchSelection() override;
+  void MoveFocusToMainSearchCombo() override;
+  void RefreshSearchTabButtons() override;
+  bool ProgramClosing() override;
+};
+
+// Installs the screen in place of the panes' one and the trees' host (once;
+// both stay for the process).
 void InstallMainWindowSearchScreen();
 
 }  // namespace ondo
