@@ -74,11 +74,10 @@ std::string& LastSearchedText() {
 }
 
 TSearchComboHolder::TSearchComboHolder(QComboBox* box) : QObject(box), box_(box) {
-  QLineEdit* edit = box->lineEdit();
-  if (edit) {
-    edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
-  }
+  // The box is its edit's focus proxy: keys and the focus come to the box,
+  // which passes them on to the edit.
+  box->installEventFilter(this);
+  if (QLineEdit* edit = box->lineEdit()) connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
   connect(box, qOverload<int>(&QComboBox::activated), this, [this] { Change(); });
   box->view()->installEventFilter(this);
 }

@@ -122,16 +122,16 @@ TEST_F(SearchActivationTest, TheDeskbandSearchStartActivatesByName) {
 TEST_F(SearchActivationTest, TypingRetitlesTheWindow) {
   HandleExternalSearchCopyData("3\t");
   form_->SearchCombo()->setFocus();
-  QTest::keyClicks(form_->SearchCombo()->lineEdit(), "report");
+  QTest::keyClicks(form_->SearchCombo(), "report");
   EXPECT_EQ(Title(), ProductName() + " - Email - report");
 }
 
 TEST_F(SearchActivationTest, EscapeWithNothingSelectedEmptiesTheBox) {
   SetCurrentTabInfo(0, nullptr);  // also before a tab is current
   form_->SearchCombo()->setFocus();
-  QTest::keyClicks(form_->SearchCombo()->lineEdit(), "zorbq");
+  QTest::keyClicks(form_->SearchCombo(), "zorbq");
   ASSERT_EQ(Box(), "zorbq");
-  QTest::keyClick(form_->SearchCombo()->lineEdit(), Qt::Key_Escape);
+  QTest::keyClick(form_->SearchCombo(), Qt::Key_Escape);
   EXPECT_EQ(Box(), "");
   EXPECT_EQ(Title(), ProductName());
 }

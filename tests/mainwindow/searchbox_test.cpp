@@ -60,7 +60,8 @@ class SearchBoxTest : public ::testing::Test {
     SetPressedKeyCounter(nullptr);
     box_.reset();
   }
-  QLineEdit* Edit() const { return box_->lineEdit(); }
+  // Keys go to the box, the edit's focus proxy, as the display sends them.
+  QWidget* Edit() const { return box_.get(); }
 
   std::unique_ptr<QComboBox> box_;
   FakeTarget target_;
@@ -88,7 +89,7 @@ TEST_F(SearchBoxTest, SemicolonTextsAndTheWebTabRunNoSearchWhileTyping) {
   QTest::keyClicks(Edit(), ";x");
   EXPECT_EQ(target_.searches, 0);
   EXPECT_EQ(LastSearchedText(), "") << "stopped before the text was taken";
-  Edit()->clear();
+  box_->lineEdit()->clear();
   target_.tabId = kWebSearchTabId;
   QTest::keyClicks(Edit(), "web");
   EXPECT_EQ(target_.searches, 0);
