@@ -111,8 +111,7 @@ void TFocusRing::StepPaneFocus(int from, bool backwards) {
     if (QLineEdit* edit = form_.SearchCombo()->lineEdit()) edit->selectAll();
   } else if (target == 2) {
     // The preview's own control: the e-mail browser holds every preview here.
-    QWidget* preview = form_.EmailBrowser() ? form_.EmailBrowser() : form_.ViewPanePanel();
-    preview->setFocus(Qt::TabFocusReason);
+    PreviewControl()->setFocus(Qt::TabFocusReason);
   } else if (QWidget* control = Control(target)) {
     control->setFocus(Qt::TabFocusReason);
   }
@@ -153,6 +152,16 @@ void TFocusRing::FocusFirstColumnSearchField() {
     if (!fallback) fallback = edit;
   }
   if (fallback) fallback->setFocus(Qt::OtherFocusReason);
+}
+
+void TFocusRing::RefocusPreview() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!Inside(focus, form_.ViewPanePanel())) return;
+  PreviewControl()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TFocusRing::PreviewControl() const {
+  return form_.EmailBrowser() ? form_.EmailBrowser() : form_.ViewPanePanel();
 }
 
 bool TFocusRing::eventFilter(QObject* watched, QEvent* event) {

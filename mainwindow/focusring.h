@@ -39,6 +39,8 @@ class TFocusRing : public QObject {
   bool WrapColumnFieldFocus(QWidget* focus, bool backwards);
   void ToggleSearchFieldFocus(QWidget* focus);
   void FocusFirstColumnSearchField();
+  // The preview update: a focus inside the preview goes to it again.
+  void RefocusPreview();
   // The place of the focus; -1 elsewhere.
   int PlaceOf(QWidget* focus) const;
 
@@ -48,6 +50,7 @@ class TFocusRing : public QObject {
  private:
   bool Usable(int place) const;
   QWidget* ColumnPanel() const;
+  QWidget* PreviewControl() const;
 
   TMainForm& form_;
   std::array<QWidget*, kRingPlaces> extra_{};

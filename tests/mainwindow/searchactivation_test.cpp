@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -12,7 +13,9 @@
 
 #include "core/processstate.h"
 #include "core/startmodes.h"
+#include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/searchcombo.h"
 #include "mainwindow/refinemode.h"
 #include "panes/headerstrip.h"
 #include "platform/folders.h"
@@ -134,6 +137,24 @@ TEST_F(SearchActivationTest, EscapeWithNothingSelectedEmptiesTheBox) {
   QTest::keyClick(form_->SearchCombo(), Qt::Key_Escape);
   EXPECT_EQ(Box(), "");
   EXPECT_EQ(Title(), ProductName());
+}
+
+TEST_F(SearchActivationTest, TabWalksTheRingAndSkipsTheMissingTrees) {
+  TFocusRing* ring = FocusRingOf(*form_);
+  ASSERT_NE(ring, nullptr);
+  form_->activateWindow();
+  MoveFocusToSearchBox(form_->SearchCombo());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_->SearchCombo()->hasFocus(); }));
+  const auto place = [ring] { return ring->PlaceOf(QApplication::focusWidget()); };
+  QTest::keyClick(form_->SearchCombo(), Qt::Key_Tab);
+  EXPECT_EQ(place(), 1) << "the result list";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(place(), 2) << "the preview";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(place(), 0) << "no trees: back to the box";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(place(), 2);
+  EXPECT_FALSE(ring->HandleTabKey(true, false)) << "Ctrl+Tab is no ring step";
 }
 
 TEST_F(SearchActivationTest, RefineToggledTwiceGivesCaptionRowsAgain) {
