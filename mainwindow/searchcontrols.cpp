@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/focusring.h"
@@ -84,6 +85,8 @@ void TMainForm::CreateSearchControls() {
   searchBar_->onButtonClick = [this](TSearchBar&, TSearchBarButton& clicked) { SearchBarButtonClick(*this, clicked); };
   searchBar_->onRequiredWidthChanged = [this](int width) { tabToolbarPanel_->setMinimumWidth(width); };
   activation_->SetSearchBar(searchBar_);
+  TAdminIni* ini = StateIni();
+  TSearchBar::SetHighlightRectDisabled(!ini || ini->AdminReadInteger("General", "DisableTabHighlightRect", 1, false) != 0);
 
   InstallFocusKeys(*this);
 
