@@ -182,10 +182,17 @@ TPackageFacts CurrentPackageFacts(bool adminMode) {
 bool RefreshFactorySearches(TAdminIni& ini, const TPackageFacts& facts) {
   if (facts.adminInstalledSearches || facts.adminMode) return false;
   const bool older = Older(ini, "FactorySearchesVer", kFactorySearchesVersion);
-  const bool written =
-      InstallFactorySearches(older, facts.programFolder, facts.savedFolder, StandardOwnedNames(facts.edition));
-  if (older) ini.AdminWriteString("General", "FactorySearchesVer", kFactorySearchesVersion, false);
-  return written;
+  try {
+    const bool written =
+        InstallFactorySearches(older, facts.programFolder, facts.savedFolder, StandardOwnedNames(facts.edition));
+    if (older) ini.AdminWriteString("General", "FactorySearchesVer", kFactorySearchesVersion, false);
+    return written;
+  } catch (const std::exception& error) {
+    // A full disk or a folder that cannot be written: the start goes on
+    // with the searches already there; the next start tries again.
+    ReportException("InstallFactorySearches (NON CRASH)", &error, false);
+    return false;
+  }
 }
 
 bool InstallShippedPackages(TAdminIni& ini, TTreeManager& tree, bool rebuilt, const TPackageFacts& facts) {
@@ -207,7 +214,9 @@ bool InstallShippedPackages(TAdminIni& ini, TTreeManager& tree, bool rebuilt, co
       InstallSearchesPackage(tree, sample, {"Sample Searches", "Multi-Line"}, kSampleSearch, facts.savedFolder);
       ini.AdminWriteString("General", "SampleSearchesVer", kSampleSearchesVersion, false);
     }
-  } catch (const ESearchesPackageClash& error) {
+  } catch (const std::exception& error) {
+    // Every free name taken, or a file that cannot be written (a full
+    // disk): the start goes on without that package's remaining files.
     ReportException("InstallSearchesPackage (NON CRASH)", &error, false);
   }
   return standardInstalled;

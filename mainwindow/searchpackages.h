@@ -91,12 +91,14 @@ TPackageFacts CurrentPackageFacts(bool adminMode);
 
 // Before the tree loads: the factory searches by their version (skipped for
 // an administrator's searches and in administration mode); true when any
-// file was written.
+// file was written. A file that cannot be read or written is reported as a
+// non-crash and the version stays, so the next start tries again.
 bool RefreshFactorySearches(TAdminIni& ini, const TPackageFacts& facts);
 // After the tree loaded (`rebuilt`: its file was missing or did not read):
 // the standard package, then (not in the workgroup-server edition) the
-// sample package. A clash with every free name taken is reported as a
-// non-crash and ends that package. True when the standard package was
+// sample package. A clash with every free name taken, or a file that
+// cannot be written, is reported as a non-crash and ends the packages'
+// install (their versions stay). True when the standard package was
 // installed.
 bool InstallShippedPackages(TAdminIni& ini, TTreeManager& tree, bool rebuilt, const TPackageFacts& facts);
 

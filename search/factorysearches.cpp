@@ -95,7 +95,18 @@ bool InstallFactorySearches(bool force, const std::set<std::string>& skipNames) 
 void UpgradeAllSourceSearches() {
   for (const auto& data : LocalSearches()) {
     if (data->deleted || !data->savedState || !UpgradeSourceSearch(*data->savedState)) continue;
-    data->savedState->SaveToFile();
+    try {
+      data->savedState->SaveToFile();
+    } catch (const std::runtime_error& error) {
+      // A full disk: the search is used upgraded in memory and written at a
+      // later start; its file and working copy stay as they are.
+      try {
+        WriteLogLine(std::string("Saved search not upgraded on disk: ") + error.what());
+      } catch (const std::exception&) {
+        // The log is on the same full disk.
+      }
+      continue;
+    }
     if (auto again = LoadSearchStateFile(data->GetFilePath())) data->savedState = std::move(again);
     std::error_code error;
     fs::remove(data->GetWorkingCopyPath(), error);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/logs/crashreport.h"
 #include "core/settings/buildidentity.h"
@@ -149,6 +150,24 @@ TEST_F(SearchPackagesTest, ThePortalsStandardPackageIsEmptyButItsVersionIsStored
   EXPECT_EQ(ini_->ReadString("General", "StandardSearchesVer", ""), "1852is");
   EXPECT_EQ(Node("Inbox"), nullptr);
   EXPECT_NE(Node("Inbox - Multi-Line"), nullptr);
+}
+
+TEST_F(SearchPackagesTest, AFolderThatCannotBeWrittenIsReportedAndTheStartGoesOn) {
+  // A file where the folder should be: nothing can be written below it.
+  const std::string blocked = platform::JoinPath(TestRoot(), "blocked");
+  std::ofstream(blocked) << "not a folder";
+  TPackageFacts facts = facts_;
+  facts.savedFolder = platform::JoinPath(blocked, "saved searches");
+  TSearchState factory(11, 4, 1);
+  factory.TabName = "Email";
+  factory.SetFolder(facts.programFolder);
+  factory.SetBaseName("Email");
+  factory.SaveToFile();
+  EXPECT_FALSE(RefreshFactorySearches(*ini_, facts));
+  EXPECT_EQ(ini_->ReadString("General", "FactorySearchesVer", ""), "") << "tried again next time";
+  EXPECT_FALSE(InstallShippedPackages(*ini_, *saved_, true, facts));
+  EXPECT_EQ(ini_->ReadString("General", "StandardSearchesVer", ""), "");
+  EXPECT_NE(UsageLog().find("InstallSearchesPackage (NON CRASH)"), std::string::npos);
 }
 
 TEST_F(SearchPackagesTest, EveryFreeNameTakenEndsThePackageAsANonCrash) {
