@@ -62,12 +62,23 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight.bmp"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabLeft2.bmp"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabMiddle2.bmp"
-  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight2.bmp")
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight2.bmp"
+  # the file preview's pages: media, files the program itself uses, no preview
+  "${CMAKE_SOURCE_DIR}/panes/data/mediatemplate.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/mediaDontView.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/dontshow.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/noviewer.html"
+  "${CMAKE_SOURCE_DIR}/panes/data/needfilter.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
 endforeach()
 install(FILES ${ONDO_PROGRAM_DATA_FILES} DESTINATION lib/ondo)
+
+# The document viewer ships with the program: its filter folder with the
+# pack's version (the install entry tool writes "FilterPath" for it).
+configure_file("${CMAKE_SOURCE_DIR}/panes/data/filterpack.ini" "${CMAKE_BINARY_DIR}/lib/ondo/Stellent/Filters/filterpack.ini" COPYONLY)
+install(FILES "${CMAKE_SOURCE_DIR}/panes/data/filterpack.ini" DESTINATION lib/ondo/Stellent/Filters)
 
 # The search server's static files: the "server" folder of the program.
 file(GLOB ONDO_SERVER_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/search/data/server/*")

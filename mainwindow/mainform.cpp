@@ -33,6 +33,9 @@
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/filepreview.h"
+#include "panes/filterpack.h"
+#include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/scannerpriority.h"
@@ -151,6 +154,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::FileViewers:
       SetStartupProgressText("Loading file viewers...");
       CreateEmailBrowser();
+      StartViewerDownload();
+      InstallViewerAtStart();
       if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
         SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
       break;
@@ -171,7 +176,9 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Organizing saved searches...");
       break;
     case TCreatePhase::Toolbars:
+      break;
     case TCreatePhase::Preview:
+      if (Desktop()) fileViewer_ = CreateFilePreview(viewPanePanel_);
       break;
     case TCreatePhase::RestoreState:
       SetStartupProgressText("Initializing scanners...");

@@ -68,6 +68,7 @@ class TMainFormPaneLink;
 class TMainFormSearchTarget;
 class TSearchActivation;
 class TSearchBar;
+class TFileViewer;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -147,6 +148,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The splitter picture's click: collapses the preview, or restores it.
   void LRSplitterClick();
   QWidget* ViewPanePanel() const { return viewPanePanel_; }
+  // The file preview in "FileViewPanel" (desktop window; null before it is made).
+  TFileViewer* FileViewer() const { return fileViewer_.get(); }
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
@@ -187,6 +190,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   TPreviewSplitter* splitter_ = nullptr;
   QWidget* viewPanePanel_ = nullptr;
   QWidget* emailBrowser_ = nullptr;
+  std::unique_ptr<TFileViewer> fileViewer_;
   QWidget* listPane_ = nullptr;
   QWidget* headerForm_ = nullptr;
   std::unique_ptr<TMainFormPaneLink> link_;

@@ -41,6 +41,16 @@ int main(int argc, char** argv) {
     if (!reg.OpenKey("\\Software\\" + identity.baseName, true)) throw std::runtime_error("product key");
     reg.WriteString("ExeLoc", program);
     reg.WriteString("Ver", ondo::RawVersionText());
+    reg.CloseKey();
+    // The document viewer that ships in the program folder: its filter folder
+    // and its class registration.
+    const std::string folder = program.substr(0, program.find_last_of('/'));
+    if (!reg.OpenKey("\\SOFTWARE\\Oix\\OutsideX", true)) throw std::runtime_error("viewer key");
+    reg.WriteString("FilterPath", folder + "/Stellent/Filters");
+    reg.CloseKey();
+    if (!reg.OpenKey("\\SOFTWARE\\Classes\\CLSID\\{071C268F-F571-11D1-A771-00A02474F207}\\Version", true))
+      throw std::runtime_error("viewer class key");
+    reg.WriteString("", "800a");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ondo-install-entry: cannot write the registry in %s: %s\n", argv[1], error.what());
     return 1;

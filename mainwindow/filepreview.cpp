@@ -1,0 +1,27 @@
+#include "mainwindow/filepreview.h"
+
+#include <QLayout>
+#include <QWidget>
+
+#include "panes/fileviewer.h"
+#include "scanning/searchvarconduit.h"
+#include "store/database.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel) {
+  auto* panel = new QWidget(viewPanePanel);
+  panel->setObjectName("FileViewPanel");
+  panel->hide();
+  if (viewPanePanel->layout()) viewPanePanel->layout()->addWidget(panel);
+  TFileViewerLinks links;
+  links.viewer.terms = [] { return &GetSearchVarConduit().GetUserSearch().GetTerms(); };
+  links.viewer.database = []() -> TDatabase* {
+    const TabInfoPtr tab = CurrentTabInfo(0);
+    return tab ? FindDatabase(tab->DatabaseId) : nullptr;
+  };
+  return std::make_unique<TFileViewer>(panel, links);
+}
+
+}  // namespace ondo

@@ -1,0 +1,17 @@
+#pragma once
+// The main window's file preview: "FileViewPanel" inside the preview pane
+// and the file viewer on it, marking the current search's hits of the
+// desktop window's current tab.
+#include <memory>
+
+class QWidget;
+
+namespace ondo {
+
+class TFileViewer;
+
+// Makes the hidden "FileViewPanel" in `viewPanePanel` (which has a layout)
+// and the file viewer on it.
+std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel);
+
+}  // namespace ondo
