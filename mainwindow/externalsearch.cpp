@@ -126,7 +126,7 @@ TExternalSearchRequest ParseDeskbandSearchCommandLine(std::string_view commandLi
   return RequestFromFields(fields, std::move(text));
 }
 
-std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+std::string ArgumentsAsCommandLine(const std::vector<std::string>& arguments) {
   std::string line;
   for (const std::string& argument : arguments) {
     if (!line.empty()) line += ' ';

@@ -46,7 +46,7 @@ TExternalSearchRequest ParseCopyDataSearchRequest(std::string_view data);
 TExternalSearchRequest ParseDeskbandSearchCommandLine(std::string_view commandLine);
 // The arguments joined by blanks, one with a blank quoted, as the line the
 // program was started with.
-std::string JoinCommandLine(const std::vector<std::string>& arguments);
+std::string ArgumentsAsCommandLine(const std::vector<std::string>& arguments);
 
 // Argument 1 contains "-deskband" (so the two below count too); equals
 // "-deskbandhelp"; equals "-deskbandsearch". Case-sensitive.

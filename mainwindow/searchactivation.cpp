@@ -248,7 +248,7 @@ void RunDeskbandStartRequests(TMainForm& form, const std::vector<std::string>& a
   if (IsDeskbandHelpSwitch(first)) {
     platform::PostMessage(form.Handle(), WM_ONDO_DESKBAND(), 1, 0);
   } else if (IsDeskbandSearchSwitch(first)) {
-    form.Activation().ActivateExternalRequest(ParseDeskbandSearchCommandLine(JoinCommandLine(arguments)));
+    form.Activation().ActivateExternalRequest(ParseDeskbandSearchCommandLine(ArgumentsAsCommandLine(arguments)));
   }
 }
 

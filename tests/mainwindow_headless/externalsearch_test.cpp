@@ -84,9 +84,9 @@ TEST(ExternalSearchTest, CommandLineRequests) {
       EXPECT_EQ(request.locator.name, c.name);
     }
   }
-  EXPECT_EQ(JoinCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}), "-deskbandsearch -2 \"Sent Items\" hi");
+  EXPECT_EQ(ArgumentsAsCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}), "-deskbandsearch -2 \"Sent Items\" hi");
   const TExternalSearchRequest joined =
-      ParseDeskbandSearchCommandLine(JoinCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}));
+      ParseDeskbandSearchCommandLine(ArgumentsAsCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}));
   EXPECT_EQ(joined.locator.name, "Sent Items");
   EXPECT_EQ(joined.searchText, "hi");
 }
