@@ -52,18 +52,6 @@ bool StaticNameAcceptable(const std::string& name) {
          name.find('\0') == std::string::npos && name[0] != '\\' && name[0] != '/';
 }
 
-// `root`/`name` when that file exists and its canonical path lies inside
-// the canonical root; "" otherwise.
-std::string FileInsideRoot(const std::string& root, const std::string& name) {
-  const QString canonicalRoot = QFileInfo(QString::fromStdString(root)).canonicalFilePath();
-  if (canonicalRoot.isEmpty()) return {};
-  const QFileInfo info(QString::fromStdString(platform::JoinPath(root, name)));
-  if (!info.exists() || !info.isFile()) return {};
-  const QString canonical = info.canonicalFilePath();
-  if (!canonical.startsWith(canonicalRoot + "/")) return {};
-  return canonical.toStdString();
-}
-
 std::string LogText(const std::string& message) {
   std::string text = message;
   for (char& c : text) {
@@ -73,6 +61,16 @@ std::string LogText(const std::string& message) {
 }
 
 }  // namespace
+
+std::string FileInsideRoot(const std::string& root, const std::string& name) {
+  const QString canonicalRoot = QFileInfo(QString::fromStdString(root)).canonicalFilePath();
+  if (canonicalRoot.isEmpty()) return {};
+  const QFileInfo info(QString::fromStdString(platform::JoinPath(root, name)));
+  if (!info.exists() || !info.isFile()) return {};
+  const QString canonical = info.canonicalFilePath();
+  if (!canonical.startsWith(canonicalRoot + "/")) return {};
+  return canonical.toStdString();
+}
 
 // ---- TClient ----
 

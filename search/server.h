@@ -237,6 +237,10 @@ class TServer : public QObject {
   std::vector<std::unique_ptr<TSocketClient>> closed_;
 };
 
+// `root`/`name` when that file exists and its canonical path (links
+// followed) lies inside the canonical root; "" otherwise.
+std::string FileInsideRoot(const std::string& root, const std::string& name);
+
 // The commands the server dispatches (search/servercommands.h builds them).
 inline constexpr const char* kServerCommandNames[] = {"search",  "",       "results", "publishednames",
                                                       "publishedsearches", "removeitem", "scanopt",

@@ -128,6 +128,10 @@ bool UserMayReadFile(const std::string& path, const std::vector<std::string>& wo
   if (words.empty()) return false;
   std::string allow, deny;
   if (!GetFileReadAcl(path, allow, deny)) return false;
+  return WordsMayRead(allow, deny, words);
+}
+
+bool WordsMayRead(std::string_view allow, std::string_view deny, const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     if (TextHoldsWord(deny, word)) return false;
   }

@@ -20,6 +20,9 @@
 namespace ondo {
 
 inline constexpr const char* kEveryoneWord = "Sx1x1x0";
+// The All database's fields of an item's allow and deny words.
+inline constexpr int kAllowWordsField = 66;
+inline constexpr int kDenyWordsField = 67;
 // The buffer size of the read test's allow and deny texts.
 inline constexpr std::size_t kReadAclBufferSize = 16384;
 
@@ -54,6 +57,11 @@ std::vector<std::string> ParseSidWords(std::string_view commaSeparated);
 // empty list; else true when any word is in the allow text.
 bool UserMayReadFile(const std::string& path, std::string_view sidWordsCommaSeparated);
 bool UserMayReadFile(const std::string& path, const std::vector<std::string>& words);
+
+// Whether the words may read what has these allow and deny texts (each
+// word followed by a blank): no word in the deny text, and one in the allow
+// text.
+bool WordsMayRead(std::string_view allow, std::string_view deny, const std::vector<std::string>& words);
 
 // Whether `word` followed by a blank occurs in `text` at a word start.
 bool TextHoldsWord(std::string_view text, std::string_view word);

@@ -24,14 +24,13 @@
 #include "store/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
+#include "store/indexbinding.h"
 #include "store/tabdata.h"
 
 namespace ondo {
 namespace {
 
 constexpr int32_t kAllDatabase = 100;
-constexpr int32_t kAllowField = 66;
-constexpr int32_t kDenyField = 67;
 constexpr int kMaxRows = 1000;
 
 TServedSearchLookup& Lookup() {
@@ -252,6 +251,9 @@ bool FindServedSearchState(const std::string& name, TServedSearch& served) {
   served.tab = LookupTabInfo(0, tabId);
   if (!served.tab) return false;
   served.database = TabDatabase(*served.tab);
+  // A database still loading finishes first (requests arriving meanwhile
+  // wait behind this one).
+  if (served.database) WaitForDatabaseLoad(served.database, IndexCore());
   return true;
 }
 
@@ -274,8 +276,19 @@ void TSearchServerCommands::Handle(TServer& server, TClient& client, const std::
   if (path == "removeitem") return HandleRemoveItem(client, command);
   if (path == "scanopt") return HandleScanOptions(client, command);
   if (path == "contents") return HandleContents(server, client, command);
+  if (path == "wait") return conversions_.HandleWait(server, client, command);
   client.SendStatus(404, "Invalid Request", "Command not available: " + EscapeXmlText(path));
 }
+
+std::string TSearchServerCommands::ConversionFile(const TClient& client, const std::string& name) {
+  return conversions_.ConversionFile(client.Identity(), name);
+}
+
+void TSearchServerCommands::Poll(TServer& server) {
+  if (!server.Busy()) conversions_.PollExports(server);
+}
+
+void TSearchServerCommands::ClientClosed(TClient* client) { conversions_.ClientClosed(client); }
 
 void TSearchServerCommands::HandleSearchPage(TServer& server, TClient& client, const TCommand& command) {
   std::string name = GetRequestArg(command, "search", "");
@@ -383,7 +396,9 @@ void TSearchServerCommands::HandlePublishedSearches(TClient& client, const TComm
     const int32_t tabId = TabIdByName(0, state.TabName);
     const TabInfoPtr tab = tabId < 0 ? nullptr : LookupTabInfo(0, tabId);
     if (!tab) continue;
-    const bool allTab = QString::fromStdString(tab->Name).compare("All", Qt::CaseInsensitive) == 0;
+    // The All tab: the files of the All database (origin kind 1, the file
+    // fields 3, 2 and 11).
+    const bool allTab = tab->TabId == 0 && tab->DatabaseId == kAllDatabase;
     if (!allTab && !tab->IsUserTab()) continue;
     const int32_t keyField = tab->UniqueField >= 0 ? ColumnFieldId(tab->UniqueField, *tab) : -1;
     try {
@@ -511,72 +526,6 @@ void TSearchServerCommands::HandleScanOptions(TClient& client, const TCommand& c
   client.SendStatus(200, "OK", "error=" + error + "\r\n" + lines);
 }
 
-std::string ResolvePreviewFile(TDatabase& database, int item) {
-  std::string path = database.GetFieldText(3, item);
-  const std::string flags = database.GetFieldText(11, item);
-  if (flags.size() < 3 || flags[2] == '0') path += database.GetFieldText(2, item);
-  return path;
-}
-
-void TSearchServerCommands::HandleContents(TServer& server, TClient& client, const TCommand& command) {
-  const int tabId = GetRequestIntArg(command, "tab", 2);
-  const std::string name = GetRequestArg(command, "search", DefaultTabSearchName(tabId));
-  int item = GetRequestIntArg(command, "item", -1);
-  if (item == -1) item = 0;
-  const TRequestIdentity& identity = client.Identity();
-  const std::string missing = "<html><body><p>The requested item (" + std::to_string(item) + ") was not found.</body></html>";
-  const auto notFound = [&] { client.SendStatus(404, "File not found", missing); };
-  if (GetRequestArg(command, "launch", "") == "1") {
-    if (!client.IsSocket())
-      return client.SendStatus(404, "Invalid parameter", "Launch not supported via WM_COPYDATA");
-    if (!identity.administrator) return client.SendStatus(403, "Forbidden", "Unauthorized request");
-    return client.SendStatus(200, "OK", "0");  // opening in the mail client is not available here
-  }
-  TServedSearch served;
-  if (!FindServedSearchState(name, served) || !served.database)
-    return client.SendStatus(404, "Invalid search", "Invalid search " + EscapeXmlText(name));
-  const bool allDatabase = served.database->GetId() == kAllDatabase;
-  if (allDatabase && !identity.Trusted())
-    return client.SendStatus(403, "Unauthorized search", "Unauthorized search " + EscapeXmlText(name));
-  if (item < 0 || !served.database->ItemExists(item)) return notFound();
-  std::vector<std::string> words = identity.words;
-  const bool filtered = allDatabase && !identity.user.empty();
-  if (filtered) {
-    if (words.empty()) GetUserSidWords(identity.user, words);
-    const std::string allow = served.database->GetFieldText(kAllowField, item) + " ";
-    const std::string deny = served.database->GetFieldText(kDenyField, item) + " ";
-    bool allowed = false;
-    for (const std::string& word : words) {
-      if (TextHoldsWord(deny, word)) return notFound();
-      allowed = allowed || TextHoldsWord(allow, word);
-    }
-    if (!allowed) return notFound();
-  }
-  TUserSearch search;
-  TSearchTerms& terms = search.SelectTab(served.database->GetId());
-  terms.SetTerm(GetRequestArg(command, "term", ""), -1);
-  if (served.tab->TabId != 0 || !allDatabase)
-    return client.SendStatus(404, "Invalid Request", "Contents not available for this tab");
-  const std::string path = ResolvePreviewFile(*served.database, item);
-  if (filtered && !UserMayReadFile(path, words)) return notFound();
-  if (!client.IsSocket()) return client.SendStatus(200, "OK", path);
-  const QFileInfo info(QString::fromStdString(path));
-  if (info.isDir()) return client.SendStatus(200, "OK", "<html><body><p>" + HtmlEscapeText(path) + " is a directory</body></html>");
-  if (!info.isFile()) return notFound();
-  const std::string extension = info.suffix().toLower().toStdString();
-  if (extension.empty() || extension == "htm" || extension == "html") {
-    server.SendFile(client, path, QDateTime(), false, [&](std::string text) {
-      return HighlightHitsInHtml(text, terms, served.database, -1);
-    });
-  } else if (extension == "jpg" || extension == "gif" || extension == "png") {
-    server.SendFile(client, path, QDateTime(), true);
-  } else if (extension == "mp3" || extension == "wma" || extension == "wav") {
-    client.SendStatus(200, "OK", MessagePageBody(path, "This is an audio file.  It cannot be displayed."));
-  } else {
-    client.SendStatus(200, "OK", MessagePageBody(path, "Sorry, this file could not be converted for display."));
-  }
-}
-
 void TSearchServerCommands::HandleRemoveItem(TClient& client, const TCommand& command) {
   if (!client.Identity().administrator) return client.SendStatus(403, "Forbidden", "Unauthorized request");
   const int item = GetRequestIntArg(command, "itemnum", -1);
@@ -638,8 +587,8 @@ void TSearchServerCommands::HandleResults(TServer& server, TClient& client, cons
     if (words.empty() && !GetUserSidWords(identity.user, words))
       server.Log("Unable to query permissions for user \"" + identity.user + "\"", &client);
     const std::string list = AccessList(words);
-    terms.SetTerm("NOT " + list, kDenyField);
-    terms.SetTerm(list, kAllowField);
+    terms.SetTerm("NOT " + list, kDenyWordsField);
+    terms.SetTerm(list, kAllowWordsField);
   }
   TSearchLastState last;
   bool changed = false;

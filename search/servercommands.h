@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/serverconversions.h"
 #include "search/serverrequest.h"
 #include "store/tabtable.h"
 
@@ -54,7 +55,8 @@ struct TServedSearch {
 using TServedSearchLookup = std::function<std::unique_ptr<TSearchState>(const std::string& name)>;
 void SetServedSearchLookup(TServedSearchLookup lookup);
 // The state and its tab (looked up by the state's tab name, ignoring case)
-// with the tab's database; false when the search or its tab is missing.
+// with the tab's database, which is first made to finish loading; false
+// when the search or its tab is missing.
 bool FindServedSearchState(const std::string& name, TServedSearch& served);
 
 // The main window's deletion of one item (with the field of its path, -1
@@ -93,21 +95,25 @@ std::string ResolvePreviewFile(TDatabase& database, int item);
 // 6 "Contacts", else "".
 std::string DefaultTabSearchName(int tabId);
 
-// The commands of the server: the search page, "results" in the
-// server-search, tab and HTML formats, "publishednames",
-// "publishedsearches" (read without touching the tab table), and for
-// administrators "removeitem" and "scanopt" ("stop" pauses the scanner);
-// "contents" of Files-tab items (other tabs and document conversion are
-// not built yet: 404 "Invalid Request"). An All-database item a user's
-// words may not read (fields 66/67, and for a file the file's own access)
-// is answered as a missing item, never with its path.
-// The other commands answer 404 "Invalid Request" naming the command until
-// they are built. Anonymous requests get nothing of the All database
-// (403 "Unauthorized search " + name); echoed text is HTML-escaped.
+// The commands of the server: the search page, "results" in every format,
+// "publishednames", "publishedsearches" (read without touching the tab
+// table), for administrators "removeitem" and "scanopt" ("stop" pauses the
+// scanner), "contents" of an item of any tab with document conversion of
+// files (search/serverconversions.h) and the conversion's "wait". An
+// All-database item a user's words may not read (fields 66/67, and for a
+// file the file's own access) is answered as a missing item, never with its
+// path. Anonymous requests get nothing of the All database (403
+// "Unauthorized search " + name); echoed text is HTML-escaped.
 class TSearchServerCommands : public TServerCommands {
  public:
+  explicit TSearchServerCommands(TConversionSettings conversions = {}) : conversions_(std::move(conversions)) {}
   void Handle(TServer& server, TClient& client, const std::string& path, const TCommand& command,
               const std::vector<std::string>& headerLines) override;
+  std::string ConversionFile(const TClient& client, const std::string& name) override;
+  // The conversion monitor, skipped while the server is busy.
+  void Poll(TServer& server) override;
+  void ClientClosed(TClient* client) override;
+  TDocumentConversions& Conversions() { return conversions_; }
 
  private:
   void HandleSearchPage(TServer& server, TClient& client, const TCommand& command);
@@ -119,6 +125,7 @@ class TSearchServerCommands : public TServerCommands {
   void HandleContents(TServer& server, TClient& client, const TCommand& command);
 
   int sessionCounter_ = 0;
+  TDocumentConversions conversions_;
 };
 
 }  // namespace ondo

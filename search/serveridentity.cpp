@@ -150,4 +150,8 @@ bool ForeignSite(const std::string& originOrReferer, int port) {
   return given != port || !IsOwnHostName(url.host().toStdString());
 }
 
+bool SameReader(const TRequestIdentity& a, const TRequestIdentity& b) {
+  return a.trust == b.trust && a.user == b.user && a.words == b.words;
+}
+
 }  // namespace ondo

@@ -68,6 +68,10 @@ struct TRequestIdentity {
   bool Trusted() const { return trust == TRequestTrust::Trusted; }
 };
 
+// Whether two requests read as the same reader: the same trust, user and
+// access words (in the order given).
+bool SameReader(const TRequestIdentity& a, const TRequestIdentity& b);
+
 // The words that make a user an administrator: root's, this process's
 // user's and group "sudo"'s.
 std::vector<std::string> AdministratorWords();

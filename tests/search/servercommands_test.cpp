@@ -15,98 +15,10 @@
 #include "search/server.h"
 #include "store/columntable.h"
 #include "store/fieldformat.h"
-#include "tests/search/search_fixture.h"
+#include "tests/search/servercommands_fixture.h"
 
 namespace ondo::test {
 namespace {
-
-constexpr int32_t kAllowWords = 66;
-constexpr int32_t kDenyWords = 67;
-
-// A client that keeps what it was sent.
-class RecordingClient : public TClient {
- public:
-  explicit RecordingClient(bool socket = false) : TClient(nullptr), socket_(socket) {}
-  bool IsSocket() const override { return socket_; }
-  int Send(const std::string& text) override {
-    replies.push_back(text);
-    return static_cast<int>(text.size());
-  }
-  std::string PeerLabel() const override { return "test "; }
-  std::vector<std::string> replies;
-
- private:
-  bool socket_;
-};
-
-std::string BodyOfReply(const std::string& reply) {
-  const std::size_t end = reply.find("\r\n\r\n");
-  return end == std::string::npos ? std::string() : reply.substr(end + 4);
-}
-
-class ServerCommandsTest : public SearchTest {
- protected:
-  void SetUp() override {
-    SearchTest::SetUp();
-    TabInfoPtr tab = AppendTabInfo(0);
-    tab->Name = "Files";
-    tab->TabId = 0;
-    tab->DatabaseId = 100;
-    const std::pair<const char*, int32_t> columns[] = {{"Name", kNameField}, {"Date", kDateField}, {"Body", kBodyField}};
-    for (const auto& [caption, field] : columns) {
-      tab->Columns.emplace_back();
-      SetColumnInfo(tab->Columns.back(), caption, field, false, false, kColumnText, 100);
-    }
-    SetServedSearchLookup([](const std::string& name) -> std::unique_ptr<TSearchState> {
-      if (name != "Files") return nullptr;
-      auto state = std::make_unique<TSearchState>();
-      state->TabName = "Files";
-      for (const auto& [caption, visible] : {std::pair{"Name", true}, {"Date", true}, {"Body", false}}) {
-        auto column = std::make_unique<TColSearchState>();
-        column->Name = caption;
-        column->Visible = visible;
-        state->AppendColState(std::move(column));
-      }
-      return state;
-    });
-  }
-  void TearDown() override {
-    SetServedSearchLookup({});
-    SetServerItemDeleter({});
-    SetPublishedListLookup({});
-    ClearTabTable(0);
-    SearchTest::TearDown();
-  }
-  void AddFileWithAccess(const std::string& name, const std::string& body, int day, const std::string& allow,
-                         const std::string& deny) {
-    Writer writer = db_->GetWriter();
-    ASSERT_TRUE(writer);
-    TestItem item({{kNameField, name}, {kDateField, std::to_string(day)}, {kBodyField, body},
-                   {kAllowWords, allow}, {kDenyWords, deny}});
-    ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
-  }
-  std::string Request(const std::string& query, TRequestIdentity identity = Owner(), bool socket = false) {
-    RecordingClient client(socket);
-    client.SetIdentity(std::move(identity));
-    const TCommand command = ParseServerRequest("ondo?" + query);
-    commands.Handle(*server, client, GetRequestArg(command, "cmd", ""), command, {});
-    return client.replies.empty() ? std::string() : client.replies[0];
-  }
-  static TRequestIdentity Owner() {
-    TRequestIdentity identity;
-    identity.trust = TRequestTrust::Trusted;
-    identity.administrator = true;
-    return identity;
-  }
-  void StartServer() {
-    TServerConfig config;
-    config.logFolder = Folder();
-    config.programFolder = SourcePath("search/data");  // its "server" folder holds the templates
-    server = std::make_unique<TServer>(config);
-  }
-  TSearchServerCommands commands;
-  std::unique_ptr<TServer> server;
-};
 
 TEST_F(ServerCommandsTest, ServerSearchRowsByteForByteWithPagingAndSelnum) {
   StartServer();
@@ -234,14 +146,12 @@ TEST_F(ServerCommandsTest, TheHtmlPageAndTheSearchPageFillTheirTemplates) {
 
 TEST_F(ServerCommandsTest, PublishedSearchesAreConvertedWithoutTouchingTheTabTable) {
   StartServer();
-  for (const auto& [name, id] : {std::pair{"All", 5000}, {"Email", 2}}) {
-    TabInfoPtr tab = AppendTabInfo(0);
-    tab->Name = name;
-    tab->TabId = id == 5000 ? 12 : id;
-    tab->DatabaseId = 100;
-    tab->Columns.emplace_back();
-    SetColumnInfo(tab->Columns.back(), "Name", kNameField, false, false, kColumnText, 100);
-  }
+  TabInfoPtr mailTab = AppendTabInfo(0);
+  mailTab->Name = "Email";
+  mailTab->TabId = 2;
+  mailTab->DatabaseId = 100;
+  mailTab->Columns.emplace_back();
+  SetColumnInfo(mailTab->Columns.back(), "Name", kNameField, false, false, kColumnText, 100);
   const std::string folder = platform::JoinPath(Folder(), "published");
   std::filesystem::create_directories(folder);
   const auto save = [&](const std::string& base, const std::string& tabName, mode_t mode) {
@@ -254,8 +164,8 @@ TEST_F(ServerCommandsTest, PublishedSearchesAreConvertedWithoutTouchingTheTabTab
     chmod(state.GetFilePath().c_str(), mode);
     return state.GetFilePath();
   };
-  const std::string open = save("Open", "All", 0644);
-  const std::string closed = save("Closed", "All", 0600);
+  const std::string open = save("Open", "Files", 0644);
+  const std::string closed = save("Closed", "Files", 0600);
   const std::string mail = save("Mail", "Email", 0644);
   SetPublishedListLookup([&](const std::vector<std::string>&) {
     return std::vector<TPublishedSearch>{
@@ -312,7 +222,8 @@ TEST_F(ServerCommandsTest, ContentsOfAFileOnlyForItsReadersAndNeverWithThePathWh
     chmod((folder + name).c_str(), mode);
     Writer writer = db_->GetWriter();
     ASSERT_TRUE(writer);
-    TestItem item({{kNameField, name}, {3, folder}, {11, "000"}, {kBodyField, "report"}, {kAllowWords, allow}});
+    TestItem item({{0, "Files"}, {kNameField, name}, {3, folder}, {11, "000"}, {kBodyField, "report"},
+                   {kAllowWords, allow}});
     ASSERT_EQ(db_->AddItem(writer, item, false), kTaken);
   };
   addFile("open.htm", "<p>a report</p>", 0644, "Sx1x1x0 ");
