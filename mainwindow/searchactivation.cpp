@@ -217,6 +217,9 @@ void TSearchActivation::UpdateWindowCaption() {
     name = NameBeforeFirstDot(std::filesystem::path(openedFile_).filename().string());
   }
   const std::string title = WindowCaptionText(ProductName(), name, form_.GetMainSearchText());
+  // Every key in the box comes here: the published title is written only
+  // when it changes.
+  if (form_.windowTitle().toStdString() == title && !form_.windowTitle().isEmpty()) return;
   form_.setWindowTitle(QString::fromStdString(title));
   // Other copies and the tests read the title of the published window.
   if (form_.Handle()) platform::SetWindowTitle(form_.Handle(), title);
