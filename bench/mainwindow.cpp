@@ -1,28 +1,49 @@
 // The main window's paint and idle costs: a page of 60 result rows of six
 // columns painted into row images (plain, and with three highlighted terms),
-// and an idle pass of the desktop window with nothing due. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// an idle pass of the desktop window with nothing due, and a tab switch over
+// 100,000 indexed files (ONDO_BENCH_FILES) to the switched-to tab's rows
+// painted (the switch, the idle pass that runs its search, the list's
+// picture). Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <cstdlib>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "bench/scanbench.h"
 #include "bench/widgetbenchmain.h"
+#include "core/processstate.h"
+#include "core/settings/adminini.h"
 #include "core/workerthreads.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/rowpainter.h"
+#include "panes/headerform.h"
+#include "panes/listpane.h"
+#include "panes/panesinstall.h"
+#include "platform/folders.h"
+#include "scanning/threadroles.h"
+#include "store/database.h"
+#include "store/indexbinding.h"
+#include "store/tabtable.h"
+#include "tests/support/mapitem.h"
 
 namespace ondo {
 namespace {
 
-std::vector<std::vector<TRowCell>> SixColumns(int row, bool hits) {
+std::vector<std::vector<TPaintCell>> SixColumns(int row, bool hits) {
   const QString texts[] = {QString("report-%1.txt").arg(row), "Text Document", "/home/user/documents/projects/2026",
                            "12/28/2026 3:04 AM", QString("%1 KB").arg(row * 7), "user"};
   const int widths[] = {180, 110, 220, 130, 70, 80};
-  std::vector<TRowCell> cells;
+  std::vector<TPaintCell> cells;
   for (int i = 0; i < 6; ++i) {
-    TRowCell cell;
+    TPaintCell cell;
     cell.text = texts[i];
     cell.width = widths[i];
     cell.rightAlign = i == 4;
@@ -39,7 +60,7 @@ void PaintPage(benchmark::State& state) {
   TRowPaintContext context;
   context.lineHeight = 18;
   context.palette = QApplication::palette();
-  std::vector<std::vector<std::vector<TRowCell>>> rows;
+  std::vector<std::vector<std::vector<TPaintCell>>> rows;
   for (int i = 0; i < 60; ++i) rows.push_back(SixColumns(i, hits));
   QImage image(800, 18, QImage::Format_RGB32);
   for (auto _ : state) {
@@ -54,6 +75,8 @@ void PaintPage(benchmark::State& state) {
 BENCHMARK(PaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void IdlePassWithNothingDue(benchmark::State& state) {
+  // The window's list works under the index library's access lock.
+  if (!BindIndexLibraryFrom(bench::ScanSurroundings::BuildLibraryFolder())) return state.SkipWithError("no index library");
   SetWorkerThreads(MakeStandInWorkerThreads());
   TStartupFacts facts;
   TDesktopMainForm window(facts);
@@ -62,6 +85,90 @@ void IdlePassWithNothingDue(benchmark::State& state) {
   SetWorkerThreads(nullptr);
 }
 BENCHMARK(IdlePassWithNothingDue)->Unit(benchmark::kMicrosecond);
+
+int EnvCount(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+// A data folder with the given number of files in the All database, the tab
+// table and the desktop window over them.
+class IndexedWindow {
+ public:
+  explicit IndexedWindow(int files) : root_(bench::MakeRoot("tabswitch")) {
+    SetMainThreadId(std::this_thread::get_id());
+    saved_ = Identity();
+    ProcessIdentity identity = saved_;
+    identity.dataFolder = root_;
+    SetIdentity(identity);
+    std::ofstream(platform::JoinPath(root_, "state.ini")) << "[Window]\nState=0\n";
+    ini_ = std::make_unique<TAdminIni>(platform::JoinPath(root_, "state.ini"));
+    SetStateIni(ini_.get());
+    bound_ = BindIndexLibraryFrom(bench::ScanSurroundings::BuildLibraryFolder());
+    if (!bound_) return;
+    SetWorkerThreads(MakeStandInWorkerThreads());
+    InstallResultPanes();
+    LoadTabTable(0);
+    TDatabase* all = FindDatabase(100);
+    WaitForDatabaseLoad(all, IndexCore());
+    all->Load();
+    Writer writer = all->GetWriter();
+    for (int i = 0; i < files; ++i) {
+      test::TMapItem item({{0, "Files"},
+                           {1, "Text Document"},
+                           {2, "report " + std::to_string(i) + ".txt"},
+                           {3, "/home/user/documents/folder" + std::to_string(i % 97)},
+                           {4, std::to_string(36000 + i % 8000)},
+                           {5, std::to_string(1000 + i)}});
+      all->AddItem(writer, item, false);
+    }
+    window_ = std::make_unique<TDesktopMainForm>(TStartupFacts{});
+    window_->resize(935, 558);
+    window_->show();
+  }
+  ~IndexedWindow() {
+    window_.reset();
+    ClearTabTable(0);
+    FreeTabDatabases();
+    SetWorkerThreads(nullptr);
+    SetStateIni(nullptr);
+    ini_.reset();
+    SetIdentity(saved_);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  bool Bound() const { return bound_; }
+  TDesktopMainForm& Window() { return *window_; }
+  THeaderForm& Header() { return *static_cast<THeaderForm*>(window_->HeaderForm()); }
+  TListPane& Pane() { return *static_cast<TListPane*>(window_->ListPane()); }
+
+ private:
+  std::string root_;
+  ProcessIdentity saved_;
+  std::unique_ptr<TAdminIni> ini_;
+  bool bound_ = false;
+  std::unique_ptr<TDesktopMainForm> window_;
+};
+
+// The time from the switch to the rows painted, timed by hand: the switch
+// back to the e-mail tab between two samples is not counted.
+void TabSwitchToRowsPainted(benchmark::State& state) {
+  IndexedWindow indexed(EnvCount("ONDO_BENCH_FILES", 100000));
+  if (!indexed.Bound()) return state.SkipWithError("no index library");
+  int32_t rows = 0;
+  for (auto _ : state) {
+    indexed.Header().SelectTab(2, false);
+    indexed.Window().AppIdle();
+    const auto start = std::chrono::steady_clock::now();
+    indexed.Header().SelectTab(0, false);
+    indexed.Window().AppIdle();
+    benchmark::DoNotOptimize(indexed.Pane().ComposeAll());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    rows = indexed.Pane().State().TotalRows();
+  }
+  state.SetLabel(std::to_string(rows) + " rows, e-mail tab to files tab");
+}
+BENCHMARK(TabSwitchToRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace
 }  // namespace ondo

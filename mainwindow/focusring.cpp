@@ -161,7 +161,13 @@ void TFocusRing::RefocusPreview() {
 }
 
 QWidget* TFocusRing::PreviewControl() const {
-  return form_.EmailBrowser() ? form_.EmailBrowser() : form_.ViewPanePanel();
+  // The e-mail browser when it shows, else the first shown control of the
+  // preview (the file viewer), else the panel itself.
+  if (QWidget* browser = form_.EmailBrowser(); browser && browser->isVisible()) return browser;
+  for (QWidget* child : form_.ViewPanePanel()->findChildren<QWidget*>()) {
+    if (child->isVisible() && child->focusPolicy() != Qt::NoFocus) return child;
+  }
+  return form_.ViewPanePanel();
 }
 
 bool TFocusRing::eventFilter(QObject* watched, QEvent* event) {

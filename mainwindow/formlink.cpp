@@ -6,29 +6,45 @@
 #include <QRect>
 
 #include "core/startupservices.h"
+#include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/tabbuttons.h"
+#include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
+#include "scanning/varconduit.h"
+#include "store/dbaccesslock.h"
+#include "store/tabtable.h"
 
 namespace ondo {
 
 TMainFormPaneLink::TMainFormPaneLink(TMainForm& form) : form_(form) {}
 
-void TMainFormPaneLink::WithSearchResults(const std::function<void(IItemList* results)>& body) { body(nullptr); }
+// The pane keeps no list: it gets the window's current one, after a fetch
+// that replaces it when the search says its result changed.
+// While the header has made another tab current and the window has not yet
+// switched to it, the old tab's search is of no use: no list.
+void TMainFormPaneLink::WithSearchResults(const std::function<void(IItemList* results)>& body) {
+  TDBAccessGuard guard;
+  if (form_.TabSwitchUnderWay()) return body(nullptr);
+  form_.Results().WithSearchResults(kSearchIncremental, [](IItemList*) {});
+  body(form_.Results().CurrentResults());
+}
 
-void TMainFormPaneLink::PaintResultRow(QPainter& /*painter*/, const TRowPaintRequest& /*row*/) {}
+void TMainFormPaneLink::PaintResultRow(QPainter& painter, const TRowPaintRequest& row) {
+  painter_.Paint(painter, row, &GetSearchVarConduit().GetUserSearch().GetTerms(),
+                 GetScannerVarConduit(true)->GetHighlightRes());
+}
 
 void TMainFormPaneLink::PaintEmpty(QPainter& painter, const QRect& area, const QFont& font) {
-  painter.fillRect(area, Qt::white);
-  QFont shown = font;
-  shown.setBold(form_.ListFocus());
-  painter.setFont(shown);
-  painter.setPen(Qt::black);
-  painter.drawText(area.adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   "The current search has no results to display");
+  PaintEmptyList(painter, area, font, EmptyListText(form_.InterfaceIndex(), webSearchRunning_), form_.ListFocus());
 }
 
 void TMainFormPaneLink::ListPaneEnter() { form_.ListPaneEnter(); }
 void TMainFormPaneLink::ListPaneExit() { form_.ListPaneExit(); }
-std::string TMainFormPaneLink::GetItemColumnText(int32_t, int32_t, int32_t) { return {}; }
+std::string TMainFormPaneLink::GetItemColumnText(int32_t tabId, int32_t column, int32_t item) {
+  const TabInfoPtr tab = LookupTabInfo(form_.InterfaceIndex(), tabId);
+  return tab ? ondo::GetItemColumnText(*tab, column, item) : std::string();
+}
 void TMainFormPaneLink::ListPaneKeyDown(int, uint8_t) {}
 std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
 void TMainFormPaneLink::OpenResult(int32_t) {}
@@ -48,11 +64,15 @@ std::string TMainFormPaneLink::GetMainSearchText() { return form_.GetMainSearchT
 bool TMainFormPaneLink::SearchChanged() { return form_.SearchChanged(); }
 void TMainFormPaneLink::SetSearchChanged(bool changed) { form_.SetSearchChanged(changed); }
 void TMainFormPaneLink::StopHitHighlighting() {}
-void TMainFormPaneLink::ChangeToTab(int32_t) {}
+void TMainFormPaneLink::ChangeToTab(int32_t tabId) {
+  form_.ChangeToTab(tabId);
+  CheckTabButton(form_.InterfaceIndex(), tabId);
+}
 void TMainFormPaneLink::ClearWebResults() {}
-void TMainFormPaneLink::AwaitWebResults(const std::string&) {}
-int32_t TMainFormPaneLink::WebEngineId() { return -1; }
-void TMainFormPaneLink::WebResultsArrived() {}
+void TMainFormPaneLink::AwaitWebResults(const std::string&) { webSearchRunning_ = true; }
+int32_t TMainFormPaneLink::WebEngineId() { return form_.WebEngineId(); }
+void TMainFormPaneLink::NoteSearchRun() { form_.Results().SetNoSearchRunYet(false); }
+void TMainFormPaneLink::WebResultsArrived() { webSearchRunning_ = false; }
 void TMainFormPaneLink::CountSearchByOrigin(bool web) { TMainForm::CountSearchByOrigin(web, false); }
 void TMainFormPaneLink::StartPreviewUpdateTimer() {}
 

@@ -1,10 +1,13 @@
 #pragma once
 // The main window's side of the result panes' link (panes/mainformlink.h),
-// installed for the window's index while the window lives. What the later
-// parts of the window build (the search fetch, the tab switch, item
-// commands, the column fields, the web tab) is answered here as a window
-// without them does: no results, nothing opened, nothing switched.
+// installed for the window's index while the window lives. The result access
+// runs the window's fetch (mainwindow/resultaccess.h) and hands the pane the
+// window's current list; rows are painted by mainwindow/resultrows.h; tab
+// switches go to the window. What later parts of the window build (item
+// commands, the column fields' events, the web results) is answered here as
+// a window without them does: nothing opened, nothing sorted.
 // User-interface thread.
+#include "mainwindow/resultrows.h"
 #include "panes/mainformlink.h"
 
 namespace ondo {
@@ -43,8 +46,9 @@ class TMainFormPaneLink : public TMainFormLink {
   void ChangeToTab(int32_t tabId) override;
   void ClearWebResults() override;
   void AwaitWebResults(const std::string& encodedQuery) override;
-  // No engine until the window stores one: Go fetches nothing.
+  // The window's engine (none before its state is restored).
   int32_t WebEngineId() override;
+  void NoteSearchRun() override;
   void WebResultsArrived() override;
   void CountSearchByOrigin(bool web) override;
   void StartPreviewUpdateTimer() override;
@@ -53,6 +57,9 @@ class TMainFormPaneLink : public TMainFormLink {
 
  private:
   TMainForm& form_;
+  TResultRowPainter painter_;
+  // From the web search's start to its page's arrival ("Searching...").
+  bool webSearchRunning_ = false;
 };
 
 }  // namespace ondo

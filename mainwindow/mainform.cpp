@@ -48,13 +48,24 @@
 #include "mainwindow/windowstate.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
+#include "panes/customizepanel.h"
+#include "panes/headerstrip.h"
 #include "panes/mainformlink.h"
+#include "panes/panesinstall.h"
+#include "mainwindow/tabbuttons.h"
+#include "store/tabfacts.h"
+#include "store/tabtable.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 
 namespace ondo {
 
 namespace {
+
+// The header form's height (its tab bar at the bottom).
+constexpr int kHeaderFormHeight = 44;
+// The web search engine the window selects.
+constexpr int32_t kDefaultWebEngine = 2;
 
 // The start-up lap each phase ends, when it ends one.
 std::optional<int> LapOf(TCreatePhase phase) {
@@ -91,7 +102,7 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
     : interfaceIndex_(interfaceIndex), facts_(std::move(facts)),
-      activation_(std::make_unique<TSearchActivation>(*this)) {
+      activation_(std::make_unique<TSearchActivation>(*this)), results_(std::make_unique<TResultAccess>()) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }
@@ -127,9 +138,25 @@ void TMainForm::RunPhase(TCreatePhase phase) {
                                       : static_cast<THeaderForm*>(new TOutlookHeaderForm(headerPanel_));
       auto* headerLayout = new QVBoxLayout(headerPanel_);
       headerLayout->setContentsMargins(0, 0, 0, 0);
+      headerLayout->setSpacing(0);
+      header->setFixedHeight(kHeaderFormHeight);
       headerLayout->addWidget(header);
+      // Each tab's column headers, the current tab's shown.
+      stripContainer_ = NamedPanel("HeaderStrips", headerPanel_);
+      auto* strips = new QVBoxLayout(stripContainer_);
+      strips->setContentsMargins(0, 0, 0, 0);
+      strips->setSpacing(0);
+      headerLayout->addWidget(stripContainer_);
       headerForm_ = header;
       RegisterHeaderForm(interfaceIndex_, header);
+      SetHeaderForm(interfaceIndex_, header);
+      SetStripContainer(interfaceIndex_, stripContainer_);
+      header->FormCreate([this](int32_t tabId) { return MakeTabButton(interfaceIndex_, tabId); },
+                         platform::ProgramFolder());
+      // Switched-off tabs (their source or feature is not there) show no button.
+      for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
+        if (!tab->IsUserTab() && IsTabDisabled(tab->TabId)) header->ShowTabButton(tab->TabId, false);
+      }
       break;
     }
     case TCreatePhase::ClearHandles:
@@ -147,8 +174,13 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Creating search objects...");
       auto* listLayout = new QVBoxLayout(listPanePanel_);
       listLayout->setContentsMargins(0, 0, 0, 0);
-      listPane_ = new TListPane(interfaceIndex_, listPanePanel_);
+      auto* pane = new TListPane(interfaceIndex_, listPanePanel_);
+      listPane_ = pane;
       listLayout->addWidget(listPane_);
+      SetStripListPane(interfaceIndex_, pane);
+      results_->SetListPane(&pane->State());
+      results_->SetRepaintAllHook([this] { listPane_->update(); });
+      CreateTabStrips();
       break;
     }
     case TCreatePhase::FileViewers:
@@ -178,7 +210,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::Toolbars:
       break;
     case TCreatePhase::Preview:
-      if (Desktop()) fileViewer_ = CreateFilePreview(viewPanePanel_);
+      if (Desktop()) {
+        fileViewer_ = CreateFilePreview(viewPanePanel_);
+        // The tab switches show it (files, attachments) or the e-mail browser.
+        fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
+      }
       break;
     case TCreatePhase::RestoreState:
       SetStartupProgressText("Initializing scanners...");
@@ -189,12 +225,21 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Tabs:
       SetStartupProgressText("Loading tabs...");
+      if (!Desktop()) LoadTabLayouts(interfaceIndex_);
+      LoadRecentSearches();
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
+      if (Desktop()) webEngine_ = kDefaultWebEngine;
       break;
     case TCreatePhase::ArmIdle:
       SetStartupProgressText("Initializing header columns...");
+      // The current tab shown: its headers, its sort order, its search at
+      // the first idle pass.
+      if (const TabInfoPtr tab = CurrentTabInfo(interfaceIndex_)) {
+        static_cast<THeaderForm*>(headerForm_)->SelectTab(tab->TabId, true);
+      }
+      ApplyTabSortToListPane();
       if (Desktop()) guard_.Arm();
       break;
     case TCreatePhase::ScanTimers:
@@ -379,6 +424,18 @@ TMainForm::~TMainForm() {
   if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
   if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
   if (SearchComboTarget(interfaceIndex_) == searchTarget_.get()) SetSearchComboTarget(interfaceIndex_, nullptr);
+  if (ondo::HeaderForm(interfaceIndex_) == headerForm_) SetHeaderForm(interfaceIndex_, nullptr);
+  if (StripListPane(interfaceIndex_) == listPane_) SetStripListPane(interfaceIndex_, nullptr);
+  if (StripContainer(interfaceIndex_) == stripContainer_) SetStripContainer(interfaceIndex_, nullptr);
+  // The tabs' column headers go with the window: the records forget them.
+  for (int window : {kDesktopInterface, kEmbeddedInterface}) {
+    for (const TabInfoPtr& tab : TabTable(window)) {
+      TCustomizePanel* panel = TabCustomizePanel(*tab);
+      if (!panel || panel->parentWidget() != stripContainer_) continue;
+      for (TColumnInfo& column : tab->Columns) column.HeaderPanel.reset();
+      tab->CustomizePanel.reset();
+    }
+  }
   // The panes go before the link they call.
   delete listPane_;
   delete headerForm_;
@@ -426,8 +483,14 @@ bool TMainForm::AppIdle() {
     splitter_->SetClickState(0);
     LRSplitterClick();
   }
+  if (tabSwitchStarted_) {
+    const auto took = std::chrono::steady_clock::now() - *tabSwitchStarted_;
+    AddTabSwitchTime(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    tabSwitchStarted_.reset();
+  }
   WorkerThreads().SyncToUI();
   RunPendingRefine(*this);
+  ServeSearchPending();
   ClearIdleTimeCache();
   StartupServices().UpdateScanningProgressBar();
   if (Desktop() && window_) {
@@ -459,6 +522,15 @@ bool TMainForm::RestoreWindowState() {
   TAdminIni* ini = StateIni();
   if (!ini) return false;
   const TWindowPlacement placement = ReadWindowPlacement(*ini);
+  if (placement.firstRun) {
+    ApplyFirstRunLayouts();
+    webEngine_ = 0;
+  } else {
+    LoadTabLayouts(interfaceIndex_);
+    webEngine_ = kDefaultWebEngine;
+  }
+  RestoreSearchesPaneState();
+  if (placement.firstRun) searchesPanel_->hide();
   move(placement.left, placement.top);
   resize(placement.width, placement.height);
   maximizeOnShow_ = placement.state == kWindowStateMaximized;
@@ -469,7 +541,12 @@ bool TMainForm::RestoreWindowState() {
 void TMainForm::SaveWindowState(bool skipPlacement) {
   if (!Desktop()) return;
   TAdminIni* ini = StateIni();
-  if (!ini || skipPlacement) return;
+  if (!ini) return;
+  SaveSearchesPaneState();
+  ini->WriteInteger("Window", "FullBrowser", fullBrowser_ ? 1 : 0);
+  if (webEngine_ >= 0) ini->WriteInteger("General", "WebSearch", webEngine_);
+  for (int window : {kDesktopInterface, kEmbeddedInterface}) SaveTabLayouts(window);
+  if (skipPlacement) return;
   TWindowPlacement placement;
   placement.firstRun = false;
   placement.state = isMinimized() ? kWindowStateMinimized
@@ -496,6 +573,14 @@ void TMainForm::FollowApplicationState() {
     const TPriorityStep step = state == Qt::ApplicationActive ? TPriorityStep::Foreground : TPriorityStep::Background;
     priority_->Apply(step, GetScannerVarConduit(true)->GetPoliteBackground(), Edition() == kEditionWorkgroupServer);
   });
+}
+
+void TMainForm::CreateTabStrips() {
+  for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
+    if (TCustomizePanel* panel = BuildHeaderPanels(*tab, interfaceIndex_, stripContainer_)) {
+      stripContainer_->layout()->addWidget(panel);
+    }
+  }
 }
 
 int TMainForm::PanelSide() const {

@@ -42,14 +42,19 @@
 // User-interface thread only.
 #include <QMainWindow>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/startupservices.h"
 #include "mainwindow/createphases.h"
 #include "mainwindow/idledriver.h"
 #include "mainwindow/panelayout.h"
+#include "mainwindow/resultaccess.h"
 #include "mainwindow/startupfacts.h"
 #include "platform/winbus.h"
 
@@ -137,6 +142,61 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The idle work (one pass); true when it wants another pass at once.
   bool AppIdle();
 
+  // --- tab switching (mainwindow/tabswitch.cpp) ---
+  // The window's switch to the current tab (the header made it current):
+  // the preview for the tab, the search text (the tab's own with
+  // [General] "m_preserveSearch", else none and the column fields emptied),
+  // the search terms rebuilt, and the search left to the next idle pass
+  // (search pending); the web tab shows 75-pixel rows. The embedded window
+  // ignores the files, IM, web and table tabs.
+  void ChangeToTab(int32_t tabId);
+  void ChangeToFile();
+  void ChangeToEmail();
+  void ChangeToAttachment();
+  void ChangeToContacts();
+  void ChangeToCalendar();
+  void ChangeToNotes();
+  void ChangeToJournal();
+  void ChangeToOTasks();
+  void ChangeToIM();
+  void ChangeToGeneric(int32_t tabId);
+  void ChangeToWeb();
+  // The header is switching to another tab and has not yet told the window.
+  bool TabSwitchUnderWay() const;
+  bool SearchPending() const { return searchPending_; }
+  void SetSearchPending(bool pending) { searchPending_ = pending; }
+  // The attachments question of the first visit (Yes: restart); tests
+  // answer it themselves.
+  void SetYesNoAsker(std::function<bool(const std::string& text)> ask) { askYesNo_ = std::move(ask); }
+  // The main search text a tab had when it was left ("m_preserveSearch").
+  std::string SavedTabSearchText(int32_t tabId) const;
+  // Fills the search box's drop-down list from "Searches.ini".
+  void LoadRecentSearches();
+  // The file viewer's panel shown (the e-mail browser hidden) or not.
+  void ShowFileViewer(bool on);
+  bool FileViewerShown() const { return fileViewerShown_; }
+  TResultAccess& Results() { return *results_; }
+  // The web search engine id (2 once the state is restored, 0 on the first
+  // run); -1 none.
+  int32_t WebEngineId() const { return webEngine_; }
+
+  // The preview over the whole width (the list and its splitter hidden), or
+  // the list back at its width.
+  void ToggleFullBrowserClick();
+  bool FullBrowser() const { return fullBrowser_; }
+
+  // The tabs' sort orders and hidden tab buttons: [Window] "Sort..." lists
+  // and [General] "UserHid..." flags, reset once for layouts older than
+  // 1031 (per-user value "UIResetAtVer").
+  void LoadTabLayouts(int32_t windowIndex);
+  void SaveTabLayouts(int32_t windowIndex);
+  // The current tab's sort order to the result list.
+  void ApplyTabSortToListPane();
+  // [General] "SearchesPaneVisible", "SearchesPaneWidth",
+  // "SearchesPaneTopSectionHeight".
+  void SaveSearchesPaneState();
+  void RestoreSearchesPaneState();
+
   // The panels as the layout names them.
   QWidget* HeaderPanel() const { return headerPanel_; }
   QWidget* TabToolbarPanel() const { return tabToolbarPanel_; }
@@ -177,6 +237,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void Splitter1Moved(int position);
   void FollowApplicationState();
   int PanelSide() const;
+  void ApplyCurrentTab();
+  void ResetTab();
+  void SwitchTab(int32_t tabId, bool fileViewer, std::optional<bool> emailTabStop);
+  bool AskAttachmentRescan(int32_t tabId);
+  void CreateTabStrips();
+  // The first run's sort orders (newest first on the files, e-mail,
+  // attachments and IM tabs, the web tab by its first column descending);
+  // no reset of older layouts follows.
+  void ApplyFirstRunLayouts();
+  void ServeSearchPending();
 
   const int interfaceIndex_;
   const TStartupFacts facts_;
@@ -220,6 +290,26 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::string handOverPath_;
   bool restartRequested_ = false;
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
+  // Tab switching.
+  std::unique_ptr<TResultAccess> results_;
+  QWidget* stripContainer_ = nullptr;
+  QWidget* webButtonsPanel_ = nullptr;
+  QWidget* fileViewPanel_ = nullptr;
+  bool fileViewerShown_ = false;
+  bool searchPending_ = false;
+  bool previewFocus_ = false;
+  int32_t shownTabId_ = -1;
+  int32_t columnSearchFocus_ = -1;
+  int32_t webEngine_ = -1;
+  std::map<int32_t, std::string> savedTabText_;
+  std::set<int32_t> seenTabs_;
+  std::optional<std::chrono::steady_clock::time_point> tabSwitchStarted_;
+  std::function<bool(const std::string&)> askYesNo_;
+  bool fullBrowser_ = false;
+  int fullBrowserListWidth_ = 400;
+  // Searches pane.
+  int searchesPaneWidth_ = 100;
+  int searchesPaneTopHeight_ = 130;
 };
 
 class TDesktopMainForm : public TMainForm {

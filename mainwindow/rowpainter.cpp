@@ -55,9 +55,10 @@ void DrawTextWithHits(QPainter& painter, int x, const QRect& cell, const QString
 
 }  // namespace
 
-void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panelRows,
+void PaintItemRow(QImage& image, const std::vector<std::vector<TPaintCell>>& panelRows,
                   const TRowPaintContext& context, const TTextMeasurer& measure) {
   QPainter painter(&image);
+  if (context.font) painter.setFont(*context.font);
   const int paneWidth = context.paneWidth > 0 ? context.paneWidth : image.width();
   painter.fillRect(QRect(0, 0, image.width(), image.height()), context.palette.color(QPalette::Base));
   const QColor cellColour = RowCellColour(context);
@@ -66,7 +67,7 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
   int rowWidth = paneWidth;
   for (const auto& row : panelRows) {
     int total = 4;
-    for (const TRowCell& cell : row) total += cell.width;
+    for (const TPaintCell& cell : row) total += cell.width;
     rowWidth = std::max(rowWidth, total);
   }
   const int iconWidth = context.icon.isNull() ? 0 : context.icon.width() + 2;
@@ -75,7 +76,7 @@ void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panel
   for (size_t i = 0; i < panelRows.size(); ++i) {
     int x = 4;
     for (size_t j = 0; j < panelRows[i].size(); ++j) {
-      const TRowCell& cell = panelRows[i][j];
+      const TPaintCell& cell = panelRows[i][j];
       const bool last = j + 1 == panelRows[i].size();
       const bool iconCell = i == 0 && j == 0 && iconWidth > 0;
       int w = cell.width;

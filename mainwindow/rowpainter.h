@@ -7,17 +7,19 @@
 // panel row. Text widths come from the injected measurer; colours from the
 // palette given. User-interface thread (it draws with QPainter).
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "mainwindow/rowtext.h"
 
 namespace ondo {
 
-struct TRowCell {
+struct TPaintCell {
   QString text;
   int width = 0;  // the sub-panel's width
   bool rightAlign = false;
@@ -35,6 +37,7 @@ struct TRowPaintContext {
   bool highlightHits = true;  // [General] "HighlightRes"
   QPalette palette;
   QPixmap icon;  // the item's file-type icon, drawn in the first cell
+  std::optional<QFont> font;  // the row's font; none: the painter's default
 };
 
 inline const QColor kRowSeparatorColour(230, 230, 230);
@@ -47,7 +50,7 @@ QColor HitColour(int slot);
 
 // Paints the rows of cells into `image` (its width the pane's, its height
 // the row's), filled first with the window colour.
-void PaintItemRow(QImage& image, const std::vector<std::vector<TRowCell>>& panelRows,
+void PaintItemRow(QImage& image, const std::vector<std::vector<TPaintCell>>& panelRows,
                   const TRowPaintContext& context, const TTextMeasurer& measure);
 
 }  // namespace ondo

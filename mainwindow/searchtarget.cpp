@@ -70,6 +70,7 @@ void TMainFormSearchTarget::ClearFocusFlags() {
 
 void TMainFormSearchTarget::SearchTextChanged(int textLength) {
   if (StartValues().portalFeaturesOn) form_.Activation().SelectSearchPage(true);
+  form_.Results().SetNoSearchRunYet(true);
   form_.SetSearchChanged(true);
   NoteSearchActivity(true, textLength);
   if (GetScannerVarConduit(true)->GetHighlightRes()) {
@@ -128,6 +129,19 @@ void TMainWindowSearchScreen::SetMainSearchText(int32_t window, const TTabInfo& 
     form->SetMainSearchText(text);
     form->SetSearchChanged(true);
   }
+}
+
+void TMainWindowSearchScreen::SelectTab(int32_t window, int32_t tabId) {
+  TMainForm* form = MainFormOf(window);
+  THeaderForm* header = HeaderOf(window);
+  const TabInfoPtr current = CurrentTabInfo(window);
+  if (!form || !header || (current && current->TabId == tabId)) return TPanesSearchWindow::SelectTab(window, tabId);
+  // The header's switch shows the tab's panes; the text the search put into
+  // the box stays (the switch would put the tab's own in).
+  const std::string text = form->GetMainSearchText();
+  header->SelectTab(tabId, true);
+  form->SetMainSearchText(text);
+  form->SetSearchChanged(true);
 }
 
 void TMainWindowSearchScreen::ClearCurrentItem() {

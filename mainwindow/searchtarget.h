@@ -45,6 +45,8 @@ class TMainWindowSearchScreen : public TPanesSearchWindow {
  public:
   std::string MainSearchText(int32_t window, const TTabInfo& tab) override;
   void SetMainSearchText(int32_t window, const TTabInfo& tab, const std::string& text) override;
+  // Through the header's tab switch when the window has a header.
+  void SelectTab(int32_t window, int32_t tabId) override;
   void ClearCurrentItem() override;
   void UpdateWindowCaption() override;
   void NewSearchLoaded() override;

@@ -154,6 +154,7 @@ void THeaderForm::ApplySearchText(const std::string& text) {
   }
   ++conduit.userSearchCounter;
   TListPane* pane = StripListPane(window_);
+  link->NoteSearchRun();
   link->WithSearchResults([pane](IItemList* results) {
     if (pane) pane->State().RefreshRows(results);
   });

@@ -101,6 +101,9 @@ class TMainFormLink {
   virtual bool SearchChanged() = 0;
   virtual void SetSearchChanged(bool changed) = 0;
   virtual void StopHitHighlighting() = 0;
+  // Go is about to fetch the results of the search it applied: the window's
+  // first search of the current search runs now.
+  virtual void NoteSearchRun() {}
   // The window's tab switch by tab id: 0 files, 1 web, 2 e-mail,
   // 3 attachments, 6 contacts, 7 calendar, 8 notes, 9 journal, 10 tasks,
   // 11 IM, any other a generic (user) tab.

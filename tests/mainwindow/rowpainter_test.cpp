@@ -11,8 +11,8 @@
 namespace ondo {
 namespace {
 
-TRowCell Cell(const QString& text, int width, bool noTruncate = false) {
-  TRowCell cell;
+TPaintCell Cell(const QString& text, int width, bool noTruncate = false) {
+  TPaintCell cell;
   cell.text = text;
   cell.width = width;
   cell.noTruncate = noTruncate;
@@ -37,7 +37,7 @@ TRowPaintContext Context(bool selected, bool focused) {
 int Measure(const QString& text) { return QFontMetrics(QGuiApplication::font()).horizontalAdvance(text); }
 
 TEST(RowPainterTest, SelectionColoursAndTheSeparator) {
-  const std::vector<std::vector<TRowCell>> rows = {{Cell("report.txt", 120), Cell("12 KB", 80)}};
+  const std::vector<std::vector<TPaintCell>> rows = {{Cell("report.txt", 120), Cell("12 KB", 80)}};
   struct Case {
     bool selected, focused;
     QPalette::ColorRole role;
@@ -56,7 +56,7 @@ TEST(RowPainterTest, SelectionColoursAndTheSeparator) {
 }
 
 TEST(RowPainterTest, HitsOnTheirColoursTheLaterTermOnTop) {
-  TRowCell cell = Cell("aaaaaaaaaa", 200);
+  TPaintCell cell = Cell("aaaaaaaaaa", 200);
   const int charWidth = Measure("a");
   cell.hits = {{0, 6, 0}, {3, 3, 1}};
   QImage image = Row();
@@ -72,7 +72,7 @@ TEST(RowPainterTest, NoTruncateColumnsShowTheirEnd) {
   // no-truncate, an ellipsis otherwise.
   const QString text = "/home/user/very/long/path/name.txt";
   for (bool noTruncate : {false, true}) {
-    TRowCell cell = Cell(text, 60, noTruncate);
+    TPaintCell cell = Cell(text, 60, noTruncate);
     cell.hits = {{static_cast<int>(text.size()) - 3, 3, 2}};  // marks "txt"
     QImage image = Row();
     PaintItemRow(image, {{cell, Cell("x", 50)}}, Context(false, false), Measure);

@@ -56,6 +56,15 @@ class SearchActivationTest : public test::IndexLibraryTest {
       TSearchState state(0, 3, 1);
       state.TabName = tabName;
       state.Search = "saved text";
+      // The tab's columns, as a search captured from the window holds them.
+      int32_t index = 0;
+      for (const char* caption : {"From", "Subject"}) {
+        auto column = std::make_unique<TColSearchState>();
+        column->Name = caption;
+        column->ColIndex = index++;
+        column->Width = 100;
+        state.AddColState(column);
+      }
       state.SetFolder(folder_);
       state.SetBaseName(name);
       state.SaveToFile();

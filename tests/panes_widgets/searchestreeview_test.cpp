@@ -18,7 +18,7 @@
 #include "panes/searchestreeview.h"
 #include "platform/messagebox.h"
 #include "search/treedialogs.h"
-#include "tests/panes_widgets/xtest_drag.h"
+#include "tests/support/xtest_driver.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

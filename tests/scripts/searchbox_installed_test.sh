@@ -71,7 +71,7 @@ stop() {
 # titled <title>: the published window has that title (waits up to 10 s).
 titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
 request() { "$helpers/copydata_sender" TDesktopMainForm "" 128 "$1" >/dev/null; }
-shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$work/$1.png"; }
+shot() { "$helpers/xtest_driver" sleep 300 shot "$work/$1.png"; }
 count_files() { find "$saved" -maxdepth 1 -name "$1" | wc -l; }
 type_of() { sed -n 's:.*<Type>\(.*\)</Type>.*:\1:p' "$saved/$1.Ondo"; }
 
@@ -134,12 +134,12 @@ stop
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
 request "$(printf '0\t')"
-"$helpers/xtest_type" zorb
+"$helpers/xtest_driver" type zorb
 titled "Ondo - All - zorb" && pass "typing titles All - zorb" || fail "factory-searches" "not All - zorb"
 shot typed
-"$helpers/xtest_type" q
+"$helpers/xtest_driver" type q
 shot wrong
-"$helpers/xtest_type" "{Escape}"
+"$helpers/xtest_driver" key Escape
 shot escaped
 stop
 

@@ -1,0 +1,156 @@
+#include "mainwindow/resultrows.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <stdexcept>
+
+#include "core/logs/crashreport.h"
+#include "mainwindow/rowicons.h"
+#include "mainwindow/rowpainter.h"
+#include "mainwindow/webrows.h"
+#include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
+#include "panes/mainformlink.h"
+#include "panes/rowlayout.h"
+#include "scanning/searchterms.h"
+#include "store/database.h"
+#include "store/fieldformat.h"
+#include "store/itemresults.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+namespace {
+
+// The first row of a missing database is reported once in the run.
+bool& MissingDatabaseReported() {
+  static bool reported = false;
+  return reported;
+}
+
+void ReportMissingDatabase(int32_t tabId) {
+  if (MissingDatabaseReported()) return;
+  MissingDatabaseReported() = true;
+  std::string text = "tab.id=" + std::to_string(tabId) + ":";
+  for (int32_t i = 0; i < DatabaseCount(); ++i) {
+    if (TDatabase* database = DatabaseByIndex(i)) text += " " + std::to_string(database->GetId());
+  }
+  const std::runtime_error error("GetDB is nil on paint");
+  ReportException(text + " (NON CRASH)", &error, false);
+}
+
+// The UTF-16 index of each code point of the text, and the text's length
+// after the last one.
+std::vector<int> CodePointStarts(const QString& text) {
+  std::vector<int> starts;
+  for (int i = 0; i < text.size(); ++i) {
+    if (!text.at(i).isLowSurrogate()) starts.push_back(i);
+  }
+  starts.push_back(static_cast<int>(text.size()));
+  return starts;
+}
+
+}  // namespace
+
+std::string GetItemColumnText(const TTabInfo& tab, int32_t column, int32_t item) {
+  if (column < 0 || column >= tab.ColumnCount()) return {};
+  TDatabase* database = FindDatabase(tab.DatabaseId);
+  if (!database || !database->IsLoadState(2)) return {};
+  const TColumnInfo& info = tab.Columns[static_cast<size_t>(column)];
+  const std::string text = database->GetFieldText(info.FieldId, item);
+  return text.empty() ? text : FormatFieldValue(text, info.Kind);
+}
+
+std::vector<THitSpan> CellHitSpans(TSearchTerms& terms, TDatabase& database, int32_t fieldId, const QString& text) {
+  std::vector<THitSpan> spans;
+  if (text.isEmpty()) return spans;
+  const std::vector<int> starts = CodePointStarts(text);
+  const int points = static_cast<int>(starts.size()) - 1;
+  const std::string utf8 = text.toStdString();
+  const int32_t count = terms.GetFindItemCount();
+  for (int32_t i = 0; i < count; ++i) {
+    OndoFindItemsParams term;
+    if (!terms.GetFindItem(i, term)) continue;
+    if (term.field != -1 && term.field != fieldId) continue;
+    const std::shared_ptr<IPositionResults> positions =
+        database.FindHitPositions(term.termKind, term.termText, fieldId, utf8);
+    if (!positions) continue;
+    int open = -1;  // the code point where the hit being read began
+    const int32_t n = positions->Count();
+    for (int32_t p = 0; p < n; ++p) {
+      OndoPosition position;
+      if (positions->GetEntry(p, &position) != 0 || position.start < 1) continue;
+      const int first = position.start - 1;
+      if (position.flags & 1) open = first;
+      if ((position.flags & 2) && open >= 0) {
+        const int last = std::min(points, first + std::max(0, position.length)) - 1;
+        if (open < points && last >= open) {
+          const int from = starts[static_cast<size_t>(open)];
+          const int to = starts[static_cast<size_t>(last + 1)];
+          spans.push_back(THitSpan{from, to - from, term.colourSlot});
+        }
+        open = -1;
+      }
+    }
+  }
+  return spans;
+}
+
+void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TSearchTerms* terms,
+                              bool highlightHits) {
+  if (row.width <= 0 || row.height <= 0 || !row.layout) return;
+  if (row.tabId == kWebTabId) {
+    TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+    if (row.item >= 0 && row.item < search.WebRowCount()) {
+      PaintWebRow(painter, search.WebRow(row.item), row.width, row.height, row.selected);
+    }
+    return;
+  }
+  const TabInfoPtr tab = LookupTabInfo(row.window, row.tabId);
+  TDatabase* database = tab ? FindDatabase(tab->DatabaseId) : nullptr;
+  if (!tab || !database) {
+    ReportMissingDatabase(row.tabId);
+    return;
+  }
+  QFont font = painter.font();
+  if (row.bold) font.setBold(true);
+  const QFontMetrics metrics(font);
+  const TTextMeasurer measure = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+  const bool marking = highlightHits && terms && terms->GetFindItemCount() > 0;
+
+  std::vector<std::vector<TPaintCell>> lines;
+  lines.reserve(row.layout->lines.size());
+  for (const auto& cells : row.layout->lines) {
+    std::vector<TPaintCell>& line = lines.emplace_back();
+    line.reserve(cells.size());
+    for (const TRowCell& cell : cells) {
+      TPaintCell paint;
+      paint.width = cell.width;
+      if (cell.column >= 0 && cell.column < tab->ColumnCount()) {
+        const TColumnInfo& column = tab->Columns[static_cast<size_t>(cell.column)];
+        paint.text = QString::fromStdString(GetItemColumnText(*tab, cell.column, row.item));
+        paint.rightAlign = column.RightAlign;
+        paint.noTruncate = column.KeepRightEnd;
+        if (marking) paint.hits = CellHitSpans(*terms, *database, column.FieldId, paint.text);
+      }
+      line.push_back(std::move(paint));
+    }
+  }
+
+  TRowPaintContext context;
+  context.selected = row.selected;
+  context.focused = row.paneFocused;
+  context.lineHeight = row.lineHeight;
+  context.scrollX = row.scrollX;
+  context.paneWidth = row.width;
+  context.highlightHits = marking;
+  context.palette = QApplication::palette();
+  context.icon = RowIcon(row.tabId, *database, row.item);
+  if (image_.size() != QSize(row.width, row.height)) image_ = QImage(row.width, row.height, QImage::Format_RGB32);
+  context.font = font;
+  PaintItemRow(image_, lines, context, measure);
+  painter.drawImage(0, 0, image_);
+}
+
+}  // namespace ondo

@@ -1,0 +1,58 @@
+// Drives the display through XTest for tests that run another program:
+//   xtest_driver <action> [<action>...]
+// actions, carried out in order:
+//   move X Y | click X Y | rightclick X Y | dblclick X Y   (root co-ordinates)
+//   key NAME            (an X keysym name, "ctrl+"/"shift+"/"alt+" in front)
+//   type TEXT           (printable ASCII)
+//   window TITLE        (prints "window X Y W H" of the mapped top-level window)
+//   shot FILE.png       (the root window)
+//   sleep MS
+// Exit codes: 0 done, 2 no display or no XTest, 3 a bad action, 4 a window
+// not found or a picture not written.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "tests/support/xtest_driver.h"
+
+int main(int argc, char** argv) {
+  ondo::test::XTestDriver driver;
+  if (!driver.Ok()) return 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string action = argv[i];
+    const auto next = [&](std::string& value) {
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    std::string a, b;
+    if (action == "move" || action == "click" || action == "rightclick" || action == "dblclick") {
+      if (!next(a) || !next(b)) return 3;
+      const QPoint at(std::atoi(a.c_str()), std::atoi(b.c_str()));
+      const bool done = action == "move"         ? driver.MoveTo(at)
+                        : action == "click"      ? driver.Click(at)
+                        : action == "rightclick" ? driver.Click(at, 3)
+                                                 : driver.DoubleClick(at);
+      if (!done) return 3;
+    } else if (action == "key") {
+      if (!next(a) || !driver.Key(a)) return 3;
+    } else if (action == "type") {
+      if (!next(a) || !driver.Type(a)) return 3;
+    } else if (action == "window") {
+      if (!next(a)) return 3;
+      const std::optional<QRect> window = driver.FindWindow(a);
+      if (!window) return 4;
+      std::printf("window %d %d %d %d\n", window->x(), window->y(), window->width(), window->height());
+      std::fflush(stdout);
+    } else if (action == "shot") {
+      if (!next(a) || !driver.GrabRootToPng(a)) return 4;
+    } else if (action == "sleep") {
+      if (!next(a)) return 3;
+      usleep(static_cast<useconds_t>(std::atoi(a.c_str())) * 1000);
+    } else {
+      return 3;
+    }
+  }
+  return 0;
+}
