@@ -131,6 +131,8 @@ titled "Ondo - Email - hello" && pass "-deskbandsearch shows Email with hello" |
 stop
 
 # ---- typing a word of a file in ~/Documents ----
+# Only ~/Documents is indexed, so that the file is there soon.
+printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >>"$data/state.ini"
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
 request "$(printf '0\t')"
