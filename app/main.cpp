@@ -18,6 +18,8 @@
 #include "core/workerthreads.h"
 #include "scanning/startupthreads.h"
 #include "scanning/textaccess.h"
+#include "search/serverfolders.h"
+#include "search/serversearch.h"
 #include "search/serversettings.h"
 #include "store/tabtable.h"
 
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
   // The server's sockets and conversions, then the threads, go while the
   // application object still exists.
   ondo::FreeSearchServer();
+  ondo::FreeServerFolders();
+  ondo::FreeServerSearch();
   ondo::SetWorkerThreads(nullptr);
   ondo::FreeTabDatabases();
   return status;

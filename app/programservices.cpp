@@ -12,11 +12,13 @@
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
+#include "mainwindow/closing.h"
 #include "mainwindow/mainform.h"
-#include "mainwindow/searchactivation.h"
 #include "mainwindow/searchpackages.h"
 #include "panes/adminoptions.h"
 #include "core/settings/adminini.h"
+#include "mainwindow/systray.h"
+#include "mainwindow/windowmessages.h"
 #include "mainwindow/startupfacts.h"
 #include "panes/optionsmodel.h"
 #include "panes/panesinstall.h"
@@ -32,6 +34,7 @@
 #include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
+#include "scanning/tabdatascanner.h"
 #include "scanning/usertabs.h"
 #include "scanning/widgets/progressbarlink.h"
 #include "search/factorysearches.h"
@@ -42,6 +45,9 @@
 #include "search/servedsearches.h"
 #include "search/treemanager.h"
 #include "search/servercommands.h"
+#include "search/serverfolders.h"
+#include "search/serversearch.h"
+#include "search/widgets/credentialsform.h"
 #include "search/serversettings.h"
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
@@ -57,14 +63,10 @@ constexpr int kServerPollMs = 250;
 // The search server's messages of the main window: copy-data requests (129)
 // and the switch another copy sends (1525).
 void InstallSearchServerHandlers() {
-  SetMainWindowHandler(platform::WM_COPYDATA, [](platform::Msg& msg) {
-    const auto* cds = reinterpret_cast<const platform::COPYDATASTRUCT*>(msg.lParam);
-    if (cds && cds->dwData == kExternalSearchCopyData)
-      return HandleExternalSearchCopyData(std::string(static_cast<const char*>(cds->lpData), cds->cbData));
-    if (!cds || cds->dwData != kServerCopyDataRequest) return false;
-    const std::string data(static_cast<const char*>(cds->lpData), cds->cbData);
-    HandleServerCopyDataRequest(msg.wParam, msg.senderPid, msg.hwnd, data);
-    msg.result = 1;
+  SetCopyDataHandler(kServerCopyDataRequest, [](platform::HWND sender, pid_t senderPid, std::uint64_t,
+                                                 const std::string& data, platform::LRESULT& result) {
+    if (platform::HWND window = DesktopMainWindow()) HandleServerCopyDataRequest(sender, senderPid, window, data);
+    result = 1;
     return true;
   });
   SetMainWindowHandler(kMsgSetServer, [](platform::Msg& msg) {
@@ -140,6 +142,10 @@ void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::
 
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
+void TProgramServices::StartOndoSystray() { ondo::StartOndoSystray(); }
+
+void TProgramServices::KillOndoSystray() { ondo::KillOndoSystray(); }
+
 std::unique_ptr<TSplashBase> TProgramServices::CreateSplash(bool stayOnTop) {
   auto splash = std::make_unique<TPreloadForm>(stayOnTop, Edition());
   splash->show();
@@ -162,6 +168,9 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   const bool treeLoaded = SetUpSearchTrees(Identity().dataFolder);
   if (TAdminIni* ini = StateIni(); ini && SavedSearchesManager())
     InstallShippedPackages(*ini, *SavedSearchesManager(), !treeLoaded, packages);
+  InstallServerSearchClient();
+  InstallServerCredentialsPrompt();
+  SetUpServerFolders();
   InstallServedSearches();
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
@@ -169,9 +178,15 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();
-  std::unique_ptr<TMainWindowBase> window = std::make_unique<TDesktopMainForm>();
+  // The build markers of the tabs' indexes are the window's.
+  TTabScanHooks scanHooks;
+  scanHooks.markScannedAtVersion = MarkScannedAtVersion;
+  scanHooks.rescanNeededForVersion = RescanNeededForVersion;
+  SetTabScanHooks(std::move(scanHooks));
+  auto desktop = std::make_unique<TDesktopMainForm>();
+  TDesktopMainForm* form = desktop.get();
+  std::unique_ptr<TMainWindowBase> window = std::move(desktop);
   if (window && window->Widget()) StartSearchServer(window->Widget());
-  // SIGTERM and SIGHUP close it as its own close does.
   if (window && window->Widget()) {
     // The launch hot key brings the window to the front.
     SetLaunchHotKeyAction([widget = QPointer<QWidget>(window->Widget())] {
@@ -181,8 +196,9 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
       widget->raise();
       widget->activateWindow();
     });
-    SetTerminationTarget([widget = QPointer<QWidget>(window->Widget())] {
-      if (widget) widget->close();
+    // SIGTERM and SIGHUP are the end of the session.
+    SetTerminationTarget([widget = QPointer<QWidget>(window->Widget()), form] {
+      if (widget) form->EndSession();
     });
   }
   return window;

@@ -34,6 +34,9 @@ class TProgramServices : public TWidgetStartupServices {
   // to index once the thread goes on.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
   void TrimWorkingSet() override;
+  // The tray helper ondo-systray (mainwindow/systray.h).
+  void StartOndoSystray() override;
+  void KillOndoSystray() override;
   // A shown TPreloadForm (panes/preloadform.h) for the running edition.
   std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };

@@ -19,23 +19,14 @@
 #include <regex>
 #include <string>
 
-#include "platform/registry.h"
+#include "bench/benchproxy.h"
 #include "search/proxyrequest.h"
 #include "search/server.h"
 #include "search/serveridentity.h"
 
 namespace {
 
-struct TBenchServer {
-  QTemporaryDir dir;
-  QThread thread;
-  std::unique_ptr<ondo::TServer> server;
-  int port = 0;
-  QProcess proxy;
-  int proxyPort = 0;
-};
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using TBenchServer = ondo::bench::TBenchSearchServer;
 
 TBenchServer& Fixture() {
   static TBenchServer* fixture = [] {
@@ -44,49 +35,9 @@ TBenchServer& Fixture() {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     auto* f = new TBenchServer;
-    const std::string root = f->dir.path().toStdString();
-    qputenv("ONDO_REGISTRY_DIR", QByteArray::fromStdString(root));
-    QDir().mkpath(QString::fromStdString(root + "/program/server"));
-    WriteFile(root + "/program/server/page.htm", std::string(2000, 'x'));
-    // The server lives on its own thread with its own event loop.
-    f->thread.start();
-    auto* context = new QObject;
-    context->moveToThread(&f->thread);
-    QMetaObject::invokeMethod(
-        context,
-        [f, root] {
-          ondo::TServerConfig config;
-          config.listen = true;
-          config.port = 0;
-          config.programFolder = root + "/program";
-          config.logFolder = root;
-          f->server = std::make_unique<ondo::TServer>(config);
-          f->port = f->server->Port();
-        },
-        Qt::BlockingQueuedConnection);
-    // The proxy in front of it.
-    ondo::platform::TRegistry registry;
-    registry.SetRootKey(ondo::platform::HKEY_LOCAL_MACHINE);
-    registry.OpenKey(ondo::kAuthProxyKey, true);
-    registry.WriteString("OndoServerHost", "localhost");
-    registry.WriteString("OndoServerPort", std::to_string(f->port));
-    registry.WriteString("ListenPort", "0");
-    QDir().mkpath(QString::fromStdString(root + "/pam.d"));
-    WriteFile(root + "/check", "#!/bin/sh\n[ \"$(tr -d '\\000')\" = bench ]\n");
-    chmod((root + "/check").c_str(), 0755);
-    WriteFile(root + "/pam.d/ondo-authproxy",
-              "auth required pam_exec.so expose_authtok quiet " + root + "/check\naccount required pam_permit.so\n");
-    f->proxy.start(QString(ONDO_BENCH_PROXY), {"--pam-confdir", QString::fromStdString(root + "/pam.d")});
-    std::string out;
-    std::smatch match;
-    const std::regex listening("Listening on [^:]+:([0-9]+)");
-    while (f->proxy.waitForReadyRead(10000)) {
-      out += f->proxy.readAllStandardOutput().toStdString();
-      if (std::regex_search(out, match, listening)) {
-        f->proxyPort = std::stoi(match[1]);
-        break;
-      }
-    }
+    f->Start("program", nullptr, ONDO_BENCH_PROXY);
+    QDir().mkpath(QString::fromStdString(f->root + "/program/server"));
+    ondo::bench::WriteBenchFile(f->root + "/program/server/page.htm", std::string(2000, 'x'));
     static TBenchServer* running = f;
     std::atexit([] {
       running->proxy.kill();

@@ -1,6 +1,6 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
-install(TARGETS ondo ondo-textextractor ondo-authproxy RUNTIME DESTINATION lib/ondo)
+install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray RUNTIME DESTINATION lib/ondo)
 install(TARGETS ondo-htmlexport RUNTIME DESTINATION lib/ondo/Stellent/Filters)
 
 # The graphics module: a Qt resource file loaded by full path from the

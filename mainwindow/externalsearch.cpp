@@ -17,42 +17,6 @@ bool ParseKind(const std::string& text, int32_t& kind) {
   return true;
 }
 
-// Fields after the kind that each named kind takes.
-int FurtherFields(int32_t kind) {
-  switch (kind) {
-    case -2: return 1;
-    case -3: return 3;
-    case -4: return 4;
-    default: return 0;
-  }
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-void SkipBlanks(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-}
-
-std::string NextToken(std::string_view text, std::size_t& pos) {
-  SkipBlanks(text, pos);
-  if (pos >= text.size()) return {};
-  if (text[pos] == '"') {
-    const std::size_t close = text.find('"', pos + 1);
-    const std::size_t end = close == std::string_view::npos ? text.size() : close;
-    std::string token(text.substr(pos + 1, end - pos - 1));
-    pos = close == std::string_view::npos ? text.size() : close + 1;
-    return token;
-  }
-  const std::size_t end = std::min(text.find(' ', pos), text.size());
-  std::string token(text.substr(pos, end - pos));
-  pos = end;
-  return token;
-}
-
 }  // namespace
 
 std::string SearchNameOfKind(int32_t kind) {
@@ -105,35 +69,6 @@ TExternalSearchRequest ParseCopyDataSearchRequest(std::string_view data) {
     pos = tab + 1;
   }
   return RequestFromFields(fields, std::string(data.substr(lastTab + 1)));
-}
-
-TExternalSearchRequest ParseDeskbandSearchCommandLine(std::string_view commandLine) {
-  static constexpr std::string_view kSwitch = "-deskbandsearch";
-  const std::size_t at = Lower(commandLine).find(kSwitch);
-  if (at == std::string::npos) return RequestFromFields({}, {});
-  std::size_t pos = std::min(at + kSwitch.size() + 1, commandLine.size());
-  std::vector<std::string> fields{NextToken(commandLine, pos)};
-  int32_t kind = -1;
-  if (ParseKind(fields[0], kind)) {
-    for (int i = 0; i < FurtherFields(kind); ++i) fields.push_back(NextToken(commandLine, pos));
-  }
-  SkipBlanks(commandLine, pos);
-  std::string text(commandLine.substr(pos));
-  if (!text.empty() && text.front() == '"') {
-    text.erase(0, 1);
-    if (!text.empty() && text.back() == '"') text.pop_back();
-  }
-  return RequestFromFields(fields, std::move(text));
-}
-
-std::string ArgumentsAsCommandLine(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& argument : arguments) {
-    if (!line.empty()) line += ' ';
-    const bool quote = argument.find(' ') != std::string::npos;
-    line += quote ? "\"" + argument + "\"" : argument;
-  }
-  return line;
 }
 
 bool IsDeskbandSwitch(const std::string& argument1) { return argument1.find("-deskband") != std::string::npos; }

@@ -1,8 +1,8 @@
 #pragma once
 // Search requests from outside the window (the taskbar desk band): the
-// copy-data request 128 and the "-deskbandsearch" command line, the four
-// command-line switch tests, and the window title that names the current
-// search. Headless.
+// copy-data request 128 (the "-deskbandsearch" command line is parsed by
+// mainwindow/deskbandswitch.h), the command-line switch tests, and the
+// window title that names the current search. Headless.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,16 +37,6 @@ TExternalSearchRequest RequestFromFields(const std::vector<std::string>& fields,
 // the search text, the text before it is split at TABs into the fields; no
 // TAB at all gives kind -1.
 TExternalSearchRequest ParseCopyDataSearchRequest(std::string_view data);
-// The whole command line: "-deskbandsearch" found ignoring case; from the
-// second character after it, blank-separated tokens (one beginning with a
-// double quote runs to the next one and loses its quotes) as many as the
-// kind takes, then the rest as the search text without one pair of
-// enclosing quotes (a leading quote without a closing one dropped alone).
-// No switch gives kind -1 without text.
-TExternalSearchRequest ParseDeskbandSearchCommandLine(std::string_view commandLine);
-// The arguments joined by blanks, one with a blank quoted, as the line the
-// program was started with.
-std::string ArgumentsAsCommandLine(const std::vector<std::string>& arguments);
 
 // Argument 1 contains "-deskband" (so the two below count too); equals
 // "-deskbandhelp"; equals "-deskbandsearch". Case-sensitive.

@@ -4,10 +4,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QGuiApplication>
 #include <QShortcut>
 #include <algorithm>
 #include <vector>
 
+#include "mainwindow/appmessage.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchcombo.h"
 #include "panes/customizepanel.h"
@@ -54,10 +57,7 @@ int StepRingPosition(int from, bool backwards, const std::array<bool, kRingPlace
   return from;
 }
 
-TFocusRing::TFocusRing(TMainForm& form) : QObject(&form), form_(form) {
-  setObjectName("FocusRing");
-  qApp->installEventFilter(this);
-}
+TFocusRing::TFocusRing(TMainForm& form) : QObject(&form), form_(form) { setObjectName("FocusRing"); }
 
 void TFocusRing::SetControl(int place, QWidget* control) {
   if (place >= 3 && place < kRingPlaces) extra_[static_cast<size_t>(place)] = control;
@@ -170,19 +170,16 @@ QWidget* TFocusRing::PreviewControl() const {
   return form_.ViewPanePanel();
 }
 
-bool TFocusRing::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != &form_ || !form_.isEnabled() || QApplication::activeModalWidget()) return false;
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_F6;
-  if (!tab) return false;
-  const bool shift = key->modifiers() & Qt::ShiftModifier || key->key() == Qt::Key_Backtab;
-  return HandleTabKey(key->modifiers() & Qt::ControlModifier, shift);
-}
-
 void InstallFocusKeys(TMainForm& form) {
   auto* ring = new TFocusRing(form);
+  if (form.Desktop()) {
+    // The application's hook passes Tab and F6 here.
+    TAppMessageHooks hooks = AppMessageHooks();
+    hooks.handleTabKey = [ring = QPointer<TFocusRing>(ring)](bool backwards) {
+      return ring && ring->HandleTabKey(QGuiApplication::keyboardModifiers() & Qt::ControlModifier, backwards);
+    };
+    SetAppMessageHooks(std::move(hooks));
+  }
   auto toggle = [ring, &form](bool previewToo) {
     QWidget* focus = QApplication::focusWidget();
     if (previewToo && Inside(focus, form.ViewPanePanel())) {

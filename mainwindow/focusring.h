@@ -4,9 +4,9 @@
 // pane, 3 the favourites tree, 4 the saved-searches tree) and wrap inside
 // the current tab's column search fields; Ctrl+Tab, Ctrl+Shift+Tab, Alt+D
 // and Alt+Shift+D toggle between the box and the first column field (and,
-// in the preview, between the preview and its actions). Until the
-// application's message hook passes Tab keys here, the window's own filter
-// does. User-interface thread.
+// in the preview, between the preview and its actions). The application's
+// message hook (mainwindow/appmessage.h) passes the Tab keys here.
+// User-interface thread.
 #include <QObject>
 #include <array>
 #include <functional>
@@ -43,9 +43,6 @@ class TFocusRing : public QObject {
   void RefocusPreview();
   // The place of the focus; -1 elsewhere.
   int PlaceOf(QWidget* focus) const;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool Usable(int place) const;

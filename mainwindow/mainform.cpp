@@ -1,7 +1,12 @@
 #include "mainwindow/mainform.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -10,6 +15,7 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWebEngineView>
@@ -22,6 +28,7 @@
 #include "core/logs/crashreport.h"
 #include "core/logs/logupload.h"
 #include "core/logs/metrics.h"
+#include "core/logs/processmemory.h"
 #include "core/logs/usagelog.h"
 #include "core/mainlooppasses.h"
 #include "core/mainwindowhandlers.h"
@@ -32,7 +39,23 @@
 #include "core/singleinstance.h"
 #include "core/tempfiles.h"
 #include "core/workerthreads.h"
+#include "core/exitcodes.h"
+#include "core/messages.h"
+#include "mainwindow/appmessage.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/closing.h"
+#include "mainwindow/embeddedhost.h"
+#include "mainwindow/memorywatch.h"
+#include "mainwindow/statusbar.h"
+#include "mainwindow/statustext.h"
+#include "mainwindow/systray.h"
+#include "mainwindow/useractivity.h"
+#include "mainwindow/windowmessages.h"
+#include "panes/smalldialogs.h"
+#include "core/widgets/messagewidgets.h"
+#include "platform/inputpending.h"
+#include "scanning/scanlinks.h"
+#include "scanning/scanschedule.h"
 #include "mainwindow/filepreview.h"
 #include "panes/filterpack.h"
 #include "panes/fileviewer.h"
@@ -44,6 +67,7 @@
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
+#include "store/scannerlinks.h"
 #include "scanning/varconduit.h"
 #include "mainwindow/windowstate.h"
 #include "panes/headerform.h"
@@ -91,6 +115,16 @@ void ClearHandleValues() {
   } catch (const std::exception&) {
   }
 }
+
+// A usage-log line that never stops a close.
+void LogQuietly(const std::string& line) {
+  try {
+    WriteLogLine(line);
+  } catch (const std::exception&) {
+  }
+}
+
+std::string TimeNow() { return QDateTime::currentDateTime().toString("h:mm:ss AP").toStdString(); }
 
 QWidget* NamedPanel(const char* name, QWidget* parent) {
   auto* panel = new QWidget(parent);
@@ -196,8 +230,13 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (Desktop()) {
         CreateMessageWindow();
         StartUsageLogging();
+        CreateStatusBar();
         progressBar_ = StartupServices().CreateScanningProgressBar(this);
-        if (progressBar_) statusBar()->addWidget(progressBar_, 1);
+        if (progressBar_) {
+          statusBar()->addWidget(progressBar_, 1);
+          status_->LinkPanel()->SetProgressWidth(progressBar_->sizeHint().width());
+        }
+        StartMemoryWatchdog();
       }
       break;
     case TCreatePhase::Controls:
@@ -231,6 +270,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
       if (Desktop()) webEngine_ = kDefaultWebEngine;
+      if (Desktop()) deskbandSearch_ = ParseDeskbandSearchSwitch(JoinCommandLine(facts_.arguments));
       break;
     case TCreatePhase::ArmIdle:
       SetStartupProgressText("Initializing header columns...");
@@ -264,7 +304,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
           },
           nullptr, this);
       idle_ = new TIdleDriver([this] { return AppIdle(); }, this);
-      if (Desktop()) FollowApplicationState();
+      if (Desktop()) {
+        FollowApplicationState();
+        InstallMessageHook();
+      }
       ShowAtStart();
       break;
   }
@@ -372,11 +415,29 @@ void TMainForm::CreateMessageWindow() {
   if (!window_->Published())
     platform::LogEvent(platform::EventType::Warning, "The main window could not be published to other copies.");
   SetDesktopMainWindow(window_->Handle());
+  // Erased indexes and refused server searches are told to this window.
+  TScanningLinks links = ScanningLinks();
+  links.mainWindow = window_->Handle();
+  SetScanningLinks(links);
+  TWindowMessageTargets targets;
+  targets.trayNotify = [this](std::int64_t mouse) { TrayNotify(mouse); };
+  targets.openSavedSearchFile = [this](const std::string& path) {
+    savedSearch_ = path;
+    startedHidden_ = false;
+    BringToFront();
+  };
+  // The file source's incremental timer starts over when the start-up's
+  // set-up asks; the other sources' timers come with the scan schedule.
+  targets.enableIncrementalScanTimer = [this](std::int32_t tab, std::int32_t source) {
+    if (tab == kFilesTab && source == kFilesSource && scanTimer_ && !ProgramClosing()) scanTimer_->start();
+  };
+  InstallWindowMessageHandlers(std::move(targets));
   // Reports from other threads come here as WM_SHOW_CRASH_REPORT.
   SetCrashReportTarget(window_->Handle(), std::this_thread::get_id());
 }
 
 void TMainForm::StartUsageLogging() {
+  sessionStartTick_ = MonotonicMs();
   try {
     UploadUsageLogIfDue(false, false, true);
   } catch (const std::exception& error) {
@@ -405,21 +466,11 @@ void TMainForm::StartIncrementalScanTimer() {
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
   guard_.Shutdown();
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
-  if (Desktop()) {
-    SetCrashReportTarget(0, std::thread::id());
-    if (closeRequested_) {
-      const auto took = std::chrono::steady_clock::now() - *closeRequested_;
-      StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
-    }
-    try {
-      LogSessionEnd();
-    } catch (const std::exception& error) {
-      platform::LogEvent(platform::EventType::Warning, std::string("Usage session not ended: ") + error.what());
-    }
-    ReleaseUploadThread();
-  }
+  if (filter_) qApp->removeEventFilter(filter_);
+  if (services_ && WindowServices() == services_.get()) SetWindowServices(previousServices_);
   if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
   if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
   if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
@@ -439,6 +490,27 @@ TMainForm::~TMainForm() {
   // The panes go before the link they call.
   delete listPane_;
   delete headerForm_;
+}
+
+void TMainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (!Desktop()) return;
+  LogQuietly("Destroying form...");
+  if (!ProgramClosing()) CloseSequence();
+  StopWorkerThreadsOnClose();
+  SetCrashReportTarget(0, std::thread::id());
+  if (closeRequested_) {
+    const auto took = std::chrono::steady_clock::now() - *closeRequested_;
+    StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
+  }
+  LogQuietly("Form destroyed.");
+  try {
+    LogSessionEnd();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Usage session not ended: ") + error.what());
+  }
+  ReleaseUploadThread();
 }
 
 platform::HWND TMainForm::Handle() const { return window_ ? window_->Handle() : 0; }
@@ -466,8 +538,8 @@ void TMainForm::ClearCurrentItem() {
 void TMainForm::PublishHandles() {
   if (!window_ || ProgramClosing()) return;
   try {
-    WriteWindowHandleValue(kMainWindowHandleValue, window_->Handle());
-    WriteWindowHandleValue(kAppWindowHandleValue, window_->Handle());
+    WriteMainWindowHandle(window_->Handle());
+    WriteAppWindowHandle(false, window_->Handle());
   } catch (const std::exception& error) {
     platform::LogEvent(platform::EventType::Warning, std::string("Window handle not stored: ") + error.what());
   }
@@ -496,14 +568,29 @@ bool TMainForm::AppIdle() {
   if (Desktop() && window_) {
     if (firstIdle_) {
       PublishHandles();
+      SignalOndoSystray();
       searchCombo_->setFocus();
       RunDeskbandStartRequests(*this, facts_.arguments);
-    } else if (ReadWindowHandleValue(kMainWindowHandleValue) != window_->Handle()) {
+    } else if (ReadMainWindowHandle() != window_->Handle()) {
       PublishHandles();
     }
   }
   firstIdle_ = false;
-  return false;
+  if (embeddedMode_) FitEmbeddedWindow();
+  return resultFetch_ && FetchResultsWhenDue(resultFetch_);
+}
+
+bool TMainForm::FitEmbeddedWindow() {
+  if (!embeddedWindow_ || embeddedHost_ == 0) return false;
+  const std::optional<THostRects> rects = ReadHostRects(embeddedHost_);
+  if (!rects) return false;
+  const QPoint origin = embeddedWindow_->mapToGlobal(QPoint(0, 0));
+  const TRectI embedded{origin.x(), origin.y(), origin.x() + embeddedWindow_->width(),
+                        origin.y() + embeddedWindow_->height()};
+  const int scrollBar = embeddedWindow_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return ApplyEmbeddedFit(*embeddedWindow_,
+                          FitEmbeddedGeometry(rects->host, rects->frame, rects->client, rects->parent, embedded, scrollBar),
+                          lastFit_);
 }
 
 void TMainForm::ShowWindow() { ShowAtStart(); }
@@ -638,17 +725,21 @@ void TMainForm::BringToFront() {
 }
 
 bool TMainForm::HandleMessage(platform::Msg& msg) {
+  static const std::uint32_t closeVantrel = platform::RegisterWindowMessage("WM_CLOSE_VANTREL");
+  static const std::uint32_t downloadNew = platform::RegisterWindowMessage("WM_DOWNLOADNEW");
+  static const std::uint32_t focusMainSearch = platform::RegisterWindowMessage("WM_FOCUSMAINSEARCH");
+  static const std::uint32_t showVantrel = platform::RegisterWindowMessage("WM_SHOW_VANTREL");
+  static const std::uint32_t hideVantrel = platform::RegisterWindowMessage("WM_HIDE_VANTREL");
+  static const std::uint32_t paintVantrel = platform::RegisterWindowMessage("WM_PAINT_VANTREL");
+  if (!MessageAccepted(msg, getpid())) return HandleMainWindowMessage(msg);
   if (msg.message == WM_SHOW_CRASH_REPORT) {
     HandleCrashReportMessage(msg);
   } else if (msg.message == WM_ONDO_ACTIVATE()) {
     startedHidden_ = false;
     BringToFront();
-  } else if (msg.message == kMsgOpenSavedSearch) {
-    savedSearch_ = ReadProductRegString(kOpenSavedSearchValue, "", true);
-    startedHidden_ = false;
-    BringToFront();
-  } else if (msg.message == platform::RegisterWindowMessage("WM_CLOSE_VANTREL") ||
-             msg.message == platform::WM_CLOSE) {
+  } else if (msg.message == closeVantrel || msg.message == platform::WM_CLOSE) {
+    // The running copy's close request closes for good, with the tray helper.
+    if (msg.message == closeVantrel) minimizeOnClose_ = false;
     // A close asked for while the window is still being made (the splash
     // runs events) waits until the loop runs, which its end then stops.
     if (created_) {
@@ -656,10 +747,232 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
     } else {
       closePending_ = true;
     }
+    if (msg.message == closeVantrel) StartupServices().KillOndoSystray();
+  } else if (msg.message == showVantrel) {
+    embeddedHost_ = static_cast<platform::HWND>(msg.wParam);
+    helperWindow_ = platform::FindWindow("VantrelHiddenWindowClass", "HiddenVantrelWindow" + std::to_string(msg.lParam));
+    embeddedMode_ = true;
+    lastFit_.reset();
+    if (embeddedWindow_) embeddedWindow_->show();
+  } else if (embeddedMode_ && msg.message == hideVantrel) {
+    embeddedHost_ = 0;
+    if (embeddedWindow_) embeddedWindow_->hide();
+  } else if (embeddedMode_ && msg.message == paintVantrel) {
+    if (embeddedWindow_) embeddedWindow_->show();
+  } else if (msg.message == downloadNew) {
+    DownloadNew();
+  } else if (msg.message == focusMainSearch) {
+    searchCombo_->setFocus();
   } else {
-    return DispatchMainWindowMessage(msg);
+    return HandleMainWindowMessage(msg);
   }
   return true;
+}
+
+void TMainForm::DownloadNew() {
+  // The new-version dialog comes with the install subsystem's forms; until
+  // then the question has its default answer, No, and the box its default.
+  const bool disableCheck = false;
+  if (TAdminIni* ini = StateIni()) ini->WriteBool("Upgrades", "DisableCheck", disableCheck);
+  try {
+    WriteProductRegInteger("VersionCheck", disableCheck ? 0 : 1, true);
+  } catch (const std::exception&) {
+  }
+  minimizeOnClose_ = false;
+}
+
+void TMainForm::CreateStatusBar() {
+  status_ = std::make_unique<TMainStatusBar>(statusBar());
+  status_->LinkPanel()->SetOpenOptions([](int page) { ShowOptions(page); });
+  UpdateResultCountStatus(-1, 0);
+}
+
+void TMainForm::UpdateResultCountStatus(std::int64_t row, std::int64_t count) {
+  if (!status_) return;
+  status_->SetPanelText(0, ResultCountText(row, count));
+  status_->SetPanelText(1, "");
+}
+
+void TMainForm::StartMemoryWatchdog() {
+  const std::uint32_t start = sessionStartTick_;
+  watchdog_ = std::make_unique<TMemoryWatchdog>(ProcessPrivateBytes, [start] {
+    const TMemoryDumpSources sources = ProgramMemoryDumpSources(start);
+    if (TScannerServices* scanners = ScannerServices()) {
+      scanners->QueueToScannerThread([sources] { DumpMemoryUsage(sources); });
+    } else {
+      DumpMemoryUsage(sources);
+    }
+  });
+  auto* timer = new QTimer(this);
+  timer->setObjectName("MemoryUsageCheckTimer");
+  connect(timer, &QTimer::timeout, this, [this, timer] {
+    watchdog_->Check();
+    if (watchdog_->Stopped()) timer->stop();
+  });
+  timer->start(kMemoryCheckIntervalMs);
+}
+
+void TMainForm::InstallMessageHook() {
+  activity_ = std::make_unique<TUserActivity>(TUserActivity::Sources{
+      MonotonicMs, [] { return platform::UserInputPending(); }, [] { return QCursor::pos(); },
+      [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return false;
+        if (focus == searchCombo_ || searchCombo_->isAncestorOf(focus)) return true;
+        return qobject_cast<QLineEdit*>(focus) &&
+               (headerPanel_->isAncestorOf(focus) || listPanePanel_->isAncestorOf(focus));
+      }});
+  services_ = std::make_unique<TMainWindowServices>(*activity_);
+  previousServices_ = WindowServices();
+  SetWindowServices(services_.get());
+  filter_ = new TAppMessageFilter(*this);
+  qApp->installEventFilter(filter_);
+  // The session manager asks before the session ends: the state is saved
+  // and the program goes on (the end itself comes as SIGTERM).
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+    LogQuietly("Possible shutdown at " + TimeNow());
+    SaveSessionState();
+  });
+}
+
+bool TMainForm::KeyDownPending() { return activity_ && activity_->KeyDownPending(); }
+
+bool TMainForm::FetchResultsWhenDue(const std::function<bool()>& fetch) {
+  if (KeyDownPending()) return false;
+  const std::uint32_t now = MonotonicMs();
+  if (!FetchDue(now, lastFetch_, fetchInterval_)) return false;
+  const bool changed = fetch();
+  const std::uint32_t took = MonotonicMs() - now;
+  lastFetch_ = now;
+  fetchInterval_ = NextFetchInterval(static_cast<int>(took), changed);
+  return changed;
+}
+
+void TMainForm::TrayNotify(std::int64_t mouseMessage) {
+  if (ProgramClosing() || !headerForm_) return;
+  try {
+    if (ClosingInstanceExists()) return;
+  } catch (const std::exception&) {
+    return;  // whether a copy is closing has no answer: no click is taken
+  }
+  if (mouseMessage == 0x201 || mouseMessage == 0x203) {
+    startedHidden_ = false;
+    BringToFront();
+  }
+  // The right button's tray menu comes with the window's menus.
+}
+
+void TMainForm::SaveSessionState() {
+  try {
+    SaveWindowState(false);
+    WorkerThreads().SaveScanStates();
+    StartupServices().SaveScannerSettings();
+    // The trees are saved by the close that ends the session (their save
+    // also gives up the hot keys, which a running program keeps).
+    if (TAdminIni* ini = StateIni()) ini->UpdateFile();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("State not saved: ") + error.what());
+  }
+}
+
+void TMainForm::EndSession() {
+  if (ProgramClosing()) return;
+  sessionEnding_ = true;
+  // Shutdown and log-off are not told apart: the end of a session is 8.
+  SetExitCode(kExitMissingModule);
+  if (created_) {
+    close();
+  } else {
+    closePending_ = true;
+  }
+}
+
+bool TMainForm::FormCloseQuery() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal && ModalDepth() == 0) return true;
+  LogQuietly("Can't close while modal window exists");
+  if (modal) {
+    modal->raise();
+    modal->activateWindow();
+  }
+  return false;
+}
+
+bool TMainForm::FormClose() {
+  TCloseFacts facts;
+  facts.minimizeOnClose = minimizeOnClose_;
+  facts.sessionEnding = sessionEnding_;
+  facts.restartRequested = restartRequested_;
+  facts.iconInTray = IconInSystemTray();
+  for (const std::string& line : CloseFactLines(facts)) LogQuietly(line);
+  if (MinimizesToTray(facts)) {
+    LogQuietly("Close: Minimizing to tray.");
+    TAdminIni* ini = StateIni();
+    if (ini && ini->ReadBool("General", "ShowMinimizeAlert", true) && GetScannerVarConduit(true)->GetMinimizeToSysTray()) {
+      TAlertMinForm alert(this);
+      TDialogForm form(&alert);
+      ShowModalTracked(form, mrOk);
+    }
+    hide();
+    return true;
+  }
+  LogQuietly("Closing...");
+  SetClosingMutex(true);
+  hide();
+  if (!facts.iconInTray) StartupServices().KillOndoSystray();
+  CloseSequence();
+  LogQuietly("Closed.");
+  return false;
+}
+
+void TMainForm::StopWorkerThreadsOnClose() {
+  TWorkerThreads& threads = WorkerThreads();
+  if (threads.ScannerTerminateRequested() && threads.SearchTerminateRequested()) return;
+  LogQuietly("Terminating threads...");
+  StopScannerOnClose();
+  if (!threads.SearchTerminateRequested()) {
+    LogQuietly("Terminating search...");
+    threads.TerminateSearchAndWait();
+    LogQuietly("Search terminated.");
+  }
+  LogQuietly("Threads terminated.");
+}
+
+void TMainForm::CloseSequence() {
+  LogQuietly("Old header form closing...");
+  if (ProgramClosing()) {
+    LogQuietly("Attempting to Close again at " + TimeNow());
+    return;
+  }
+  LogQuietly("Attempting to Close at " + TimeNow());
+  SetProgramClosing(true);
+  closeRequested_ = std::chrono::steady_clock::now();
+  StopWorkerThreadsOnClose();
+  guard_.Shutdown();
+  LogQuietly("Saving state...");
+  try {
+    SaveWindowState(false);
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window state not saved: ") + error.what());
+  }
+  LogQuietly("State saved.");
+  hide();
+  StartupServices().SaveScannerSettings();
+  LogQuietly("Saving tree...");
+  StartupServices().SaveSearchesTrees();
+  LogQuietly("Tree saved.");
+  try {
+    WriteMainWindowHandle(0);
+    WriteAppWindowHandle(true, 0);
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Window handles not cleared: ") + error.what());
+  }
+  if (scanTimer_) scanTimer_->stop();
+  searchCombo_->clear();
+  // The next start finds the normal placement.
+  if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
+  SetRunningMutex(false);
+  LogQuietly("Old header form closed.");
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -668,25 +981,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   if (ProgramClosing()) {
-    WriteLogLine("Attempting to Close again at " +
-                 QDateTime::currentDateTime().toString("h:mm:ss").toStdString());
+    LogQuietly("Attempting to Close again at " + TimeNow());
     event->accept();
     return;
   }
-  SetProgramClosing(true);
-  guard_.Shutdown();
-  closeRequested_ = std::chrono::steady_clock::now();
-  SetClosingMutex(true);
-  SetRunningMutex(false);
-  ClearHandleValues();
-  try {
-    SaveWindowState(false);
-  } catch (const std::exception& error) {
-    platform::LogEvent(platform::EventType::Warning, std::string("Window state not saved: ") + error.what());
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
   }
-  StopScannerOnClose();
-  StartupServices().SaveScannerSettings();
-  StartupServices().SaveSearchesTrees();
+  if (FormClose()) {
+    event->ignore();
+    return;
+  }
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   window_.reset();
   event->accept();

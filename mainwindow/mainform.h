@@ -30,17 +30,33 @@
 // - runs AppIdle at idle (mainwindow/idledriver.h); the first pass writes
 //   the handle values "OndoMainWindowHandle" and "OndoAppWindowHandle", later
 //   passes write them again when another value took their place.
-// Closing takes the closing mutex, gives up the running mutex, clears both
-// handle values, saves the window state, stops the scanner thread (scan
-// states saved, up to 1000 ms), saves the scanner settings and the searches
-// trees and ends the message loop; a second close attempt only logs. A close
-// asked for while the window is still being made waits for the loop.
-// Destruction ends the usage session (with the time from the close request
-// on as the shutdown time), stops being the crash-report target and frees
-// the upload thread.
+// - takes its private messages through mainwindow/windowmessages.h (each
+//   number only from the senders it may come from), filters the
+//   application's keys and presses (mainwindow/appmessage.h), is the
+//   program's window services (mainwindow/useractivity.h), shows the result
+//   count and the status link in its status bar (mainwindow/statusbar.h) and
+//   runs the memory watchdog (mainwindow/memorywatch.h).
+// Closing (the close box, WM_CLOSE, "WM_CLOSE_VANTREL", a session end):
+// refused while a modal window is up ("Can't close while modal window
+// exists"); with the tray icon on ("IconInSystemTray" Yes) and minimise on
+// close set, the window only hides to the tray. Otherwise the close takes
+// the closing mutex, hides, ends the tray helper when the tray icon is off,
+// stops the worker threads (scan states saved, the scanner given 1000 ms),
+// saves the window state, the scanner settings and the searches trees,
+// writes both handle values as 0, stops the timers, gives up the running
+// mutex and ends the message loop; a second close attempt only logs
+// "Attempting to Close again at ". A close asked for while the window is
+// still being made waits for the loop. FormDestroy (once, also from the
+// destructor) ends the usage session with "Form destroyed." (with the time
+// from the close request on as the shutdown time), stops being the
+// crash-report target and frees the upload thread.
+// Session end: the session manager's commit request saves the state and
+// leaves the program running (a cancelled end loses nothing); EndSession
+// (SIGTERM, SIGHUP) records exit code 8 and closes as above.
 //
 // User-interface thread only.
 #include <QMainWindow>
+#include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -52,7 +68,9 @@
 
 #include "core/startupservices.h"
 #include "mainwindow/createphases.h"
+#include "mainwindow/deskbandswitch.h"
 #include "mainwindow/idledriver.h"
+#include "mainwindow/keyrules.h"
 #include "mainwindow/panelayout.h"
 #include "mainwindow/resultaccess.h"
 #include "mainwindow/startupfacts.h"
@@ -73,6 +91,12 @@ class TMainFormPaneLink;
 class TMainFormSearchTarget;
 class TSearchActivation;
 class TSearchBar;
+class TMainStatusBar;
+class TMemoryWatchdog;
+class TUserActivity;
+class TMainWindowServices;
+class TAppMessageFilter;
+class TWindowServices;
 class TFileViewer;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
@@ -99,9 +123,14 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // search bar or the window) and flushes; nothing without a settings store.
   static void CountSearchByOrigin(bool web, bool fromSearchBar);
   // The result list takes or gives up the keyboard.
-  void ListPaneEnter() { listFocus_ = true; }
+  void ListPaneEnter() {
+    listFocus_ = true;
+    previewFocus_ = false;
+  }
   void ListPaneExit() { listFocus_ = false; }
   bool ListFocus() const { return listFocus_; }
+  void SetPreviewFocus(bool on) { previewFocus_ = on; }
+  bool PreviewFocus() const { return previewFocus_; }
   bool SearchChanged() const { return searchChanged_; }
   void SetSearchChanged(bool changed) { searchChanged_ = changed; }
   // The result list in ListPanePanel and the header form in HeaderPanel.
@@ -196,6 +225,39 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // "SearchesPaneTopSectionHeight".
   void SaveSearchesPaneState();
   void RestoreSearchesPaneState();
+  // The close steps (see above); FormDestroy runs once.
+  void FormDestroy();
+  void EndSession();
+  bool SessionEnding() const { return sessionEnding_; }
+  bool MinimizeOnClose() const { return minimizeOnClose_; }
+  // The tray icon's mouse message (WM_SYSTRAY_NOTIFY).
+  void TrayNotify(std::int64_t mouseMessage);
+  // Panel 0 from the focused row (-1: none) and the number of results.
+  void UpdateResultCountStatus(std::int64_t row, std::int64_t count);
+  TMainStatusBar* StatusPanels() const { return status_.get(); }
+  // Whether the user types into the box or a column field with key presses
+  // still to come (mainwindow/useractivity.h).
+  bool KeyDownPending();
+  // The idle fetch's step: the fetch (when due) of `fetch`, which answers
+  // whether the list changed; true when the idle pass should run again.
+  bool FetchResultsWhenDue(const std::function<bool()>& fetch);
+  int FetchInterval() const { return fetchInterval_; }
+  // The current search's fetch of new results into the list (answers
+  // whether the list changed); the idle pass runs it when due. Empty: none.
+  void SetResultFetch(std::function<bool()> fetch) { resultFetch_ = std::move(fetch); }
+  // The deskband's search request of the command line ("-deskbandsearch"),
+  // for the search activation of the first idle pass.
+  const TDeskbandSearch& DeskbandSearch() const { return deskbandSearch_; }
+  // Embedded mode ("WM_SHOW_VANTREL" with the host window and the helper's
+  // number): the embedded window (made by the embedded window's code; none:
+  // nothing is placed) is fitted over the host at every idle pass.
+  void SetEmbeddedWindow(QWidget* window) { embeddedWindow_ = window; }
+  bool EmbeddedMode() const { return embeddedMode_; }
+  platform::HWND EmbeddedHost() const { return embeddedHost_; }
+  platform::HWND HelperWindow() const { return helperWindow_; }
+  // One placement step; true when anything changed.
+  bool FitEmbeddedWindow();
+  TAppMessageFilter* AppMessageFilter() const { return filter_; }
 
   // The panels as the layout names them.
   QWidget* HeaderPanel() const { return headerPanel_; }
@@ -230,6 +292,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void CreateEmailBrowser();
   bool HandleMessage(platform::Msg& msg);
   void PublishHandles();
+  void CreateStatusBar();
+  void StartMemoryWatchdog();
+  void InstallMessageHook();
+  void DownloadNew();
+  bool FormCloseQuery();
+  // True when the window only went to the tray.
+  bool FormClose();
+  void CloseSequence();
+  void StopWorkerThreadsOnClose();
+  void SaveSessionState();
   void StartUsageLogging();
   static void RestoreScanStates();
   void StartIncrementalScanTimer();
@@ -284,6 +356,25 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool searchChanged_ = true;
   bool listFocus_ = false;
   bool minimizeOnClose_ = true;
+  bool previewFocus_ = false;
+  bool sessionEnding_ = false;
+  bool destroyed_ = false;
+  std::unique_ptr<TMainStatusBar> status_;
+  std::unique_ptr<TMemoryWatchdog> watchdog_;
+  std::unique_ptr<TUserActivity> activity_;
+  std::unique_ptr<TMainWindowServices> services_;
+  TWindowServices* previousServices_ = nullptr;
+  TAppMessageFilter* filter_ = nullptr;
+  std::uint32_t sessionStartTick_ = 0;
+  std::uint32_t lastFetch_ = 0;
+  int fetchInterval_ = 0;
+  std::function<bool()> resultFetch_;
+  TDeskbandSearch deskbandSearch_;
+  bool embeddedMode_ = false;
+  platform::HWND embeddedHost_ = 0;
+  platform::HWND helperWindow_ = 0;
+  QPointer<QWidget> embeddedWindow_;
+  std::optional<TEmbeddedFit> lastFit_;
   int currentItem_ = -2;
   int currentDatabase_ = -1;
   std::string savedSearch_;
@@ -297,7 +388,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* fileViewPanel_ = nullptr;
   bool fileViewerShown_ = false;
   bool searchPending_ = false;
-  bool previewFocus_ = false;
   int32_t shownTabId_ = -1;
   int32_t columnSearchFocus_ = -1;
   int32_t webEngine_ = -1;

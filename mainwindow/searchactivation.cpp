@@ -11,6 +11,7 @@
 #include "core/startmodes.h"
 #include "core/text/strings.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/deskbandswitch.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchbar.h"
 #include "mainwindow/searchcombo.h"
@@ -250,8 +251,18 @@ void RunDeskbandStartRequests(TMainForm& form, const std::vector<std::string>& a
   const std::string first = arguments.empty() ? std::string() : arguments.front();
   if (IsDeskbandHelpSwitch(first)) {
     platform::PostMessage(form.Handle(), WM_ONDO_DESKBAND(), 1, 0);
-  } else if (IsDeskbandSearchSwitch(first)) {
-    form.Activation().ActivateExternalRequest(ParseDeskbandSearchCommandLine(ArgumentsAsCommandLine(arguments)));
+  } else if (IsDeskbandSearchSwitch(first) && form.DeskbandSearch().given) {
+    // Parsed when the window was made (mainwindow/deskbandswitch.h).
+    const TDeskbandSearch& parsed = form.DeskbandSearch();
+    TExternalSearchRequest request;
+    request.kind = parsed.searchType;
+    request.searchText = parsed.searchText;
+    if (parsed.searchType < -1 && parsed.locator) {
+      request.named = true;
+      request.locator = *parsed.locator;
+      request.origin = parsed.origin;
+    }
+    form.Activation().ActivateExternalRequest(request);
   }
 }
 

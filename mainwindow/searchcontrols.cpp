@@ -19,6 +19,7 @@
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/searchwatermark.h"
 #include "mainwindow/usagestatlink.h"
+#include "mainwindow/windowmessages.h"
 #include "search/hotkeys.h"
 #include "search/programhotkeys.h"
 #include "search/searchnodedata.h"
@@ -91,6 +92,11 @@ void TMainForm::CreateSearchControls() {
   InstallFocusKeys(*this);
 
   if (Desktop()) {
+    SetCopyDataHandler(kCopyDataExternalSearch, [](platform::HWND, pid_t, std::uint64_t, const std::string& data,
+                                                   platform::LRESULT& result) {
+      result = HandleExternalSearchCopyData(data) ? 1 : 0;
+      return true;
+    });
     InstallClickCounters();
     auto* usageTimer = new QTimer(this);
     usageTimer->setObjectName("SearchUsageLogTimer");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "search/searchnodevalues.h"
+#include "search/serverfolders.h"
 #include "search/treeinteraction.h"
 #include "search/treemanager.h"
 #include "search/treemanagertexts.h"
@@ -67,6 +68,20 @@ TAddServerDlg::~TAddServerDlg() {
 }
 
 TAddServerDlg* TAddServerDlg::Current() { return CurrentSlot(); }
+
+void InstallAddServerDialogLink() {
+  // The dialog open now follows the server folders' first check.
+  class TOpenAddServerDialog : public TAddServerDialogLink {
+   public:
+    bool IsOpen() override { return TAddServerDlg::Current() != nullptr; }
+    bool SetState(TAddServerState state) override {
+      TAddServerDlg* dialog = TAddServerDlg::Current();
+      return dialog && dialog->SetState(state);
+    }
+  };
+  static TOpenAddServerDialog link;
+  SetAddServerDialogLink(&link);
+}
 
 void TAddServerDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

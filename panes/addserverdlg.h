@@ -59,4 +59,8 @@ class TAddServerDlg : public QDialog {
   QTimer doneTimer_;
 };
 
+// Makes the dialog open now the one the server folders' check reports to
+// (SetAddServerDialogLink).
+void InstallAddServerDialogLink();
+
 }  // namespace ondo

@@ -24,6 +24,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/usertabs.h"
 #include "scanning/varconduit.h"
+#include "search/serversearch.h"
 #include "search/websearch.h"
 #include "store/database.h"
 #include "store/tabfacts.h"
@@ -241,6 +242,7 @@ void THeaderForm::SelectTab(int32_t tabId, bool force) {
     TDatabase* database = TabDatabase(*tab);
     if (database && tabId != kWebTabId) database->IsReady();
     GetSearchVarConduit().currentDatabaseId = tab->DatabaseId;
+    ResetServerSearchResults(database);
     if (shownTabId_ == kWebTabId && link) link->ClearWebResults();
   }
   shownTabId_ = tabId;

@@ -6,8 +6,12 @@
 #include "panes/customizepanel.h"
 #include "panes/headerform.h"
 #include "panes/headerpanel.h"
+#include "panes/addserverdlg.h"
 #include "panes/headerstrip.h"
+#include "panes/listpane.h"
+#include "panes/serverrows.h"
 #include "search/savedsearch.h"
+#include "search/serversearchdatabase.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -31,6 +35,20 @@ int32_t WindowOf(const TTabInfo& tab) {
     }
   }
   return -1;
+}
+
+// The result list follows the rows of a server-search tab.
+void InstallServerSearchRows() {
+  TServerRowHooks hooks;
+  hooks.isItemLoaded = [](int32_t databaseId, int32_t item) {
+    auto* database = dynamic_cast<TServerSearchDatabase*>(FindDatabase(databaseId));
+    return !database || database->ContainsItem(item);
+  };
+  SetServerRowHooks(std::move(hooks));
+  SetServerRowsChangedHook([](int32_t) {
+    if (TListPane* pane = StripListPane(0)) pane->viewport()->update();
+  });
+  InstallAddServerDialogLink();
 }
 
 }  // namespace
@@ -124,6 +142,7 @@ void InstallResultPanes() {
   SetTabTableHooks(std::move(hooks));
   SetUserTabHost(&host);
   SetSearchWindow(&window);
+  InstallServerSearchRows();
 }
 
 }  // namespace ondo

@@ -5,6 +5,7 @@
 // pages is installed here. Until a client is installed a server-search
 // database gives no results.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,9 +39,12 @@ struct TServerSearchReply {
 class IServerSearchClient {
  public:
   virtual ~IServerSearchClient() = default;
-  // User-interface thread. firstRow and rowCount are the visible page of the
-  // result list, selectedItem its selected item (-1 none).
+  // User-interface thread. termsText is the whole search text, boxTexts the
+  // texts of the main box (-1) and the column boxes by field id; firstRow
+  // and rowCount are the visible page of the result list, selectedItem its
+  // selected item (-1 none).
   virtual TServerSearchReply RequestResults(TDatabase* database, const std::string& termsText,
+                                            const std::map<int32_t, std::string>& boxTexts,
                                             const TSortSpec* sortSpec, int32_t firstRow, int32_t rowCount,
                                             int32_t selectedItem) = 0;
 };

@@ -77,7 +77,7 @@ std::shared_ptr<IItemResults> RunTermsSearch(TSearchTerms& terms, std::int32_t m
     IServerSearchClient* client = ServerSearchClient();
     if (!client) return nullptr;
     TServerSearchReply reply =
-        client->RequestResults(db, terms.GetText(), sortSpec, firstRow, rowCount, selectedItem);
+        client->RequestResults(db, terms.GetText(), terms.Texts(), sortSpec, firstRow, rowCount, selectedItem);
     if (reply.unauthorized) {
       PostWarning(WM_UNAUTHORIZED_SEARCH_WARNING, db->GetId());
     } else if (reply.unpublished) {

@@ -5,6 +5,7 @@
 #include "search/searchscreen.h"
 #include "search/searchselection.h"
 #include "search/searchtrees.h"
+#include "search/serversearchdatabase.h"
 #include "search/treemanager.h"
 #include "store/tabdata.h"
 
@@ -80,6 +81,10 @@ void TSavedSearchTabHost::AddSearchNode(int32_t /*window*/, const std::string& p
 }
 
 void TSavedSearchTabHost::ClearSearchSelection(int32_t /*window*/) { CurSearchSelectionInfo().Clear(); }
+
+std::unique_ptr<TUIDatabase> TSavedSearchTabHost::CreateServerSearchDatabase(const TTabInfo& tab) {
+  return std::make_unique<TServerSearchDatabase>(tab);
+}
 
 void InstallSavedSearchTabHost() {
   static TSavedSearchTabHost host;

@@ -38,7 +38,8 @@ bool ReadSavedSearchTabFields(const std::string& path, TSavedSearchTabFields& fi
 // (ReadSavedSearchTabFields), the search on screen is written with
 // SaveSearchStateFile, a new search file becomes a local node data with a
 // node at the top level of the saved-searches tree (selected), and
-// clearing the selection clears the current search selection; everything
+// clearing the selection clears the current search selection, a
+// server-search tab's database holds the rows its server sends; everything
 // else as the headless default. The window's parts derive from it as they
 // come.
 class TSavedSearchTabHost : public TUserTabHost {
@@ -47,6 +48,8 @@ class TSavedSearchTabHost : public TUserTabHost {
   void SaveCurrentSearch(int32_t window, const std::string& path) override;
   void AddSearchNode(int32_t window, const std::string& path) override;
   void ClearSearchSelection(int32_t window) override;
+  // A TServerSearchDatabase over the tab.
+  std::unique_ptr<TUIDatabase> CreateServerSearchDatabase(const TTabInfo& tab) override;
 };
 
 // Sets a process-wide TSavedSearchTabHost as the user-tab host. Start-up,

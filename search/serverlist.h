@@ -44,6 +44,19 @@ std::vector<std::string> GetServerLocations();
 // node data, the saved searches of savedSearchesFolder/location.
 void LoadServerSearches(const std::string& savedSearchesFolder);
 
+// The folder of a server's downloaded searches, savedSearchesFolder +
+// "/" + location; empty when the location is no host name or IP address
+// (IsServerHostName), so that it names no other folder.
+std::string ServerSearchesFolder(const std::string& savedSearchesFolder, const std::string& location);
+// Deletes the ".Ondo" and ".OndoB" files directly inside the server's
+// folder, then the folder when it is empty; nothing else (no sub-folder, no
+// other file, nothing through a link).
+void RemoveServerFolderFiles(const std::string& savedSearchesFolder, const std::string& location);
+// [Servers] entry n goes: every later entry moves down one place with its
+// Name, Loc, Port, Root, SSL and Command (the last place is left empty),
+// then the settings are written out.
+void RemoveServerEntry(int n);
+
 // The entry whose location equals the text ignoring case; null when none.
 TServerFolderNodeData* FindServerEntry(const std::string& location);
 

@@ -223,10 +223,10 @@ void TTreeInteraction::OnTreeMouseUp(bool left, bool right, int x, int y) {
   TTreeManager& m = manager_;
   if (left) m.leftButtonDown = false;
   if (right) m.rightButtonDown = false;
-  // A server folder's status line follows its check (the server-search
-  // client's part).
+  // A server folder's status line follows its check.
   int zone = 0;
-  (void)view_.NodeAt(x, y, zone);
+  TTreeNode* under = view_.NodeAt(x, y, zone);
+  if (IsServerFolderNode(under) && m.updateServerStatusLine) m.updateServerStatusLine(under);
   if (!m.possibleSearchUpdate) return;
   m.StopPendingChange();
   m.focusSearchBox = true;

@@ -142,8 +142,15 @@ class TTreeManager {
 
   // The refusals and the question (a No keeps everything), then DeleteNode.
   bool DeleteCurrentSelection();
-  // Deletes the node and its subtree with the searches' files.
+  // Deletes the node and its subtree with the searches' files; a server
+  // folder also loses its [Servers] entry (RemoveServerFolder).
   void DeleteNode(TTreeNode* node);
+  // For a server folder being deleted: onRemoveServerFolder (which cancels
+  // its check), its downloaded files (RemoveServerFolderFiles), its
+  // [Servers] entry (RemoveServerEntry); every other server folder with a
+  // greater ServerIniIndex gets it lowered by one; the caption, upper-cased,
+  // is noted.
+  void RemoveServerFolder(TTreeNode* folder, std::vector<std::string>& notedServers);
 
   // The drop zone (1-4) of y on a row from top to bottom.
   static int DropZone(int y, int top, int bottom);
@@ -218,6 +225,8 @@ class TTreeManager {
   std::function<void(TTreeManager& sourceTree)> onDropFromOtherTree;
   std::function<void(TTreeNode* dragged, TTreeNode* target)> onNodeMoved;
   std::function<void(TTreeManager&, void* targetControl)> onDraggedOut;
+  std::function<void(TTreeNode* serverFolder)> onRemoveServerFolder;
+  std::function<void(TTreeNode* serverFolder)> updateServerStatusLine;
   bool dragging = false;
   bool possibleSearchUpdate = false;
   bool inSetSelection = false;

@@ -231,14 +231,21 @@ void TTreeManager::DeleteNodeFiles(TTreeNode* node, std::vector<std::string>& no
     if (FileExists(data.GetWorkingCopyPath())) ShellDeleteFile(data.GetWorkingCopyPath(), true);
     data.deleted = true;
     if (onSearchRenameOrDelete) onSearchRenameOrDelete(data.locator, nullptr, true);
-  } else if (IsServerFolderNode(node)) {
-    // The folder of its downloaded searches goes; the server's settings
-    // entry is the server folders' own.
-    std::error_code error;
-    fs::remove_all(platform::JoinPath(StartValues().savedSearchesFolder, node->Caption()), error);
-    notedServers.push_back(AsciiUpperText(node->Caption()));
   }
   for (TTreeNode* child : node->Children()) DeleteNodeFiles(child, notedServers);
+  if (IsServerFolderNode(node)) RemoveServerFolder(node, notedServers);
+}
+
+void TTreeManager::RemoveServerFolder(TTreeNode* folder, std::vector<std::string>& notedServers) {
+  if (onRemoveServerFolder) onRemoveServerFolder(folder);
+  RemoveServerFolderFiles(StartValues().savedSearchesFolder, folder->Caption());
+  const int32_t index = GetServerIniIndex(folder);
+  RemoveServerEntry(index);
+  for (TTreeNode* other : tree_->Nodes()) {
+    if (other != folder && IsServerFolderNode(other) && GetServerIniIndex(other) > index)
+      SetServerIniIndex(other, GetServerIniIndex(other) - 1);
+  }
+  notedServers.push_back(AsciiUpperText(folder->Caption()));
 }
 
 void TTreeManager::DeleteNode(TTreeNode* node) {

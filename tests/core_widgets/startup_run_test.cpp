@@ -106,7 +106,7 @@ TEST_F(StartupRunTest, FirstStartCreatesDataFolderAndEndsNormallyWhenClosed) {
   EXPECT_TRUE(fs::exists(platform::JoinPath(DataFolder(), "state.ini")));
   const std::string values = UserRegistry();
   EXPECT_NE(values.find("\"LastRunClosed\"=\"Ok\""), std::string::npos);
-  EXPECT_EQ(values.find("OndoMainWindowHandle"), std::string::npos) << "cleared on close";
+  EXPECT_NE(values.find("\"OndoMainWindowHandle\"=\"0\""), std::string::npos) << "0 after the close";
 }
 
 TEST_F(StartupRunTest, RunsTheScannerThreadUntilTheWindowCloses) {
@@ -152,7 +152,7 @@ TEST_F(StartupRunTest, ScanStatesAreRestoredFromTheSecondRunAndSavedAtEachClose)
             std::string::npos);
 }
 
-TEST_F(StartupRunTest, UserTabsComeFromTheSettingsAndAreDefinedAgainOnRequest) {
+TEST_F(StartupRunTest, UserTabsComeFromTheSettingsAndAreNotRedefinedFromOutside) {
   const std::string iniPath = platform::JoinPath(DataFolder(), "state.ini");
   const std::string data = platform::JoinPath(root_, "sales.table");
   std::ofstream(data) << "Item\tCount\nTea\t12\n";
@@ -164,8 +164,9 @@ TEST_F(StartupRunTest, UserTabsComeFromTheSettingsAndAreDefinedAgainOnRequest) {
   ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   ASSERT_NE(ReadAll(iniPath).find("Tab0NumCols=2"), std::string::npos);
 
-  // The running program finds the tab by its id and defines it again from
-  // its data file, which has one column more now.
+  // The request to define the tab again from its data file (which has one
+  // column more now) belongs to the program's own start-up: from another
+  // process it is refused and the tab stays as it was.
   std::ofstream(data) << "Item\tCount\tWhen\nTea\t12\t2004-01-02 10:00\n";
   auto copy = Start(Program(), {});
   const platform::HWND window = WaitForMainWindow();
@@ -175,8 +176,8 @@ TEST_F(StartupRunTest, UserTabsComeFromTheSettingsAndAreDefinedAgainOnRequest) {
   ASSERT_TRUE(copy->waitForFinished(30000));
   EXPECT_EQ(copy->exitCode(), 64);
   const std::string text = ReadAll(iniPath);
-  EXPECT_NE(text.find("Tab0NumCols=3"), std::string::npos) << text;
-  EXPECT_NE(text.find("Tab0Column2Date=1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Tab0NumCols=2"), std::string::npos) << text;
+  EXPECT_NE(ReadAll(platform::EventLogPath()).find("message 0x5FF from process"), std::string::npos);
 }
 
 // This test process plays the running copy: it holds the running mutex and

@@ -84,7 +84,7 @@ TEST_F(MainFormTest, StatesLoadWhileTheWindowIsMadeFromTheSecondRunAndSaveOnClos
     window->Widget()->close();  // a second close attempt saves nothing again
     std::vector<std::string> expected = {"resume search", "resume scanner", "wait ready 60000", "sync"};
     if (c.loads) expected.push_back("load states");
-    for (const char* call : {"ui ready", "save states", "terminate scanner", "wait finished 1000"}) {
+    for (const char* call : {"ui ready", "save states", "terminate scanner", "wait finished 1000", "terminate search"}) {
       expected.push_back(call);
     }
     EXPECT_EQ(calls, expected);
@@ -100,7 +100,8 @@ TEST_F(MainFormTest, ScannerStoppedBeforeTheCloseSavesNothing) {
   WorkerThreads().TerminateScanner();
   calls.clear();
   window.close();
-  EXPECT_TRUE(calls.empty()) << calls.front();
+  // Only the search thread is left to stop.
+  EXPECT_EQ(calls, std::vector<std::string>{"terminate search"});
 }
 
 // The file source's incremental scans come from the window's timer.
@@ -119,6 +120,7 @@ TEST_F(MainFormTest, IncrementalScanTimerTicksIntoTheServices) {
     TDesktopMainForm window{TStartupFacts{}};
     EXPECT_EQ(window.IncrementalScanTimer(), nullptr);
   }
+  SetProgramClosing(false);  // the window closed as it went
   services->interval = 1;
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_NE(window.IncrementalScanTimer(), nullptr);

@@ -122,7 +122,12 @@ TEST_F(SearchActivationTest, CopyDataRequestsTitleTheWindowAndFillTheBox) {
 }
 
 TEST_F(SearchActivationTest, TheDeskbandSearchStartActivatesByName) {
-  RunDeskbandStartRequests(*form_, {"-deskbandsearch", "-2", "Email", "hello"});
+  const std::vector<std::string> arguments = {"-deskbandsearch", "-2", "Email", "hello"};
+  TStartupFacts facts;
+  facts.arguments = arguments;
+  form_.reset();
+  form_ = std::make_unique<TDesktopMainForm>(facts);
+  RunDeskbandStartRequests(*form_, arguments);
   EXPECT_EQ(Title(), ProductName() + " - Email - hello");
   EXPECT_EQ(Box(), "hello");
   // A named request for a search no tree holds only clears: the selected

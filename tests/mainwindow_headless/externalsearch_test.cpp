@@ -1,4 +1,4 @@
-// Requests from the desk band (copy-data 128 and "-deskbandsearch"), the
+// Requests from the desk band (copy-data 128), the
 // switch tests, the window title, the box's key decisions and the focus
 // ring's steps.
 #include "mainwindow/externalsearch.h"
@@ -54,41 +54,6 @@ TEST(ExternalSearchTest, CopyDataRequestsByKindAndByName) {
   EXPECT_EQ(SearchNameOfKind(3), "Email");
   EXPECT_EQ(SearchNameOfKind(0), "All");
   EXPECT_EQ(SearchNameOfKind(7), "");
-}
-
-TEST(ExternalSearchTest, CommandLineRequests) {
-  struct Case {
-    std::string line;
-    bool named;
-    int32_t kind;
-    std::string name, text;
-  };
-  const Case cases[] = {
-      {"-deskbandsearch -2 Email hello", true, -2, "Email", "hello"},
-      {"-DeskBandSearch -2 Email hello", true, -2, "Email", "hello"},  // found ignoring case
-      {"-deskbandsearch -2 \"Sent Items\" two words", true, -2, "Sent Items", "two words"},
-      {"-deskbandsearch 3 \"quoted text\"", false, 3, "", "quoted text"},
-      {"-deskbandsearch 3 \"unclosed", false, 3, "", "unclosed"},
-      {"-deskbandsearch 3 Report", false, 3, "", "Report"},             // the text keeps its case
-      {"-deskbandsearch abc def", false, -1, "", "def"},                 // no integer: Clear
-      {"-deskbandsearch", false, -1, "", ""},
-      {"something else", false, -1, "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const TExternalSearchRequest request = ParseDeskbandSearchCommandLine(c.line);
-    EXPECT_EQ(request.named, c.named);
-    EXPECT_EQ(request.kind, c.kind);
-    EXPECT_EQ(request.searchText, c.text);
-    if (c.named) {
-      EXPECT_EQ(request.locator.name, c.name);
-    }
-  }
-  EXPECT_EQ(ArgumentsAsCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}), "-deskbandsearch -2 \"Sent Items\" hi");
-  const TExternalSearchRequest joined =
-      ParseDeskbandSearchCommandLine(ArgumentsAsCommandLine({"-deskbandsearch", "-2", "Sent Items", "hi"}));
-  EXPECT_EQ(joined.locator.name, "Sent Items");
-  EXPECT_EQ(joined.searchText, "hi");
 }
 
 TEST(ExternalSearchTest, SwitchTests) {

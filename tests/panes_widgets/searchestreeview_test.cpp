@@ -17,7 +17,10 @@
 #include "panes/savesearchasform.h"
 #include "panes/searchestreeview.h"
 #include "platform/messagebox.h"
+#include "search/serverfolders.h"
+#include "search/serversearch.h"
 #include "search/treedialogs.h"
+#include "tests/core/loopback_http.h"
 #include "tests/support/xtest_driver.h"
 #include "tests/search/searchtree_fixture.h"
 
@@ -211,6 +214,46 @@ TEST_F(SearchesTreeViewTest, AddServerShowsTheAddressAndRefusesAKnownHost) {
   EXPECT_EQ(messages, (std::vector<std::string>{"The server you are trying to add already exists."}));
   EXPECT_EQ(dialog.State(), TAddServerState::Idle);
   EXPECT_TRUE(dialog.UrlEdit()->isEnabled());
+}
+
+TEST_F(SearchesTreeViewTest, AServerIsAddedThroughItsFirstCheckOrTakenAwayWhenItCannotBeReached) {
+  LoopbackHttpServer peer([](const HttpSeen& seen) {
+    HttpAnswer answer;
+    if (seen.path.find("cmd=publishednames") != std::string::npos) answer.body = "0\r\n";
+    return answer;
+  });
+  TServerSearch client;
+  saved_->serverCheckRate = 3600000;
+  TServerFolders folders(*saved_, client);
+  folders.StartTimers();
+  SetServerFolderService(&folders);
+  InstallAddServerDialogLink();
+  ShowHost();
+  TAddServerDlg dialog(*saved_);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.UrlEdit()->setText(QString::fromStdString("127.0.0.1:" + std::to_string(peer.Port()) + "/"));
+  dialog.AddButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.State() == TAddServerState::Done; }, 10000))
+      << dialog.StatusLabel()->text().toStdString();
+  EXPECT_EQ(dialog.StatusLabel()->text(), "Server successfully added.");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+  TTreeNode* folder = saved_->FindServerFolder("127.0.0.1");
+  ASSERT_NE(folder, nullptr);
+  ASSERT_EQ(folder->ChildCount(), 1);
+  EXPECT_EQ(folder->FirstChild()->Caption(), "(no searches available)");
+
+  // Nothing listens on port 1: the dialog's error state removes its server.
+  TAddServerDlg second(*saved_);
+  second.show();
+  second.UrlEdit()->setText("localhost:1/");
+  second.AddButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.State() == TAddServerState::Error; }, 10000));
+  EXPECT_EQ(saved_->FindServerFolder("localhost"), nullptr);
+  EXPECT_EQ(ini_->ReadString("Servers", "Loc1", ""), "");
+  EXPECT_EQ(folders.FolderUnderCheck(), nullptr);
+  SetAddServerDialogLink(nullptr);
+  SetServerFolderService(nullptr);
 }
 
 TEST_F(SearchesTreeViewTest, AnAddedServerCloses1000MsAfterDone) {

@@ -2,7 +2,8 @@
 # The installed program run headless as a user runs it, over a small tree:
 # the folder list outlives restarts, the data folder is private, a shutdown
 # signal ends the run like the window's close, two copies started at once
-# never both run, a crash of the scanner thread is reported while the program
+# never both run (SIGTERM and SIGHUP are the end of the session: exit code 8,
+# status 70), a crash of the scanner thread is reported while the program
 # goes on, and neither a read-only index nor a full disk takes it down.
 #
 # Usage: installed_run_test.sh <build folder>
@@ -16,6 +17,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-installed-XXXXXX")
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  # Tray helpers left by copies that were killed.
+  for p in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -105,7 +108,7 @@ for run in 1 2 3; do
   signal=TERM
   [ $run = 2 ] && signal=HUP
   stop_with $signal
-  [ "$status" = 64 ] && pass "run $run: SIG$signal gives the normal exit" || fail "sigterm-exit" "run $run ended with $status"
+  [ "$status" = 70 ] && pass "run $run: SIG$signal ends the session (status 70)" || fail "sigterm-exit" "run $run ended with $status"
   grep -q '"LastRunClosed"="Ok"' "$userreg" && pass "run $run: marked closed" ||
     fail "sigterm-closed" "LastRunClosed is not Ok after run $run"
   grep -q '^ScanState100_11=' "$data/state.ini" && pass "run $run: scan state saved" ||
@@ -187,7 +190,7 @@ if [ -f "$crashing" ]; then
     sleep 2
     if kill -0 "$pid" 2>/dev/null; then
       stop_with TERM
-      [ "$status" = 64 ] && pass "a crash on the scanner thread is reported and the program goes on" ||
+      [ "$status" = 70 ] && pass "a crash on the scanner thread is reported and the program goes on" ||
         fail "scanner-crash" "the program ended with $status after the report"
     else
       stop_with KILL
@@ -230,7 +233,7 @@ readonly_run() {
   done
   kill -TERM $p; wait $p
   local s=$?
-  [ $s = 64 ] || { echo "closed with $s once writable"; return 1; }
+  [ $s = 70 ] || { echo "closed with $s once writable"; return 1; }
 }
 rm -f "$data/allFiles-fullscancomplete.dat"
 echo "readonlyword" >"$tree/new.txt"
@@ -311,7 +314,7 @@ full_disk_run() {
   if ! kill -0 $p 2>/dev/null; then wait $p; echo "ended with $? on the full disk"; return 1; fi
   kill -TERM $p; wait $p
   local s=$?
-  [ $s = 64 ] || { echo "closed with $s on the full disk"; return 1; }
+  [ $s = 70 ] || { echo "closed with $s on the full disk"; return 1; }
   "$ondo" >>"$work/ondo.out" 2>&1 &
   p=$!
   sleep 10
@@ -329,7 +332,7 @@ full_disk_run() {
   s=$?
   [ -s "$d/crash.log" ] && { echo "a crash report was written"; return 1; }
   echo "exit $s"
-  [ $s = 64 ]
+  [ $s = 70 ]
 }
 if unshare -rm true 2>/dev/null; then
   mode=tmpfs

@@ -14,6 +14,8 @@
 #include "platform/registry.h"
 #include "search/serveridentity.h"
 #include "tests/core/loopback_http.h"
+#include "tests/search/selfsigned_cert.h"
+#include "tests/search/testproxy.h"
 #include "tests/store/store_test_util.h"
 
 namespace ondo::test {
@@ -22,13 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFailDelayMicros = 4000000;
-
-void SetProxyValue(const std::string& name, const std::string& value) {
-  platform::TRegistry registry;
-  registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(registry.OpenKey(kAuthProxyKey, true));
-  registry.WriteString(name, value);
-}
 
 struct CurlResult {
   int exitCode = -1;
@@ -60,16 +55,7 @@ class AuthProxyTest : public ::testing::Test {
     SetProxyValue("ListenAddress", "127.0.0.1");
     SetProxyValue("ListenPort", "0");
     // The test's PAM stack: a password file, a delay after a failure.
-    pamDir = TestPath("pam.d");
-    fs::create_directories(pamDir);
-    const std::string passwords = WriteTestFile("passwords", "nobody:right horse\n");
-    const std::string check = WriteTestFile(
-        "check-password", "#!/bin/sh\npassword=$(tr -d '\\000')\ngrep -qxF \"$PAM_USER:$password\" '" + passwords + "'\n");
-    chmod(check.c_str(), 0755);
-    WriteTestFile(platform::JoinPath(pamDir, "ondo-authproxy"),
-                  "auth required pam_faildelay.so delay=" + std::to_string(kFailDelayMicros) +
-                      "\nauth required pam_exec.so expose_authtok quiet " + check +
-                      "\naccount required pam_permit.so\n");
+    pamDir = WriteTestPamStack("nobody:right horse\n", kFailDelayMicros);
   }
   void TearDown() override {
     if (proxy.state() != QProcess::NotRunning) {
@@ -79,22 +65,7 @@ class AuthProxyTest : public ::testing::Test {
   }
 
   // Starts the proxy and reads its port; 0 when it did not start.
-  int StartProxy() {
-    proxy.start(QString::fromStdString(BuildPath("lib/ondo/ondo-authproxy")),
-                {"--pam-confdir", QString::fromStdString(pamDir)});
-    if (!proxy.waitForStarted(10000)) return 0;
-    std::string out;
-    QElapsedTimer timer;
-    timer.start();
-    std::smatch match;
-    const std::regex listening("Listening on [^:]+:([0-9]+)");
-    while (timer.elapsed() < 20000) {
-      if (!proxy.waitForReadyRead(200) && proxy.state() == QProcess::NotRunning) return 0;
-      out += proxy.readAllStandardOutput().toStdString();
-      if (std::regex_search(out, match, listening)) return std::stoi(match[1]);
-    }
-    return 0;
-  }
+  int StartProxy() { return StartTestProxy(proxy, pamDir); }
 
   QProcess* StartCurl(const QStringList& arguments) {
     auto* curl = new QProcess;
@@ -195,12 +166,8 @@ TEST_F(AuthProxyTest, TlsWithACertificateAndNoPlainListeningBeyondLoopback) {
 
   const std::string cert = TestPath("cert.pem");
   const std::string key = TestPath("key.pem");
-  QProcess openssl;
-  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
-                            "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
-                            QString::fromStdString(key), "-out", QString::fromStdString(cert)});
-  ASSERT_TRUE(openssl.waitForFinished(60000));
-  ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+  std::string error;
+  ASSERT_TRUE(MakeSelfSignedCertificate(cert, key, error)) << error;
   SetProxyValue("ListenAddress", "127.0.0.1");
   SetProxyValue("CertificateFile", cert);
   SetProxyValue("KeyFile", key);

@@ -51,14 +51,7 @@ class SearchTreeInstalledTest : public ::testing::Test {
   // Starts the program, waits for its window and closes it.
   void Run() {
     QProcess program;
-    program.setProcessEnvironment(env_);
-    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    platform::HWND window = 0;
-    for (int i = 0; i < 1200 && !window; ++i) {
-      window = platform::FindWindow("TDesktopMainForm", "Ondo");
-      if (!window) QThread::msleep(50);
-    }
+    const platform::HWND window = StartInstalledProgram(program, prefix_, env_);
     ASSERT_NE(window, 0u) << ReadAll(platform::JoinPath(Data(), "usage.log"));
     ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
     ASSERT_TRUE(program.waitForFinished(60000));

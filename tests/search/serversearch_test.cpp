@@ -22,7 +22,8 @@ class ServerDatabase : public TUIDatabase, public IServerSearchDatabase {
 // Answers with every item of the database and the flags the test sets.
 class FakeClient : public IServerSearchClient {
  public:
-  TServerSearchReply RequestResults(TDatabase* database, const std::string& termsText, const TSortSpec*,
+  TServerSearchReply RequestResults(TDatabase* database, const std::string& termsText,
+                                    const std::map<int32_t, std::string>&, const TSortSpec*,
                                     int32_t firstRow, int32_t rowCount, int32_t selectedItem) override {
     asked.push_back(termsText + " " + std::to_string(firstRow) + " " + std::to_string(rowCount) + " " +
                     std::to_string(selectedItem));

@@ -14,7 +14,7 @@
 #include "store/columntable.h"
 #include "store/datafolder.h"
 #include "store/tabdata.h"
-#include "tests/store/tabtable_test_util.h"
+#include "tests/search/serversearch_fixture.h"
 
 namespace ondo::test {
 namespace {
@@ -22,33 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The program's tab table with its built-in tabs and user tabs, and the
-// program's user-tab host.
-class ServerTabTest : public TabTableTest {
+// program's user-tab host (the server-search fixture's), with random
+// numbers fixed.
+class ServerTabTest : public ServerSearchFixture {
  protected:
   void SetUp() override {
-    TabTableTest::SetUp();
-    SetMainThreadId(std::this_thread::get_id());
-    SetScanningLinks({});
-    CreateVarConduits();
-    InstallSavedSearchTabHost();
-    folder_ = platform::JoinPath(TestRoot(), "saved searches");
-    StartValues().savedSearchesFolder = folder_;
-    fs::create_directories(StoreDataFolder());
-    UsageLogContext context;
-    context.dataFolder = [] { return StoreDataFolder(); };
-    SetUsageLogContext(context);
-    InstallUserTabs();
-    LoadTabTable(0);
+    ServerSearchFixture::SetUp();
+    folder_ = savedSearches;
     SetSearchRandomSource([](uint32_t) { return 31u; });
-  }
-  void TearDown() override {
-    SetSearchRandomSource({});
-    TabTableTest::TearDown();
-    SetUserTabHost(nullptr);
-    StartValues().savedSearchesFolder.clear();
-    ResetUsageLogState();
-    SetUsageLogContext({});
-    SetMainThreadId(std::thread::id());
   }
 
   std::string folder_;

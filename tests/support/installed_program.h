@@ -5,8 +5,11 @@
 // default registry place.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <string>
 
+#include "platform/folders.h"
+#include "platform/winbus.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -26,6 +29,21 @@ inline QProcessEnvironment InstalledProgramEnvironment() {
   env.insert("ONDO_HEADLESS", "1");
   env.insert("QT_QPA_PLATFORM", "offscreen");
   return env;
+}
+
+// Starts the program installed under `prefix`; its main window once shown,
+// 0 when it did not start or showed none within 60 s.
+inline platform::HWND StartInstalledProgram(QProcess& program, const std::string& prefix,
+                                            const QProcessEnvironment& env) {
+  program.setProcessEnvironment(env);
+  program.start(QString::fromStdString(platform::JoinPath(prefix, "bin/ondo")), {});
+  if (!program.waitForStarted(10000)) return 0;
+  platform::HWND window = 0;
+  for (int i = 0; i < 1200 && !window; ++i) {
+    window = platform::FindWindow("TDesktopMainForm", "Ondo");
+    if (!window) QThread::msleep(50);
+  }
+  return window;
 }
 
 }  // namespace ondo::test

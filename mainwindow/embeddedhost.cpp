@@ -1,0 +1,93 @@
+#include "mainwindow/embeddedhost.h"
+
+#include <QRegion>
+#include <QWidget>
+
+// Xlib last: its macros clash with Qt's headers.
+#include <X11/Xlib.h>
+
+namespace ondo {
+namespace {
+
+Display* HostDisplay() {
+  static Display* display = XOpenDisplay(nullptr);  // kept until the process ends
+  return display;
+}
+
+// The window's rectangle on the screen.
+std::optional<TRectI> ScreenRect(Display* display, Window window) {
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) return std::nullopt;
+  int screenX = 0, screenY = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &screenX, &screenY, &child)) return std::nullopt;
+  return TRectI{screenX, screenY, screenX + static_cast<int>(width), screenY + static_cast<int>(height)};
+}
+
+Window ParentOf(Display* display, Window window, Window* root) {
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+int DummyErrorHandler(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::optional<THostRects> ReadHostRects(unsigned long hostWindow) {
+  Display* display = HostDisplay();
+  if (!display || hostWindow == 0) return std::nullopt;
+  // A window that is gone must not end the program.
+  XErrorHandler previous = XSetErrorHandler(DummyErrorHandler);
+  std::optional<THostRects> rects;
+  Window root = 0;
+  const Window parent = ParentOf(display, hostWindow, &root);
+  if (parent != 0) {
+    // The top-level window: the last ancestor below the window manager's
+    // frame, which is the last one below the root.
+    Window topLevel = hostWindow, frame = hostWindow;
+    for (Window w = hostWindow, up = parent; up != 0 && up != root; w = up, up = ParentOf(display, up, &root)) {
+      topLevel = w;
+      frame = up;
+    }
+    if (frame == hostWindow) frame = topLevel;
+    const auto host = ScreenRect(display, hostWindow);
+    const auto frameRect = ScreenRect(display, frame);
+    const auto client = ScreenRect(display, topLevel);
+    const auto parentRect = ScreenRect(display, parent == root ? hostWindow : parent);
+    if (host && frameRect && client && parentRect) rects = THostRects{*host, *frameRect, *client, *parentRect};
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return rects;
+}
+
+bool ApplyEmbeddedFit(QWidget& embedded, const TEmbeddedFit& fit, std::optional<TEmbeddedFit>& last) {
+  bool changed = false;
+  if (!last || last->left != fit.left || last->top != fit.top) {
+    embedded.move(fit.left, fit.top);
+    changed = true;
+  }
+  if (!last || last->width != fit.width || last->height != fit.height) {
+    embedded.resize(fit.width, fit.height);
+    changed = true;
+  }
+  if (fit.clip && (!last || !last->clip || last->region.left != fit.region.left)) {
+    embedded.setMask(QRegion(fit.region.left, fit.region.top, fit.region.Width(), fit.region.Height()));
+    embedded.update();
+    changed = true;
+  } else if (!fit.clip && last && last->clip) {
+    embedded.setMask(QRegion(0, 0, fit.width, fit.height));
+    changed = true;
+  }
+  last = fit;
+  if (changed) embedded.show();
+  return changed;
+}
+
+}  // namespace ondo

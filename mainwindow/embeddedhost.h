@@ -1,0 +1,27 @@
+#pragma once
+// The embedded results window's place over the mail client's results area:
+// the host's rectangles read from the X server, and a fit applied to the
+// embedded window (each differing value, the clip as the widget's mask).
+// User-interface thread.
+#include <optional>
+
+#include "mainwindow/keyrules.h"
+
+class QWidget;
+
+namespace ondo {
+
+struct THostRects {
+  TRectI host;    // the host window on the screen
+  TRectI frame;   // its top-level window with the window manager's frame
+  TRectI client;  // that top-level window without the frame
+  TRectI parent;  // the host's parent
+};
+// None without an X display or when the window does not exist.
+std::optional<THostRects> ReadHostRects(unsigned long hostWindow);
+
+// Moves, resizes and clips `embedded` where the fit differs from `last`
+// (then `last` becomes the fit); true when anything changed.
+bool ApplyEmbeddedFit(QWidget& embedded, const TEmbeddedFit& fit, std::optional<TEmbeddedFit>& last);
+
+}  // namespace ondo
