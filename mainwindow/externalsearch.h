@@ -12,8 +12,6 @@
 
 namespace ondo {
 
-inline constexpr std::uint64_t kExternalSearchCopyData = 128;
-
 // The kinds of ActivateNewSearch: -1 Clear, 0 "All", 1 "Attachments",
 // 2 "Contacts", 3 "Email", 4 "Files"; other kinds name no saved search ("").
 std::string SearchNameOfKind(int32_t kind);
