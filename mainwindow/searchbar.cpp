@@ -445,6 +445,11 @@ void TSearchBar::Adopt(TSearchBarButton* button, int position) {
     buttons_.insert(buttons_.begin() + position, button);
   }
   SetRedraw(true);
+  CountChanged();
+}
+
+void TSearchBar::CountChanged() {
+  if (onButtonCountChanged) onButtonCountChanged(ButtonCount());
 }
 
 TSearchBarButton* TSearchBar::AddButton(const std::string& caption, TSearchNodeData* data, bool pinned) {
@@ -474,6 +479,7 @@ bool TSearchBar::DeleteButton(int position) {
   buttons_.erase(buttons_.begin() + position);
   delete button;
   SetRedraw(true);
+  CountChanged();
   return true;
 }
 
@@ -511,6 +517,7 @@ void TSearchBar::ClearButtons() {
   for (TSearchBarButton* button : buttons_) delete button;
   buttons_.clear();
   SetRedraw(true);
+  CountChanged();
 }
 
 int TSearchBar::RequiredWidth() const {

@@ -182,6 +182,8 @@ class TSearchBar : public TCustomSearchBarPanel {
   std::function<void(TSearchBar&, TSearchBarButton&)> onButtonClick;
   // The strip's required width changed (the window's minimum width).
   std::function<void(int)> onRequiredWidthChanged;
+  // Tabs were added or removed (the count now).
+  std::function<void(int)> onButtonCountChanged;
   // The hot-key text of a tab's saved search ("" when none).
   std::function<std::string(const TSearchNodeData&)> hotKeyText;
 
@@ -202,6 +204,7 @@ class TSearchBar : public TCustomSearchBarPanel {
   void PaintBackground(QColor lineColor);
   void Tint();
   void Adopt(TSearchBarButton* button, int position);
+  void CountChanged();
 
   TSearchBarChevron* chevron_;
   QColor light_, dark_;

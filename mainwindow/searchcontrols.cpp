@@ -80,8 +80,14 @@ void TMainForm::CreateSearchControls() {
   connect(clear, &QPushButton::clicked, this, [this] { activation_->ClearButtonClick(); });
   InstallSearchWatermark(searchCombo_, Edition());
 
-  tabToolbarPanel_->setFixedHeight(kTabStripHeight);
   searchBar_ = new TSearchBar(tabToolbarPanel_);
+  // The strip takes its height once it has tabs; the empty strip stays a
+  // thin band.
+  const int emptyHeight = tabToolbarPanel_->minimumHeight();
+  searchBar_->onButtonCountChanged = [this, emptyHeight](int count) {
+    tabToolbarPanel_->setFixedHeight(count > 0 ? kTabStripHeight : emptyHeight);
+  };
+  tabToolbarPanel_->setFixedHeight(emptyHeight);
   searchBar_->hotKeyText = &StoredHotKeyText;
   searchBar_->onButtonClick = [this](TSearchBar&, TSearchBarButton& clicked) { SearchBarButtonClick(*this, clicked); };
   searchBar_->onRequiredWidthChanged = [this](int width) { tabToolbarPanel_->setMinimumWidth(width); };
