@@ -1,15 +1,16 @@
 // The main window's paint and idle costs: a page of 60 result rows of six
-// columns painted into row images (plain, and with three highlighted terms),
-// an idle pass of the desktop window with nothing due, and a tab switch over
-// 100,000 indexed files (ONDO_BENCH_FILES) to the switched-to tab's rows
-// painted (the switch, the idle pass that runs its search, the list's
-// picture). Runs on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise.
+// columns painted into row images (plain, and with three highlighted terms;
+// without the text cache, with it, and with it emptied first), an idle pass
+// of the desktop window with nothing due, and a tab switch over 100,000
+// indexed files (ONDO_BENCH_FILES) to the switched-to tab's rows painted
+// (the switch, the idle pass that runs its search, the list's picture).
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <cstdlib>
+#include <string>
 
 #include <chrono>
 #include <filesystem>
@@ -53,8 +54,12 @@ std::vector<std::vector<TPaintCell>> SixColumns(int row, bool hits) {
   return {cells};
 }
 
+// Arguments: hits (0/1), the text cache (0 none, 1 kept across pages as the
+// list pane keeps it, 2 emptied before each page: a first paint).
 void PaintPage(benchmark::State& state) {
   const bool hits = state.range(0) != 0;
+  const int caching = static_cast<int>(state.range(1));
+  TRowTextCache cache;
   const QFontMetrics metrics(QApplication::font());
   const TTextMeasurer measure = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
   TRowPaintContext context;
@@ -63,16 +68,20 @@ void PaintPage(benchmark::State& state) {
   std::vector<std::vector<std::vector<TPaintCell>>> rows;
   for (int i = 0; i < 60; ++i) rows.push_back(SixColumns(i, hits));
   QImage image(800, 18, QImage::Format_RGB32);
+  if (caching != 0) context.textCache = &cache;
   for (auto _ : state) {
+    if (caching == 2) cache.Clear();
     for (int i = 0; i < 60; ++i) {
       context.selected = i == 3;
       PaintItemRow(image, rows[i], context, measure);
     }
     benchmark::DoNotOptimize(image.bits());
   }
-  state.SetLabel(hits ? "60 rows x 6 columns, three terms" : "60 rows x 6 columns");
+  const char* cached[] = {"no text cache", "text cache", "first paint"};
+  state.SetLabel(std::string(hits ? "60 rows x 6 columns, three terms, " : "60 rows x 6 columns, ") +
+                 cached[caching]);
 }
-BENCHMARK(PaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintPage)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 void IdlePassWithNothingDue(benchmark::State& state) {
   // The window's list works under the index library's access lock.

@@ -64,6 +64,8 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabLeft2.bmp"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabMiddle2.bmp"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight2.bmp"
+  # the fields of the preview header per tab
+  "${CMAKE_SOURCE_DIR}/panes/data/previewheader.ini"
   # the file preview's pages: media, files the program itself uses, no preview
   "${CMAKE_SOURCE_DIR}/panes/data/mediatemplate.html"
   "${CMAKE_SOURCE_DIR}/panes/data/mediaDontView.html"
@@ -106,3 +108,22 @@ install(CODE [[
   file(WRITE "${prefix}/share/applications/ondo.desktop" "${entry}")
   message(STATUS "Installing: ${prefix}/share/applications/ondo.desktop")
 ]])
+
+# The factory searches: written into the program folder at build time by the
+# saved-search writer, and installed with the program.
+add_executable(ondo-factorysearches "${CMAKE_SOURCE_DIR}/search/tools/factorysearches.cpp")
+target_link_libraries(ondo-factorysearches PRIVATE ondo_search)
+set_target_properties(ondo-factorysearches PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+set(ONDO_FACTORY_SEARCHES All Attachments Contacts Documents Email IM Music Pictures)
+set(factory_search_files)
+foreach(name ${ONDO_FACTORY_SEARCHES})
+  list(APPEND factory_search_files "${CMAKE_BINARY_DIR}/lib/ondo/${name}.Ondo")
+endforeach()
+add_custom_command(OUTPUT ${factory_search_files}
+  COMMAND ondo-factorysearches "${CMAKE_BINARY_DIR}/lib/ondo"
+  DEPENDS ondo-factorysearches
+  COMMENT "Writing the factory searches"
+  VERBATIM)
+add_custom_target(ondo_factory_searches ALL DEPENDS ${factory_search_files})
+add_dependencies(ondo ondo_factory_searches)
+install(FILES ${factory_search_files} DESTINATION lib/ondo)

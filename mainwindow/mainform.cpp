@@ -60,7 +60,10 @@
 #include "panes/filterpack.h"
 #include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
+#include "mainwindow/installlink.h"
+#include "mainwindow/mailclientlink.h"
 #include "mainwindow/mainforms.h"
+#include "mainwindow/powerbroadcast.h"
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
@@ -69,7 +72,10 @@
 #include "scanning/scannerthread.h"
 #include "store/scannerlinks.h"
 #include "scanning/varconduit.h"
+#include "mainwindow/windowframe.h"
 #include "mainwindow/windowstate.h"
+#include "panes/web/mybrowser.h"
+#include "panes/web/webpool.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
 #include "panes/customizepanel.h"
@@ -81,6 +87,7 @@
 #include "store/tabtable.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
+#include "platform/powerevents.h"
 
 namespace ondo {
 
@@ -224,12 +231,16 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       InstallViewerAtStart();
       if (ReadProductRegString("LoadAtStartup", "Yes", true) == "Yes")
         SetStartupShortcut(platform::ProgramPath(), true, ProductName(), false);
+      if (Edition() == kEditionWorkgroupServer) InstallLink().MoveHtmlExportFiles(platform::ProgramFolder());
       break;
     case TCreatePhase::MessageHandlers:
       SetStartupProgressText("Registering message handlers...");
       if (Desktop()) {
         CreateMessageWindow();
+        power_ = new platform::PowerNotices(WMPowerBroadcast, this);
+        InstallLink().OpenUsageStatistics(Identity().dataFolder);
         StartUsageLogging();
+        InstallLink().BeginUsageStatisticsSession();
         CreateStatusBar();
         progressBar_ = StartupServices().CreateScanningProgressBar(this);
         if (progressBar_) {
@@ -247,6 +258,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Organizing saved searches...");
       break;
     case TCreatePhase::Toolbars:
+      if (Desktop()) frame_ = new TWindowFrame(*this);
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
@@ -259,6 +271,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Initializing scanners...");
       RestoreWindowState();
       StartupServices().LoadScannerSettings();
+      if (Desktop() && !(facts_.arguments.size() > 0 && facts_.arguments[0] == "-deskbandsearch"))
+        InstallLink().RememberFirstSearch(GetMainSearchText());
       RestoreScanStates();
       StartupServices().StartInitialScans();
       break;
@@ -266,6 +280,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Loading tabs...");
       if (!Desktop()) LoadTabLayouts(interfaceIndex_);
       LoadRecentSearches();
+      // The web tab's pages show in the desktop window's preview panel.
+      if (Desktop()) CreateWebTabBrowsers(interfaceIndex_, viewPanePanel_);
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
@@ -287,6 +303,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::LogFiles:
       SetStartupProgressText("Checking log files...");
+      if (Desktop()) InstallLink().SendQueuedPings();
       break;
     case TCreatePhase::TempFiles:
       SetStartupProgressText("Clearing temp files...");
@@ -390,7 +407,8 @@ void TMainForm::CreateEmailBrowser() {
   auto* layout = new QVBoxLayout(viewPanePanel_);
   layout->setContentsMargins(0, 0, 0, 0);
   if (WebEngineUsable()) {
-    auto* view = new QWebEngineView(viewPanePanel_);
+    // Scripts and file access stay off: previews show indexed documents.
+    auto* view = new TMyBrowser(viewPanePanel_);
     emailBrowser_ = view;
   } else {
     auto* text = new QTextBrowser(viewPanePanel_);
@@ -500,11 +518,14 @@ void TMainForm::FormDestroy() {
   if (!ProgramClosing()) CloseSequence();
   StopWorkerThreadsOnClose();
   SetCrashReportTarget(0, std::thread::id());
+  LogQuietly("CleanUpMAPI.");
+  MailClientLink().CleanupMAPI(!sessionEnding_);
   if (closeRequested_) {
     const auto took = std::chrono::steady_clock::now() - *closeRequested_;
     StartupMetrics().shutdownTime = std::chrono::duration<double>(took).count() / 86400.0;  // a day fraction
   }
   LogQuietly("Form destroyed.");
+  InstallLink().CloseUsageStatistics();
   try {
     LogSessionEnd();
   } catch (const std::exception& error) {
@@ -571,6 +592,7 @@ bool TMainForm::AppIdle() {
       SignalOndoSystray();
       searchCombo_->setFocus();
       RunDeskbandStartRequests(*this, facts_.arguments);
+      InstallLink().CheckUsageUpload();
     } else if (ReadMainWindowHandle() != window_->Handle()) {
       PublishHandles();
     }
@@ -935,6 +957,7 @@ void TMainForm::StopWorkerThreadsOnClose() {
     threads.TerminateSearchAndWait();
     LogQuietly("Search terminated.");
   }
+  MailClientLink().StopBodyExtractor();
   LogQuietly("Threads terminated.");
 }
 

@@ -27,6 +27,13 @@
 // - restores the placement from [Window] and saves it when it closes;
 // - moves the scanner thread to the background priority while the program
 //   is inactive (mainwindow/scannerpriority.h);
+// - follows the machine's suspend, resume and power-source notices
+//   (mainwindow/powerbroadcast.h) and keeps its frame (scheme colours,
+//   minimising to the tray, mainwindow/windowframe.h);
+// - makes the usage-statistics calls of the start-up, the first idle pass
+//   and the end (mainwindow/installlink.h), and stops the mail sources'
+//   body extractor at the close and their mail session at the end
+//   (mainwindow/mailclientlink.h);
 // - runs AppIdle at idle (mainwindow/idledriver.h); the first pass writes
 //   the handle values "OndoMainWindowHandle" and "OndoAppWindowHandle", later
 //   passes write them again when another value took their place.
@@ -91,6 +98,10 @@ class TMainFormPaneLink;
 class TMainFormSearchTarget;
 class TSearchActivation;
 class TSearchBar;
+class TWindowFrame;
+namespace platform {
+class PowerNotices;
+}
 class TMainStatusBar;
 class TMemoryWatchdog;
 class TUserActivity;
@@ -275,6 +286,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
+  // The desktop window's frame (scheme colours, window-state commands);
+  // null for the embedded window.
+  TWindowFrame* Frame() const { return frame_; }
 
  protected:
   TMainForm(int interfaceIndex, TStartupFacts facts);
@@ -346,6 +360,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   TIdleDriver* idle_ = nullptr;
   std::unique_ptr<TScannerPriority> priority_;
   TMainLoopPasses* passes_ = nullptr;
+  TWindowFrame* frame_ = nullptr;
+  platform::PowerNotices* power_ = nullptr;
   TIdleGuard guard_;
   TPaneLayoutState layout_;
   bool firstIdle_ = true;

@@ -149,6 +149,7 @@ void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TS
   context.icon = RowIcon(row.tabId, *database, row.item);
   if (image_.size() != QSize(row.width, row.height)) image_ = QImage(row.width, row.height, QImage::Format_RGB32);
   context.font = font;
+  context.textCache = &texts_;
   PaintItemRow(image_, lines, context, measure);
   painter.drawImage(0, 0, image_);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "mainwindow/rowtext.h"
+#include "mainwindow/rowtextcache.h"
 
 class QPainter;
 
@@ -50,6 +51,9 @@ class TResultRowPainter {
 
  private:
   QImage image_;
+  // The rows' texts measured, shortened and laid out once (the measurer is
+  // always the row font's metrics).
+  TRowTextCache texts_;
   bool reportedMissing_ = false;
 };
 

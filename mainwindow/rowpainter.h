@@ -5,7 +5,8 @@
 // search terms' hits on the five highlight colours, the row coloured by
 // selection and focus, and a RGB(230, 230, 230) separator under the last
 // panel row. Text widths come from the injected measurer; colours from the
-// palette given. User-interface thread (it draws with QPainter).
+// palette given. With a text cache the same pixels are painted, faster.
+// User-interface thread (it draws with QPainter).
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "mainwindow/rowtext.h"
+#include "mainwindow/rowtextcache.h"
 
 namespace ondo {
 
@@ -38,6 +40,8 @@ struct TRowPaintContext {
   QPalette palette;
   QPixmap icon;  // the item's file-type icon, drawn in the first cell
   std::optional<QFont> font;  // the row's font; none: the painter's default
+  // Null: every text is measured and shaped afresh.
+  TRowTextCache* textCache = nullptr;
 };
 
 inline const QColor kRowSeparatorColour(230, 230, 230);

@@ -19,6 +19,8 @@ class QRect;
 namespace ondo {
 
 class IItemList;
+class TMultiBrowser;
+struct TDocumentBookmarkList;
 struct TRowLayout;
 
 // Modifier bits of key and mouse handling (one byte).
@@ -125,6 +127,19 @@ class TMainFormLink {
   // The search box's drop-down list (newest first).
   virtual void SetSearchHistory(const std::vector<std::string>& items) = 0;
   virtual void BringApplicationToFront() = 0;
+
+  // The web tab's browser pool (each does nothing until the window has it).
+  // A pool page's top document completed: the window starts highlighting
+  // its hits into the page's bookmark list.
+  virtual void HandleDocumentCompleteMultiBrowser(TMultiBrowser& /*pool*/, const std::string& /*key*/,
+                                                  TDocumentBookmarkList* /*bookmarks*/) {}
+  // The window hooks its key and mouse handlers to the page's document.
+  virtual void AttachWebEvents(TMultiBrowser& /*pool*/, const std::string& /*key*/) {}
+  // The URL box and the Back and Forward buttons.
+  virtual void SetUrlBoxText(const std::string& /*url*/) {}
+  virtual void EnableBackForward(bool /*back*/, bool /*forward*/) {}
+  // The result list paints again.
+  virtual void RepaintResultList() {}
 };
 
 // Installs the window's link (null removes it).

@@ -35,6 +35,9 @@
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
+#include "panes/multibrowser.h"
+#include "store/columnsets.h"
+#include "store/tabtable.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
 #include "tests/core/logs/report_test_host.h"
@@ -305,6 +308,33 @@ TEST_F(MainFormTest, SearchesAreCountedByOrigin) {
                                    {"InternalDisk", 5}}) {
     EXPECT_EQ(reread.ReadInteger("General", key, 0), count) << key;
   }
+}
+
+}  // namespace
+}  // namespace ondo
+
+namespace ondo {
+namespace {
+
+TEST_F(MainFormTest, TheWebTabGetsItsBrowserPoolInThePreviewPanel) {
+  const std::string path = platform::JoinPath(test::TestRoot(), "state.ini");
+  std::ofstream(path) << "[General]\nMaxBrowsersPerMultibrowser=3\n";
+  TAdminIni ini(path);
+  SetStateIni(&ini);
+  SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
+  TabInfoPtr web = AppendTabInfo(0);
+  web->TabId = kWebTabId;
+  TabInfoPtr files = AppendTabInfo(0);
+  {
+    TDesktopMainForm window(TStartupFacts{});
+    ASSERT_TRUE(web->Browser);
+    EXPECT_EQ(web->Browser->SlotCount(), 3);
+    EXPECT_FALSE(web->Browser->Active()) << "off until the web tab shows";
+    EXPECT_FALSE(files->Browser);
+    window.close();
+    web->Browser.reset();
+  }
+  ClearTabTable(0);
 }
 
 }  // namespace

@@ -85,3 +85,63 @@ TEST(RowPainterTest, NoTruncateColumnsShowTheirEnd) {
 
 }  // namespace
 }  // namespace ondo
+
+namespace ondo {
+namespace {
+
+// The text cache changes nothing that is painted: rows of every kind, drawn
+// without it, then twice with it (the second time from the cache), give the
+// same pixels.
+TEST(RowPainterTest, TheTextCachePaintsTheSamePixels) {
+  const QString path = "/home/user/very/long/path/name.txt";
+  TPaintCell hit = Cell("report-final.txt", 140);
+  hit.hits = {{0, 6, 0}, {3, 5, 1}, {13, 3, 2}};
+  TPaintCell right = Cell("1234 KB", 70);
+  right.rightAlign = true;
+  TPaintCell endHit = Cell(path, 60, true);
+  endHit.hits = {{static_cast<int>(path.size()) - 3, 3, 3}};
+  const std::vector<std::vector<std::vector<TPaintCell>>> rows = {
+      {{Cell("report.txt", 120), Cell("12 KB", 80)}},
+      {{Cell(path, 60), Cell(QString::fromUtf8("\xC3\xA9t\xC3\xA9 caf\xC3\xA9 \xF0\x9F\x98\x80 na\xC3\xAF" "ve"), 50)}},
+      {{hit, right, Cell("last", 40)}},
+      {{endHit, Cell("x", 50)}, {Cell("second line", 90), Cell(path, 100)}},
+  };
+  TRowTextCache cache;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (const auto& [selected, focused] : {std::pair{false, false}, {true, true}, {true, false}}) {
+      SCOPED_TRACE(std::to_string(r) + " " + std::to_string(selected) + std::to_string(focused));
+      const int height = 18 * static_cast<int>(rows[r].size());
+      TRowPaintContext context = Context(selected, focused);
+      context.scrollX = r == 2 ? 10 : 0;
+      QImage plain = Row(300, height);
+      PaintItemRow(plain, rows[r], context, Measure);
+      context.textCache = &cache;
+      for (int pass = 0; pass < 2; ++pass) {
+        QImage cached = Row(300, height);
+        PaintItemRow(cached, rows[r], context, Measure);
+        EXPECT_TRUE(cached == plain) << "pass " << pass;
+      }
+    }
+  }
+  // A row in another font: its texts are measured and laid out in that font,
+  // not taken from the first font's tables.
+  QFont bold = QGuiApplication::font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 3);
+  const QFontMetrics boldMetrics(bold);
+  const TTextMeasurer measureBold = [&](const QString& text) { return boldMetrics.horizontalAdvance(text); };
+  TRowPaintContext context = Context(false, false);
+  context.font = bold;
+  QImage plain = Row();
+  PaintItemRow(plain, rows[0], context, measureBold);
+  context.textCache = &cache;
+  QImage cached = Row();
+  PaintItemRow(cached, rows[0], context, measureBold);
+  EXPECT_TRUE(cached == plain) << "in another font";
+  EXPECT_GT(cache.Size(), 0);
+  cache.Clear();
+  EXPECT_EQ(cache.Size(), 0);
+}
+
+}  // namespace
+}  // namespace ondo

@@ -7,29 +7,13 @@
 #include <QStandardPaths>
 #include <unistd.h>
 
-#include "platform/folders.h"
-#include "tests/support/test_env.h"
+#include "tests/panes_widgets/web_probe.h"
 
 namespace ondo::test {
 namespace {
 
 std::string RunProbe(const std::string& mode, bool sandboxVariable, int* exitCode) {
-  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-  QProcess probe;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("QT_QPA_PLATFORM");
-  env.remove("ONDO_HEADLESS");
-  if (sandboxVariable) {
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  } else {
-    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
-  }
-  probe.setProcessEnvironment(env);
-  probe.start(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", QString::fromStdString(BuildPath("tests/zel_web_probe")),
-                        QString::fromStdString(platform::JoinPath(TestRoot(), mode)), QString::fromStdString(mode)});
-  probe.waitForFinished(180000);
-  *exitCode = probe.exitCode();
-  return probe.readAllStandardOutput().toStdString() + probe.readAllStandardError().toStdString();
+  return RunWebProbe("tests/zel_web_probe", mode, sandboxVariable, exitCode);
 }
 
 class ZelWebTest : public ::testing::Test {

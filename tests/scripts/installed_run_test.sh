@@ -125,7 +125,9 @@ indexed a.txt && indexed b.txt && pass "the tree is indexed" || fail "first-scan
 
 # ---- a private index ----
 [ "$(stat -c %a "$data")" = 700 ] && pass "data folder 0700" || fail "private" "data folder is $(stat -c %a "$data")"
-wide=$(find "$data" -mindepth 1 \( -type f ! -perm 600 \) -o \( -type d ! -perm 700 \) | head -3)
+# Read-only files (the factory searches, 0400) are private too: only group
+# and other bits count.
+wide=$(find "$data" -mindepth 1 -perm /077 | head -3)
 [ -z "$wide" ] && pass "everything in the data folder private" || fail "private" "wider than 0600/0700: $wide"
 
 # ---- a gzipped JSON is one item with its text ----

@@ -4,6 +4,7 @@
 // source, and a folder for the files.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,13 @@ namespace ondo::test {
 inline constexpr int32_t kFromField = 1, kSubjectField = 2, kPathField = 3, kDateField4 = 4, kSizeField = 5,
                          kSourceField = 7, kTypeField = 8;
 inline constexpr const char* kServerTabName = "ServerSearch7:Mine";
+
+// Whether xmllint finds the file well-formed.
+inline bool XmlLintAccepts(const std::string& path) {
+  QProcess lint;
+  lint.start("xmllint", {"--noout", QString::fromStdString(path)});
+  return lint.waitForFinished(30000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
 
 class SavedSearchTest : public ::testing::Test {
  protected:

@@ -59,12 +59,6 @@ constexpr const char* kEmailStateText =
     "\t</SortOrder>\r\n"
     "</SearchState>\r\n";
 
-bool XmlLintAccepts(const std::string& path) {
-  QProcess lint;
-  lint.start("xmllint", {"--noout", QString::fromStdString(path)});
-  return lint.waitForFinished(30000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
-}
-
 bool EveryLineEndsInCrLf(const std::string& text) {
   for (std::size_t pos = text.find('\n'); pos != std::string::npos; pos = text.find('\n', pos + 1))
     if (pos == 0 || text[pos - 1] != '\r') return false;

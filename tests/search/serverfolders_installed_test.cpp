@@ -80,9 +80,14 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
   // Only the good search, inside the server's folder; the tree holds it. It
   // was selected and loaded after the first check, so its working copy was
   // written at the close.
+  // (The factory searches the start-up copied from the program folder are
+  // not counted.)
+  const std::string programFolder = platform::JoinPath(prefix, "lib/ondo");
   std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(saved))
-    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), saved).string());
+  for (const auto& entry : fs::recursive_directory_iterator(saved)) {
+    const std::string name = fs::relative(entry.path(), saved).string();
+    if (entry.is_regular_file() && !fs::exists(platform::JoinPath(programFolder, name))) files.push_back(name);
+  }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"127.0.0.1/Reports.Ondo", "127.0.0.1/Reports.OndoB", "Mail.Ondo"}));
   const std::string tree = ReadTestFile(platform::JoinPath(data, "searchestree.ini"));

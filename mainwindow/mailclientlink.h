@@ -1,0 +1,32 @@
+#pragma once
+// The main window's calls into the Outlook, mail-client, messenger and
+// portal sources. Until those sources are part of the program, the link in
+// force answers as a machine without them: nothing to release or restart,
+// no body extractor, no mail session to shut down. Tests install a link of
+// their own.
+//
+// OutlookRelease and OutlookRestart run on the scanner thread (they are
+// queued there as scanner-thread events); everything else on the
+// user-interface thread.
+namespace ondo {
+
+class IMailClientLink {
+ public:
+  virtual ~IMailClientLink() = default;
+  // Before the machine suspends: let go of Outlook and its mail session.
+  virtual void OutlookRelease() = 0;
+  // After the machine resumed: take them up again.
+  virtual void OutlookRestart() = 0;
+  // Closing: stop the Outlook body-extractor thread (10 s grace).
+  virtual void StopBodyExtractor() = 0;
+  // Destroying the window: close the mail forms and the stores, log off the
+  // session when asked, then uninitialise the mail layer once.
+  virtual void CleanupMAPI(bool logOff) = 0;
+};
+
+// The link in force (never null).
+IMailClientLink& MailClientLink();
+// Installs a link that outlives its use; null puts the program's own back.
+void SetMailClientLink(IMailClientLink* link);
+
+}  // namespace ondo

@@ -1,0 +1,199 @@
+#include "panes/web/mybrowser.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <algorithm>
+
+#include "panes/browserhost.h"
+
+namespace ondo {
+
+struct TMyBrowser::Host {
+  std::atomic<bool> allowDownloads{true};
+  std::atomic<bool> allowDownloadsSet{false};
+  std::atomic<bool> blockActiveContent{false};
+  bool scripts = false;
+  bool fileAccess = false;
+};
+
+namespace {
+
+class TOfflineInterceptor : public QWebEngineUrlRequestInterceptor {
+ public:
+  TOfflineInterceptor(std::function<bool()> offline, QObject* parent)
+      : QWebEngineUrlRequestInterceptor(parent), offline_(std::move(offline)) {}
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (offline_() && !OfflineSchemeAllowed(info.requestUrl().scheme().toLower().toStdString())) info.block(true);
+  }
+
+ private:
+  std::function<bool()> offline_;
+};
+
+int KeyCode(const QKeyEvent* key) {
+  const int k = key->key();
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) return 13;
+  if (k == Qt::Key_Space) return 32;
+  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+  return 0;
+}
+
+}  // namespace
+
+QWebEngineProfile* PreviewProfile() {
+  static QWebEngineProfile* profile = [] {
+    auto* made = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
+    made->setHttpCacheType(QWebEngineProfile::NoCache);
+    made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    return made;
+  }();
+  return profile;
+}
+
+bool OfflineSchemeAllowed(const std::string& scheme) {
+  return scheme == "file" || scheme == "data" || scheme == "qrc" || scheme == "about" || scheme == "blob";
+}
+
+TMyBrowser::TMyBrowser(QWidget* parent) : QWebEngineView(parent), host_(std::make_shared<Host>()) {
+  auto* page = new QWebEnginePage(PreviewProfile(), this);
+  std::weak_ptr<Host> host = host_;
+  page->setUrlRequestInterceptor(new TOfflineInterceptor(
+      [host] {
+        const auto alive = host.lock();
+        return alive && alive->allowDownloadsSet && !alive->allowDownloads;
+      },
+      page));
+  setPage(page);
+  setAcceptDrops(false);
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+  const TBrowserColours colours = ReadBrowserColours();
+  page->setBackgroundColor(colours.useDialogColours ? palette().color(QPalette::Base)
+                                                    : QColor::fromRgb(static_cast<QRgb>(colours.background)));
+  ApplySettings();
+}
+
+TMyBrowser::~TMyBrowser() = default;
+
+void TMyBrowser::SetAllowDownloads(bool allowed) {
+  host_->allowDownloads = allowed;
+  host_->allowDownloadsSet = true;
+  ApplySettings();
+}
+
+void TMyBrowser::SetBlockActiveX(bool blocked) {
+  host_->blockActiveContent = blocked;
+  ApplySettings();
+}
+
+void TMyBrowser::SetScriptsEnabled(bool on) {
+  host_->scripts = on;
+  ApplySettings();
+}
+
+void TMyBrowser::SetFileAccess(bool on) {
+  host_->fileAccess = on;
+  ApplySettings();
+}
+
+uint32_t TMyBrowser::DownloadControl() const {
+  return DownloadControlFlags(host_->allowDownloadsSet, host_->allowDownloads, host_->blockActiveContent);
+}
+
+bool TMyBrowser::Offline() const { return (DownloadControl() & kForcedOffline) != 0; }
+
+void TMyBrowser::ApplySettings() {
+  QWebEngineSettings* settings = page()->settings();
+  const uint32_t flags = DownloadControl();
+  settings->setAttribute(QWebEngineSettings::AutoLoadImages, (flags & kDownloadPictures) != 0);
+  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, host_->scripts);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, host_->fileAccess);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+}
+
+THtmlDocument* TMyBrowser::Document() { return url().isEmpty() ? nullptr : this; }
+
+QWidget* TMyBrowser::Widget() const { return const_cast<TMyBrowser*>(this); }
+
+void TMyBrowser::Print() {
+  if (url().isEmpty()) throw TBrowserNotReady(kNotReadyToPrintText);
+  auto* printer = new QPrinter;
+  QPrintDialog dialog(printer, this);
+  if (dialog.exec() != QDialog::Accepted) {
+    delete printer;
+    return;
+  }
+  connect(this, &QWebEngineView::printFinished, this, [printer](bool) { delete printer; },
+          Qt::SingleShotConnection);
+  QWebEngineView::print(printer);
+}
+
+std::string TMyBrowser::SelectionText(int) const { return selectedText().toStdString(); }
+
+THtmlDocument* TMyBrowser::Frame(const std::string&) { return nullptr; }
+
+bool TMyBrowser::HasFocus() const { return hasFocus() || (focusProxy() && focusProxy()->hasFocus()); }
+
+void TMyBrowser::FocusParentWindow() { setFocus(); }
+
+// ---- THTMLEvent ---------------------------------------------------------------
+
+THTMLEvent::THTMLEvent(QWebEngineView* view, std::vector<std::string> types)
+    : QObject(view), view_(view), types_(std::move(types)) {
+  view_->installEventFilter(this);
+  Attach();
+}
+
+void THTMLEvent::Attach() {
+  QWidget* proxy = view_->focusProxy();
+  if (!proxy || proxy == hooked_) return;
+  if (hooked_) hooked_->removeEventFilter(this);
+  proxy->installEventFilter(this);
+  hooked_ = proxy;
+  connect(proxy, &QObject::destroyed, this, [this, proxy] {
+    if (hooked_ == proxy) hooked_ = nullptr;
+  });
+}
+
+bool THTMLEvent::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_) {
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+      QTimer::singleShot(0, this, [this] { Attach(); });
+    return false;
+  }
+  std::string type;
+  int key = 0;
+  switch (event->type()) {
+    case QEvent::KeyRelease:
+      type = "keyup";
+      key = KeyCode(static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::KeyPress:
+      type = "keydown";
+      key = KeyCode(static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::MouseButtonRelease:
+      type = "mouseup";
+      break;
+    case QEvent::MouseButtonPress:
+      type = "mousedown";
+      break;
+    default:
+      return false;
+  }
+  if (handler_ && std::find(types_.begin(), types_.end(), type) != types_.end()) handler_(type, key);
+  return false;
+}
+
+}  // namespace ondo
