@@ -65,6 +65,9 @@
 #include "mainwindow/mainforms.h"
 #include "mainwindow/powerbroadcast.h"
 #include "mainwindow/scannerpriority.h"
+#include "mainwindow/refinemode.h"
+#include "mainwindow/searchactivation.h"
+#include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
 #include "store/scannerlinks.h"
@@ -139,7 +142,8 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
-    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)), results_(std::make_unique<TResultAccess>()) {
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)),
+      activation_(std::make_unique<TSearchActivation>(*this)), results_(std::make_unique<TResultAccess>()) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }
@@ -248,6 +252,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Controls:
       SetStartupProgressText("Initializing UI controls...");
+      CreateSearchControls();
       break;
     case TCreatePhase::SavedSearches:
       SetStartupProgressText("Organizing saved searches...");
@@ -487,6 +492,7 @@ TMainForm::~TMainForm() {
   if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
   if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
   if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
+  if (SearchComboTarget(interfaceIndex_) == searchTarget_.get()) SetSearchComboTarget(interfaceIndex_, nullptr);
   if (ondo::HeaderForm(interfaceIndex_) == headerForm_) SetHeaderForm(interfaceIndex_, nullptr);
   if (StripListPane(interfaceIndex_) == listPane_) SetStripListPane(interfaceIndex_, nullptr);
   if (StripContainer(interfaceIndex_) == stripContainer_) SetStripContainer(interfaceIndex_, nullptr);
@@ -576,6 +582,7 @@ bool TMainForm::AppIdle() {
     tabSwitchStarted_.reset();
   }
   WorkerThreads().SyncToUI();
+  RunPendingRefine(*this);
   ServeSearchPending();
   ClearIdleTimeCache();
   StartupServices().UpdateScanningProgressBar();
@@ -584,6 +591,7 @@ bool TMainForm::AppIdle() {
       PublishHandles();
       SignalOndoSystray();
       searchCombo_->setFocus();
+      RunDeskbandStartRequests(*this, facts_.arguments);
       InstallLink().CheckUsageUpload();
     } else if (ReadMainWindowHandle() != window_->Handle()) {
       PublishHandles();
