@@ -14,6 +14,9 @@
 #include "install/unzip.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/searchpackages.h"
+#include "panes/adminoptions.h"
+#include "core/settings/adminini.h"
 #include "mainwindow/systray.h"
 #include "mainwindow/windowmessages.h"
 #include "mainwindow/startupfacts.h"
@@ -144,8 +147,15 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   LoadTabTable(0);
   InstallFileTypeIconProbe();
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
-  SetUpSavedSearches();
-  SetUpSearchTrees(Identity().dataFolder);
+  // The factory searches by their version before the tree loads, the
+  // shipped packages after it.
+  const TPackageFacts packages = CurrentPackageFacts(AdminModeOn());
+  SetUpSavedSearches([&packages] {
+    if (TAdminIni* ini = StateIni()) RefreshFactorySearches(*ini, packages);
+  });
+  const bool treeLoaded = SetUpSearchTrees(Identity().dataFolder);
+  if (TAdminIni* ini = StateIni(); ini && SavedSearchesManager())
+    InstallShippedPackages(*ini, *SavedSearchesManager(), !treeLoaded, packages);
   InstallServerSearchClient();
   InstallServerCredentialsPrompt();
   SetUpServerFolders();

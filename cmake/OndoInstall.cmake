@@ -54,6 +54,16 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/zeloffline.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelhelp.html"
   "${CMAKE_SOURCE_DIR}/panes/data/zelunavailable.html"
+  # the search tab strip's grey templates
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/ActiveTabLeft.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/ActiveTabMiddle.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/ActiveTabRight.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabLeft.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabMiddle.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabLeft2.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabMiddle2.bmp"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/tabs/InactiveTabRight2.bmp"
   # the fields of the preview header per tab
   "${CMAKE_SOURCE_DIR}/panes/data/previewheader.ini"
   # the file preview's pages: media, files the program itself uses, no preview

@@ -45,6 +45,7 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 }  // namespace
 
 void SetAppMessageHooks(TAppMessageHooks hooks) { Hooks() = std::move(hooks); }
+TAppMessageHooks AppMessageHooks() { return Hooks(); }
 
 bool ModalWindowUp(const QWidget* mainWindow) {
   return QApplication::activeModalWidget() != nullptr || ModalDepth() > 0 ||

@@ -43,6 +43,8 @@ struct TAppMessageHooks {
   std::function<bool(const TViewerScroll&)> viewerScroll;
 };
 void SetAppMessageHooks(TAppMessageHooks hooks);
+// The hooks in force (to add one to them).
+TAppMessageHooks AppMessageHooks();
 
 // A modal window is up: a modal widget, a box or tracked form of the
 // program's dialog helpers, or the window disabled.

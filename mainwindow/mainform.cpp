@@ -68,6 +68,9 @@
 #include "mainwindow/powerbroadcast.h"
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/scanscheduling.h"
+#include "mainwindow/refinemode.h"
+#include "mainwindow/searchactivation.h"
+#include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "mainwindow/upgradecheck.h"
 #include "scanning/scannerthread.h"
@@ -144,7 +147,8 @@ QWidget* NamedPanel(const char* name, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(int interfaceIndex, TStartupFacts facts)
-    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)), results_(std::make_unique<TResultAccess>()) {
+    : interfaceIndex_(interfaceIndex), facts_(std::move(facts)),
+      activation_(std::make_unique<TSearchActivation>(*this)), results_(std::make_unique<TResultAccess>()) {
   RegisterMainForm(interfaceIndex_, this);
   FormCreate();
 }
@@ -266,6 +270,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Controls:
       SetStartupProgressText("Initializing UI controls...");
+      CreateSearchControls();
       break;
     case TCreatePhase::SavedSearches:
       SetStartupProgressText("Organizing saved searches...");
@@ -519,6 +524,7 @@ TMainForm::~TMainForm() {
   if (MainFormOf(interfaceIndex_) == this) RegisterMainForm(interfaceIndex_, nullptr);
   if (HeaderFormOf(interfaceIndex_) == headerForm_) RegisterHeaderForm(interfaceIndex_, nullptr);
   if (MainFormLink(interfaceIndex_) == link_.get()) SetMainFormLink(interfaceIndex_, nullptr);
+  if (SearchComboTarget(interfaceIndex_) == searchTarget_.get()) SetSearchComboTarget(interfaceIndex_, nullptr);
   if (ondo::HeaderForm(interfaceIndex_) == headerForm_) SetHeaderForm(interfaceIndex_, nullptr);
   if (StripListPane(interfaceIndex_) == listPane_) SetStripListPane(interfaceIndex_, nullptr);
   if (StripContainer(interfaceIndex_) == stripContainer_) SetStripContainer(interfaceIndex_, nullptr);
@@ -609,6 +615,7 @@ bool TMainForm::AppIdle() {
     tabSwitchStarted_.reset();
   }
   WorkerThreads().SyncToUI();
+  RunPendingRefine(*this);
   ServeSearchPending();
   ClearIdleTimeCache();
   if (upgrade_) upgrade_->Step(isMinimized());
@@ -619,6 +626,7 @@ bool TMainForm::AppIdle() {
       PublishHandles();
       SignalOndoSystray();
       searchCombo_->setFocus();
+      RunDeskbandStartRequests(*this, facts_.arguments);
       InstallLink().CheckUsageUpload();
     } else if (ReadMainWindowHandle() != window_->Handle()) {
       PublishHandles();

@@ -102,6 +102,9 @@ class TInstallPing;
 class TScannerPriority;
 class TPreviewSplitter;
 class TMainFormPaneLink;
+class TMainFormSearchTarget;
+class TSearchActivation;
+class TSearchBar;
 class TWindowFrame;
 namespace platform {
 class PowerNotices;
@@ -154,6 +157,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
 
   // No current item (item -2, database -1).
   void ClearCurrentItem();
+  // Search activation, Clear, the caption and the focus flags
+  // (mainwindow/searchactivation.h).
+  TSearchActivation& Activation() { return *activation_; }
+  // The search tab strip on TabToolbarPanel.
+  TSearchBar* SearchBar() const { return searchBar_; }
 
   platform::HWND Handle() const;
   const std::string& SavedSearchToOpen() const { return savedSearch_; }
@@ -304,6 +312,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void FormCreate();
   void RunPhase(TCreatePhase phase);
   void CreatePanels();
+  // The box's events, the search tab strip and the focus keys.
+  void CreateSearchControls();
   void CreateMessageWindow();
   // The e-mail preview's browser in ViewPanePanel: a Qt WebEngine view when
   // the engine may run, else the plain text browser with one log line why.
@@ -354,6 +364,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* listPane_ = nullptr;
   QWidget* headerForm_ = nullptr;
   std::unique_ptr<TMainFormPaneLink> link_;
+  std::unique_ptr<TSearchActivation> activation_;
+  std::unique_ptr<TMainFormSearchTarget> searchTarget_;
+  TSearchBar* searchBar_ = nullptr;
   QWidget* bottomMargin_ = nullptr;
   QLabel* adminLabel_ = nullptr;
   QWidget* progressBar_ = nullptr;
@@ -410,7 +423,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   int32_t shownTabId_ = -1;
   int32_t columnSearchFocus_ = -1;
   int32_t webEngine_ = -1;
-  std::string lastSearchText_;
   std::map<int32_t, std::string> savedTabText_;
   std::set<int32_t> seenTabs_;
   std::optional<std::chrono::steady_clock::time_point> tabSwitchStarted_;

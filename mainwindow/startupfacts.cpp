@@ -7,6 +7,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/startmodes.h"
 #include "core/text/asciitext.h"
+#include "mainwindow/externalsearch.h"
 
 namespace ondo {
 
@@ -25,7 +26,7 @@ std::string CommandLineSearchText(const TStartupFacts& facts) {
   if (facts.startMode != smNormal || facts.arguments.empty()) return {};
   const std::string& first = facts.arguments.front();
   if (QString::fromStdString(first).endsWith(QLatin1String(kSavedSearchExtension), Qt::CaseInsensitive)) return {};
-  if (first.find("-deskband") != std::string::npos || EqualsNoCase(first, "-adminmode")) return {};
+  if (IsDeskbandSwitch(first) || EqualsNoCase(first, "-adminmode")) return {};
   std::string text;
   for (const std::string& argument : facts.arguments) text += " " + argument;
   return text;

@@ -19,6 +19,7 @@
 #include "core/text/translations.h"
 #include "core/text/versiontexts.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/searchcombo.h"
 #include "panes/customizepanel.h"
 #include "panes/headerform.h"
 #include "panes/headerpanel.h"
@@ -166,9 +167,9 @@ void TMainForm::ApplyCurrentTab() {
     searchCombo_->clear();
     searchCombo_->setEditText(text);
     if (QLineEdit* edit = searchCombo_->lineEdit()) edit->selectAll();
-    lastSearchText_ = text.toStdString();
+    LastSearchedText() = text.toStdString();
   } else {
-    lastSearchText_.clear();
+    LastSearchedText().clear();
   }
   // 6. The search runs at the next idle pass (the web tab's on Go).
   BeginTabSession(tab->TabId, true);

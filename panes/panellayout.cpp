@@ -156,6 +156,13 @@ void TPanelLayout::SetPanelWidth(int32_t id, int32_t width) {
   rows_[static_cast<size_t>(place.row)][static_cast<size_t>(place.position)].width = std::max(width, minWidth);
 }
 
+void TPanelLayout::SetPanelHeights(int32_t height) {
+  for (auto& row : rows_) {
+    for (TPanelEntry& entry : row) entry.height = height;
+  }
+  for (TPanelEntry& entry : hidden_) entry.height = height;
+}
+
 // --- presses, moves and drags ---
 
 int32_t TPanelLayout::ResizeTargetAt(int32_t id, int32_t x, int32_t y) const {

@@ -69,6 +69,8 @@ class TPanelLayout {
   bool ShowPanel(int32_t id, int32_t row, int32_t position);
   // At least minWidth.
   void SetPanelWidth(int32_t id, int32_t width);
+  // Every sub-panel, shown or hidden, gets the height (the rows follow).
+  void SetPanelHeights(int32_t height);
 
   // --- the user's presses, moves and drags ---
   // The sub-panel whose right border is under a point of sub-panel `id`'s

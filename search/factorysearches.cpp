@@ -50,7 +50,8 @@ std::string WorkingCopyOf(const std::string& path) {
 
 }  // namespace
 
-bool InstallFactorySearches(bool force, const std::string& programFolder, const std::string& savedFolder) {
+bool InstallFactorySearches(bool force, const std::string& programFolder, const std::string& savedFolder,
+                            const std::set<std::string>& skipNames) {
   bool installed = false;
   std::error_code error;
   const std::string extension = kSearchFileExtension;
@@ -64,6 +65,7 @@ bool InstallFactorySearches(bool force, const std::string& programFolder, const 
     if (!entry.is_regular_file(kindError)) continue;
     const std::string target = platform::JoinPath(savedFolder, fileName);
     const std::string baseName = fileName.substr(0, fileName.size() - extension.size());
+    if (skipNames.count(AsciiUpperText(baseName))) continue;
     if (!StartValues().portalFeaturesOn && AsciiUpperText(baseName) == "IM") {
       fs::remove(target, kindError);
       continue;
@@ -86,14 +88,25 @@ bool InstallFactorySearches(bool force, const std::string& programFolder, const 
   return installed;
 }
 
-bool InstallFactorySearches(bool force) {
-  return InstallFactorySearches(force, platform::ProgramFolder(), StartValues().savedSearchesFolder);
+bool InstallFactorySearches(bool force, const std::set<std::string>& skipNames) {
+  return InstallFactorySearches(force, platform::ProgramFolder(), StartValues().savedSearchesFolder, skipNames);
 }
 
 void UpgradeAllSourceSearches() {
   for (const auto& data : LocalSearches()) {
     if (data->deleted || !data->savedState || !UpgradeSourceSearch(*data->savedState)) continue;
-    data->savedState->SaveToFile();
+    try {
+      data->savedState->SaveToFile();
+    } catch (const std::runtime_error& error) {
+      // A full disk: the search is used upgraded in memory and written at a
+      // later start; its file and working copy stay as they are.
+      try {
+        WriteLogLine(std::string("Saved search not upgraded on disk: ") + error.what());
+      } catch (const std::exception&) {
+        // The log is on the same full disk.
+      }
+      continue;
+    }
     if (auto again = LoadSearchStateFile(data->GetFilePath())) data->savedState = std::move(again);
     std::error_code error;
     fs::remove(data->GetWorkingCopyPath(), error);
@@ -101,8 +114,12 @@ void UpgradeAllSourceSearches() {
   }
 }
 
-void SetUpSavedSearches() {
-  InstallFactorySearches(false);
+void SetUpSavedSearches(const std::function<void()>& refreshFactory) {
+  if (refreshFactory) {
+    refreshFactory();
+  } else {
+    InstallFactorySearches(false);
+  }
   FreeLocalSearches();
   LoadLocalSearches(StartValues().savedSearchesFolder, true, LocalSearches());
   UpgradeAllSourceSearches();

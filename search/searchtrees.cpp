@@ -67,7 +67,7 @@ void SetProgramTreeManagers(TTreeManager* savedSearches, TTreeManager* favorites
   Trees().favoritesManager = favorites;
 }
 
-void SetUpSearchTrees(const std::string& dataFolder) {
+bool SetUpSearchTrees(const std::string& dataFolder) {
   TProgramTrees& trees = Trees();
   trees.saved = MakeTree(platform::JoinPath(dataFolder, "searchestree.ini"));
   trees.favorites = MakeTree(platform::JoinPath(dataFolder, "favtree.ini"));
@@ -97,6 +97,7 @@ void SetUpSearchTrees(const std::string& dataFolder) {
   };
   hooks.checkTrees = [](const std::string& reason) { CheckTrees(reason); };
   SetSearchTreeHooks(hooks);
+  return savedLoaded;
 }
 
 void SaveSearchTrees() {

@@ -24,8 +24,9 @@ void SetProgramTreeManagers(TTreeManager* savedSearches, TTreeManager* favorites
 // that saved-searches tree, like one without a file, starts with the local
 // searches at the top level (an unreadable favourites file gives an empty
 // tree). Fills the search-screen hooks (search/searchscreen.h); the local
-// searches must be loaded first.
-void SetUpSearchTrees(const std::string& dataFolder);
+// searches must be loaded first. True when the saved-searches tree's file
+// was read (false: it was missing or did not read, the tree rebuilt).
+bool SetUpSearchTrees(const std::string& dataFolder);
 // Writes both trees to their files.
 void SaveSearchTrees();
 // Forgets the trees and managers and the hooks (the node data stay).

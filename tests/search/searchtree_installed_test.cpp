@@ -71,8 +71,10 @@ TEST_F(SearchTreeInstalledTest, AnOldTreeIsConvertedOnceAndABrokenOneKept) {
          " <node order=\"2\" image=\"1\" expanded=\"0\" caption=\"Notes\" values=\"s\"/>\n"
          " <node order=\"3\" image=\"1\" expanded=\"0\" caption=\"Gone\" values=\"s\"/>\n"
          "</searchestree>\n";
-  // The trees are checked at every change.
-  std::ofstream(platform::JoinPath(Data(), "state.ini"), std::ios::binary) << "[General]\nCheckTrees=1\n";
+  // The trees are checked at every change; the shipped packages count as
+  // installed (a tree that reads gets them only by version).
+  std::ofstream(platform::JoinPath(Data(), "state.ini"), std::ios::binary)
+      << "[General]\nCheckTrees=1\nStandardSearchesVer=1685\nSampleSearchesVer=1685\n";
   Run();
   const std::string ini = ReadAll(platform::JoinPath(Data(), "state.ini"));
   EXPECT_NE(ini.find("SearchesTreeIniVer_searchestree=1773"), std::string::npos) << ini;

@@ -54,7 +54,8 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
     return a;
   });
   std::ofstream(platform::JoinPath(data, "state.ini"), std::ios::binary)
-      << "[General]\nCheckTrees=1\nSupportServerSearches=1\n[Servers]\nName0=127.0.0.1\nLoc0=127.0.0.1\nPort0="
+      // The shipped packages count as installed: only the server's search arrives.
+      << "[General]\nCheckTrees=1\nSupportServerSearches=1\nStandardSearchesVer=1685\nSampleSearchesVer=1685\n[Servers]\nName0=127.0.0.1\nLoc0=127.0.0.1\nPort0="
       << peer.Port() << "\nRoot0=/\nCommand0=ondo\n";
   std::ofstream(platform::JoinPath(data, "searchestree.ini"), std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchestree version=\"1\">\n"
