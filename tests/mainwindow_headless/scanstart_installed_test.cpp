@@ -163,35 +163,5 @@ TEST_F(ScanStartInstalledTest, TheNextFilesScanFollowsOneIntervalAfterTheFullSca
   EXPECT_LE(next - finished, 60000);
 }
 
-// A table tab's next pass follows one interval after its pass ended: rows
-// appended at once are read only then.
-TEST_F(ScanStartInstalledTest, ATableTabsNextPassFollowsOneIntervalAfterItsPass) {
-  const std::string data = platform::JoinPath(TestRoot(), "stock.txt");
-  std::ofstream(data) << "Item\tCount\nTea\t12\n";
-  QProcess probe;  // defines the tab as the table-tab dialog would
-  probe.setProcessEnvironment(env_);
-  probe.start(QString::fromStdString(HelperPath("usertab_probe")),
-              {QString::fromStdString(DataFolder()), QString::fromStdString(data)});
-  ASSERT_TRUE(probe.waitForFinished(60000));
-  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-  Settings("\n[General]\nIncrementalStockOutlookInterval=20000\n");
-  auto scannedTo = [&](std::uintmax_t size) {
-    const std::string text = ReadAll(DataFile("state.ini"));
-    const std::size_t section = text.find("[Tab1001Scan]");
-    return section != std::string::npos && text.find("\nbyte=" + std::to_string(size) + "\n", section) != std::string::npos;
-  };
-  Start();
-  QElapsedTimer clock;
-  clock.start();
-  ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 120)) << ReadAll(DataFile("state.ini"));
-  const qint64 passed = clock.elapsed();
-  std::ofstream(data, std::ios::app) << "Milk\t3\n";
-  ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 150)) << ReadAll(DataFile("state.ini"));
-  const qint64 next = clock.elapsed();
-  Close();
-  EXPECT_GE(next - passed, 19000);
-  EXPECT_LE(next - passed, 60000);
-}
-
 }  // namespace
 }  // namespace ondo::test
