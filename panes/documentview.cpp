@@ -54,6 +54,19 @@ int Utf16Index(const QString& text, int64_t index) {
   return units;
 }
 
+// The viewer's scroll codes on one bar: 3 page back, 4 page on, 5 line back,
+// 6 line on, 7 to the start (position 0) or the end.
+void Scroll(QScrollBar* bar, int code, int position) {
+  switch (code) {
+    case 3: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case 4: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case 5: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case 6: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case 7: bar->setValue(position == 0 ? bar->minimum() : bar->maximum()); break;
+    default: break;
+  }
+}
+
 int KeyCode(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Plus: return event.modifiers() & Qt::KeypadModifier ? 107 : 187;
@@ -332,27 +345,11 @@ void TDocumentView::CopyToClipboard() {
 }
 
 void TDocumentView::ScrollVertical(int code, int position) {
-  QScrollBar* bar = showsPdf_ ? pdfArea_->verticalScrollBar() : text_->verticalScrollBar();
-  switch (code) {
-    case 3: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case 4: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case 5: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case 6: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case 7: bar->setValue(position == 0 ? bar->minimum() : bar->maximum()); break;
-    default: break;
-  }
+  Scroll(showsPdf_ ? pdfArea_->verticalScrollBar() : text_->verticalScrollBar(), code, position);
 }
 
 void TDocumentView::ScrollHorizontal(int code, int position) {
-  QScrollBar* bar = showsPdf_ ? pdfArea_->horizontalScrollBar() : text_->horizontalScrollBar();
-  switch (code) {
-    case 3: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case 4: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case 5: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case 6: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case 7: bar->setValue(position == 0 ? bar->minimum() : bar->maximum()); break;
-    default: break;
-  }
+  Scroll(showsPdf_ ? pdfArea_->horizontalScrollBar() : text_->horizontalScrollBar(), code, position);
 }
 
 void TDocumentView::ReadPdfTextUpTo(int64_t offset) const {
