@@ -27,6 +27,7 @@
 #include "scanning/filetypes.h"
 #include "scanning/indexedfolders.h"
 #include "scanning/scanclock.h"
+#include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"
 #include "scanning/tabdatascanner.h"
 #include "store/columnsets.h"
@@ -160,8 +161,11 @@ TSetupScannersStruct BuildSetupScannersStruct() {
   } catch (const std::exception&) {
     s.adminInstall = false;
   }
-  for (std::int32_t source = 1; source <= 13; ++source)
+  TScannerManager* manager = TScannerManager::Instance();
+  for (std::int32_t source = 1; source <= 13; ++source) {
     s.scanTypes[static_cast<std::size_t>(source)] = GetIncrementalScanType(kAllDatabaseId, source);
+    s.stateSaved[static_cast<std::size_t>(source)] = manager && manager->ScanStateSaved(kAllDatabaseId, source);
+  }
   if (s.adminInstall) {
     for (std::int32_t source : {11, 1, 2, 3, 4, 5, 6, 10})
       s.manual[static_cast<std::size_t>(source)] = s.scanTypes[static_cast<std::size_t>(source)] == kManualScanType;

@@ -425,6 +425,13 @@ void TScannerManager::LoadStates() {
   }
 }
 
+bool TScannerManager::ScanStateSaved(std::int32_t databaseId, std::int32_t clientId) {
+  ONDO_ASSERT(OnMainThread(), "scanner");
+  TAdminIni* ini = StateIni();
+  TScannerBase* scanner = FindScanner(databaseId, clientId);
+  return ini && scanner && ini->AdminValueExists(kSection, ScanStateKey("ScanState", *scanner), true);
+}
+
 void TScannerManager::RestoreProgress(TScannerBase& scanner) {
   TAdminIni* ini = StateIni();
   if (!ini || scanner.ProgressRestored()) return;

@@ -96,6 +96,9 @@ class TScannerManager {
   // User-interface thread.
   void LoadStates();
   void SaveStates();
+  // Whether an earlier run saved the scanner's scan state. LoadStates
+  // restores a scanner without one as paused; that pause is nobody's choice.
+  bool ScanStateSaved(std::int32_t databaseId, std::int32_t clientId);
   void RestoreProgress(TScannerBase& scanner);
   void ClearSavedProgress(std::int32_t databaseId, std::int32_t clientId);
   // The client id of the first scanner of the database whose source name

@@ -222,7 +222,8 @@ void TSetupRun::ResumeFirstScans() {
         result_.started.end())
       continue;
     const std::uint8_t state = w_.ScannerState(kAllDb, source);
-    if (state == kScanScanning || w_.PausedByUser(kAllDb, source)) continue;
+    if (state == kScanScanning) continue;
+    if (w_.PausedByUser(kAllDb, source) && s_.stateSaved[static_cast<std::size_t>(source)]) continue;
     if (w_.HasFullScanMarker(kAllDb, source)) {
       if (source == kFilesSource) w_.StartFilesWithProgram();
       continue;

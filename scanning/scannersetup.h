@@ -16,7 +16,8 @@
 // database source whose full scan never completed (a first run closed or
 // killed early), unless the source is manual, paused by the user, scanning
 // already or settled by this set-up (a source paused for a full disk or an
-// error is resumed); a files source whose full scan completed in an
+// error, or restored as paused because its state was never saved, is
+// resumed); a files source whose full scan completed in an
 // earlier run opens its index and starts monitoring.
 #include <array>
 #include <cstdint>
@@ -68,6 +69,10 @@ struct TSetupScannersStruct {
   // The scan type of each All-database source (index = source) when the
   // struct was made, for the resumed first scans.
   std::array<int, 14> scanTypes{};
+  // Per All-database source: an earlier run saved its scan state. A pause
+  // restored without one (the save failed, on a full disk say) is not the
+  // user's, and the unfinished first scan is resumed.
+  std::array<bool, 14> stateSaved{};
 };
 
 // What the set-up reads and does.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/settings/adminini.h"
+#include "platform/registry.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanner.h"
 #include "scanning/scannerevents.h"
@@ -139,6 +140,7 @@ void EnableOwnedIncrementalScanTimers(bool on) {
   // full disk makes each save retry for seconds).
   std::optional<TSettingsBatch> batch;
   if (TAdminIni* ini = StateIni()) batch.emplace(*ini);
+  const platform::TRegistryReadBatch adminFiles;
   for (const TOwnedSource& owned : OwnedSources()) EnableIncrementalScanTimer(on, owned.tab, owned.source);
   for (std::int32_t tab = kCalendarTabId; tab <= kTasksTabId; ++tab) {
     const std::int32_t count = SourceCount(tab);
@@ -150,6 +152,7 @@ void EnableOwnedIncrementalScanTimers(bool on) {
 void WriteBackScanSettings() {
   std::optional<TSettingsBatch> batch;
   if (TAdminIni* ini = StateIni()) batch.emplace(*ini);
+  const platform::TRegistryReadBatch adminFiles;
   auto writeBack = [](std::int32_t tab, std::int32_t databaseId, std::int32_t source) {
     SetIncrementalScanType(databaseId, GetIncrementalScanType(databaseId, source), source);
     SetDailyScanTime(tab, source, GetDailyScanTime(tab, source));
@@ -166,6 +169,8 @@ void WriteBackScanSettings() {
 std::vector<std::pair<std::int32_t, std::int32_t>> DailyScanCheck(TDateTime now) {
   std::vector<std::pair<std::int32_t, std::int32_t>> started;
   if (now == 0) return started;
+  // The administrator's values are read from one look at the registry files.
+  const platform::TRegistryReadBatch adminFiles;
   const double timeOfDay = now - std::floor(now);
   // Tabs that show one database share its sources' settings: each is read
   // once per check (the daily time's default differs for the files tab).
@@ -277,6 +282,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> TScanCompletion::Step() {
   }
   // The view is released before the timers read the settings.
   view = IScannerVarConduit();
+  const platform::TRegistryReadBatch adminFiles;
   for (const auto& [tab, source] : restarted) EnableIncrementalScanTimer(true, tab, source);
   return restarted;
 }

@@ -35,10 +35,11 @@
 namespace ondo::test {
 
 // The scanner set-up of a start that erases nothing, every source
-// incremental.
+// incremental, each scan state saved by the run before.
 inline TSetupScannersStruct ProgramStart() {
   TSetupScannersStruct setup;
   setup.scanTypes.fill(1);
+  setup.stateSaved.fill(true);
   return setup;
 }
 

@@ -143,22 +143,28 @@ TEST(ScannerSetupTest, NothingErasedWritesNoErasingLine) {
 }
 
 // A first run that ended early: the next start resumes every unfinished
-// first scan that is not manual, paused or settled.
+// first scan that is not manual, paused by the user or settled. A pause
+// restored without a saved state (the last run could not save it on a full
+// disk) is resumed.
 TEST(ScannerSetupTest, AnUnfinishedFirstScanIsResumedAtTheNextStart) {
   const struct {
     std::uint8_t state;
     bool marker;
     int scanType;
+    bool saved;
     bool started;
-  } cases[] = {{kScanIdle, false, 1, true},    {kScanComplete, false, 2, true}, {kScanIdle, false, 0, false},
-               {kScanPaused, false, 1, false}, {kScanScanning, false, 1, false}, {kScanComplete, true, 1, false}};
+  } cases[] = {{kScanIdle, false, 1, true, true},      {kScanComplete, false, 2, true, true},
+               {kScanIdle, false, 0, true, false},     {kScanPaused, false, 1, true, false},
+               {kScanPaused, false, 1, false, true},   {kScanPaused, false, 0, false, false},
+               {kScanScanning, false, 1, true, false}, {kScanComplete, true, 1, true, false}};
   for (const auto& c : cases) {
     FakeWorld world;
     world.scanners[{100, 11}] = {c.state, c.marker};
     TSetupScannersStruct setup;
     setup.scanTypes.fill(c.scanType);
+    setup.stateSaved.fill(c.saved);
     SetupScanners(setup, world);
-    EXPECT_EQ(world.Called("start 100,11"), c.started) << int(c.state) << c.marker << c.scanType;
+    EXPECT_EQ(world.Called("start 100,11"), c.started) << int(c.state) << c.marker << c.scanType << c.saved;
   }
 }
 
@@ -183,6 +189,7 @@ TEST(ScannerSetupTest, PruningKeepsStoppedAndPausedSourcesAsTheyAre) {
   setup.firstTimeInstall = false;
   setup.presentClients = {false, false, false, true, false};
   setup.pruneAutoScans = true;
+  setup.stateSaved.fill(true);
   setup.rescanEmail = setup.rescanAttachments = false;
   SetupScanners(setup, world);
   EXPECT_FALSE(world.Called("start 100,4"));
