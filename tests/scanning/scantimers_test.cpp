@@ -22,6 +22,8 @@
 #include "scanning/varconduit.h"
 #include "store/columnsets.h"
 #include "store/scannerkeys.h"
+#include "store/tabdata.h"
+#include "store/tabtable.h"
 #include "tests/scanning/scanning_fixture.h"
 #include "tests/store/tabtable_test_util.h"
 
@@ -150,6 +152,46 @@ TEST_F(ScanTimersTest, ACompletedScanRestartsItsTimerForAFullInterval) {
   Publish(kFilesSource, kScanComplete);
   EXPECT_TRUE(completion.Step().empty());
   EXPECT_FALSE(timer->isActive());
+}
+
+// A user tab's timer is off after its pass (the tab's open switches it off):
+// the completion step starts it again for the tab's own interval. A tab that
+// shows another server's results has no pass to follow.
+TEST_F(ScanTimersTest, AUserTabsTimerRestartsForItsIntervalAfterItsPass) {
+  const std::int32_t kTab = 1001;
+  QTimer* timers[2] = {};
+  for (std::int32_t offset : {0, 1}) {
+    TabInfoPtr tab = AppendTabInfo(0);
+    tab->TabId = kTab + offset;
+    tab->DatabaseId = kTab + offset;
+    tab->Kind = offset == 0 ? kTableTab : kServerSearchTab;
+    tab->TabData = std::make_shared<TTabData>(tab->TabId, tab->DatabaseId, false, std::string());
+    tab->TabData->ScanTimers.push_back(std::make_unique<QTimer>());
+    timers[offset] = tab->TabData->ScanTimers.back().get();
+  }
+  auto publish = [](std::int32_t databaseId, std::uint8_t scannerState) {
+    test::RunAsScannerThread([&] {
+      auto view = GetScannerVarConduit(true);
+      if (view->ScanOrderIndexOf(databaseId, 1) >= view->ScanOrderCount()) view->AddCurScanState(databaseId, 1, -1);
+      TCurScanState state = view->GetCurScanState(databaseId, 1);
+      state.PublishScannerState(scannerState);
+      view->WriteCurScanState(state);
+    });
+    SyncVarConduitToUI();
+  };
+  ini_.WriteInteger("General", "Incremental" + ScannerSettingKey(kTab, 1) + "Interval", 45000);
+  TScanCompletion completion;
+  for (std::int32_t offset : {0, 1}) publish(kTab + offset, kScanScanning);
+  EXPECT_TRUE(completion.Step().empty());
+  for (std::int32_t offset : {0, 1}) publish(kTab + offset, kScanComplete);
+  clock.Advance(5000);
+  const auto restarted = completion.Step();
+  ASSERT_EQ(restarted.size(), 1u);
+  EXPECT_EQ(restarted[0], std::make_pair(kTab, 1));
+  EXPECT_TRUE(timers[0]->isActive());
+  EXPECT_EQ(timers[0]->interval(), 45000);
+  EXPECT_NEAR(GetIncrementalIntervalStart(kTab, 1), clock.Now(), 2e-5);
+  EXPECT_FALSE(timers[1]->isActive());
 }
 
 TEST_F(ScanTimersTest, TheOwnedTimersSwitchTogether) {
