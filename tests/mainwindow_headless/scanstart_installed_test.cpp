@@ -1,7 +1,8 @@
 // The installed program's scanner set-up at its starts: a fresh home erases
 // and marks its tabs once; a first full scan killed halfway walks on at the
 // next start; the next scan of the files source follows one interval after
-// the full scan ended (an interval of 20 s here).
+// the full scan ended (an interval of 20 s here), a table tab's after its
+// pass.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -161,6 +162,37 @@ TEST_F(ScanStartInstalledTest, TheNextFilesScanFollowsOneIntervalAfterTheFullSca
   Close();
   EXPECT_GE(next - finished, 19000) << ReadAll(DataFile("filescan.log"));
   EXPECT_LE(next - finished, 60000);
+}
+
+// A table tab's next pass follows one interval (20 s here) after its pass
+// ended, not before: rows appended at once are read only then. Its default
+// interval is an hour, so any next pass within the wait comes from the tab's
+// own interval.
+TEST_F(ScanStartInstalledTest, ATableTabsNextPassFollowsOneIntervalAfterItsPass) {
+  const std::string data = platform::JoinPath(TestRoot(), "stock.txt");
+  std::ofstream(data) << "Item\tCount\nTea\t12\n";
+  QProcess probe;  // defines the tab as the table-tab dialog would
+  probe.setProcessEnvironment(env_);
+  probe.start(QString::fromStdString(HelperPath("usertab_probe")),
+              {QString::fromStdString(DataFolder()), QString::fromStdString(data)});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  Settings("\n[General]\nIncrementalStockOutlookInterval=20000\n");
+  auto scannedTo = [&](std::uintmax_t size) {
+    const std::string text = ReadAll(DataFile("state.ini"));
+    const std::size_t section = text.find("[Tab1001Scan]");
+    return section != std::string::npos && text.find("\nbyte=" + std::to_string(size) + "\n", section) != std::string::npos;
+  };
+  Start();
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 120)) << ReadAll(DataFile("state.ini"));
+  const qint64 passed = clock.elapsed();
+  std::ofstream(data, std::ios::app) << "Milk\t3\n";
+  ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 150)) << ReadAll(DataFile("state.ini"));
+  const qint64 next = clock.elapsed();
+  Close();
+  EXPECT_GE(next - passed, 19000);
 }
 
 }  // namespace
