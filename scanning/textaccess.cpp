@@ -133,6 +133,13 @@ void TTextAccess::Reset() {
   currentItem_ = -1;
   carryLength_ = 0;
   pendingMember_.clear();
+  ClearQueue();
+}
+
+void TTextAccess::ClearQueue() {
+  queuedPieces_.clear();
+  queuedEnd_ = false;
+  nextWanted_ = false;
 }
 
 std::string TTextAccess::TakeLastNotTaken() {
@@ -200,6 +207,7 @@ bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId,
   lastNotTaken_.clear();
   replyReady_ = false;
   pendingMember_.clear();
+  ClearQueue();
   carryLength_ = 0;
   // A process that ended while idle is replaced by a new one.
   if (ProcessEnded()) KillProcess();
@@ -280,7 +288,10 @@ bool TTextAccess::SendRequest() {
 
 void TTextAccess::AskNext() {
   if (!enabled_ || !extractorWindow_) return;
-  if (inReplyAnswer_) {
+  if (draining_ || QueueHolds()) {
+    // The queued pieces go in first; the next reply is asked for after them.
+    nextWanted_ = true;
+  } else if (inReplyAnswer_) {
     nextInAnswer_ = true;
   } else {
     platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
@@ -361,6 +372,8 @@ bool TTextAccess::HandleReply(pid_t senderPid, std::uint64_t id, const std::stri
   if (closing || !Index().DatabaseOpen(databaseId_)) return true;
   if (id == kTextReplyPiece) {
     HandleChunk(&data);
+  } else if (id == kTextReplyPieces) {
+    HandlePieces(data);
   } else if (id == kTextReplyMember) {
     HandleMember(data);
   } else if (id == kTextReplyError) {
@@ -380,6 +393,46 @@ void TTextAccess::HandleError(const std::string& data) {
   if (IsFatalExtractorError(code)) {
     Log("TextAccess: Killing external process");
     KillProcess();
+  }
+}
+
+void TTextAccess::HandlePieces(const std::string& data) {
+  if (currentPath_.empty()) return;
+  // A reply that does not hold whole pieces is taken as far as it does.
+  std::size_t at = 4;
+  while (at + 4 <= data.size()) {
+    const std::size_t length = ReadU32(data, at);
+    at += 4;
+    if (length > data.size() - at) break;
+    queuedPieces_.emplace_back(data, at, length);
+    at += length;
+  }
+  queuedEnd_ = data.size() >= 4 && (ReadU32(data, 0) & kTextPiecesEnd) != 0;
+  nextWanted_ = false;
+  DrainQueued();
+}
+
+void TTextAccess::DrainQueued() {
+  if (draining_) return;
+  draining_ = true;
+  // Each delivery is handed in before the next piece is laid out: a parked
+  // one (replyReady_ still set) stops the queue until a later ProcessReply.
+  while (!currentPath_.empty() && !replyReady_ && QueueHolds()) {
+    if (!queuedPieces_.empty()) {
+      const std::string piece = std::move(queuedPieces_.front());
+      queuedPieces_.pop_front();
+      HandleChunk(&piece);
+    } else {
+      queuedEnd_ = false;
+      HandleChunk(nullptr);
+    }
+  }
+  draining_ = false;
+  // The text closed early (refused, or the body full): the rest goes nowhere.
+  if (currentPath_.empty()) ClearQueue();
+  if (nextWanted_ && !QueueHolds() && !replyReady_) {
+    nextWanted_ = false;
+    AskNext();
   }
 }
 
@@ -447,6 +500,11 @@ void TTextAccess::HandleMember(const std::string& data) {
 }
 
 void TTextAccess::ProcessReply() {
+  HandOverReply();
+  DrainQueued();
+}
+
+void TTextAccess::HandOverReply() {
   if (held_ && ++held_->age >= 2) FlushHeldDelivery();
   if (!replyReady_) return;
   TTextIndexTarget& index = Index();

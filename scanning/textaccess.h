@@ -30,6 +30,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -169,8 +170,18 @@ class TTextAccess : public TTextClientLink {
   void KillProcess();
   void HandleDeath();
   void HandleChunk(const std::string* data);
+  // ProcessReply without the queued pieces.
+  void HandOverReply();
   void HandleMember(const std::string& data);
   void HandleError(const std::string& data);
+  // A kTextReplyPieces reply: its pieces are queued and handed in.
+  void HandlePieces(const std::string& data);
+  // Hands queued pieces (and a queued end) in, one delivery at a time, until
+  // the queue is empty or a delivery waits (parked); then asks for the next
+  // reply when the last delivery wanted one.
+  void DrainQueued();
+  bool QueueHolds() const { return !queuedPieces_.empty() || queuedEnd_; }
+  void ClearQueue();
   void ForgetProcess();
   bool ProcessEnded();
   bool ProcessEndedLately();
@@ -210,6 +221,13 @@ class TTextAccess : public TTextClientLink {
   bool enabled_ = true;
   bool inReplyAnswer_ = false;  // in ReplyAnswer: AskNext goes into the answer
   bool nextInAnswer_ = false;
+  // The pieces of a kTextReplyPieces reply not handed in yet, and whether
+  // the text ends after them. While any wait, the next reply is not asked
+  // for (nextWanted_ notes that it will be).
+  std::deque<std::string> queuedPieces_;
+  bool queuedEnd_ = false;
+  bool draining_ = false;
+  bool nextWanted_ = false;
   std::string lastNotTaken_;
   std::int32_t filesCompleted_ = 0;
   std::int32_t failures_ = 0;

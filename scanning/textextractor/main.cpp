@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       std::uint64_t code = 0;
       std::string reply;
       LRESULT answer = 0;
-      if (!session.Next(code, reply)) return true;
+      if (!session.NextBatch(code, reply, kTextBatchLimit)) return true;
       if (!SendCopyData(scanner, self->Handle(), code, reply, kReplyLimitMs, &answer)) {
         QCoreApplication::quit();  // the scanner window is gone
       } else if (answer == kTextAnswerNextPiece) {

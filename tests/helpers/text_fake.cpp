@@ -12,6 +12,8 @@
 //   member DATE SIZE PATH   a member report (DATE the packed number)
 //   error CODE              an error reply
 //   end                     the end of the text
+//   pieces end|more A|B...  the pieces A, B... in one reply, flagged as
+//                           the end of the text or not
 //   reannounce              announces a second window, no reply
 //   die                     ends the process at once, without a reply
 //   ignore                  no reply
@@ -105,6 +107,18 @@ struct Fake {
       std::uint32_t code = 0;
       in >> code;
       SendCopyData(scanner, window->Handle(), 259, U32(code), 20000, &ignored);
+    } else if (verb == "pieces") {
+      std::string flag, rest;
+      in >> flag;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      std::string data = U32(flag == "end" ? 1 : 0);
+      std::istringstream list(rest);
+      for (std::string piece; std::getline(list, piece, '|');) {
+        piece = Unescape(piece);
+        data += U32(static_cast<std::uint32_t>(piece.size())) + piece;
+      }
+      SendCopyData(scanner, window->Handle(), 264, data, 20000, &ignored);
     } else if (verb == "end") {
       SendCopyData(scanner, window->Handle(), 258, std::string(), 20000, &ignored);
     } else if (verb == "reannounce") {
