@@ -30,7 +30,6 @@ namespace {
 
 static_assert(TTextIndexTarget::kBodyFull == kBodyFull, "the index's answer for a full body");
 
-constexpr int kRequestSendLimitMs = 20000;
 constexpr int kEndGraceMs = 500;
 constexpr std::int32_t kAbandonEntries = 13;
 
@@ -273,17 +272,27 @@ bool TTextAccess::SendRequest() {
   data.push_back('\0');
   data += list;
   data.push_back('\0');
-  platform::LRESULT answer = 0;
-  platform::SendCopyData(extractorWindow_, ScannerWindow(), code, data, kRequestSendLimitMs, &answer);
-  if (answer == 1) {
+  // Posted: the scanner thread goes on while the process takes it; a
+  // refusal comes back as a reply (HandleRefusal).
+  if (platform::PostCopyData(extractorWindow_, ScannerWindow(), code, data)) {
     memberMode_ = false;
     AskNext();
     return true;
   }
+  RefuseRequest(0);
+  return false;
+}
+
+void TTextAccess::RefuseRequest(platform::LRESULT answer) {
   Log("TextAccess: SendMessage returned " + std::to_string(answer));
   Log("TextAccess: Killing external process");
   KillProcess();
-  return false;
+}
+
+void TTextAccess::HandleRefusal() {
+  RefuseRequest(0);
+  ReportError(0, "SendMessage failed");
+  Reset();
 }
 
 void TTextAccess::AskNext() {
@@ -374,6 +383,8 @@ bool TTextAccess::HandleReply(pid_t senderPid, std::uint64_t id, const std::stri
     HandleChunk(&data);
   } else if (id == kTextReplyPieces) {
     HandlePieces(data);
+  } else if (id == kTextReplyRefused) {
+    HandleRefusal();
   } else if (id == kTextReplyMember) {
     HandleMember(data);
   } else if (id == kTextReplyError) {

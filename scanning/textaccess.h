@@ -166,6 +166,10 @@ class TTextAccess : public TTextClientLink {
   bool FlushHeldDelivery();
   bool StartProcess();
   bool SendRequest();
+  // The request was not taken (`answer` logged): the process is ended.
+  void RefuseRequest(platform::LRESULT answer);
+  // A kTextReplyRefused reply: the request is not taken, as a refused send.
+  void HandleRefusal();
   void AskNext();
   void KillProcess();
   void HandleDeath();

@@ -10,14 +10,19 @@
 //                              text); kTextRequestInverted set: the file holds
 //                              every byte inverted. Data "path\0list\0", the
 //                              list the content extensions ".doc|.txt|" or
-//                              "*". The answer 1 means accepted.
+//                              "*". Posted (PostCopyData), so that the client
+//                              never waits for the process; a request the
+//                              process cannot take is answered with a
+//                              kTextReplyRefused reply (a sent one also with
+//                              the answer 0; 1 means accepted).
 //   client  -> process window  WM_TEXT_NEXT_PIECE, WM_TEXT_STOP (posted)
 //   process -> scanner window  WM_COPYDATA kTextReplyPiece (at most
 //                              kTextPieceLimit bytes of UTF-8 text),
 //                              kTextReplyMember (u32 MS-DOS date-time, u32
 //                              size, member path\0; the pieces that follow
 //                              are the member's), kTextReplyError (u32 error
-//                              code), kTextReplyPieces (u32 flags, then
+//                              code), kTextReplyRefused (the request
+//                              was not taken), kTextReplyPieces (u32 flags, then
 //                              one or more pieces, each a u32 length and
 //                              that many bytes of text; flag
 //                              kTextPiecesEnd: the text ends after them),
@@ -51,6 +56,7 @@ inline constexpr std::uint64_t kTextReplyError = 259;
 inline constexpr std::uint64_t kTextRequestPlain = 262;
 inline constexpr std::uint64_t kTextReplyMember = 263;
 inline constexpr std::uint64_t kTextReplyPieces = 264;
+inline constexpr std::uint64_t kTextReplyRefused = 265;
 inline constexpr std::uint32_t kTextPiecesEnd = 1;
 inline constexpr std::size_t kTextBatchLimit = 1u << 20;
 inline constexpr std::uint64_t kTextRequestInverted = 0x80000000u;

@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
       const std::size_t end = data.find('\0');
       if ((code != kTextRequestExtract && code != kTextRequestPlain) || end == std::string::npos || end == 0) {
         msg.result = 0;
+        // A posted request gets no answer: the refusal goes as a reply.
+        LRESULT ignored = 0;
+        if (!SendCopyData(scanner, self->Handle(), kTextReplyRefused, std::string(), kReplyLimitMs, &ignored)) {
+          QCoreApplication::quit();
+        }
         return true;
       }
       const std::size_t listEnd = data.find('\0', end + 1);

@@ -4,7 +4,8 @@
 //
 // Publishes a window and, unless the script's first line is "silent",
 // announces it to the scanner window. Each request (WM_COPYDATA) is answered
-// with the number of the next "accept N" line and appended to
+// with the number of the next "accept N" line (not 1: also with a refusal
+// reply) and appended to
 // <script file>.requests as "code path list" on one line. Each "next piece"
 // message runs the next reply line:
 //   piece TEXT              a text piece (\n, \t, \\ and \xHH escapes)
@@ -143,6 +144,9 @@ struct Fake {
         msg.result = std::atoll(accepts.front().c_str());
         accepts.pop_front();
       }
+      // A posted request gets no answer: a refusal goes as a reply.
+      LRESULT ignored = 0;
+      if (msg.result != 1) SendCopyData(scanner, window->Handle(), 265, std::string(), 20000, &ignored);
       return true;
     }
     if (msg.message == kNext) {
