@@ -18,12 +18,15 @@
 // How a requester uses it: SetAbandonCallback once; at every step Claim(its
 // id) and ProcessReply; when IsBusy, come back later; else RequestText.
 //
-// So that the process and the index work at the same time, the scanner
-// window's answer to a text piece asks for the next piece at once
-// (ReplyAnswer), and a document's last delivery goes into the index after
-// the next document's request has gone out (TTextAccessHooks::
-// holdLastDelivery). Text beyond a full body is not asked for: the index's
-// kBodyFull closes the item.
+// So that the process and the index work at the same time, and neither
+// waits on the other at every piece: requests are posted (the scanner thread
+// goes on at once; a refusal comes back as a reply), the process sends a
+// document's pieces together in one reply where they fit (they are queued
+// and handed in one delivery at a time), the scanner window's answer to a
+// reply asks for the next one at once (ReplyAnswer), and a document's last
+// delivery goes into the index after the next document's request has gone
+// out (TTextAccessHooks::holdLastDelivery). Text beyond a full body is not
+// asked for: the index's kBodyFull closes the item and drops queued pieces.
 //
 // The protocol is in scanning/textprotocol.h.
 #include <sys/types.h>
