@@ -54,6 +54,18 @@ struct SentCall {
   }
 };
 
+// The bytes of a posted WM_COPYDATA, owned by the message.
+struct PostedCopyData : MessagePayload {
+  COPYDATASTRUCT cds;
+  std::string data;
+
+  PostedCopyData(std::uint64_t dwData, std::string bytes) : data(std::move(bytes)) {
+    cds.dwData = dwData;
+    cds.cbData = static_cast<std::uint32_t>(data.size());
+    cds.lpData = data.empty() ? nullptr : data.data();
+  }
+};
+
 struct ThreadState;
 
 // The Qt object of a thread that receives its posted messages as events.
@@ -307,13 +319,17 @@ struct Connection {
 
 void HandleFrame(const std::shared_ptr<Connection>& conn, const wire::FrameHeader& h, std::string data) {
   if (h.type == static_cast<std::uint32_t>(wire::FrameType::Post)) {
-    if (h.message == WM_COPYDATA) return;
     Msg msg;
     msg.hwnd = h.hwnd;
     msg.message = h.message;
     msg.wParam = h.wParam;
     msg.lParam = h.lParam;
     msg.senderPid = conn->peerPid;
+    if (h.message == WM_COPYDATA) {
+      auto record = std::make_unique<PostedCopyData>(h.dwData, std::move(data));
+      msg.lParam = reinterpret_cast<LPARAM>(&record->cds);
+      msg.payload = std::move(record);
+    }
     bool local;
     PostLocal(std::move(msg), &local);
     return;
@@ -553,14 +569,17 @@ void DropPeer(HWND hwnd) {
   Peers().erase(hwnd);
 }
 
-bool PostRemote(const RemotePeer& peer, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+// `bytes`: the data of a posted WM_COPYDATA (dwData its number).
+bool PostRemote(const RemotePeer& peer, std::uint32_t message, WPARAM wParam, LPARAM lParam,
+                std::uint64_t dwData = 0, const std::string* bytes = nullptr) {
   wire::FrameHeader h;
   h.type = static_cast<std::uint32_t>(wire::FrameType::Post);
   h.hwnd = peer.info.hwnd;
   h.message = message;
   h.wParam = wParam;
   h.lParam = lParam;
-  const std::string frame = wire::EncodeFrame(h);
+  h.dwData = dwData;
+  const std::string frame = bytes ? wire::EncodeFrame(h, *bytes) : wire::EncodeFrame(h);
   auto link = LinkFor(directory::SocketPath(peer.folder, peer.info.pid));
   std::lock_guard<std::mutex> lock(link->postMutex);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -900,6 +919,27 @@ bool SendCopyData(HWND hwnd, HWND sender, std::uint64_t dwData, const std::strin
   cds.cbData = static_cast<std::uint32_t>(bytes.size());
   cds.lpData = bytes.empty() ? nullptr : bytes.data();
   return SendMessageTimeout(hwnd, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&cds), timeoutMs, result);
+}
+
+bool PostCopyData(HWND hwnd, HWND sender, std::uint64_t dwData, const std::string& bytes) {
+  if (hwnd == 0) return false;
+  if (LocalWindow(hwnd)) {
+    auto record = std::make_unique<PostedCopyData>(dwData, bytes);
+    Msg msg;
+    msg.hwnd = hwnd;
+    msg.message = WM_COPYDATA;
+    msg.wParam = sender;
+    msg.lParam = reinterpret_cast<LPARAM>(&record->cds);
+    msg.payload = std::move(record);
+    msg.senderPid = getpid();
+    bool local = false;
+    return PostLocal(std::move(msg), &local);
+  }
+  auto peer = ResolvePeer(hwnd);
+  if (!peer) return false;
+  if (PostRemote(*peer, WM_COPYDATA, sender, 0, dwData, &bytes)) return true;
+  DropPeer(hwnd);
+  return false;
 }
 
 void PumpThreadMessages() {

@@ -121,7 +121,7 @@ std::uint32_t RegisterWindowMessage(const std::string& name);
 
 // Queues the message for the window. False when the window does not exist
 // (or no longer does), its process cannot be reached, or the message is
-// WM_COPYDATA (which is only ever sent).
+// WM_COPYDATA (sent, or posted with PostCopyData).
 bool PostMessage(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM lParam);
 // Posts with a record that the receiving side owns: the caller puts the
 // record's address into wParam or lParam as the message defines; the record
@@ -142,6 +142,12 @@ bool SendMessageTimeout(HWND hwnd, std::uint32_t message, WPARAM wParam, LPARAM 
 // WM_COPYDATA with the sender's window in wParam and the bytes in a record.
 bool SendCopyData(HWND hwnd, HWND sender, std::uint64_t dwData, const std::string& bytes, int timeoutMs,
                   LRESULT* result);
+
+// Posts WM_COPYDATA: the bytes travel with the message, in posting order with
+// the other posted messages to the window, and reach the handler as a
+// COPYDATASTRUCT in lParam (valid during the call); wParam is the sender's
+// window; the handler's result goes nowhere. False as for PostMessage.
+bool PostCopyData(HWND hwnd, HWND sender, std::uint64_t dwData, const std::string& bytes);
 
 // Messages of the calling thread's windows, for threads that drive their own
 // loop: handles every message already waiting (sent ones first).

@@ -30,7 +30,6 @@ namespace {
 
 static_assert(TTextIndexTarget::kBodyFull == kBodyFull, "the index's answer for a full body");
 
-constexpr int kRequestSendLimitMs = 20000;
 constexpr int kEndGraceMs = 500;
 constexpr std::int32_t kAbandonEntries = 13;
 
@@ -133,6 +132,13 @@ void TTextAccess::Reset() {
   currentItem_ = -1;
   carryLength_ = 0;
   pendingMember_.clear();
+  ClearQueue();
+}
+
+void TTextAccess::ClearQueue() {
+  queuedPieces_.clear();
+  queuedEnd_ = false;
+  nextWanted_ = false;
 }
 
 std::string TTextAccess::TakeLastNotTaken() {
@@ -200,6 +206,7 @@ bool TTextAccess::RequestText(std::int32_t databaseId, std::int32_t requesterId,
   lastNotTaken_.clear();
   replyReady_ = false;
   pendingMember_.clear();
+  ClearQueue();
   carryLength_ = 0;
   // A process that ended while idle is replaced by a new one.
   if (ProcessEnded()) KillProcess();
@@ -265,22 +272,35 @@ bool TTextAccess::SendRequest() {
   data.push_back('\0');
   data += list;
   data.push_back('\0');
-  platform::LRESULT answer = 0;
-  platform::SendCopyData(extractorWindow_, ScannerWindow(), code, data, kRequestSendLimitMs, &answer);
-  if (answer == 1) {
+  // Posted: the scanner thread goes on while the process takes it; a
+  // refusal comes back as a reply (HandleRefusal).
+  if (platform::PostCopyData(extractorWindow_, ScannerWindow(), code, data)) {
     memberMode_ = false;
     AskNext();
     return true;
   }
+  RefuseRequest(0);
+  return false;
+}
+
+void TTextAccess::RefuseRequest(platform::LRESULT answer) {
   Log("TextAccess: SendMessage returned " + std::to_string(answer));
   Log("TextAccess: Killing external process");
   KillProcess();
-  return false;
+}
+
+void TTextAccess::HandleRefusal() {
+  RefuseRequest(0);
+  ReportError(0, "SendMessage failed");
+  Reset();
 }
 
 void TTextAccess::AskNext() {
   if (!enabled_ || !extractorWindow_) return;
-  if (inReplyAnswer_) {
+  if (draining_ || QueueHolds()) {
+    // The queued pieces go in first; the next reply is asked for after them.
+    nextWanted_ = true;
+  } else if (inReplyAnswer_) {
     nextInAnswer_ = true;
   } else {
     platform::PostMessage(extractorWindow_, WM_TEXT_NEXT_PIECE, 0, 0);
@@ -361,6 +381,10 @@ bool TTextAccess::HandleReply(pid_t senderPid, std::uint64_t id, const std::stri
   if (closing || !Index().DatabaseOpen(databaseId_)) return true;
   if (id == kTextReplyPiece) {
     HandleChunk(&data);
+  } else if (id == kTextReplyPieces) {
+    HandlePieces(data);
+  } else if (id == kTextReplyRefused) {
+    HandleRefusal();
   } else if (id == kTextReplyMember) {
     HandleMember(data);
   } else if (id == kTextReplyError) {
@@ -380,6 +404,46 @@ void TTextAccess::HandleError(const std::string& data) {
   if (IsFatalExtractorError(code)) {
     Log("TextAccess: Killing external process");
     KillProcess();
+  }
+}
+
+void TTextAccess::HandlePieces(const std::string& data) {
+  if (currentPath_.empty()) return;
+  // A reply that does not hold whole pieces is taken as far as it does.
+  std::size_t at = 4;
+  while (at + 4 <= data.size()) {
+    const std::size_t length = ReadU32(data, at);
+    at += 4;
+    if (length > data.size() - at) break;
+    queuedPieces_.emplace_back(data, at, length);
+    at += length;
+  }
+  queuedEnd_ = data.size() >= 4 && (ReadU32(data, 0) & kTextPiecesEnd) != 0;
+  nextWanted_ = false;
+  DrainQueued();
+}
+
+void TTextAccess::DrainQueued() {
+  if (draining_) return;
+  draining_ = true;
+  // Each delivery is handed in before the next piece is laid out: a parked
+  // one (replyReady_ still set) stops the queue until a later ProcessReply.
+  while (!currentPath_.empty() && !replyReady_ && QueueHolds()) {
+    if (!queuedPieces_.empty()) {
+      const std::string piece = std::move(queuedPieces_.front());
+      queuedPieces_.pop_front();
+      HandleChunk(&piece);
+    } else {
+      queuedEnd_ = false;
+      HandleChunk(nullptr);
+    }
+  }
+  draining_ = false;
+  // The text closed early (refused, or the body full): the rest goes nowhere.
+  if (currentPath_.empty()) ClearQueue();
+  if (nextWanted_ && !QueueHolds() && !replyReady_) {
+    nextWanted_ = false;
+    AskNext();
   }
 }
 
@@ -447,6 +511,11 @@ void TTextAccess::HandleMember(const std::string& data) {
 }
 
 void TTextAccess::ProcessReply() {
+  HandOverReply();
+  DrainQueued();
+}
+
+void TTextAccess::HandOverReply() {
   if (held_ && ++held_->age >= 2) FlushHeldDelivery();
   if (!replyReady_) return;
   TTextIndexTarget& index = Index();

@@ -18,18 +18,22 @@
 // How a requester uses it: SetAbandonCallback once; at every step Claim(its
 // id) and ProcessReply; when IsBusy, come back later; else RequestText.
 //
-// So that the process and the index work at the same time, the scanner
-// window's answer to a text piece asks for the next piece at once
-// (ReplyAnswer), and a document's last delivery goes into the index after
-// the next document's request has gone out (TTextAccessHooks::
-// holdLastDelivery). Text beyond a full body is not asked for: the index's
-// kBodyFull closes the item.
+// So that the process and the index work at the same time, and neither
+// waits on the other at every piece: requests are posted (the scanner thread
+// goes on at once; a refusal comes back as a reply), the process sends a
+// document's pieces together in one reply where they fit (they are queued
+// and handed in one delivery at a time), the scanner window's answer to a
+// reply asks for the next one at once (ReplyAnswer), and a document's last
+// delivery goes into the index after the next document's request has gone
+// out (TTextAccessHooks::holdLastDelivery). Text beyond a full body is not
+// asked for: the index's kBodyFull closes the item and drops queued pieces.
 //
 // The protocol is in scanning/textprotocol.h.
 #include <sys/types.h>
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -165,12 +169,26 @@ class TTextAccess : public TTextClientLink {
   bool FlushHeldDelivery();
   bool StartProcess();
   bool SendRequest();
+  // The request was not taken (`answer` logged): the process is ended.
+  void RefuseRequest(platform::LRESULT answer);
+  // A kTextReplyRefused reply: the request is not taken, as a refused send.
+  void HandleRefusal();
   void AskNext();
   void KillProcess();
   void HandleDeath();
   void HandleChunk(const std::string* data);
+  // ProcessReply without the queued pieces.
+  void HandOverReply();
   void HandleMember(const std::string& data);
   void HandleError(const std::string& data);
+  // A kTextReplyPieces reply: its pieces are queued and handed in.
+  void HandlePieces(const std::string& data);
+  // Hands queued pieces (and a queued end) in, one delivery at a time, until
+  // the queue is empty or a delivery waits (parked); then asks for the next
+  // reply when the last delivery wanted one.
+  void DrainQueued();
+  bool QueueHolds() const { return !queuedPieces_.empty() || queuedEnd_; }
+  void ClearQueue();
   void ForgetProcess();
   bool ProcessEnded();
   bool ProcessEndedLately();
@@ -210,6 +228,13 @@ class TTextAccess : public TTextClientLink {
   bool enabled_ = true;
   bool inReplyAnswer_ = false;  // in ReplyAnswer: AskNext goes into the answer
   bool nextInAnswer_ = false;
+  // The pieces of a kTextReplyPieces reply not handed in yet, and whether
+  // the text ends after them. While any wait, the next reply is not asked
+  // for (nextWanted_ notes that it will be).
+  std::deque<std::string> queuedPieces_;
+  bool queuedEnd_ = false;
+  bool draining_ = false;
+  bool nextWanted_ = false;
   std::string lastNotTaken_;
   std::int32_t filesCompleted_ = 0;
   std::int32_t failures_ = 0;

@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
       const std::size_t end = data.find('\0');
       if ((code != kTextRequestExtract && code != kTextRequestPlain) || end == std::string::npos || end == 0) {
         msg.result = 0;
+        // A posted request gets no answer: the refusal goes as a reply.
+        LRESULT ignored = 0;
+        if (!SendCopyData(scanner, self->Handle(), kTextReplyRefused, std::string(), kReplyLimitMs, &ignored)) {
+          QCoreApplication::quit();
+        }
         return true;
       }
       const std::size_t listEnd = data.find('\0', end + 1);
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
       std::uint64_t code = 0;
       std::string reply;
       LRESULT answer = 0;
-      if (!session.Next(code, reply)) return true;
+      if (!session.NextBatch(code, reply, kTextBatchLimit)) return true;
       if (!SendCopyData(scanner, self->Handle(), code, reply, kReplyLimitMs, &answer)) {
         QCoreApplication::quit();  // the scanner window is gone
       } else if (answer == kTextAnswerNextPiece) {

@@ -211,4 +211,27 @@ bool TextSession::Next(std::uint64_t& code, std::string& data) {
   return true;
 }
 
+bool TextSession::NextBatch(std::uint64_t& code, std::string& data, std::size_t limit) {
+  if (!Next(code, data)) return false;
+  if (code != kTextReplyPiece) return true;
+  std::string batch = U32(0);
+  std::size_t text = 0;
+  for (;;) {
+    batch += U32(static_cast<std::uint32_t>(data.size()));
+    batch += data;
+    text += data.size();
+    if (pieces_.empty() || text + pieces_.front().size() > limit) break;
+    data = std::move(pieces_.front());
+    pieces_.pop_front();
+  }
+  if (pieces_.empty() && !archive_) {
+    // Nothing but the end would follow: it goes with these pieces.
+    batch[0] = static_cast<char>(kTextPiecesEnd);
+    Stop();
+  }
+  code = kTextReplyPieces;
+  data = std::move(batch);
+  return true;
+}
+
 }  // namespace ondo::extractor

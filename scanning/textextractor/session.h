@@ -27,6 +27,10 @@ class TextSession {
   bool Active() const { return active_; }
   // The next reply; false when there is no request.
   bool Next(std::uint64_t& code, std::string& data);
+  // The same, with the text pieces that come next gathered into one
+  // kTextReplyPieces reply of at most `limit` bytes of text (at least one
+  // piece), flagged as the end when no more replies follow.
+  bool NextBatch(std::uint64_t& code, std::string& data, std::size_t limit);
 
  private:
   void Open();

@@ -4,7 +4,8 @@
 //
 // Publishes a window and, unless the script's first line is "silent",
 // announces it to the scanner window. Each request (WM_COPYDATA) is answered
-// with the number of the next "accept N" line and appended to
+// with the number of the next "accept N" line (not 1: also with a refusal
+// reply) and appended to
 // <script file>.requests as "code path list" on one line. Each "next piece"
 // message runs the next reply line:
 //   piece TEXT              a text piece (\n, \t, \\ and \xHH escapes)
@@ -12,6 +13,8 @@
 //   member DATE SIZE PATH   a member report (DATE the packed number)
 //   error CODE              an error reply
 //   end                     the end of the text
+//   pieces end|more A|B...  the pieces A, B... in one reply, flagged as
+//                           the end of the text or not
 //   reannounce              announces a second window, no reply
 //   die                     ends the process at once, without a reply
 //   ignore                  no reply
@@ -105,6 +108,18 @@ struct Fake {
       std::uint32_t code = 0;
       in >> code;
       SendCopyData(scanner, window->Handle(), 259, U32(code), 20000, &ignored);
+    } else if (verb == "pieces") {
+      std::string flag, rest;
+      in >> flag;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      std::string data = U32(flag == "end" ? 1 : 0);
+      std::istringstream list(rest);
+      for (std::string piece; std::getline(list, piece, '|');) {
+        piece = Unescape(piece);
+        data += U32(static_cast<std::uint32_t>(piece.size())) + piece;
+      }
+      SendCopyData(scanner, window->Handle(), 264, data, 20000, &ignored);
     } else if (verb == "end") {
       SendCopyData(scanner, window->Handle(), 258, std::string(), 20000, &ignored);
     } else if (verb == "reannounce") {
@@ -129,6 +144,9 @@ struct Fake {
         msg.result = std::atoll(accepts.front().c_str());
         accepts.pop_front();
       }
+      // A posted request gets no answer: a refusal goes as a reply.
+      LRESULT ignored = 0;
+      if (msg.result != 1) SendCopyData(scanner, window->Handle(), 265, std::string(), 20000, &ignored);
       return true;
     }
     if (msg.message == kNext) {

@@ -448,6 +448,28 @@ TEST(WinBusProcesses, CopyDataIsAnsweredSynchronously) {
   EXPECT_FALSE(SendMessageTimeout(peer.Handle() + 1000, WM_USER, 0, 0, 2000, nullptr));
 }
 
+// Posted copy data keeps its bytes, in this process and across to another one (whose handler sends the bytes
+// back reversed).
+TEST(WinBusProcesses, PostedCopyDataArrivesWholeAndInOrder) {
+  RecordingWindow mine("OndoTestWindow", "postedcopy");
+  ASSERT_TRUE(PostMessage(mine.Handle(), WM_USER + 1, 0, 1));
+  ASSERT_TRUE(PostCopyData(mine.Handle(), 0, 264, std::string("lo\0cal", 6)));
+  ASSERT_TRUE(PostMessage(mine.Handle(), WM_USER + 1, 0, 2));
+  ASSERT_TRUE(PumpUntil([&] { return mine.got.size() == 2 && mine.copyData.size() == 1; }));
+  EXPECT_EQ(mine.got[0].lParam, 1);
+  EXPECT_EQ(mine.got[1].lParam, 2);
+  EXPECT_EQ(mine.copyData, std::vector<std::string>{std::string("lo\0cal", 6)});
+
+  Peer peer("postedcopy");
+  ASSERT_NE(peer.Handle(), 0u);
+  const std::string cases[] = {"", "hello", std::string(300000, 'x') + "end"};
+  mine.copyData.clear();
+  for (const auto& bytes : cases) ASSERT_TRUE(PostCopyData(peer.Handle(), mine.Handle(), 288, bytes));
+  ASSERT_TRUE(PumpUntil([&] { return mine.copyData.size() == 3; }));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(mine.copyData[i], std::string(cases[i].rbegin(), cases[i].rend()));
+  EXPECT_FALSE(PostCopyData(0, mine.Handle(), 288, "x"));
+}
+
 TEST(WinBusProcesses, SendsToAHungOrGonePeerFail) {
   RecordingWindow mine("OndoTestWindow", "hung");
   Peer peer("hung");

@@ -229,6 +229,63 @@ TEST_F(TextAccessTest, NoWriterParksTheDeliveryUntilALaterCall) {
   EXPECT_THAT(index.Texts(), ElementsAre("one", "two"));
 }
 
+// Pieces that come together in one reply are delivered as single ones would
+// be; the next reply is asked for only after the last of them, and not at all
+// when the reply ends the text. A delivery the index cannot take yet holds
+// back the pieces after it; a full body drops them.
+TEST_F(TextAccessTest, PiecesOfOneReplyAreDeliveredInTurn) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> script;
+    std::vector<std::string> texts;
+    std::vector<std::string> sent;  // reply lines the stand-in answered
+    std::size_t bodyLimit = 0;
+    bool parkFirst = false;
+  } cases[] = {
+      {"one reply ends the text",
+       {"pieces end hello world|s and more", "piece never asked"},
+       {"hello", "worlds and", "more"},
+       {"pieces"}},
+      {"a reply without the end asks for the next one",
+       {"pieces more one two |three ", "pieces end four |five ", "piece never asked"},
+       {"one two", "three", "four", "five", ""},
+       {"pieces", "pieces"}},
+      {"a parked delivery holds back the rest",
+       {"pieces end one two|three four", "piece never asked"},
+       {"one", "twothree", "four"},
+       {"pieces"},
+       0,
+       true},
+      {"a full body drops the rest",
+       {"pieces more alpha beta|gamma delta|epsilon", "piece never asked"},
+       {"alpha", ""},
+       {"pieces"},
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart(c.script);
+    std::filesystem::remove(scriptPath + ".sent");
+    index.bodyLimit = c.bodyLimit;
+    index.noWriter = c.parkFirst;
+    ASSERT_TRUE(Request("/docs/a.txt", 2));
+    if (c.parkFirst) {
+      ASSERT_TRUE(Pump([&] { return access->Deadline() == TTextAccess::kParked; }));
+      EXPECT_TRUE(index.deliveries.empty());
+      index.noWriter = false;
+      access->ProcessReply();
+    }
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(index.Texts(), c.texts);
+    EXPECT_TRUE(index.deliveries.back().last);
+    EXPECT_EQ(access->FilesCompleted(), 1);
+    // Time for a wrongly asked reply to arrive.
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(index.deliveries.size(), c.texts.size());
+  }
+}
+
 // Once the index says the body is full, the item is closed with an empty last
 // delivery and no further piece is asked for; the file counts as done.
 TEST_F(TextAccessTest, AFullBodyEndsTheDocument) {
