@@ -24,11 +24,15 @@ function(ondo_folder_library target folders)
   endif()
 endfunction()
 
-# ondo_test_folder(<folders> [WIDGETS] LIBS <libs...>)
+# ondo_test_folder(<folders> [WIDGETS] [TIMEOUT <s>] LIBS <libs...>)
 # One GoogleTest executable per source folder (a folder or a ;-list of
-# folders, named after the first), discovered by CTest.
+# folders, named after the first), discovered by CTest; each test may run
+# TIMEOUT seconds (120 unless given).
 function(ondo_test_folder folders)
-  cmake_parse_arguments(T "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   set(sources)
   foreach(folder ${folders})
     file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -51,6 +55,6 @@ function(ondo_test_folder folders)
     ONDO_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
     DISCOVERY_MODE PRE_TEST)
 endfunction()
