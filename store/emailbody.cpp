@@ -146,9 +146,9 @@ std::string PlainTextToHtml(std::string_view text) {
 
 // ---- HTML -----------------------------------------------------------------
 
-// A set of short ASCII names looked up by a lower-cased name in one probe or
-// two: FNV-1a hashes into a table of twice the next power of two, made once.
-// Names longer than kMaxName are in no set.
+// A set of short ASCII names looked up by a lower-cased name in a probe or
+// two: FNV-1a hashes into an open table (Slots a power of two, well over
+// twice the names), made once. Names longer than kMaxName are in no set.
 constexpr std::size_t kMaxName = 16;
 
 constexpr uint32_t NameHash(const char* name, std::size_t length) {
