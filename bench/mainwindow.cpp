@@ -216,10 +216,12 @@ void TypingInvoiceToRowsPainted(benchmark::State& state) {
   if (!indexed.Bound()) return state.SkipWithError("no index library");
   QComboBox* box = indexed.Window().SearchCombo();
   indexed.Window().AppIdle();
+  indexed.Header().SelectTab(0, false);  // the files
+  indexed.Window().AppIdle();
   box->setFocus();
   const std::string typed = "invoice";
   std::vector<double> keys;
-  int32_t rows = 0;
+  int32_t rows = 0, wordRows = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < typed.size(); ++i) {
       const int key = Qt::Key_A + (typed[i] - 'a');
@@ -233,7 +235,7 @@ void TypingInvoiceToRowsPainted(benchmark::State& state) {
       if (i == 0) rows = indexed.Pane().State().TotalRows();
     }
     state.SetIterationTime(std::accumulate(keys.end() - static_cast<long>(typed.size()), keys.end(), 0.0) / 1000.0);
-    const int32_t wordRows = indexed.Pane().State().TotalRows();
+    wordRows = indexed.Pane().State().TotalRows();
     if (box->currentText().toStdString() != typed || wordRows == 0) return state.SkipWithError("the word found nothing");
     SendKey(box, QEvent::KeyPress, Qt::Key_Escape, QString());
     SendKey(box, QEvent::KeyRelease, Qt::Key_Escape, QString());
@@ -243,7 +245,7 @@ void TypingInvoiceToRowsPainted(benchmark::State& state) {
   std::sort(keys.begin(), keys.end());
   state.counters["median_key_ms"] = keys[keys.size() / 2];
   state.counters["max_key_ms"] = keys.back();
-  state.SetLabel(std::to_string(rows) + " rows after \"i\", " + std::to_string(indexed.Pane().State().TotalRows()) +
+  state.SetLabel(std::to_string(rows) + " rows after \"i\", " + std::to_string(wordRows) +
                  " after the word; time per word");
 }
 BENCHMARK(TypingInvoiceToRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();

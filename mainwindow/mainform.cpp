@@ -547,8 +547,20 @@ void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
   if (!ini) return;
   const char* key = web ? (fromSearchBar ? "VantrelbarWeb" : "InternalWeb")
                         : (fromSearchBar ? "VantrelbarDisk" : "InternalDisk");
-  ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
-  ini->UpdateFile();
+  {
+    const bool wasSuspended = ini->UpdatesSuspended;
+    ini->UpdatesSuspended = true;
+    ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
+    ini->UpdatesSuspended = wasSuspended;
+    if (wasSuspended) return;  // the batch that suspended the saves writes it
+  }
+  static bool flushPending = false;
+  if (flushPending) return;
+  flushPending = true;
+  QTimer::singleShot(kCountFlushMs, qApp, [] {
+    flushPending = false;
+    if (TAdminIni* store = StateIni()) store->UpdateFile();
+  });
 }
 
 void TMainForm::ClearCurrentItem() {
