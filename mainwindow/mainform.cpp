@@ -547,13 +547,18 @@ void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
   if (!ini) return;
   const char* key = web ? (fromSearchBar ? "VantrelbarWeb" : "InternalWeb")
                         : (fromSearchBar ? "VantrelbarDisk" : "InternalDisk");
+  const bool wasSuspended = ini->UpdatesSuspended;
   {
-    const bool wasSuspended = ini->UpdatesSuspended;
+    struct Resume {
+      TAdminIni& ini;
+      bool was;
+      ~Resume() { ini.UpdatesSuspended = was; }
+    } resume{*ini, wasSuspended};
     ini->UpdatesSuspended = true;
     ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
-    ini->UpdatesSuspended = wasSuspended;
-    if (wasSuspended) return;  // the batch that suspended the saves writes it
   }
+  if (wasSuspended) return;  // whoever suspended the saves writes the count
+  if (!qApp) return ini->UpdateFile();  // no event loop to wait for
   static bool flushPending = false;
   if (flushPending) return;
   flushPending = true;
