@@ -3,20 +3,27 @@
 // without the text cache, with it, and with it emptied first), an idle pass
 // of the desktop window with nothing due, and a tab switch over 100,000
 // indexed files (ONDO_BENCH_FILES) to the switched-to tab's rows painted
-// (the switch, the idle pass that runs its search, the list's picture).
+// (the switch, the idle pass that runs its search, the list's picture), and
+// "invoice" typed into the search box one key at a time over 100,000
+// indexed documents, from each key-up to the rows repainted.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <cstdlib>
 #include <string>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #include "bench/scanbench.h"
 #include "bench/widgetbenchmain.h"
@@ -100,11 +107,13 @@ int EnvCount(const char* name, int fallback) {
   return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
 }
 
-// A data folder with the given number of files in the All database, the tab
-// table and the desktop window over them.
+std::string ReportName(int file) { return "report " + std::to_string(file) + ".txt"; }
+
+// A data folder with the given number of files in the All database (named
+// by `name`), the tab table and the desktop window over them.
 class IndexedWindow {
  public:
-  explicit IndexedWindow(int files) : root_(bench::MakeRoot("tabswitch")) {
+  explicit IndexedWindow(int files, std::string (*name)(int) = &ReportName) : root_(bench::MakeRoot("tabswitch")) {
     SetMainThreadId(std::this_thread::get_id());
     saved_ = Identity();
     ProcessIdentity identity = saved_;
@@ -125,7 +134,7 @@ class IndexedWindow {
     for (int i = 0; i < files; ++i) {
       test::TMapItem item({{0, "Files"},
                            {1, "Text Document"},
-                           {2, "report " + std::to_string(i) + ".txt"},
+                           {2, name(i)},
                            {3, "/home/user/documents/folder" + std::to_string(i % 97)},
                            {4, std::to_string(36000 + i % 8000)},
                            {5, std::to_string(1000 + i)}});
@@ -178,6 +187,68 @@ void TabSwitchToRowsPainted(benchmark::State& state) {
   state.SetLabel(std::to_string(rows) + " rows, e-mail tab to files tab");
 }
 BENCHMARK(TabSwitchToRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// Document names over a small vocabulary: a tenth each of invoices,
+// invitations, inventories and the like, so that every prefix of "invoice"
+// finds rows ("i" and "in" a good half of them).
+std::string DocumentName(int file) {
+  static const char* const kKinds[] = {"invoice", "invitation", "inventory", "index",  "income",
+                                       "report",  "letter",     "minutes",   "budget", "contract"};
+  static const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "te", "vo", "zi", "ba"};
+  const auto n = static_cast<unsigned>(file);
+  return std::string(kKinds[n % 10]) + " " + kSyllables[(n / 10) % 10] + kSyllables[(n / 100) % 10] +
+         kSyllables[(n / 1000) % 10] + " " + std::to_string(file) + ".pdf";
+}
+
+void SendKey(QWidget* target, QEvent::Type type, int key, const QString& text) {
+  QKeyEvent event(type, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &event);
+}
+
+// "invoice" typed into the main search box one key at a time: the key goes
+// down (the box's edit takes the letter), and from its key-up, which runs the
+// search, to the list's picture of the rows: the posted events handled (the
+// pane's repaint among them), the idle pass, the list composed. The text is
+// cleared (Escape) between two words, untimed. Counters: the median and the
+// slowest key.
+void TypingInvoiceToRowsPainted(benchmark::State& state) {
+  IndexedWindow indexed(EnvCount("ONDO_BENCH_FILES", 100000), &DocumentName);
+  if (!indexed.Bound()) return state.SkipWithError("no index library");
+  QComboBox* box = indexed.Window().SearchCombo();
+  indexed.Window().AppIdle();
+  indexed.Header().SelectTab(0, false);  // the files
+  indexed.Window().AppIdle();
+  box->setFocus();
+  const std::string typed = "invoice";
+  std::vector<double> keys;
+  int32_t rows = 0, wordRows = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      const int key = Qt::Key_A + (typed[i] - 'a');
+      SendKey(box, QEvent::KeyPress, key, QString(QChar(typed[i])));
+      const auto start = std::chrono::steady_clock::now();
+      SendKey(box, QEvent::KeyRelease, key, QString(QChar(typed[i])));
+      QApplication::processEvents();
+      indexed.Window().AppIdle();
+      benchmark::DoNotOptimize(indexed.Pane().ComposeAll());
+      keys.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (i == 0) rows = indexed.Pane().State().TotalRows();
+    }
+    state.SetIterationTime(std::accumulate(keys.end() - static_cast<long>(typed.size()), keys.end(), 0.0) / 1000.0);
+    wordRows = indexed.Pane().State().TotalRows();
+    if (box->currentText().toStdString() != typed || wordRows == 0) return state.SkipWithError("the word found nothing");
+    SendKey(box, QEvent::KeyPress, Qt::Key_Escape, QString());
+    SendKey(box, QEvent::KeyRelease, Qt::Key_Escape, QString());
+    QApplication::processEvents();
+    indexed.Window().AppIdle();
+  }
+  std::sort(keys.begin(), keys.end());
+  state.counters["median_key_ms"] = keys[keys.size() / 2];
+  state.counters["max_key_ms"] = keys.back();
+  state.SetLabel(std::to_string(rows) + " rows after \"i\", " + std::to_string(wordRows) +
+                 " after the word; time per word");
+}
+BENCHMARK(TypingInvoiceToRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 }  // namespace
 }  // namespace ondo

@@ -84,14 +84,41 @@ HRESULT ItemList::ItemAt(int32_t index, int32_t* item) {
   return S_OK;
 }
 
+bool ItemList::IsMember(int32_t item) {
+  if (members_.size() != order_->Size()) {
+    members_ = order_->Items();
+    if (!std::is_sorted(members_.begin(), members_.end())) std::sort(members_.begin(), members_.end());
+  }
+  return std::binary_search(members_.begin(), members_.end(), item);
+}
+
+// A look-up orders no more of the list than it must: an item that is not in
+// the list is told by the ascending copy of its items, and one near the top
+// is found in the ordered part, which grows in the list's own stretches
+// (the first page, then four times as much) while it is short. Only an item
+// further down orders the whole list and maps every item to its place.
 int32_t ItemList::Find(int32_t item) {
+  constexpr size_t kScannedPart = 4096;  // an ordered part longer than this is mapped instead
   LockGuard guard(*core_);
   const size_t size = order_->Size();
-  if (positions_.empty() && size > 0) {
-    positions_.reserve(size);
-    order_->At(size - 1);  // the whole order at once
-    for (size_t i = 0; i < size; ++i) positions_.emplace(order_->At(i), static_cast<int32_t>(i));
+  if (!positions_.empty()) {
+    const auto it = positions_.find(item);
+    return it == positions_.end() ? -1 : it->second;
   }
+  if (!IsMember(item)) return -1;
+  const std::vector<int32_t>& items = order_->Items();
+  size_t scanned = 0;
+  for (;;) {
+    const size_t ordered = order_->SortedCount();
+    if (ordered > kScannedPart) break;
+    for (; scanned < ordered; ++scanned)
+      if (items[scanned] == item) return static_cast<int32_t>(scanned);
+    if (ordered >= size) break;
+    order_->At(ordered);  // the next stretch
+  }
+  positions_.reserve(size);
+  order_->At(size - 1);  // the whole order at once
+  for (size_t i = 0; i < size; ++i) positions_.emplace(order_->At(i), static_cast<int32_t>(i));
   const auto it = positions_.find(item);
   return it == positions_.end() ? -1 : it->second;
 }
@@ -104,7 +131,8 @@ HRESULT ItemList::IndexOf(int32_t item, int32_t* index) {
 
 HRESULT ItemList::Contains(int32_t item, bool* contains) {
   if (!contains) return E_POINTER;
-  *contains = Find(item) >= 0;
+  LockGuard guard(*core_);
+  *contains = IsMember(item);
   return S_OK;
 }
 

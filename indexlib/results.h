@@ -47,10 +47,13 @@ class ItemList : public platform::ComObject<IOndoItemList> {
 
  private:
   int32_t Find(int32_t item);
+  // Under the lock; needs no order.
+  bool IsMember(int32_t item);
 
   CoreStatePtr core_;
   std::unique_ptr<SortOrder> order_;  // worked out further as it is read
-  std::unordered_map<int32_t, int32_t> positions_;  // made on first look-up
+  std::vector<int32_t> members_;  // the items ascending, made on the first look-up
+  std::unordered_map<int32_t, int32_t> positions_;  // made when a look-up needs the whole order
   int32_t mode_ = 0;
 };
 

@@ -78,6 +78,10 @@ class SortOrder {
   size_t Size() const { return items_.size(); }
   // The item at a position below Size().
   int32_t At(size_t index);
+  // Every item, in no particular order beyond the part already worked out.
+  const std::vector<int32_t>& Items() const { return items_; }
+  // The part worked out so far: the first SortedCount() items are in order.
+  size_t SortedCount() const { return sorted_; }
 
  private:
   bool Less(int32_t a, int32_t b) const;

@@ -579,8 +579,25 @@ void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
   if (!ini) return;
   const char* key = web ? (fromSearchBar ? "VantrelbarWeb" : "InternalWeb")
                         : (fromSearchBar ? "VantrelbarDisk" : "InternalDisk");
-  ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
-  ini->UpdateFile();
+  const bool wasSuspended = ini->UpdatesSuspended;
+  {
+    struct Resume {
+      TAdminIni& ini;
+      bool was;
+      ~Resume() { ini.UpdatesSuspended = was; }
+    } resume{*ini, wasSuspended};
+    ini->UpdatesSuspended = true;
+    ini->WriteInteger("General", key, ini->ReadInteger("General", key, 0) + 1);
+  }
+  if (wasSuspended) return;  // whoever suspended the saves writes the count
+  if (!qApp) return ini->UpdateFile();  // no event loop to wait for
+  static bool flushPending = false;
+  if (flushPending) return;
+  flushPending = true;
+  QTimer::singleShot(kCountFlushMs, qApp, [] {
+    flushPending = false;
+    if (TAdminIni* store = StateIni()) store->UpdateFile();
+  });
 }
 
 void TMainForm::ClearCurrentItem() {

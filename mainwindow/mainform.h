@@ -138,8 +138,12 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void SetMainSearchText(const std::string& text);
   // Counts a search in [General] "VantrelbarWeb", "InternalWeb",
   // "VantrelbarDisk" or "InternalDisk" (web or local, from the toolbar's
-  // search bar or the window) and flushes; nothing without a settings store.
+  // search bar or the window); nothing without a settings store. The count
+  // is in the store at once; the file is written kCountFlushMs later, once
+  // for every count of that time (a search runs at each key typed, and a
+  // save waits for the disk), or by any earlier save of the store.
   static void CountSearchByOrigin(bool web, bool fromSearchBar);
+  static constexpr int kCountFlushMs = 2000;
   // The result list takes or gives up the keyboard.
   void ListPaneEnter() {
     listFocus_ = true;

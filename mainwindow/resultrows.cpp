@@ -54,12 +54,27 @@ std::vector<int> CodePointStarts(const QString& text) {
 }  // namespace
 
 std::string GetItemColumnText(const TTabInfo& tab, int32_t column, int32_t item) {
-  if (column < 0 || column >= tab.ColumnCount()) return {};
+  return GetItemColumnTexts(tab, {column}, item).front();
+}
+
+std::vector<std::string> GetItemColumnTexts(const TTabInfo& tab, const std::vector<int32_t>& columns, int32_t item) {
+  std::vector<std::string> texts(columns.size());
   TDatabase* database = FindDatabase(tab.DatabaseId);
-  if (!database || !database->IsLoadState(2)) return {};
-  const TColumnInfo& info = tab.Columns[static_cast<size_t>(column)];
-  const std::string text = database->GetFieldText(info.FieldId, item);
-  return text.empty() ? text : FormatFieldValue(text, info.Kind);
+  if (!database || !database->IsLoadState(2)) return texts;
+  std::vector<int32_t> fields;
+  std::vector<size_t> asked;  // the place in `columns` of each field asked for
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] < 0 || columns[i] >= tab.ColumnCount()) continue;
+    fields.push_back(tab.Columns[static_cast<size_t>(columns[i])].FieldId);
+    asked.push_back(i);
+  }
+  if (fields.empty()) return texts;
+  std::vector<std::string> stored = database->GetItemFieldTexts(item, fields);
+  for (size_t k = 0; k < asked.size() && k < stored.size(); ++k) {
+    const TColumnInfo& info = tab.Columns[static_cast<size_t>(columns[asked[k]])];
+    if (!stored[k].empty()) texts[asked[k]] = FormatFieldValue(stored[k], info.Kind);
+  }
+  return texts;
 }
 
 std::vector<THitSpan> CellHitSpans(TSearchTerms& terms, TDatabase& database, int32_t fieldId, const QString& text) {
@@ -119,6 +134,13 @@ void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TS
   const TTextMeasurer measure = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
   const bool marking = highlightHits && terms && terms->GetFindItemCount() > 0;
 
+  // Every cell's text from one read of the item.
+  std::vector<int32_t> columns;
+  for (const auto& cells : row.layout->lines)
+    for (const TRowCell& cell : cells) columns.push_back(cell.column);
+  const std::vector<std::string> texts = GetItemColumnTexts(*tab, columns, row.item);
+  size_t next = 0;
+
   std::vector<std::vector<TPaintCell>> lines;
   lines.reserve(row.layout->lines.size());
   for (const auto& cells : row.layout->lines) {
@@ -127,9 +149,10 @@ void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TS
     for (const TRowCell& cell : cells) {
       TPaintCell paint;
       paint.width = cell.width;
+      const std::string& text = texts[next++];
       if (cell.column >= 0 && cell.column < tab->ColumnCount()) {
         const TColumnInfo& column = tab->Columns[static_cast<size_t>(cell.column)];
-        paint.text = QString::fromStdString(GetItemColumnText(*tab, cell.column, row.item));
+        paint.text = QString::fromStdString(text);
         paint.rightAlign = column.RightAlign;
         paint.noTruncate = column.KeepRightEnd;
         if (marking) paint.hits = CellHitSpans(*terms, *database, column.FieldId, paint.text);

@@ -37,6 +37,8 @@ class TDatabase;
 // empty unless the tab's database exists and is loaded; the field's stored
 // text formatted by the column's kind.
 std::string GetItemColumnText(const TTabInfo& tab, int32_t column, int32_t item);
+// GetItemColumnText of each column, from one read of the item.
+std::vector<std::string> GetItemColumnTexts(const TTabInfo& tab, const std::vector<int32_t>& columns, int32_t item);
 
 // The hit marks of the terms in `text` for a column showing `fieldId`
 // (UTF-16 positions of the text; later terms after earlier ones).

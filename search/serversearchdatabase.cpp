@@ -77,6 +77,12 @@ std::string TServerSearchDatabase::GetFieldText(int32_t field, int32_t item) {
   return static_cast<size_t>(field) < cells.size() ? cells[static_cast<size_t>(field)] : std::string();
 }
 
+std::vector<std::string> TServerSearchDatabase::GetItemFieldTexts(int32_t item, const std::vector<int32_t>& fields) {
+  std::vector<std::string> texts;
+  for (int32_t field : fields) texts.push_back(GetFieldText(field, item));
+  return texts;
+}
+
 bool TServerSearchDatabase::ContainsItem(int32_t item) const { return RowOfItem(item) >= 0; }
 
 void TServerSearchDatabase::SetRows(int32_t count, int32_t total) {

@@ -38,6 +38,8 @@ class TServerSearchDatabase : public TGenericDatabase, public IServerSearchDatab
   // The cell of column `field` of the row that holds the item; empty when
   // no row holds it.
   std::string GetFieldText(int32_t field, int32_t item) override;
+  // GetFieldText of each field.
+  std::vector<std::string> GetItemFieldTexts(int32_t item, const std::vector<int32_t>& fields) override;
 
   // The item is 0 or more and held by a row.
   bool ContainsItem(int32_t item) const;

@@ -114,6 +114,14 @@ bool TDatabase::GetFieldTexts(const std::vector<int32_t>& items, const std::vect
                                                        fields.data(), static_cast<int32_t>(fields.size()), &texts));
 }
 
+std::vector<std::string> TDatabase::GetItemFieldTexts(int32_t item, const std::vector<int32_t>& fields) {
+  std::vector<std::string> texts;
+  if (GetFieldTexts({item}, fields, texts) && texts.size() == fields.size()) return texts;
+  texts.clear();
+  for (int32_t field : fields) texts.push_back(GetFieldText(field, item));
+  return texts;
+}
+
 std::string TDatabase::GetPreviewHtml(int32_t, const std::string&) { return ""; }
 
 std::vector<int32_t> TDatabase::SelectByField(const std::string& value, int32_t field) {

@@ -40,6 +40,10 @@ class TDatabase {
   // library refuses.
   bool GetFieldTexts(const std::vector<int32_t>& items, const std::vector<int32_t>& fields,
                      std::vector<std::string>& texts);
+  // The texts of `fields` for one item, as GetFieldText gives each (empty for
+  // a field it has no text for), in one read of the item where the library
+  // allows. A class that overrides GetFieldText overrides this too.
+  virtual std::vector<std::string> GetItemFieldTexts(int32_t item, const std::vector<int32_t>& fields);
   virtual std::string GetPreviewHtml(int32_t item, const std::string& kind);
   virtual bool MarkUnseenByField(TScanner* scanner, const std::string& value, int32_t field);
   // A null list means every item.

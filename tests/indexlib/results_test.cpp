@@ -140,6 +140,50 @@ TEST_F(ResultsTest, ALongListReadsAsTheFullSortMadeAtSortTime) {
   }
 }
 
+// Look-ups in a list that has not been read yet, near its top, further
+// down and past the part a look-up scans, and of items not in it: each
+// gives the place the full order has, and the list reads as that order after.
+TEST_F(ResultsTest, LookUpsInAFreshListGiveTheFullOrdersPlaces) {
+  auto db = OpenDatabase();
+  constexpr int32_t kItems = 20000;
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < kItems; ++i) {
+    names.push_back("n" + std::to_string((i * 7919) % 211 % 31));
+    AddTestItem(db.Get(), {{kName, names.back()}});
+  }
+  ComPtr<IOndoItemResult> ones;  // "n1", "n10" to "n19"
+  ASSERT_EQ(db->FindByField(kFindPrefix, "n1", kName, ones.ReleaseAndGetAddressOf()), S_OK);
+  std::vector<int32_t> expected;
+  for (int32_t i = 0; i < kItems; ++i)
+    if (names[i].starts_with("n1")) expected.push_back(i);
+  std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) { return names[a] < names[b]; });
+  const int32_t members = static_cast<int32_t>(expected.size());
+  ASSERT_GT(members, 5000);
+  int32_t outsider = 0;
+  while (names[outsider].starts_with("n1")) ++outsider;
+  const int32_t fields[] = {kName}, descending[] = {0};
+  for (const int32_t at : {0, 127, 128, 600, 2100, 4095, 4096, members - 1, -1}) {
+    ComPtr<IOndoItemList> list;
+    ASSERT_EQ(ones->Sort(fields, descending, 1, list.ReleaseAndGetAddressOf()), S_OK);
+    const int32_t item = at < 0 ? outsider : expected[static_cast<size_t>(at)];
+    bool contains = at < 0;
+    ASSERT_EQ(list->Contains(item, &contains), S_OK);
+    EXPECT_EQ(contains, at >= 0) << at;
+    int32_t index = -2;
+    ASSERT_EQ(list->IndexOf(item, &index), S_OK);
+    EXPECT_EQ(index, at) << at;
+    ASSERT_EQ(list->IndexOf(expected[1], &index), S_OK);  // after the first look-up
+    EXPECT_EQ(index, 1) << at;
+    std::vector<int32_t> read;
+    for (int32_t i = 0; i < members; ++i) {
+      int32_t next = -1;
+      ASSERT_EQ(list->ItemAt(i, &next), S_OK);
+      read.push_back(next);
+    }
+    EXPECT_EQ(read, expected) << at;
+  }
+}
+
 TEST_F(ResultsTest, IntersectUnionAndDerive) {
   auto db = OpenDatabase();
   for (const char* path : {"/a/", "/a/b/", "/b/", "/a/c/", "/c/"}) AddTestItem(db.Get(), {{kPath, path}});

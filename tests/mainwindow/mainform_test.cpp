@@ -301,11 +301,18 @@ TEST_F(MainFormTest, SearchesAreCountedByOrigin) {
   TDesktopMainForm::CountSearchByOrigin(true, false);
   TDesktopMainForm::CountSearchByOrigin(false, true);
   TDesktopMainForm::CountSearchByOrigin(false, false);
+  const std::pair<const char*, int> counts[] = {
+      {"VantrelbarWeb", 1}, {"InternalWeb", 1}, {"VantrelbarDisk", 1}, {"InternalDisk", 5}};
+  for (const auto& [key, count] : counts) EXPECT_EQ(ini.ReadInteger("General", key, 0), count) << key;
+  // The file follows once, a little later.
+  const auto fileCount = [&path] { return TAdminIni(path).ReadInteger("General", "InternalDisk", 0); };
+  EXPECT_EQ(fileCount(), 4);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fileCount() != 5 && std::chrono::steady_clock::now() < until)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   TAdminIni reread(path);
-  for (const auto& [key, count] : {std::pair{"VantrelbarWeb", 1}, {"InternalWeb", 1}, {"VantrelbarDisk", 1},
-                                   {"InternalDisk", 5}}) {
-    EXPECT_EQ(reread.ReadInteger("General", key, 0), count) << key;
-  }
+  for (const auto& [key, count] : counts) EXPECT_EQ(reread.ReadInteger("General", key, 0), count) << key;
+  SetStateIni(nullptr);
 }
 
 }  // namespace

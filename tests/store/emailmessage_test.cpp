@@ -202,6 +202,40 @@ TEST(EmailBodyTest, HostileHtmlLosesEverythingThatRuns) {
   EXPECT_EQ(out.find("inside"), std::string::npos);
 }
 
+// How the cleaner reads names, attributes, quotes and the dropped elements'
+// ends, case by case.
+TEST(EmailBodyTest, CleanerReadings) {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      // Names and kept attributes in lower case; handlers gone.
+      {"<P CLASS=x ONCLICK=y Title='T'>a</P>", "<p class=\"x\" title=\"T\">a</p>"},
+      // Names longer than any known one are unknown: tag gone, text kept.
+      {"<averyveryverylongelementname class=x>t</averyveryverylongelementname><b averyveryverylongattribute=1 class=c>",
+       "t<b class=\"c\">"},
+      // Nested drops end at their own closing tag; empty and void ones drop no content.
+      {"<svg><svg></svg><b>in</b></svg>after<iframe/>shown<embed>kept", "aftershownkept"},
+      // Raw text runs to its closing name in any case (a longer name counts too).
+      {"<XMP><b>x</b></XmP >y<script>a</scripts>z", "yz"},
+      // A "<" that begins no tag is text.
+      {"a</ b>c<//x>d< e<", "a&lt;/ b&gt;c&lt;//x&gt;d&lt; e&lt;"},
+      // Addresses: image data URLs in any case, references decoded, NUL references dropped.
+      {"<img src=\"DATA:image/PNG;base64,A\"><img src=\" data:text/html,x\"><img src=\"data:image/png\">"
+       "<a href=\"&#0;&#x68;ttp://h\">",
+       "<img src=\"DATA:image/PNG;base64,A\"><img><img><a href=\"http://h\">"},
+      // NUL bytes become spaces, every line break CR LF.
+      {"n\0ul\rcr\n\rlf<p>\0</p>"sv, "n ul\r\ncr\r\nlf<p> </p>"},
+      {"<p style=\"color:red\" style=\"x:EXPRESSION(1)\" STYLE='a:@Import'>s</p>", "<p style=\"color:red\">s</p>"},
+      // An empty value ends the attributes; a value may begin with ">".
+      {"<p class=\"\" title=x>e</p><p title=x class=>f</p>", "<p>e</p><p title=\"x\" class=\"&gt;\">f</p>"},
+      // Quotes count where a value begins: a quoted ">" stays inside the tag.
+      {"<a title='a>b' href=x>q</a><a title=a\"b>r</a><a x=\"1>2\" y=\"3'>s",
+       "<a title=\"a&gt;b\">q</a><a title=\"a&quot;b\">r</a><a>"},
+      {"<td bgcolor=#fff width=\"100%\" onmouseover=\"x\" colspan=2>&lt;&amp;\"'</td><a href=\"mailto:a&amp;b\">m</a>",
+       "<td bgcolor=\"#fff\" width=\"100%\" colspan=\"2\">&lt;&amp;\"'</td><a href=\"mailto:a&amp;b\">m</a>"},
+  };
+  for (const auto& [body, cleaned] : cases) EXPECT_EQ(EmailBodyToHtml(body, true), cleaned) << body;
+}
+
 TEST(EmailBodyTest, InsertAfterBodyTag) {
   std::string html = "<HTML><head></head><Body class=x>b</body></html>";
   EXPECT_TRUE(InsertAfterBodyTag("[H]", html));
