@@ -9,6 +9,7 @@
 #include "scanning/scanlinks.h"
 #include "scanning/scannerstate.h"
 #include "scanning/varconduit.h"
+#include "search/serversearchdatabase.h"
 #include "store/database.h"
 #include "store/tabtable.h"
 
@@ -36,11 +37,20 @@ std::uint8_t DatabaseScanState(int32_t databaseId) {
 
 }  // namespace
 
+std::string ServerSearchEmptyText(const std::string& reason) {
+  if (reason == ServerSearchReasonText(kServerReasonNoConnection) || reason == ServerSearchReasonText(kServerReasonFailed)) {
+    return reason;
+  }
+  if (reason == ServerSearchReasonText(kServerReasonReady)) return Translate("IDS_451");
+  return "Loading results from the server...";
+}
+
 std::string EmptyListText(int32_t window, bool webSearchRunning) {
   const TabInfoPtr tab = CurrentTabInfo(window);
   if (tab && tab->TabId == kWebTabId) return Translate(webSearchRunning ? "IDS_452" : "IDS_451");
+  if (tab && tab->Kind == kServerSearchTab) return ServerSearchEmptyText(ServerSearchReason(tab->DatabaseId));
   TDatabase* database = tab ? TabDatabase(*tab) : nullptr;
-  if (!database || tab->Kind == kServerSearchTab) return Translate("IDS_451");
+  if (!database) return Translate("IDS_451");
   if (!database->IsReady()) return Translate("IDS_453");
   // Anything ever added: the search found nothing (cheaper than counting).
   if (database->LastAddedItem() >= 0) return Translate("IDS_451");

@@ -547,7 +547,10 @@ void TListPaneState::Reset(bool repaint, bool keepScrollX) {
   if (!keepScrollX) scrollX_ = 0;
   EmptySlots();
   BarsChanged();
-  if (TMainFormLink* link = MainFormLink(window_)) link->ResetHorizontalScroll(CurrentTabId());
+  if (TMainFormLink* link = MainFormLink(window_)) {
+    link->ResetHorizontalScroll(CurrentTabId());
+    link->UpdateResultCountStatus();
+  }
   if (repaint) RepaintNow();
 }
 
@@ -639,11 +642,12 @@ void TListPaneState::RefreshRows(IItemList* results) {
       SetSelected(topItem_.item, topItem_.databaseId, 0, kSelFocus, true);
       anchor_ = focused_;
     }
-    if (TMainFormLink* link = MainFormLink(window_)) link->UpdateResultCountStatus();
   } else if (countChanged) {
     Reset(false, true);
     RepaintNow();
   }
+  // The count follows the rows, also when there are none.
+  if (TMainFormLink* link = MainFormLink(window_)) link->UpdateResultCountStatus();
   if (countChanged) BarsChanged();
   if (slotsChanged) Invalidate();
 }
