@@ -21,6 +21,7 @@ namespace {
 using test::kEmailTab;
 using test::kFilesTab;
 
+
 class ResultListTest : public test::WindowTest {
  protected:
   // The Files tab with `files` files, its search run.
@@ -69,9 +70,8 @@ TEST_F(ResultListTest, TheCountFollowsTheRowsAndNewResultsComeAtIdle) {
   auto* timer = window_->findChild<QTimer*>("ResultFetchTimer");
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->isActive());
-  // An empty result: "0 results found".
-  Select(kEmailTab);
-  Idle();
+  // No result: "0 results found".
+  QTest::keyClicks(SearchEdit(kFilesTab, ColumnOf(kFilesTab, 2)), "zzz");
   EXPECT_EQ(Pane().State().TotalRows(), 0);
   EXPECT_EQ(Count(), ResultCountText(-1, 0));
 }

@@ -1,11 +1,12 @@
-// The installed program's result list under the test's own X server: the
-// Files tab clicked once while the folder is being indexed fills with a row
-// of each file and of the folder without another click; the status bar's
-// count changes with the rows; a click on the Name header sorts by name and
-// a second click reverses the order; a name typed into the Name column's
-// field narrows the rows to that file; the column headers end where the
-// list ends. Pictures of the screen are kept in the test's folder.
-#include <QColor>
+// The installed program's result list under the test's own X server, over
+// the three text files (sharing one made-up word) and 2,000 more in a
+// subfolder: the Files tab clicked once at the start fills while the folder
+// is being indexed (the count under the list changes with no further
+// click); a click on the Name header sorts by name and a second reverses the
+// order; a name typed into the Name column's field narrows the rows to that
+// file; the column headers end where the list ends. Pictures of the screen
+// are kept in the test's folder.
+#include <QElapsedTimer>
 
 #include "tests/mainwindow_installed/installed_window.h"
 
@@ -14,23 +15,35 @@ namespace {
 
 class ResultListInstalledTest : public InstalledWindowTest {
  protected:
-  // The rows' bands (between their separators) in the list area.
+  void SetUp() override {
+    InstalledWindowTest::SetUp();
+    for (const char* name : {"alpha", "beta", "gamma"})
+      std::ofstream(platform::JoinPath(docs_, std::string(name) + ".txt"), std::ios::app) << "zorbleflux\n";
+    const std::string bulk = platform::JoinPath(docs_, "bulk");
+    std::filesystem::create_directories(bulk);
+    for (int i = 0; i < 2000; ++i)
+      std::ofstream(platform::JoinPath(bulk, "bulk" + std::to_string(10000 + i) + ".txt")) << "bulk text " << i << "\n";
+  }
+  // The rows' bands between their separators (the first row, selected,
+  // lies above the first separator and is left out).
   std::vector<QImage> Rows(const QImage& shot) const {
     const QRect area = ListArea();
     std::vector<int> lines;
     for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y) {
-      int run = 0;
-      for (int x = area.left(); x <= area.right() && x < shot.width(); ++x)
+      int run = 0, longest = 0;
+      for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
         run = shot.pixel(x, y) == qRgb(230, 230, 230) ? run + 1 : 0;
-      if (run >= 200) lines.push_back(y);
+        longest = std::max(longest, run);
+      }
+      if (longest >= 200) lines.push_back(y);
     }
     std::vector<QImage> rows;
     for (size_t i = 1; i < lines.size(); ++i)
       rows.push_back(shot.copy(area.left(), lines[i - 1] + 1, area.width(), lines[i] - lines[i - 1] - 1));
     return rows;
   }
-  // Panel 0 of the status bar (the result count).
-  QImage CountPanel() { return driver_.GrabRoot().copy(QRect(At(2, window_.height() - 20), QSize(140, 18))); }
+  // Panel 0 of the status bar (the result count) in a picture.
+  QImage CountPanel(const QImage& shot) const { return shot.copy(QRect(At(2, window_.height() - 20), QSize(140, 18))); }
   // Waits without a click until `rows` separators show in the list.
   int RowsWithin(int rows, int ms) {
     int seen = 0;
@@ -46,44 +59,55 @@ class ResultListInstalledTest : public InstalledWindowTest {
   static constexpr QPoint kNameField{110, 104};
 };
 
-TEST_F(ResultListInstalledTest, TheListFollowsTheIndexTheCountTheRowsAndTheHeadersSort) {
+TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork) {
   ASSERT_TRUE(driver_.Ok()) << "no X display with XTest";
   ASSERT_TRUE(StartProgram()) << ReadAll(platform::JoinPath(DataFolder(), "usage.log"));
-  driver_.Click(At(kEmailButton.x(), kEmailButton.y()));
-  QThread::msleep(700);
-  const QImage noResults = CountPanel();
-  driver_.GrabRootToPng(Shot("email"));
-
-  // One click on Files; the rows come as the folder is indexed.
   driver_.Click(At(kFilesButton.x(), kFilesButton.y()));
-  EXPECT_EQ(RowsWithin(4, 60000), 4) << "pictures in " << TestRoot();
-  QThread::msleep(500);
-  driver_.GrabRootToPng(Shot("files"));
-  const QImage fourResults = CountPanel();
-  EXPECT_NE(fourResults, noResults) << "the count changed with the rows";
+
+  // While rows show, the count changes as the index grows; it settles when
+  // the folder is done.
+  std::vector<QImage> counts;
+  QElapsedTimer sinceChange;
+  sinceChange.start();
+  for (const QDeadlineTimer until(120000); !until.hasExpired(); QThread::msleep(300)) {
+    const QImage shot = driver_.GrabRoot();
+    if (SeparatorLines(shot, ListArea(), 200) == 0) continue;
+    const QImage count = CountPanel(shot);
+    if (counts.empty() || count != counts.back()) {
+      counts.push_back(count);
+      sinceChange.restart();
+      if (counts.size() == 2) driver_.GrabRootToPng(Shot("indexing"));
+    } else if (sinceChange.elapsed() > (counts.size() >= 2 ? 5000 : 20000)) {
+      break;
+    }
+  }
+  driver_.GrabRootToPng(Shot("indexed"));
+  EXPECT_GE(counts.size(), 2u) << "the rows came without a click while the index grew; pictures in " << TestRoot();
 
   // The column headers end at the list's right edge: beside them the
   // preview's panel.
   const QImage shot = driver_.GrabRoot();
-  const QPoint beside = At(kListWidth + 60, 90);
-  EXPECT_EQ(shot.pixel(beside), shot.pixel(At(kListWidth + 60, 300))) << "headers over the preview";
+  EXPECT_EQ(shot.pixel(At(kListWidth + 60, 90)), shot.pixel(At(kListWidth + 60, 300))) << "headers over the preview";
 
-  // Name ascending, then descending: the rows but the first (selected) come
-  // back in the reverse order (alpha, beta, docs, gamma; gamma, docs, beta,
-  // alpha).
+  // The three files of the made-up word, by name ascending (alpha, beta,
+  // gamma), then descending (gamma, beta, alpha).
+  driver_.Click(At(kSearchBox.x(), kSearchBox.y()));
+  driver_.Type("zorbleflux");
+  EXPECT_EQ(RowsWithin(3, 10000), 3);
+  const QImage threeResults = CountPanel(driver_.GrabRoot());
+  EXPECT_NE(threeResults, counts.back()) << "the count follows the rows";
   driver_.Click(At(kNameCaption.x(), kNameCaption.y()));
-  QThread::msleep(700);
+  QThread::msleep(1000);
   driver_.GrabRootToPng(Shot("name-ascending"));
   const std::vector<QImage> ascending = Rows(driver_.GrabRoot());
   driver_.Click(At(kNameCaption.x(), kNameCaption.y()));
-  QThread::msleep(700);
+  QThread::msleep(1000);
   driver_.GrabRootToPng(Shot("name-descending"));
   const std::vector<QImage> descending = Rows(driver_.GrabRoot());
-  ASSERT_EQ(ascending.size(), 3u);
-  ASSERT_EQ(descending.size(), 3u);
-  EXPECT_NE(ascending[0], ascending[1]);
-  EXPECT_EQ(ascending[0], descending[1]) << "beta";
-  EXPECT_EQ(ascending[1], descending[0]) << "docs";
+  ASSERT_EQ(ascending.size(), 2u);
+  ASSERT_EQ(descending.size(), 2u);
+  EXPECT_EQ(ascending[0], descending[0]) << "beta in the middle both times";
+  EXPECT_NE(ascending[1], descending[1]) << "gamma last, then alpha";
 
   // A word of a file's name in the Name column's field.
   driver_.Click(At(kNameField.x(), kNameField.y()));
@@ -91,7 +115,7 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexTheCountTheRowsAndTheHeade
   EXPECT_EQ(RowsWithin(1, 10000), 1);
   QThread::msleep(500);
   driver_.GrabRootToPng(Shot("name-field"));
-  EXPECT_NE(CountPanel(), fourResults) << "one result now";
+  EXPECT_NE(CountPanel(driver_.GrabRoot()), threeResults) << "one result now";
 
   EXPECT_TRUE(CloseProgram());
 }
