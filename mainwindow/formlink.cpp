@@ -56,7 +56,7 @@ std::string TMainFormPaneLink::GetItemColumnText(int32_t tabId, int32_t column, 
   const TabInfoPtr tab = LookupTabInfo(form_.InterfaceIndex(), tabId);
   return tab ? ondo::GetItemColumnText(*tab, column, item) : std::string();
 }
-void TMainFormPaneLink::ListPaneKeyDown(int, uint8_t) {}
+void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t) { form_.ListPaneKeyDown(key); }
 std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
 void TMainFormPaneLink::OpenResult(int32_t) {}
 void TMainFormPaneLink::UpdateResultCountStatus() { form_.UpdateResultCountStatus(); }

@@ -263,11 +263,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // the e-mail tab a click on the header's lower part focuses the column's
   // search field instead.
   void HeaderClick(const THeaderClickRecord& click);
-  // The list's selection event (item -1: cleared): the preview's update.
+  // The list's selection event (item -1: cleared): the preview's update and
+  // the count's focused row.
   void SelectionChanged(int32_t item);
   // Ctrl+A in `focus` (the focused widget): a line edit's text, or every
   // row of the list (nothing under a server search's single selection).
   void SelectAllButtonClick(QWidget* focus);
+  // A key the list does not take itself: the plus keys move the focus one
+  // row down, the minus keys one row up (the row selected alone). Delete's
+  // commands come with the item commands.
+  void ListPaneKeyDown(int qtKey);
   // The focus to the control when the window and the control show.
   void FocusControlIfVisible(QWidget* control);
   void FocusListPane();

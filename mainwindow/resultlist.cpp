@@ -115,6 +115,9 @@ void TMainForm::SelectionChanged(int32_t) {
   // The unread-mail test of the list answers false (no mail client marks
   // mail read yet), so the mark-as-read delay never starts.
   if (link_) link_->StartPreviewUpdateTimer();
+  // The focused row's number in the count (the preview's update tells it
+  // again once it has run).
+  UpdateResultCountStatus();
 }
 
 void TMainForm::SelectAllButtonClick(QWidget* focus) {
@@ -149,6 +152,19 @@ void TMainForm::UpdateResultCountStatus() {
     text = GetContentStatusText(IsFolderRow(*database, item), item);
   }
   status_->SetPanelText(2, text);
+}
+
+void TMainForm::ListPaneKeyDown(int qtKey) {
+  TListPane* list = ResultList();
+  if (!list) return;
+  // Keypad or not, the key is a plus or a minus key alike.
+  const int virtualKey = VirtualKeyOf(qtKey, false);
+  TListPaneState& state = list->State();
+  if (IsPlusKey(virtualKey)) {
+    results_->WithSearchResults(kSearchForced, [&state](IItemList* results) { state.MoveFocusDown(results, true); });
+  } else if (IsMinusKey(virtualKey)) {
+    results_->WithSearchResults(kSearchForced, [&state](IItemList* results) { state.MoveFocusUp(results, true); });
+  }
 }
 
 // --- the column search fields ---

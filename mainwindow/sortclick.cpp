@@ -37,4 +37,7 @@ void ApplyHeaderClick(TSortSpec& spec, int32_t field, int32_t tabId, const THead
   }
 }
 
+bool IsPlusKey(int virtualKey) { return virtualKey == 107 || virtualKey == 187; }
+bool IsMinusKey(int virtualKey) { return virtualKey == 109 || virtualKey == 189; }
+
 }  // namespace ondo

@@ -2,7 +2,8 @@
 // rows, new results come into the rows at idle while the index grows, a
 // header click sorts (and on the e-mail tab's lower header part focuses the
 // column's field), a name typed into a column's field narrows the rows,
-// Select All, and a server search's single selection.
+// the plus and minus keys, Select All, and a server search's single
+// selection.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -120,6 +121,25 @@ TEST_F(ResultListTest, ANameTypedIntoItsColumnsFieldNarrowsTheRows) {
   field->setText("");
   EXPECT_EQ(Pane().State().TotalRows(), 1);
   EXPECT_TRUE(window_->SearchChanged());
+}
+
+TEST_F(ResultListTest, PlusAndMinusMoveTheFocusedRow) {
+  FilesTab(3);
+  const auto focusedRow = [this] {
+    int32_t row = -1;
+    window_->Results().WithSearchResults(kSearchForced, [&](IItemList* results) {
+      row = Pane().State().RowOfItem(Pane().State().Focused().item, results);
+    });
+    return row;
+  };
+  ASSERT_EQ(focusedRow(), 0);
+  QTest::keyClick(&Pane(), Qt::Key_Plus);
+  QTest::keyClick(&Pane(), Qt::Key_Equal);
+  EXPECT_EQ(focusedRow(), 2);
+  EXPECT_EQ(Pane().State().SelectedCount(), 1);
+  QTest::keyClick(&Pane(), Qt::Key_Minus);
+  EXPECT_EQ(focusedRow(), 1);
+  EXPECT_EQ(Count(), "2 of 3");
 }
 
 TEST_F(ResultListTest, SelectAllAndTheServerSearchsSingleSelection) {

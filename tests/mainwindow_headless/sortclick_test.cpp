@@ -78,5 +78,11 @@ TEST(SortClickTest, TheEmailTabsLowerHeaderPartIsTheField) {
   EXPECT_FALSE(HeaderClickFocusesField(0, 30));
 }
 
+TEST(SortClickTest, PlusAndMinusKeys) {
+  for (int key : {107, 187}) EXPECT_TRUE(IsPlusKey(key) && !IsMinusKey(key)) << key;
+  for (int key : {109, 189}) EXPECT_TRUE(IsMinusKey(key) && !IsPlusKey(key)) << key;
+  EXPECT_FALSE(IsPlusKey(61) || IsMinusKey(45));
+}
+
 }  // namespace
 }  // namespace ondo
