@@ -309,16 +309,16 @@ void TListPaneState::SetSelected(int32_t item, int32_t databaseId, int32_t offse
   if (on) GrowSelection(item);
   const bool old = selection_.GetFlag(item);
   selection_.SetFlag(item, on, databaseId);
-  if (onSelectionChanged && old != on && (flags & kSelNoEvent) == 0) {
-    eventItem_ = TItemRef{item, databaseId};
-    onSelectionChanged(eventItem_);
-  }
-  if (!on) return;
-  if (flags & kSelFocus) focused_ = TItemRef{item, databaseId};
-  if (flags & kSelKeep) {
+  if (on && (flags & kSelFocus)) focused_ = TItemRef{item, databaseId};
+  if (on && (flags & kSelKeep)) {
     keepSelected_ = true;
     keepOffset_ = offset;
     keepItem_ = (flags & kSelKeepFocused) ? focused_ : TItemRef{item, databaseId};
+  }
+  // The handler sees the focus the change gave.
+  if (onSelectionChanged && old != on && (flags & kSelNoEvent) == 0) {
+    eventItem_ = TItemRef{item, databaseId};
+    onSelectionChanged(eventItem_);
   }
 }
 

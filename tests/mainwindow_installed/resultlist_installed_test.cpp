@@ -54,6 +54,18 @@ class ResultListInstalledTest : public InstalledWindowTest {
     return seen;
   }
 
+  // The Name column's header cell (its sort arrow) in a picture.
+  QImage NameHeader(const QImage& shot) const { return shot.copy(QRect(At(76, 78), QSize(150, 16))); }
+  // A picture once the Name header differs from `before` (the click's
+  // sort painted: the list paints in the same pass); the last one after 15 s.
+  QImage ShotAfterHeaderChange(const QImage& before) {
+    QImage shot = driver_.GrabRoot();
+    for (const QDeadlineTimer until(15000); !until.hasExpired() && NameHeader(shot) == before; QThread::msleep(200))
+      shot = driver_.GrabRoot();
+    QThread::msleep(300);
+    return driver_.GrabRoot();
+  }
+
   // The Name column's caption and its search field (window co-ordinates).
   static constexpr QPoint kNameCaption{110, 82};
   static constexpr QPoint kNameField{110, 104};
@@ -96,14 +108,16 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork
   EXPECT_EQ(RowsWithin(3, 10000), 3);
   const QImage threeResults = CountPanel(driver_.GrabRoot());
   EXPECT_NE(threeResults, counts.back()) << "the count follows the rows";
+  const QImage unsorted = NameHeader(driver_.GrabRoot());
   driver_.Click(At(kNameCaption.x(), kNameCaption.y()));
-  QThread::msleep(1000);
-  driver_.GrabRootToPng(Shot("name-ascending"));
-  const std::vector<QImage> ascending = Rows(driver_.GrabRoot());
+  const QImage ascendingShot = ShotAfterHeaderChange(unsorted);
+  ascendingShot.save(QString::fromStdString(Shot("name-ascending")));
+  const std::vector<QImage> ascending = Rows(ascendingShot);
+  QThread::msleep(600);  // no double click
   driver_.Click(At(kNameCaption.x(), kNameCaption.y()));
-  QThread::msleep(1000);
-  driver_.GrabRootToPng(Shot("name-descending"));
-  const std::vector<QImage> descending = Rows(driver_.GrabRoot());
+  const QImage descendingShot = ShotAfterHeaderChange(NameHeader(ascendingShot));
+  descendingShot.save(QString::fromStdString(Shot("name-descending")));
+  const std::vector<QImage> descending = Rows(descendingShot);
   ASSERT_EQ(ascending.size(), 2u);
   ASSERT_EQ(descending.size(), 2u);
   EXPECT_EQ(ascending[0], descending[0]) << "beta in the middle both times";
