@@ -15,17 +15,14 @@
 
 namespace ondo {
 
-namespace {
-
-// The scan state of the database's scanners: scanning before paused.
 std::uint8_t DatabaseScanState(int32_t databaseId) {
   bool paused = false;
   const IScannerVarConduit conduit = GetScannerVarConduit(true);
   for (int i = 0; i < conduit->ScanOrderCount(); ++i) {
     TConduitScanner* scanner = conduit->ScanOrderScanner(i);
-    if (!scanner || scanner->ConduitDatabaseId() != databaseId) continue;
+    if (!scanner || (databaseId != -1 && scanner->ConduitDatabaseId() != databaseId)) continue;
     try {
-      const std::uint8_t state = conduit->GetCurScanState(databaseId, scanner->ConduitClientId()).ScannerState;
+      const std::uint8_t state = conduit->GetCurScanState(scanner->ConduitDatabaseId(), scanner->ConduitClientId()).ScannerState;
       if (state == kScanScanning) return kScanScanning;
       paused = paused || state == kScanPaused;
     } catch (const std::exception&) {
@@ -34,8 +31,6 @@ std::uint8_t DatabaseScanState(int32_t databaseId) {
   }
   return paused ? kScanPaused : 0;
 }
-
-}  // namespace
 
 std::string ServerSearchEmptyText(const std::string& reason) {
   if (reason == ServerSearchReasonText(kServerReasonNoConnection) || reason == ServerSearchReasonText(kServerReasonFailed)) {

@@ -19,6 +19,9 @@ class QRect;
 namespace ondo {
 
 std::string EmptyListText(int32_t window, bool webSearchRunning);
+// The scan state of the database's scanners (-1: of every database):
+// kScanScanning when one scans, else kScanPaused when one is paused, else 0.
+std::uint8_t DatabaseScanState(int32_t databaseId);
 // A server-search tab's text for the reason its scanner entry shows: "Could
 // not setup connection" and "Failed to receive server results" as they are,
 // "Ready" as IDS_451, anything else (searching, no state yet) "Loading

@@ -375,7 +375,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ApplyFirstRunLayouts();
   void ServeSearchPending();
   void ConnectResultList();
-  // A pass of the loop when the next result fetch is due.
+  // A pass of the loop when the next result fetch is due, while a scan
+  // runs and for a while after.
   void ArmResultFetchTimer();
 
   const int interfaceIndex_;
@@ -430,6 +431,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   int fetchInterval_ = 0;
   std::function<bool()> resultFetch_;
   QTimer* fetchTimer_ = nullptr;
+  std::optional<std::uint32_t> lastScanSeen_;
   TDeskbandSearch deskbandSearch_;
   bool embeddedMode_ = false;
   platform::HWND embeddedHost_ = 0;

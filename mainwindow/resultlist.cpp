@@ -11,6 +11,8 @@
 #include "core/logs/usagelog.h"
 #include "core/startmodes.h"
 #include "core/startupservices.h"
+#include "core/singleinstance.h"
+#include "mainwindow/emptylist.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/rowicons.h"
@@ -28,6 +30,7 @@
 #include "panes/panesinstall.h"
 #include "panes/processchores.h"
 #include "scanning/filechecks.h"
+#include "scanning/scannerstate.h"
 #include "scanning/searchstate.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
@@ -40,6 +43,9 @@
 namespace ondo {
 
 namespace {
+
+// The idle fetch goes on this long after the last scan was seen.
+constexpr std::uint32_t kFetchAfterScanMs = 10000;
 
 QLineEdit* ColumnField(const TTabInfo& tab, int32_t column) {
   if (column < 0 || column >= tab.ColumnCount()) return nullptr;
@@ -80,10 +86,14 @@ bool TMainForm::FetchIntoList() {
       conduit.lastState);
 }
 
+// Only a scan changes the index behind the window's back: the timer runs
+// while one scans and for a while after (its last items may come later).
 void TMainForm::ArmResultFetchTimer() {
-  if (fetchTimer_ && resultFetch_ && !fetchTimer_->isActive() && !ProgramClosing()) {
-    fetchTimer_->start(std::max(fetchInterval_, 1));
-  }
+  if (!fetchTimer_ || !resultFetch_ || fetchTimer_->isActive() || ProgramClosing()) return;
+  const std::uint32_t now = MonotonicMs();
+  if (DatabaseScanState(-1) == kScanScanning) lastScanSeen_ = now;
+  if (!lastScanSeen_ || now - *lastScanSeen_ > kFetchAfterScanMs) return;
+  fetchTimer_->start(std::max(fetchInterval_, 1));
 }
 
 void TMainForm::HeaderClick(const THeaderClickRecord& click) {

@@ -66,11 +66,12 @@ TEST_F(ResultListTest, TheCountFollowsTheRowsAndNewResultsComeAtIdle) {
   EXPECT_EQ(Pane().State().TotalRows(), 5);
   EXPECT_EQ(Count(), "1 of 5");
   EXPECT_FALSE(window_->FetchIntoList()) << "nothing new";
-  // An idle pass with nothing to fetch keeps a pass coming for the next fetch.
+  // With no scan running nothing changes the index behind the window's
+  // back: an idle pass arms no timer for the next fetch.
   Idle();
   auto* timer = window_->findChild<QTimer*>("ResultFetchTimer");
   ASSERT_NE(timer, nullptr);
-  EXPECT_TRUE(timer->isActive());
+  EXPECT_FALSE(timer->isActive());
   // No result: "0 results found".
   QTest::keyClicks(SearchEdit(kFilesTab, ColumnOf(kFilesTab, 2)), "zzz");
   EXPECT_EQ(Pane().State().TotalRows(), 0);
