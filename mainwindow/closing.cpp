@@ -1,6 +1,7 @@
 #include "mainwindow/closing.h"
 
 #include "core/settings/buildidentity.h"
+#include "core/startmodes.h"
 #include "core/settings/productregistry.h"
 #include "core/text/versiontexts.h"
 #include "store/tabtable.h"
@@ -77,6 +78,8 @@ bool RescanNeededForVersion(std::int32_t tabId) {
   if (tabId == 1) return false;
   TabInfoPtr tab = LookupTabInfo(0, tabId);
   if (!tab) return false;
+  // A newer build is installed than this one: every index is scanned again.
+  if (StartValues().newerVersionInstalled) return true;
   const std::string marker = ReadProductRegString(ScannedMarkerToRead(tabId, tab->Name), "0", true);
   return MarkerBelowBuild(marker, tabId);
 }

@@ -40,8 +40,9 @@ std::string ScannedMarkerToWrite(std::int32_t tabId, const std::string& tabName)
 // Whether a marker's value (missing: "0") is below the tab's index build.
 bool MarkerBelowBuild(const std::string& marker, std::int32_t tabId);
 // False for the web tab (1) and for a tab without a record in the desktop
-// window's tab table; else whether the marker (missing: "0") is below the
-// tab's index build.
+// window's tab table; else true when a newer build than this one is
+// installed (StartValues().newerVersionInstalled), or whether the marker
+// (missing: "0") is below the tab's index build.
 bool RescanNeededForVersion(std::int32_t tabId);
 // Writes the marker of the tab as this program's version text. A tab without
 // a record writes under its number for tabs from 12 on and under the fixed

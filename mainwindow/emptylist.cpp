@@ -9,22 +9,20 @@
 #include "scanning/scanlinks.h"
 #include "scanning/scannerstate.h"
 #include "scanning/varconduit.h"
+#include "search/serversearchdatabase.h"
 #include "store/database.h"
 #include "store/tabtable.h"
 
 namespace ondo {
 
-namespace {
-
-// The scan state of the database's scanners: scanning before paused.
 std::uint8_t DatabaseScanState(int32_t databaseId) {
   bool paused = false;
   const IScannerVarConduit conduit = GetScannerVarConduit(true);
   for (int i = 0; i < conduit->ScanOrderCount(); ++i) {
     TConduitScanner* scanner = conduit->ScanOrderScanner(i);
-    if (!scanner || scanner->ConduitDatabaseId() != databaseId) continue;
+    if (!scanner || (databaseId != -1 && scanner->ConduitDatabaseId() != databaseId)) continue;
     try {
-      const std::uint8_t state = conduit->GetCurScanState(databaseId, scanner->ConduitClientId()).ScannerState;
+      const std::uint8_t state = conduit->GetCurScanState(scanner->ConduitDatabaseId(), scanner->ConduitClientId()).ScannerState;
       if (state == kScanScanning) return kScanScanning;
       paused = paused || state == kScanPaused;
     } catch (const std::exception&) {
@@ -34,13 +32,20 @@ std::uint8_t DatabaseScanState(int32_t databaseId) {
   return paused ? kScanPaused : 0;
 }
 
-}  // namespace
+std::string ServerSearchEmptyText(const std::string& reason) {
+  if (reason == ServerSearchReasonText(kServerReasonNoConnection) || reason == ServerSearchReasonText(kServerReasonFailed)) {
+    return reason;
+  }
+  if (reason == ServerSearchReasonText(kServerReasonReady)) return Translate("IDS_451");
+  return "Loading results from the server...";
+}
 
 std::string EmptyListText(int32_t window, bool webSearchRunning) {
   const TabInfoPtr tab = CurrentTabInfo(window);
   if (tab && tab->TabId == kWebTabId) return Translate(webSearchRunning ? "IDS_452" : "IDS_451");
+  if (tab && tab->Kind == kServerSearchTab) return ServerSearchEmptyText(ServerSearchReason(tab->DatabaseId));
   TDatabase* database = tab ? TabDatabase(*tab) : nullptr;
-  if (!database || tab->Kind == kServerSearchTab) return Translate("IDS_451");
+  if (!database) return Translate("IDS_451");
   if (!database->IsReady()) return Translate("IDS_453");
   // Anything ever added: the search found nothing (cheaper than counting).
   if (database->LastAddedItem() >= 0) return Translate("IDS_451");

@@ -8,7 +8,9 @@
 #include "core/startupservices.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/sortclick.h"
 #include "mainwindow/tabbuttons.h"
+#include "panes/listpane.h"
 #include "scanning/searchstate.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
@@ -23,10 +25,19 @@ TMainFormPaneLink::TMainFormPaneLink(TMainForm& form) : form_(form) {}
 // that replaces it when the search says its result changed.
 // While the header has made another tab current and the window has not yet
 // switched to it, the old tab's search is of no use: no list.
+// A list the fetch delivers goes to the list's rows first, so that no
+// caller takes a new list the rows never saw (a fetch inside that refresh
+// delivers to nobody).
 void TMainFormPaneLink::WithSearchResults(const std::function<void(IItemList* results)>& body) {
   TDBAccessGuard guard;
   if (form_.TabSwitchUnderWay()) return body(nullptr);
-  form_.Results().WithSearchResults(kSearchIncremental, [](IItemList*) {});
+  TListPane* list = form_.ResultList();
+  form_.Results().WithSearchResults(kSearchIncremental, [this, list](IItemList* results) {
+    if (!list || refreshing_) return;
+    refreshing_ = true;
+    list->State().RefreshRows(results);
+    refreshing_ = false;
+  });
   body(form_.Results().CurrentResults());
 }
 
@@ -45,20 +56,27 @@ std::string TMainFormPaneLink::GetItemColumnText(int32_t tabId, int32_t column, 
   const TabInfoPtr tab = LookupTabInfo(form_.InterfaceIndex(), tabId);
   return tab ? ondo::GetItemColumnText(*tab, column, item) : std::string();
 }
-void TMainFormPaneLink::ListPaneKeyDown(int, uint8_t) {}
+void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t) { form_.ListPaneKeyDown(key); }
 std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
 void TMainFormPaneLink::OpenResult(int32_t) {}
-void TMainFormPaneLink::UpdateResultCountStatus() {}
-bool TMainFormPaneLink::KeyDownPending() { return false; }
+void TMainFormPaneLink::UpdateResultCountStatus() { form_.UpdateResultCountStatus(); }
+bool TMainFormPaneLink::KeyDownPending() { return form_.KeyDownPending(); }
 bool TMainFormPaneLink::IsClosing() { return ProgramClosing(); }
 void TMainFormPaneLink::SelectSearchPage(bool) {}
 bool TMainFormPaneLink::NoSearchPageShown() { return true; }
 void TMainFormPaneLink::CountListClick() {}
-void TMainFormPaneLink::HeaderClick(int32_t) {}
+void TMainFormPaneLink::HeaderClick(int32_t column, int32_t x, int32_t y, uint8_t modifiers) {
+  THeaderClickRecord click;
+  click.column = column;
+  click.x = x;
+  click.y = y;
+  click.keepOtherKeys = (modifiers & kModShift) != 0;
+  form_.HeaderClick(click);
+}
 void TMainFormPaneLink::HeaderPickerButtonClick(int32_t) {}
-void TMainFormPaneLink::ColumnEnter(int32_t) {}
-void TMainFormPaneLink::ColumnTextChange(int32_t, const std::string&) { form_.SetSearchChanged(true); }
-void TMainFormPaneLink::ColumnKeyUp(int32_t, int) {}
+void TMainFormPaneLink::ColumnEnter(int32_t column) { form_.ColumnEnter(column); }
+void TMainFormPaneLink::ColumnTextChange(int32_t column, const std::string&) { form_.ColumnTextChange(column); }
+void TMainFormPaneLink::ColumnKeyUp(int32_t column, int key) { form_.ColumnKeyUp(column, key); }
 void TMainFormPaneLink::SaveCurrentSearch() {}
 std::string TMainFormPaneLink::GetMainSearchText() { return form_.GetMainSearchText(); }
 bool TMainFormPaneLink::SearchChanged() { return form_.SearchChanged(); }

@@ -3,9 +3,10 @@
 // installed for the window's index while the window lives. The result access
 // runs the window's fetch (mainwindow/resultaccess.h) and hands the pane the
 // window's current list; rows are painted by mainwindow/resultrows.h; tab
-// switches go to the window. What later parts of the window build (item
-// commands, the column fields' events, the web results) is answered here as
-// a window without them does: nothing opened, nothing sorted.
+// switches, the header clicks, the column fields' events and the result
+// count go to the window. What later parts of the window build (item
+// commands, the web results) is answered here as a window without them
+// does: nothing opened.
 // User-interface thread.
 #include "mainwindow/resultrows.h"
 #include "panes/mainformlink.h"
@@ -33,7 +34,7 @@ class TMainFormPaneLink : public TMainFormLink {
   void SelectSearchPage(bool itemChosen) override;
   bool NoSearchPageShown() override;
   void CountListClick() override;
-  void HeaderClick(int32_t column) override;
+  void HeaderClick(int32_t column, int32_t x, int32_t y, uint8_t modifiers) override;
   void HeaderPickerButtonClick(int32_t column) override;
   void ColumnEnter(int32_t column) override;
   void ColumnTextChange(int32_t column, const std::string& text) override;
@@ -60,6 +61,8 @@ class TMainFormPaneLink : public TMainFormLink {
   TResultRowPainter painter_;
   // From the web search's start to its page's arrival ("Searching...").
   bool webSearchRunning_ = false;
+  // A delivered list is being handed to the rows.
+  bool refreshing_ = false;
 };
 
 }  // namespace ondo

@@ -199,12 +199,12 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       headerLayout->setSpacing(0);
       header->setFixedHeight(kHeaderFormHeight);
       headerLayout->addWidget(header);
-      // Each tab's column headers, the current tab's shown.
-      stripContainer_ = NamedPanel("HeaderStrips", headerPanel_);
+      // Each tab's column headers, the current tab's shown, over the list
+      // (as wide as the list and scrolled with it).
+      stripContainer_ = NamedPanel("HeaderStrips", listPanePanel_);
       auto* strips = new QVBoxLayout(stripContainer_);
       strips->setContentsMargins(0, 0, 0, 0);
       strips->setSpacing(0);
-      headerLayout->addWidget(stripContainer_);
       headerForm_ = header;
       RegisterHeaderForm(interfaceIndex_, header);
       SetHeaderForm(interfaceIndex_, header);
@@ -232,12 +232,15 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Creating search objects...");
       auto* listLayout = new QVBoxLayout(listPanePanel_);
       listLayout->setContentsMargins(0, 0, 0, 0);
+      listLayout->setSpacing(0);
+      listLayout->addWidget(stripContainer_);
       auto* pane = new TListPane(interfaceIndex_, listPanePanel_);
       listPane_ = pane;
       listLayout->addWidget(listPane_);
       SetStripListPane(interfaceIndex_, pane);
       results_->SetListPane(&pane->State());
       results_->SetRepaintAllHook([this] { listPane_->update(); });
+      ConnectResultList();
       CreateTabStrips();
       break;
     }
@@ -651,7 +654,9 @@ bool TMainForm::AppIdle() {
   }
   firstIdle_ = false;
   if (embeddedMode_) FitEmbeddedWindow();
-  return resultFetch_ && FetchResultsWhenDue(resultFetch_);
+  const bool again = resultFetch_ && FetchResultsWhenDue(resultFetch_);
+  if (!again) ArmResultFetchTimer();
+  return again;
 }
 
 bool TMainForm::FitEmbeddedWindow() {
@@ -686,9 +691,11 @@ bool TMainForm::RestoreWindowState() {
   if (placement.firstRun) {
     ApplyFirstRunLayouts();
     webEngine_ = 0;
+    webPanes_ = TWebPanes{};
   } else {
     LoadTabLayouts(interfaceIndex_);
     webEngine_ = kDefaultWebEngine;
+    webPanes_ = ReadWebPanes(*ini);
   }
   RestoreSearchesPaneState();
   if (placement.firstRun) searchesPanel_->hide();
@@ -706,6 +713,7 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
   SaveSearchesPaneState();
   ini->WriteInteger("Window", "FullBrowser", fullBrowser_ ? 1 : 0);
   if (webEngine_ >= 0) ini->WriteInteger("General", "WebSearch", webEngine_);
+  WriteWebSearchPanes(*ini, webPanes_);
   for (int window : {kDesktopInterface, kEmbeddedInterface}) SaveTabLayouts(window);
   if (skipPlacement) return;
   TWindowPlacement placement;
@@ -720,6 +728,7 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
     placement.width = normal.width();
     placement.height = normal.height();
   }
+  WriteWindowWebPanes(*ini, webPanes_);
   WriteWindowPlacement(*ini, placement);
 }
 

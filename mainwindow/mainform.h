@@ -85,6 +85,7 @@
 #include "mainwindow/panelayout.h"
 #include "mainwindow/resultaccess.h"
 #include "mainwindow/startupfacts.h"
+#include "mainwindow/windowstate.h"
 #include "platform/winbus.h"
 
 class QComboBox;
@@ -116,6 +117,8 @@ class TMainWindowServices;
 class TAppMessageFilter;
 class TWindowServices;
 class TFileViewer;
+class TListPane;
+struct THeaderClickRecord;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -237,6 +240,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The web search engine id (2 once the state is restored, 0 on the first
   // run); -1 none.
   int32_t WebEngineId() const { return webEngine_; }
+  // The web tab's side panes as restored (mainwindow/windowstate.h); saved
+  // with the window state.
+  const TWebPanes& WebPanes() const { return webPanes_; }
 
   // The preview over the whole width (the list and its splitter hidden), or
   // the list back at its width.
@@ -263,6 +269,41 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void TrayNotify(std::int64_t mouseMessage);
   // Panel 0 from the focused row (-1: none) and the number of results.
   void UpdateResultCountStatus(std::int64_t row, std::int64_t count);
+
+  // --- the result list (mainwindow/resultlist.cpp) ---
+  TListPane* ResultList() const;
+  // Panel 0 from the list's focused row and its rows (what the list shows);
+  // on the files tab panel 2 the one selected file's indexing status.
+  void UpdateResultCountStatus();
+  // A left click on a column header: sorts the current tab by the column
+  // (the first click, a flip, Shift adding keys: mainwindow/sortclick.h),
+  // the rows fetched again in that order and centred on the selection; on
+  // the e-mail tab a click on the header's lower part focuses the column's
+  // search field instead.
+  void HeaderClick(const THeaderClickRecord& click);
+  // The list's selection event (item -1: cleared): the preview's update and
+  // the count's focused row.
+  void SelectionChanged(int32_t item);
+  // Ctrl+A in `focus` (the focused widget): a line edit's text, or every
+  // row of the list (nothing under a server search's single selection).
+  void SelectAllButtonClick(QWidget* focus);
+  // A key the list does not take itself: the plus keys move the focus one
+  // row down, the minus keys one row up (the row selected alone). Delete's
+  // commands come with the item commands.
+  void ListPaneKeyDown(int qtKey);
+  // The focus to the control when the window and the control show.
+  void FocusControlIfVisible(QWidget* control);
+  void FocusListPane();
+  // The idle pass's fetch: the current search's new results into the rows;
+  // true when the list changed.
+  bool FetchIntoList();
+  // The column search fields: entering one notes the activity and scrolls
+  // the list so the field is inside the list's panel; what the user types
+  // runs the search (not on the web tab); a key-up counts a use, Down and
+  // Enter give the keyboard to the list.
+  void ColumnEnter(int32_t column);
+  void ColumnTextChange(int32_t column);
+  void ColumnKeyUp(int32_t column, int qtKey);
   TMainStatusBar* StatusPanels() const { return status_.get(); }
   // Whether the user types into the box or a column field with key presses
   // still to come (mainwindow/useractivity.h).
@@ -351,6 +392,10 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // no reset of older layouts follows.
   void ApplyFirstRunLayouts();
   void ServeSearchPending();
+  void ConnectResultList();
+  // A pass of the loop when the next result fetch is due, while a scan
+  // runs and for a while after.
+  void ArmResultFetchTimer();
 
   const int interfaceIndex_;
   const TStartupFacts facts_;
@@ -405,6 +450,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::uint32_t lastFetch_ = 0;
   int fetchInterval_ = 0;
   std::function<bool()> resultFetch_;
+  QTimer* fetchTimer_ = nullptr;
+  std::optional<std::uint32_t> lastScanSeen_;
   TDeskbandSearch deskbandSearch_;
   bool embeddedMode_ = false;
   platform::HWND embeddedHost_ = 0;
@@ -427,6 +474,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   int32_t shownTabId_ = -1;
   int32_t columnSearchFocus_ = -1;
   int32_t webEngine_ = -1;
+  TWebPanes webPanes_;
   std::map<int32_t, std::string> savedTabText_;
   std::set<int32_t> seenTabs_;
   std::optional<std::chrono::steady_clock::time_point> tabSwitchStarted_;

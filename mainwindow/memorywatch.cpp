@@ -54,7 +54,11 @@ void DumpMemoryUsage(const TMemoryDumpSources& sources) {
     for (int32_t i = 0; i < DatabaseCount(); ++i) {
       TDatabase* db = DatabaseByIndex(i);
       if (!db) continue;
+      // The index library says whether it has work left (a failed
+      // question counts as idle).
       bool idle = true;
+      if (bool answer = true; IndexCore()->WorkStep(&answer) == platform::S_OK && !answer) idle = false;
+      const int load = idle ? 0 : 1;
       const auto step = [&idle](bool (TDatabase::*run)(bool&), TDatabase* database) {
         try {
           return (database->*run)(idle) ? 1 : 0;
@@ -65,7 +69,7 @@ void DumpMemoryUsage(const TMemoryDumpSources& sources) {
       const int build = step(&TDatabase::BuildStep, db);
       const int merge = step(&TDatabase::MergeStep, db);
       const int flush = step(&TDatabase::FlushStep, db);
-      Line("db=" + db->GetCaption() + "(" + std::to_string(db->GetId()) + ") load=0 build=" +
+      Line("db=" + db->GetCaption() + "(" + std::to_string(db->GetId()) + ") load=" + std::to_string(load) + " build=" +
            std::to_string(build) + " merge=" + std::to_string(merge) + " flush=" + std::to_string(flush));
       if (TScannerServices* scanners = ScannerServices()) {
         for (int32_t n = 1; n <= scanners->ScannerCount(db->GetId()); ++n) {

@@ -43,10 +43,11 @@ TMemoryDumpSources ProgramMemoryDumpSources(std::uint32_t sessionStartTick);
 // Writes the dump into "usage.log" (not forced): "BEGIN MEMORY USAGE DUMP",
 // "VMSize=.. MemUsage=..", "StartTime=..", "Now=..", the data folder's
 // directory dump (LogDirectoryDump), per database of the database list
-// (under the UI database access lock) "db=caption(id) load=0 build=..
-// merge=.. flush=.." (each step runs one slice; the library is taken as
-// idle) and "Scanner<n> state=<state>" per existing scanner, then "END
-// MEMORY USAGE DUMP". Scanner thread.
+// (under the UI database access lock) "db=caption(id) load=.. build=..
+// merge=.. flush=..": load 1 when the index library's work step answers
+// that work is left (a failed step counts as idle), then each step runs one
+// slice with that idle flag; and "Scanner<n> state=<state>" per existing
+// scanner, then "END MEMORY USAGE DUMP". Scanner thread.
 void DumpMemoryUsage(const TMemoryDumpSources& sources);
 
 }  // namespace ondo

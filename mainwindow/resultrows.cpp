@@ -169,7 +169,7 @@ void TResultRowPainter::Paint(QPainter& painter, const TRowPaintRequest& row, TS
   context.paneWidth = row.width;
   context.highlightHits = marking;
   context.palette = QApplication::palette();
-  context.icon = RowIcon(row.tabId, *database, row.item);
+  context.icon = RowIcon(*tab, *database, row.item);
   if (image_.size() != QSize(row.width, row.height)) image_ = QImage(row.width, row.height, QImage::Format_RGB32);
   context.font = font;
   context.textCache = &texts_;

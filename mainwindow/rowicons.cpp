@@ -6,7 +6,11 @@
 #include <map>
 
 #include "core/widgets/iconlist.h"
+#include "store/columntable.h"
 #include "store/database.h"
+#include "store/tabdata.h"
+#include "store/tabtable.h"
+#include "store/usertabhost.h"
 
 namespace ondo {
 
@@ -26,6 +30,10 @@ std::string ExtensionOf(const std::string& name) {
   return dot == std::string::npos || name.find('/', dot) != std::string::npos ? std::string() : name.substr(dot);
 }
 
+bool IsFolderText(const std::string& path, const std::string& flags) {
+  return flags.size() >= 3 && flags[2] == '1' && !path.empty();
+}
+
 }  // namespace
 
 QPixmap FileTypeIcon(const std::string& fileName) {
@@ -40,18 +48,33 @@ QPixmap FileTypeIcon(const std::string& fileName) {
   return cache[extension] = Small(icon);
 }
 
-QPixmap RowIcon(int32_t tabId, TDatabase& database, int32_t item) {
-  if (tabId != 0) return {};
-  const std::string kind = database.GetFieldText(kKindField, item);
-  if (kind.rfind("Email", 0) == 0) return FileTypeIcon("dummy.msg");
-  if (kind.rfind("Contact", 0) == 0) return FileTypeIcon("dummy.vcf");
-  std::string flags = database.GetFieldText(kFlagsField, item);
-  if (flags.size() < 3) flags.append(3 - flags.size(), '0');
-  if (!database.GetFieldText(kPathField, item).empty() && flags[2] == '1') {
+QPixmap FileOrFolderIcon(const std::string& path, const std::string& name, const std::string& flags) {
+  if (IsFolderText(path, flags)) {
     static const QPixmap folder = Small(QFileIconProvider().icon(QFileIconProvider::Folder));
     return folder;
   }
-  return FileTypeIcon(database.GetFieldText(kNameField, item));
+  return FileTypeIcon(name);
+}
+
+bool IsFolderRow(TDatabase& database, int32_t item) {
+  return IsFolderText(database.GetFieldText(kPathField, item), database.GetFieldText(kFlagsField, item));
+}
+
+QPixmap RowIcon(const TTabInfo& tab, TDatabase& database, int32_t item) {
+  if (tab.TabId == 0) {
+    const std::string kind = database.GetFieldText(kKindField, item);
+    if (kind.rfind("Email", 0) == 0) return FileTypeIcon("dummy.msg");
+    if (kind.rfind("Contact", 0) == 0) return FileTypeIcon("dummy.vcf");
+    return FileOrFolderIcon(database.GetFieldText(kPathField, item), database.GetFieldText(kNameField, item),
+                            database.GetFieldText(kFlagsField, item));
+  }
+  // A server search whose items are files: its path, name and flags columns.
+  if (tab.Kind != kServerSearchTab || !tab.TabData || tab.TabData->Flags[1] != kFilesSearchKind) return {};
+  const auto text = [&](int32_t position) {
+    const int32_t field = position >= 0 ? ColumnFieldId(position, tab) : -1;
+    return field >= 0 ? database.GetFieldText(field, item) : std::string();
+  };
+  return FileOrFolderIcon(text(tab.PathField), text(tab.NameField), text(tab.FlagsField));
 }
 
 }  // namespace ondo

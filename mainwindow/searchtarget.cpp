@@ -12,6 +12,7 @@
 #include "core/startupservices.h"
 #include "mainwindow/usagestatlink.h"
 #include "panes/headerform.h"
+#include "panes/listpane.h"
 #include "panes/mainformlink.h"
 #include "scanning/varconduit.h"
 #include "search/websearch.h"
@@ -158,10 +159,17 @@ void TMainWindowSearchScreen::NewSearchLoaded() {
   TPanesSearchWindow::NewSearchLoaded();
   TMainForm* form = MainFormOf(kDesktopInterface);
   if (!form) return;
+  form->Results().SetNewSearchLoaded(true);
   form->SetSearchChanged(true);
   if (THeaderForm* header = HeaderOf(kDesktopInterface)) header->GoButtonClick();
   LastSearchedText() = form->GetMainSearchText();
   form->Activation().UpdateWindowCaption();
+}
+
+void TMainWindowSearchScreen::SetServerSearchList(bool on) {
+  TPanesSearchWindow::SetServerSearchList(on);
+  TMainForm* form = MainFormOf(kDesktopInterface);
+  if (TListPane* list = form ? form->ResultList() : nullptr) list->State().SetServerSearchSelection(on);
 }
 
 void TMainWindowTreeHost::UpdateWindowCaption() {

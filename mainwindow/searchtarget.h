@@ -49,7 +49,11 @@ class TMainWindowSearchScreen : public TPanesSearchWindow {
   void SelectTab(int32_t window, int32_t tabId) override;
   void ClearCurrentItem() override;
   void UpdateWindowCaption() override;
+  // A loaded saved search: the search runs; its results repaint the whole
+  // list when they come (the window's new-search mark).
   void NewSearchLoaded() override;
+  // A server search's rows are selected one at a time.
+  void SetServerSearchList(bool on) override;
 };
 
 // The trees' calls of the desktop window: the caption, clearing the

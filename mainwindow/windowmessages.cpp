@@ -7,9 +7,11 @@
 #include <map>
 
 #include "core/mainwindowhandlers.h"
+#include "core/queuedevents.h"
 #include "core/settings/productregistry.h"
 #include "core/singleinstance.h"
 #include "core/startmodes.h"
+#include "core/startupservices.h"
 #include "core/webloader.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/searchwarnings.h"
@@ -17,6 +19,7 @@
 #include "platform/eventlog.h"
 #include "scanning/scannermanager.h"
 #include "scanning/serversearchlink.h"
+#include "scanning/varconduit.h"
 
 namespace ondo {
 namespace {
@@ -130,8 +133,15 @@ void InstallWindowMessageHandlers(TWindowMessageTargets targets) {
     MarkScannedAtVersion(static_cast<std::int32_t>(msg.lParam));
     return true;
   });
-  // The portal's sign-on time has no store here yet: the record is freed.
-  SetMainWindowHandler(WM_SIGNON_RESULT, [](platform::Msg&) { return true; });
+  // The portal's sign-on time (or 0) becomes the last one; the record is
+  // freed with the message.
+  SetMainWindowHandler(WM_SIGNON_RESULT, [](platform::Msg& msg) {
+    if (const auto* record = dynamic_cast<const TDateTimeDataStruct*>(msg.payload.get())) {
+      GetScannerVarConduit(true)->SetTellanLastSSOTime(record->value);
+      StartupServices().SaveScannerSettings();
+    }
+    return true;
+  });
   for (std::uint32_t warning : {WM_UNPUBLISHED_SEARCH_WARNING, WM_UNAUTHORIZED_SEARCH_WARNING}) {
     SetMainWindowHandler(warning, [](platform::Msg& msg) {
       ShowServerSearchWarning(msg.message, static_cast<std::int32_t>(msg.lParam));

@@ -35,6 +35,25 @@ void WriteWindowPlacement(TSafeIni& ini, const TWindowPlacement& placement) {
   ini.WriteInteger(kSection, "Height", placement.height);
 }
 
+TWebPanes ReadWebPanes(TSafeIni& ini) {
+  TWebPanes panes;
+  panes.eBay = ini.ReadInteger(kSection, "eBayShow", 0) != 0;
+  panes.slashDot = ini.ReadInteger(kSection, "slashShow", 0) != 0;
+  panes.eBay = ini.ReadBool("WebSearch", "m_eBay", panes.eBay);
+  panes.slashDot = ini.ReadBool("WebSearch", "m_SlashDot", panes.slashDot);
+  return panes;
+}
+
+void WriteWindowWebPanes(TSafeIni& ini, const TWebPanes& panes) {
+  ini.WriteInteger(kSection, "eBayShow", panes.eBay ? 1 : 0);
+  ini.WriteInteger(kSection, "slashShow", panes.slashDot ? 1 : 0);
+}
+
+void WriteWebSearchPanes(TSafeIni& ini, const TWebPanes& panes) {
+  ini.WriteBool("WebSearch", "m_eBay", panes.eBay);
+  ini.WriteBool("WebSearch", "m_SlashDot", panes.slashDot);
+}
+
 std::string SortKeyName(int windowIndex, int tabPosition) {
   return "Sort" + std::to_string(windowIndex) + std::to_string(tabPosition) + "Column";
 }

@@ -42,6 +42,20 @@ TWindowPlacement ReadWindowPlacement(TSafeIni& ini);
 // throws). A minimised state leaves the stored "State" as it was.
 void WriteWindowPlacement(TSafeIni& ini, const TWindowPlacement& placement);
 
+// The web tab's two side panes (eBay, Slashdot): shown or not. Stored twice,
+// [Window] "eBayShow"/"slashShow" (0/1) and [WebSearch] "m_eBay"/
+// "m_SlashDot"; the [WebSearch] values, where stored, win. Both off on a
+// first run and without values.
+struct TWebPanes {
+  bool eBay = false;
+  bool slashDot = false;
+  bool operator==(const TWebPanes&) const = default;
+};
+TWebPanes ReadWebPanes(TSafeIni& ini);
+// [Window]'s pair with the placement, [WebSearch]'s with the other state.
+void WriteWindowWebPanes(TSafeIni& ini, const TWebPanes& panes);
+void WriteWebSearchPanes(TSafeIni& ini, const TWebPanes& panes);
+
 // One sort key of a tab: the column position and whether it sorts
 // descending.
 struct TSortKey {

@@ -101,7 +101,8 @@ void THeaderWidget::mouseReleaseEvent(QMouseEvent* event) {
   TMainFormLink* link = MainFormLink(window);
   if (!link) return;
   if (event->button() == Qt::LeftButton) {
-    link->HeaderClick(columnIndex);
+    const QPoint at = event->position().toPoint();
+    link->HeaderClick(columnIndex, at.x(), at.y(), ModifierBits(event->modifiers()));
     if (afterClick) afterClick();
   } else if (event->button() == Qt::RightButton) {
     link->HeaderPickerButtonClick(columnIndex);

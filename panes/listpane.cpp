@@ -14,7 +14,9 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "panes/customizepanel.h"
 #include "panes/dragdata.h"
+#include "panes/headerstrip.h"
 #include "panes/mainformlink.h"
 #include "panes/serverrows.h"
 #include "store/database.h"
@@ -24,14 +26,6 @@
 
 namespace ondo {
 namespace {
-
-uint8_t ModifierBits(Qt::KeyboardModifiers modifiers) {
-  uint8_t bits = 0;
-  if (modifiers & Qt::ShiftModifier) bits |= kModShift;
-  if (modifiers & Qt::AltModifier) bits |= kModAlt;
-  if (modifiers & Qt::ControlModifier) bits |= kModCtrl;
-  return bits;
-}
 
 bool ListKeyOf(int key, TListKey& listKey) {
   switch (key) {
@@ -69,7 +63,13 @@ TListPane::TListPane(int32_t window, QWidget* parent) : QAbstractScrollArea(pare
   hooks.invalidate = [this] { viewport()->update(); };
   hooks.repaintNow = [this] { viewport()->repaint(); };
   hooks.scrollBarsChanged = [this] { SyncScrollBars(); };
-  hooks.scrolledX = [this](int32_t) { viewport()->update(); };
+  // The tab's header strip moves with the rows.
+  hooks.scrolledX = [this](int32_t) {
+    viewport()->update();
+    if (const TabInfoPtr tab = state_.CurrentTab()) {
+      if (TCustomizePanel* panel = TabCustomizePanel(*tab)) panel->SetScrollX(-state_.ScrollX());
+    }
+  };
   hooks.popupMenu = [this](int32_t x, int32_t y) { PopupMenu(x, y); };
   state_.SetViewHooks(std::move(hooks));
   state_.Create(DpiRowHeight(), viewport()->width(), viewport()->height());

@@ -309,16 +309,16 @@ void TListPaneState::SetSelected(int32_t item, int32_t databaseId, int32_t offse
   if (on) GrowSelection(item);
   const bool old = selection_.GetFlag(item);
   selection_.SetFlag(item, on, databaseId);
-  if (onSelectionChanged && old != on && (flags & kSelNoEvent) == 0) {
-    eventItem_ = TItemRef{item, databaseId};
-    onSelectionChanged(eventItem_);
-  }
-  if (!on) return;
-  if (flags & kSelFocus) focused_ = TItemRef{item, databaseId};
-  if (flags & kSelKeep) {
+  if (on && (flags & kSelFocus)) focused_ = TItemRef{item, databaseId};
+  if (on && (flags & kSelKeep)) {
     keepSelected_ = true;
     keepOffset_ = offset;
     keepItem_ = (flags & kSelKeepFocused) ? focused_ : TItemRef{item, databaseId};
+  }
+  // The handler sees the focus the change gave.
+  if (onSelectionChanged && old != on && (flags & kSelNoEvent) == 0) {
+    eventItem_ = TItemRef{item, databaseId};
+    onSelectionChanged(eventItem_);
   }
 }
 
@@ -547,7 +547,10 @@ void TListPaneState::Reset(bool repaint, bool keepScrollX) {
   if (!keepScrollX) scrollX_ = 0;
   EmptySlots();
   BarsChanged();
-  if (TMainFormLink* link = MainFormLink(window_)) link->ResetHorizontalScroll(CurrentTabId());
+  if (TMainFormLink* link = MainFormLink(window_)) {
+    link->ResetHorizontalScroll(CurrentTabId());
+    link->UpdateResultCountStatus();
+  }
   if (repaint) RepaintNow();
 }
 
@@ -639,11 +642,12 @@ void TListPaneState::RefreshRows(IItemList* results) {
       SetSelected(topItem_.item, topItem_.databaseId, 0, kSelFocus, true);
       anchor_ = focused_;
     }
-    if (TMainFormLink* link = MainFormLink(window_)) link->UpdateResultCountStatus();
   } else if (countChanged) {
     Reset(false, true);
     RepaintNow();
   }
+  // The count follows the rows, also when there are none.
+  if (TMainFormLink* link = MainFormLink(window_)) link->UpdateResultCountStatus();
   if (countChanged) BarsChanged();
   if (slotsChanged) Invalidate();
 }

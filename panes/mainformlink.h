@@ -7,6 +7,8 @@
 //
 // Every call comes on the user-interface thread. The link is not owned by
 // the panes: whoever installs it keeps it alive while it is installed.
+#include <QtCore/qnamespace.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +29,8 @@ struct TRowLayout;
 inline constexpr uint8_t kModShift = 1;
 inline constexpr uint8_t kModAlt = 2;
 inline constexpr uint8_t kModCtrl = 4;
+// The bits of Qt's modifiers.
+uint8_t ModifierBits(Qt::KeyboardModifiers modifiers);
 
 // One row for the row painter: the painter is clipped to a bitmap of
 // `width` x `height` pixels whose origin is the row's top left.
@@ -86,9 +90,9 @@ class TMainFormLink {
   virtual void ResetHorizontalScroll(int32_t /*tabId*/) {}
 
   // The column headers of the current tab (column index of the tab's table).
-  // A left click on a caption (sorts by it) and a right click (the column
-  // menu).
-  virtual void HeaderClick(int32_t column) = 0;
+  // A left-button release on a header (sorts by it; x and y in the header
+  // cell, the modifier bits held) and a right click (the column menu).
+  virtual void HeaderClick(int32_t column, int32_t x, int32_t y, uint8_t modifiers) = 0;
   virtual void HeaderPickerButtonClick(int32_t column) = 0;
   // A column's search box got the focus, its text changed, a key went up.
   virtual void ColumnEnter(int32_t column) = 0;

@@ -45,6 +45,16 @@ void SetServerSearchReason(int32_t databaseId, const std::string& text) {
   conduit->WriteCurScanState(state);
 }
 
+std::string ServerSearchReason(int32_t databaseId) {
+  IScannerVarConduit conduit = GetScannerVarConduit(true);
+  if (!conduit || !HasScannerEntry(conduit, databaseId)) return {};
+  try {
+    return conduit->GetCurScanState(databaseId, kGenericScannerClient).ScanStateWhy;
+  } catch (const std::exception&) {
+    return {};  // no state yet
+  }
+}
+
 TServerSearchDatabase::TServerSearchDatabase(const TTabInfo& tab)
     : TGenericDatabase(tab), columnCount_(tab.ColumnCount()) {}
 

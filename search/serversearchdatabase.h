@@ -123,5 +123,8 @@ std::string ServerSearchReasonText(int reason);
 // Shows the text as the reason of the tab's server-search scanner entry
 // (nothing when the tab has none).
 void SetServerSearchReason(int32_t databaseId, const std::string& text);
+// The reason shown for the tab's server-search scanner entry (the
+// user-interface copy of the conduit); empty when it has none.
+std::string ServerSearchReason(int32_t databaseId);
 
 }  // namespace ondo

@@ -6,116 +6,38 @@
 // access's delivery rules.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <fstream>
-#include <memory>
 
-#include "core/logs/assertion.h"
 #include "core/settings/adminini.h"
-#include "core/processstate.h"
 #include "core/settings/productregistry.h"
 #include "core/text/translations.h"
-#include "core/workerthreads.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/resultaccess.h"
 #include "mainwindow/rowicons.h"
 #include "mainwindow/rowpainter.h"
 #include "panes/headerform.h"
-#include "panes/headerpanel.h"
 #include "panes/listpane.h"
-#include "panes/panesinstall.h"
-#include "platform/folders.h"
 #include "scanning/searchstate.h"
 #include "scanning/searchvarconduit.h"
-#include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"
+#include "store/tabdata.h"
 #include "store/tabtable.h"
-#include "tests/store/index_test_util.h"
+#include "store/usertabhost.h"
+#include "tests/mainwindow/window_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
 namespace {
 
-constexpr int32_t kFilesTab = 0;
-constexpr int32_t kEmailTab = 2;
-constexpr int32_t kAttachmentsTab = 3;
+using test::kAttachmentsTab;
+using test::kEmailTab;
+using test::kFilesTab;
 
-class TabSwitchTest : public test::IndexLibraryTest {
- protected:
-  void SetUp() override {
-    IndexLibraryTest::SetUp();
-    SetMainThreadId(std::this_thread::get_id());
-    identity_ = Identity();
-    ProcessIdentity identity = identity_;
-    identity.dataFolder = test::TestRoot();
-    SetIdentity(identity);
-    iniPath_ = platform::JoinPath(test::TestRoot(), "state.ini");
-    SetWorkerThreads(MakeStandInWorkerThreads());
-    InstallResultPanes();
-    GetScannerVarConduit(true)->SetPreserveSearch(true);
-  }
-  void TearDown() override {
-    window_.reset();
-    ClearTabTable(0);
-    FreeTabDatabases();
-    SetStateIni(nullptr);
-    ini_.reset();
-    SetWorkerThreads(nullptr);
-    SetIdentity(identity_);
-    SetMainThreadId(std::thread::id());
-  }
-
-  // The settings, the tab table, then the window.
-  void Open(const std::string& settings = "") {
-    std::ofstream(iniPath_) << settings;
-    ini_ = std::make_unique<TAdminIni>(iniPath_);
-    SetStateIni(ini_.get());
-    LoadTabTable(0);
-    TDatabase* all = FindDatabase(100);
-    ASSERT_NE(all, nullptr);
-    WaitForDatabaseLoad(all, IndexCore());
-    ASSERT_TRUE(all->Load());
-    window_ = std::make_unique<TDesktopMainForm>(TStartupFacts{});
-    window_->resize(900, 600);
-  }
-
-  void AddFiles(int count) {
-    TDatabase* all = FindDatabase(100);
-    Writer writer = all->GetWriter();
-    ASSERT_TRUE(writer);
-    for (int i = 0; i < count; ++i) {
-      test::TestItem item({{0, "Files"},
-                           {1, "Text Document"},
-                           {2, "report" + std::to_string(i) + ".txt"},
-                           {3, "/home/user/docs"},
-                           {4, std::to_string(40000 + i)},
-                           {6, "quarterly figures"}});
-      ASSERT_EQ(all->AddItem(writer, item, false), kTaken);
-    }
-  }
-
-  TListPane& Pane() { return *static_cast<TListPane*>(window_->ListPane()); }
-  THeaderForm& Header() { return *static_cast<THeaderForm*>(window_->HeaderForm()); }
-  void Select(int32_t tabId) { Header().SelectTab(tabId, false); }
-  // One idle pass with the guard armed: the pending search runs.
-  void Idle() { window_->AppIdle(); }
-
-  QLineEdit* SearchEdit(int32_t tabId, int32_t column) {
-    const TabInfoPtr tab = LookupTabInfo(0, tabId);
-    const TColumnInfo& info = tab->Columns.at(static_cast<size_t>(column));
-    return info.HeaderPanel && info.HeaderPanel->Inner() ? info.HeaderPanel->Inner()->Edit() : nullptr;
-  }
-
-  ProcessIdentity identity_;
-  std::string iniPath_;
-  std::unique_ptr<TAdminIni> ini_;
-  std::unique_ptr<TDesktopMainForm> window_;
-};
+class TabSwitchTest : public test::WindowTest {};
 
 TEST_F(TabSwitchTest, TheFilesTabPaintsARowWithASeparatorForEachIndexedFile) {
   Open();
@@ -406,14 +328,34 @@ TEST_F(TabSwitchTest, FilesRowsHaveTheirTypesIcon) {
   ASSERT_EQ(all->AddItem(writer, file, false), kTaken);
   ASSERT_EQ(all->AddItem(writer, folder, false), kTaken);
   const int32_t last = all->LastAddedItem();
-  const QPixmap fileIcon = RowIcon(kFilesTab, *all, last - 1);
-  const QPixmap folderIcon = RowIcon(kFilesTab, *all, last);
+  const TabInfoPtr files = LookupTabInfo(0, kFilesTab);
+  const TabInfoPtr email = LookupTabInfo(0, kEmailTab);
+  ASSERT_TRUE(files && email);
+  const QPixmap fileIcon = RowIcon(*files, *all, last - 1);
+  const QPixmap folderIcon = RowIcon(*files, *all, last);
   EXPECT_FALSE(fileIcon.isNull());
   EXPECT_FALSE(folderIcon.isNull());
   EXPECT_EQ(fileIcon.width(), 16);
   EXPECT_NE(fileIcon.toImage(), folderIcon.toImage());
-  EXPECT_TRUE(RowIcon(kEmailTab, *all, last - 1).isNull());
+  EXPECT_TRUE(RowIcon(*email, *all, last - 1).isNull());
   EXPECT_EQ(FileTypeIcon("other.txt").toImage(), fileIcon.toImage()) << "one icon per extension";
+
+  // A server search of files: its name, path and flags columns tell.
+  TTabInfo server;
+  server.TabId = 1001;
+  server.Kind = kServerSearchTab;
+  server.Columns.resize(3);
+  server.Columns[0].FieldId = 3;
+  server.Columns[1].FieldId = 2;
+  server.Columns[2].FieldId = 11;
+  server.PathField = 0;
+  server.NameField = 1;
+  server.FlagsField = 2;
+  server.TabData = std::make_shared<TTabData>(1001, 100, true, "");
+  EXPECT_TRUE(RowIcon(server, *all, last - 1).isNull()) << "search kind 0: no files";
+  server.TabData->Flags[1] = kFilesSearchKind;
+  EXPECT_EQ(RowIcon(server, *all, last - 1).toImage(), fileIcon.toImage());
+  EXPECT_EQ(RowIcon(server, *all, last).toImage(), folderIcon.toImage());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
+#include "core/startmodes.h"
+#include "store/tabtable.h"
 
 namespace ondo {
 namespace {
@@ -52,6 +54,23 @@ TEST(ClosingTest, BuildMarkers) {
   EXPECT_FALSE(MarkerBelowBuild("1503", 8));
   MarkScannedAtVersion(0);
   EXPECT_EQ(ReadProductRegString("ScannedFilesAtVer", "", true), VersionText());
+}
+
+TEST(ClosingTest, ANewerInstalledBuildRescansEveryTab) {
+  const TabInfoPtr files = AppendTabInfo(0);
+  files->TabId = 0;
+  files->Name = "Files";
+  const TabInfoPtr web = AppendTabInfo(0);
+  web->TabId = 1;
+  MarkScannedAtVersion(0);
+  EXPECT_FALSE(RescanNeededForVersion(0)) << "marked at this build";
+  StartValues().newerVersionInstalled = true;
+  EXPECT_TRUE(RescanNeededForVersion(0));
+  EXPECT_FALSE(RescanNeededForVersion(1)) << "the web tab has no index";
+  EXPECT_FALSE(RescanNeededForVersion(77)) << "no such tab";
+  StartValues().newerVersionInstalled = false;
+  RemoveTabInfo(0, *files);
+  RemoveTabInfo(0, *web);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 #include "core/logs/crashreport.h"
 #include "core/mainwindowhandlers.h"
+#include "core/queuedevents.h"
+#include "core/startupservices.h"
 #include "mainwindow/searchwarnings.h"
 #include "core/text/translations.h"
 #include "scanning/serversearchlink.h"
+#include "scanning/varconduit.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {
@@ -84,6 +87,31 @@ TEST(WindowMessagesTest, RefusedAndDroppedMessagesReachNoHandler) {
   EXPECT_EQ(calls, 1);
   SetMainWindowHandler(0x5F8, {});
   SetCopyDataHandler(133, {});
+}
+
+TEST(WindowMessagesTest, TheSignOnTimeIsStoredAndTheSettingsSaved) {
+  struct Services : TStartupServices {
+    int saves = 0;
+    void SaveScannerSettings() override { ++saves; }
+  };
+  auto owned = std::make_unique<Services>();
+  Services* services = owned.get();
+  SetStartupServices(std::move(owned));
+  InstallWindowMessageHandlers({});
+  platform::Msg msg;
+  msg.message = WM_SIGNON_RESULT;
+  msg.senderPid = getpid();
+  msg.payload = std::make_unique<TDateTimeDataStruct>(45000.5);
+  EXPECT_TRUE(HandleMainWindowMessage(msg));
+  EXPECT_EQ(GetScannerVarConduit(true)->GetTellanLastSSOTime(), 45000.5);
+  EXPECT_EQ(services->saves, 1);
+  // Without a record nothing is stored.
+  platform::Msg empty;
+  empty.message = WM_SIGNON_RESULT;
+  empty.senderPid = getpid();
+  EXPECT_TRUE(HandleMainWindowMessage(empty));
+  EXPECT_EQ(services->saves, 1);
+  SetStartupServices(nullptr);
 }
 
 TEST(WindowMessagesTest, OneWarningBoxAtATime) {

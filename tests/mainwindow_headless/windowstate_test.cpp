@@ -54,6 +54,35 @@ TEST(WindowStateTest, WrittenPlacementRoundTripsAndMinimisedKeepsTheStoredState)
   EXPECT_EQ(ReadWindowPlacement(ini), (TWindowPlacement{kWindowStateMaximized, 1, 2, 300, 200, false}));
 }
 
+TEST(WindowStateTest, WebPanesTheWebSearchValuesWin) {
+  struct Case {
+    const char* text;
+    TWebPanes expected;
+  };
+  const Case cases[] = {
+      {"", {false, false}},
+      {"[Window]\neBayShow=1\nslashShow=0\n", {true, false}},
+      {"[Window]\neBayShow=1\nslashShow=1\n[WebSearch]\nm_eBay=0\n", {false, true}},
+      {"[Window]\neBayShow=0\n[WebSearch]\nm_SlashDot=1\n", {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSafeIni ini(IniWith(c.text));
+    EXPECT_EQ(ReadWebPanes(ini), c.expected);
+  }
+  const std::string path = IniWith("");
+  {
+    TSafeIni ini(path);
+    WriteWindowWebPanes(ini, {true, false});
+    WriteWebSearchPanes(ini, {true, false});
+    ini.UpdateFile();
+  }
+  TSafeIni ini(path);
+  EXPECT_EQ(ini.ReadInteger("Window", "eBayShow", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("Window", "slashShow", -1), 0);
+  EXPECT_EQ(ReadWebPanes(ini), (TWebPanes{true, false}));
+}
+
 TEST(WindowStateTest, SortLists) {
   using Keys = std::vector<TSortKey>;
   EXPECT_EQ(ParseSortList("65538,1"), (Keys{{2, true}, {1, false}}));

@@ -112,7 +112,7 @@ class RecordingMainFormLink : public TMainFormLink {
     calls.push_back("ResetHorizontalScroll " + std::to_string(tabId));
   }
 
-  void HeaderClick(int32_t column) override { calls.push_back("HeaderClick " + std::to_string(column)); }
+  void HeaderClick(int32_t column, int32_t, int32_t, uint8_t) override { calls.push_back("HeaderClick " + std::to_string(column)); }
   void HeaderPickerButtonClick(int32_t column) override {
     calls.push_back("HeaderPickerButtonClick " + std::to_string(column));
   }

@@ -1,0 +1,91 @@
+// The memory dump over the real index library: each database's line says
+// load=1 exactly when the library's work step answers that work is left.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/logs/usagelog.h"
+#include "mainwindow/memorywatch.h"
+#include "store/indexbinding.h"
+#include "tests/mainwindow/window_fixture.h"
+
+namespace ondo {
+namespace {
+
+// The bound core, with the work step's answer chosen by the test.
+class WorkLeftCore : public platform::ComObject<IOndo> {
+ public:
+  explicit WorkLeftCore(IOndo* real) : real_(real) {}
+  bool workLeft = false;
+  HRESULT WorkStep(bool* idle) override {
+    const HRESULT result = real_->WorkStep(idle);
+    if (workLeft && idle) *idle = false;
+    return result;
+  }
+  HRESULT CommitStep(bool* done) override { return real_->CommitStep(done); }
+  HRESULT CreateDatabase(int32_t id, std::string_view caption, std::string_view name, int32_t reserved,
+                         std::string_view folder, std::string_view legacyName, IOndoDatabase** database) override {
+    return real_->CreateDatabase(id, caption, name, reserved, folder, legacyName, database);
+  }
+  HRESULT Command(std::string_view command, std::string_view argument) override {
+    return real_->Command(command, argument);
+  }
+  HRESULT MayWork(double localDateTime, bool* may) override { return real_->MayWork(localDateTime, may); }
+  HRESULT ReportActivity(bool busy, bool active, int32_t reserved) override {
+    return real_->ReportActivity(busy, active, reserved);
+  }
+  HRESULT SetEventListener(IOndoEventListener* listener) override { return real_->SetEventListener(listener); }
+  HRESULT UserInterfaceStarted() override { return real_->UserInterfaceStarted(); }
+  HRESULT CreateItemNum(IOndoItemNum** itemNum) override { return real_->CreateItemNum(itemNum); }
+  HRESULT SetUIAccess(bool lock) override { return real_->SetUIAccess(lock); }
+
+ private:
+  platform::ComPtr<IOndo> real_;
+};
+
+class MemoryDumpTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    UsageLogContext context;
+    context.dataFolder = [] { return test::TestRoot(); };
+    SetUsageLogContext(context);
+    LogSessionStart();
+  }
+  void TearDown() override {
+    SetUsageLogContext({});
+    ResetUsageLogState();
+    WindowTest::TearDown();
+  }
+  std::string Dump() {
+    const std::string path = platform::JoinPath(test::TestRoot(), "usage.log");
+    std::remove(path.c_str());
+    TMemoryDumpSources sources;
+    sources.privateBytes = [] { return std::uint64_t{1}; };
+    sources.workingSet = [] { return std::uint64_t{1}; };
+    sources.nowTick = [] { return std::uint32_t{2}; };
+    sources.dataFolder = test::TestRoot();
+    DumpMemoryUsage(sources);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(MemoryDumpTest, LoadTellsWhetherTheLibraryHasWorkLeft) {
+  Open();
+  platform::ComPtr<WorkLeftCore> core(new WorkLeftCore(IndexCore()));
+  platform::ComPtr<IOndo> real = ReplaceIndexCore(platform::ComPtr<IOndo>(core.Get()));
+  const std::string idle = Dump();
+  EXPECT_NE(idle.find("BEGIN MEMORY USAGE DUMP"), std::string::npos) << idle;
+  EXPECT_NE(idle.find("(100) load=0 "), std::string::npos) << idle;
+  core->workLeft = true;
+  const std::string busy = Dump();
+  EXPECT_NE(busy.find("(100) load=1 "), std::string::npos) << busy;
+  ReplaceIndexCore(real);
+}
+
+}  // namespace
+}  // namespace ondo
