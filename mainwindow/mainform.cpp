@@ -61,6 +61,7 @@
 #include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/installlink.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mailclientlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/powerbroadcast.h"
@@ -259,6 +260,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Toolbars:
       if (Desktop()) frame_ = new TWindowFrame(*this);
+      if (Desktop()) commands_ = std::make_unique<TMainCommands>(*this);
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
@@ -310,6 +312,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       ClearProductTempFolder();
       break;
     case TCreatePhase::CloseSplash:
+      if (Desktop()) SetSplashWindow(nullptr);
       break;
     case TCreatePhase::Show:
       startedHidden_ = facts_.startedMinimized;
@@ -515,6 +518,7 @@ void TMainForm::FormDestroy() {
   destroyed_ = true;
   if (!Desktop()) return;
   LogQuietly("Destroying form...");
+  if (commands_) commands_->Cleanup();
   if (!ProgramClosing()) CloseSequence();
   StopWorkerThreadsOnClose();
   SetCrashReportTarget(0, std::thread::id());
@@ -598,6 +602,7 @@ bool TMainForm::AppIdle() {
     }
   }
   firstIdle_ = false;
+  if (commands_) commands_->Idle();
   if (embeddedMode_) FitEmbeddedWindow();
   return resultFetch_ && FetchResultsWhenDue(resultFetch_);
 }
@@ -881,7 +886,7 @@ void TMainForm::TrayNotify(std::int64_t mouseMessage) {
     startedHidden_ = false;
     BringToFront();
   }
-  // The right button's tray menu comes with the window's menus.
+  if (mouseMessage == 0x204 && commands_) commands_->ShowTrayMenu();
 }
 
 void TMainForm::SaveSessionState() {
