@@ -16,6 +16,7 @@
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainmenus.h"
+#include "mainwindow/previewfocus.h"
 #include "mainwindow/queuednotices.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/systray.h"
@@ -82,6 +83,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
                                                      form_.close();
                                                      form_.SetMinimizeOnClose(true);
                                                    }});
+  new TPreviewFocusGuard(form_);
   notices_ = std::make_unique<TQueuedNotices>();
   notices_->Install(form_.Handle());
 
