@@ -21,6 +21,7 @@
 #include "core/exitcodes.h"
 #include "core/processstate.h"
 #include "core/settings/adminini.h"
+#include "core/singleinstance.h"
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
 #include "mainwindow/barmodel.h"

@@ -108,7 +108,9 @@ TEST(BarModelTest, ActionsResetBringsBackSixTemplatesOnly) {
   for (TBar& bar : model.Bars()) {
     if (!bar.links.empty()) bar.links.pop_back();
   }
-  model.FindBar("Generic Toolbar")->links.push_back({"OpenFileButton"});
+  TBarLink extra;
+  extra.item = "OpenFileButton";
+  model.FindBar("Generic Toolbar")->links.push_back(extra);
   model.ResetActionsTemplates();
   for (const char* name : reset) EXPECT_EQ(Items(*model.FindBar(name)), Items(*TBarModel().FindBar(name))) << name;
   EXPECT_TRUE(model.FindBar("Generic Toolbar")->links.empty());
