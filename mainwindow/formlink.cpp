@@ -6,7 +6,9 @@
 #include <QRect>
 
 #include "core/startupservices.h"
+#include "mainwindow/columnpopup.h"
 #include "mainwindow/emptylist.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/tabbuttons.h"
 #include "scanning/searchstate.h"
@@ -55,7 +57,9 @@ void TMainFormPaneLink::SelectSearchPage(bool) {}
 bool TMainFormPaneLink::NoSearchPageShown() { return true; }
 void TMainFormPaneLink::CountListClick() {}
 void TMainFormPaneLink::HeaderClick(int32_t) {}
-void TMainFormPaneLink::HeaderPickerButtonClick(int32_t) {}
+void TMainFormPaneLink::HeaderPickerButtonClick(int32_t column) {
+  if (TMainCommands* commands = form_.Commands()) commands->ColumnPopup().HeaderPickerButtonClick(column);
+}
 void TMainFormPaneLink::ColumnEnter(int32_t) {}
 void TMainFormPaneLink::ColumnTextChange(int32_t, const std::string&) { form_.SetSearchChanged(true); }
 void TMainFormPaneLink::ColumnKeyUp(int32_t, int) {}

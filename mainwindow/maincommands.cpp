@@ -12,6 +12,7 @@
 #include "core/text/translations.h"
 #include "core/widgets/messagewidgets.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/columnpopup.h"
 #include "mainwindow/listmenus.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
@@ -75,6 +76,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   });
   menus_ = std::make_unique<TMainMenus>(form_, *bars_,
                                         TMainMenus::TActions{[this](int page, bool fromTray) { ShowOptions(page, fromTray); }});
+  columnPopup_ = new TColumnPopup(form_, *bars_);
   listMenus_ = std::make_unique<TListMenus>(form_, *bars_, menus_->ActionsEntry());
   tray_ = new TTrayMenu(form_, TTrayMenu::TActions{[this] { ShowOptions(0, true); },
                                                    [this] {

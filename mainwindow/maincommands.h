@@ -31,6 +31,7 @@ class TMainMenus;
 class TListMenus;
 class TTrayMenu;
 class TQueuedNotices;
+class TColumnPopup;
 
 using TCommandProvider = std::function<QAction*(TMainForm& form, const std::string& name)>;
 void AddCommandProvider(TCommandProvider provider);
@@ -46,6 +47,7 @@ class TMainCommands {
   TListMenus& ListMenus() { return *listMenus_; }
   TTrayMenu& TrayMenu() { return *tray_; }
   TQueuedNotices& Notices() { return *notices_; }
+  TColumnPopup& ColumnPopup() { return *columnPopup_; }
 
   // The options dialog at the start page (its code), modal; the preview
   // repainted when highlighting changed; a restart it asked for closes the
@@ -73,6 +75,7 @@ class TMainCommands {
   std::unique_ptr<TMainMenus> menus_;
   std::unique_ptr<TListMenus> listMenus_;
   TTrayMenu* tray_ = nullptr;
+  TColumnPopup* columnPopup_ = nullptr;
   std::unique_ptr<TQueuedNotices> notices_;
 };
 
