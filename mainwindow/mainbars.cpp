@@ -140,6 +140,29 @@ void TMainBars::RedrawActionsToolbar() {
   }
 }
 
+bool TMainBars::ToggleActionsFocus(QWidget* focus) {
+  if (!actions_) return false;
+  if (focus && (focus == actions_ || actions_->isAncestorOf(focus))) {
+    QWidget* preview = form_.ViewPanePanel();
+    for (QWidget* child : preview->findChildren<QWidget*>()) {
+      if (child->isVisible() && child->focusPolicy() != Qt::NoFocus && !actions_->isAncestorOf(child) &&
+          child != actions_ && child != dock_) {
+        child->setFocus(Qt::ShortcutFocusReason);
+        return true;
+      }
+    }
+    return false;
+  }
+  for (QAction* action : actions_->actions()) {
+    QWidget* button = actions_->widgetForAction(action);
+    if (!button || !action->isEnabled() || !action->isVisible()) continue;
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  return false;
+}
+
 void TMainBars::ShowTabToolbarInActions(const std::string& bar) {
   if (bar.empty() || !model_.FindBar(bar)) return;
   mirrored_.clear();

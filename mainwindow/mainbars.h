@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,10 @@ class TMainBars : public QObject {
   void CreateActionsToolbar();
   QToolBar* ActionsToolbar() const { return actions_; }
   QWidget* ViewPaneDockControl() const { return dock_; }
+  // Ctrl+Tab in the preview: from the preview to the Actions toolbar's first
+  // enabled button, from the toolbar back to the preview's shown browser or
+  // viewer. False when there is nothing to go to.
+  bool ToggleActionsFocus(QWidget* focus);
   // The tab toolbar shown in the Actions toolbar (empty name: nothing).
   void ShowTabToolbarInActions(const std::string& bar);
   const std::string& MirroredToolbar() const { return mirrored_; }

@@ -24,7 +24,9 @@
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
+#include "core/text/sortorder.h"
 #include "mainwindow/barmodel.h"
+#include "mainwindow/columnpopup.h"
 #include "mainwindow/exceptionhook.h"
 #include "mainwindow/listmenus.h"
 #include "mainwindow/mainbars.h"
@@ -35,6 +37,7 @@
 #include "panes/listpane.h"
 #include "platform/folders.h"
 #include "store/bufferedfile.h"
+#include "store/tabtable.h"
 #include "tests/core/fakethreads.h"
 #include "tests/store/index_test_util.h"
 #include "tests/support/test_env.h"
@@ -268,6 +271,49 @@ TEST_F(MenusTest, AnExceptionSavesBeforeTheEnd) {
   // A second clean-up only writes its three lines.
   window.Commands()->Cleanup();
   window.Commands()->Cleanup();
+  window.close();
+}
+
+TEST_F(MenusTest, CtrlTabMovesBetweenThePreviewAndItsActions) {
+  QAction open("Open File");
+  TestCommands()["OpenFileButton"] = &open;
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TMainBars& bars = window.Commands()->Bars();
+  window.Commands()->OnTabShown(0);
+  auto* viewer = new QLineEdit(window.ViewPanePanel());
+  window.ViewPanePanel()->layout()->addWidget(viewer);
+  viewer->show();
+  QTest::mouseClick(viewer, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == viewer; }));
+  ASSERT_TRUE(bars.ToggleActionsFocus(viewer));
+  QWidget* button = QApplication::focusWidget();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(bars.ActionsToolbar()->isAncestorOf(button));
+  ASSERT_TRUE(bars.ToggleActionsFocus(button));
+  EXPECT_FALSE(bars.ActionsToolbar()->isAncestorOf(QApplication::focusWidget()));
+  window.close();
+  TestCommands().clear();
+}
+
+TEST_F(MenusTest, ColumnPopupChecksAndSetsTheSortDirection) {
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const TabInfoPtr tab = CurrentTabInfo(window.InterfaceIndex());
+  ASSERT_TRUE(tab && !tab->Columns.empty());
+  TColumnPopup& popup = window.Commands()->ColumnPopup();
+  tab->SortSpec = std::make_unique<TSortSpec>();
+  popup.ColumnHeaderPopupPopup(0);
+  EXPECT_FALSE(popup.Ascending()->isChecked() || popup.Descending()->isChecked());
+  popup.SortColumn(0, 1);
+  EXPECT_EQ(ColumnSortDirection(window.InterfaceIndex(), 0), 1);
+  EXPECT_TRUE(popup.Descending()->isChecked());
+  EXPECT_FALSE(popup.Ascending()->isChecked());
+  EXPECT_TRUE(window.SearchPending());
+  popup.SortColumn(0, 0);
+  EXPECT_EQ(ColumnSortDirection(window.InterfaceIndex(), 0), 0);
   window.close();
 }
 
