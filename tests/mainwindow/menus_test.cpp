@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLayout>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QTest>
