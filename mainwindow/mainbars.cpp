@@ -239,10 +239,12 @@ void TMainBars::ItemClicked(const std::string& item, TLinkSource source) {
 }
 
 std::string TMainBars::LayoutPath() {
-  return (std::filesystem::path(Identity().dataFolder) / kBarSettingsFile).string();
+  const std::string folder = Identity().dataFolder;
+  return folder.empty() ? std::string() : (std::filesystem::path(folder) / kBarSettingsFile).string();
 }
 
 bool TMainBars::LoadLayout() {
+  if (LayoutPath().empty()) return false;
   const bool loaded = model_.Load(LayoutPath());
   if (loaded && actions_) {
     if (const TBar* bar = model_.FindBar(kActionsToolbar)) actions_->setVisible(bar->visible);
@@ -251,9 +253,8 @@ bool TMainBars::LoadLayout() {
 }
 
 bool TMainBars::SaveLayout() {
-  if (const TBar* bar = model_.FindBar(kActionsToolbar); bar && actions_) {
-    model_.FindBar(kActionsToolbar)->visible = !actions_->isHidden();
-  }
+  if (TBar* bar = model_.FindBar(kActionsToolbar); bar && actions_) bar->visible = !actions_->isHidden();
+  if (LayoutPath().empty()) return false;
   std::string error;
   if (model_.Save(LayoutPath(), &error)) return true;
   platform::LogEvent(platform::EventType::Warning, "Toolbar layout not saved: " + error);

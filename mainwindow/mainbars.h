@@ -103,7 +103,8 @@ class TMainBars : public QObject {
   };
   std::function<void(const TLoggedClick&)> onLogged;
 
-  // "barsettings.ini" of the data folder.
+  // "barsettings.ini" of the data folder ("" without a data folder: nothing
+  // is loaded or saved).
   static std::string LayoutPath();
   bool LoadLayout();
   bool SaveLayout();

@@ -58,6 +58,10 @@ class MenusTest : public test::IndexLibraryTest {
  protected:
   void SetUp() override {
     test::IndexLibraryTest::SetUp();
+    identity_ = Identity();
+    ProcessIdentity identity = identity_;
+    identity.dataFolder = test::TestRoot();
+    SetIdentity(identity);
     path_ = platform::JoinPath(test::TestRoot(), "state.ini");
     std::ofstream(path_) << "[General]\nShowMinimizeAlert=0\n";
     ini_ = std::make_unique<TAdminIni>(path_);
@@ -79,8 +83,10 @@ class MenusTest : public test::IndexLibraryTest {
     SetStateIni(nullptr);
     SetProgramClosing(false);
     SetClosingMutex(false);
+    SetIdentity(identity_);
     test::IndexLibraryTest::TearDown();
   }
+  ProcessIdentity identity_;
   std::string path_;
   std::unique_ptr<TAdminIni> ini_;
   std::vector<std::string> calls_;
@@ -204,6 +210,9 @@ TEST_F(MenusTest, ClicksLogTheirSource) {
 }
 
 TEST_F(MenusTest, TrayMenuEntriesAndTheNotesMenu) {
+  QAction forward("Forward");
+  forward.setEnabled(false);
+  TestCommands()["ForwardNoteButton"] = &forward;
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   TTrayMenu& tray = window.Commands()->TrayMenu();
@@ -217,9 +226,6 @@ TEST_F(MenusTest, TrayMenuEntriesAndTheNotesMenu) {
   tray.TrayIndexedMinimizedClick();
   EXPECT_NE(tray.TrayIndexedMinimized->isChecked(), before);
   // The notes tab's plain menu follows its commands.
-  QAction forward("Forward");
-  forward.setEnabled(false);
-  TestCommands()["ForwardNoteButton"] = &forward;
   window.Commands()->OnTabShown(8);
   QMenu* notes = window.Commands()->ListMenus().ContextMenu();
   ASSERT_NE(notes, nullptr);
