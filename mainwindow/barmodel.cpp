@@ -99,7 +99,8 @@ const std::vector<TBarItem> kItems = {
     {"SaveSearch1", "&Save Search", kCatFileMenu, ""},
     {"SaveSearchAsButton", "Save Search &As...", kCatFileMenu, ""},
     {"FileNewButton", "New", kCatFileMenu, ""},
-    {"NewHolderButton", "New...", kCatFileMenu, "Ctrl+N"},
+    // Ctrl+N is the new-item commands' own key (one per tab's toolbar).
+    {"NewHolderButton", "New...", kCatFileMenu, ""},
     {"FileOpenSubButton", "&Open", kCatFileMenu, ""},
     {"OpenSelectedItemsButton", "Selected &Items", kCatFileOpen, ""},
     {"OpenSearchButton", "&Search", kCatFileOpen, ""},

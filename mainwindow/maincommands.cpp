@@ -46,6 +46,15 @@ std::vector<TCommandProvider>& Providers() {
 
 bool g_cleanedUp = false;
 
+// The status bar's progress bar (its class has no meta-object of its own,
+// so it is found by its C++ type).
+TScanningProgressBar* ProgressBarOf(TMainForm& form) {
+  for (QFrame* frame : form.findChildren<QFrame*>()) {
+    if (auto* bar = dynamic_cast<TScanningProgressBar*>(frame)) return bar;
+  }
+  return nullptr;
+}
+
 void LogQuietly(const std::string& line) {
   try {
     WriteLogLine(line);
@@ -103,7 +112,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   bars_->SetToolbarsLocked(!ini || ini->ReadBool("General", "LockedToolbars", true));
 
   SetShowOptions([this](int page) { ShowOptions(page, false); });
-  if (auto* progress = form_.findChild<TScanningProgressBar*>()) progress->OnClick = [this] { ProgressBarClick(); };
+  if (TScanningProgressBar* progress = ProgressBarOf(form_)) progress->OnClick = [this] { ProgressBarClick(); };
   TOptionsServices options = OptionsServices();
   options.allowEmailImages = [] {
     TAdminIni* state = StateIni();
@@ -115,7 +124,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
 
 TMainCommands::~TMainCommands() {
   SetShowOptions({});
-  if (auto* progress = form_.findChild<TScanningProgressBar*>()) progress->OnClick = nullptr;
+  if (TScanningProgressBar* progress = ProgressBarOf(form_)) progress->OnClick = nullptr;
   listMenus_.reset();
   menus_.reset();
   bars_.reset();
