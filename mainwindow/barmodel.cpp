@@ -240,7 +240,9 @@ std::vector<TBar> MakeDesign() {
   actions.visible = true;
   bars.push_back(actions);
   // The item menus kept as bars.
-  bars.push_back(HiddenBar("FilePopupMenu", FileLinks()));
+  std::vector<TBarLink> fileMenu = FileLinks();
+  fileMenu.push_back(L("FilePropertiesButton", true));
+  bars.push_back(HiddenBar("FilePopupMenu", fileMenu));
   bars.push_back(HiddenBar("EmailPopupMenu", EmailLinks()));
   bars.push_back(HiddenBar("AttachmentPopupMenu", AttachmentLinks()));
   bars.push_back(HiddenBar("ContactPopupMenu", ContactLinks()));

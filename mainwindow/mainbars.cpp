@@ -69,7 +69,10 @@ QAction* TMainBars::Command(const std::string& name) {
   return placeholder;
 }
 
-bool TMainBars::IsPlaceholder(const std::string& name) const { return placeholders_.count(name) != 0; }
+bool TMainBars::IsPlaceholder(const std::string& name) {
+  const auto found = placeholders_.find(name);
+  return found != placeholders_.end() && Command(name) == found->second;
+}
 
 void TMainBars::WatchCommand(const std::string& name, QAction* command) {
   if (watched_.count(command)) return;

@@ -59,8 +59,8 @@ class TMainBars : public QObject {
   void RegisterCommand(const std::string& name, QAction* action);
   void SetCommandLookup(TCommandLookup lookup) { lookup_ = std::move(lookup); }
   QAction* Command(const std::string& name);
-  // Whether the command is a placeholder (no one built it yet).
-  bool IsPlaceholder(const std::string& name) const;
+  // Whether the command is now a placeholder (no one built it yet).
+  bool IsPlaceholder(const std::string& name);
 
   // The Actions toolbar in the preview panel's dock (made once).
   void CreateActionsToolbar();

@@ -13,6 +13,7 @@
 #include "core/widgets/messagewidgets.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/columnpopup.h"
+#include "mainwindow/fileproperties.h"
 #include "mainwindow/listmenus.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
@@ -111,6 +112,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   TAdminIni* ini = StateIni();
   bars_->SetToolbarsLocked(!ini || ini->ReadBool("General", "LockedToolbars", true));
 
+  BindFileProperties();
   SetShowOptions([this](int page) { ShowOptions(page, false); });
   if (TScanningProgressBar* progress = ProgressBarOf(form_)) progress->OnClick = [this] { ProgressBarClick(); };
   TOptionsServices options = OptionsServices();
@@ -175,7 +177,16 @@ void TMainCommands::ProgressBarClick() {
   ShowOptions(code, false);
 }
 
+void TMainCommands::BindFileProperties() {
+  QAction* properties = bars_->Command("FilePropertiesButton");
+  if (properties == propertiesBound_) return;
+  propertiesBound_ = properties;
+  if (bars_->IsPlaceholder("FilePropertiesButton")) properties->setEnabled(true);
+  QObject::connect(properties, &QAction::triggered, properties, [this] { FilePropertiesButtonClick(form_); });
+}
+
 void TMainCommands::OnTabShown(int32_t tabId) {
+  BindFileProperties();
   bars_->ShowTabToolbarInActions(TabToolbarName(tabId));
   const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
   listMenus_->SetListPaneContextMenus(tabId, tab && tab->Kind == kServerSearchTab);

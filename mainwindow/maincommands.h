@@ -69,6 +69,10 @@ class TMainCommands {
   static void ResetCleanupForTests();
 
  private:
+  // "Properties..." runs FilePropertiesButtonClick, whoever built its
+  // action (a placeholder of ours is enabled for it).
+  void BindFileProperties();
+  QAction* propertiesBound_ = nullptr;
   TMainForm& form_;
   TBarModel model_;
   std::unique_ptr<TMainBars> bars_;

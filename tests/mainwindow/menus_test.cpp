@@ -174,9 +174,9 @@ TEST_F(MenusTest, ActionsToolbarMirrorsTheTabAndWritesBack) {
 
 TEST_F(MenusTest, ClicksLogTheirSource) {
   QAction open("Open File");
-  QAction properties("Properties...");
+  QAction markRead("Mark Read");
   TestCommands()["OpenFileButton"] = &open;
-  TestCommands()["FilePropertiesButton"] = &properties;
+  TestCommands()["MarkReadButton"] = &markRead;
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   TMainCommands& commands = *window.Commands();
@@ -199,8 +199,8 @@ TEST_F(MenusTest, ClicksLogTheirSource) {
                                               "OpenFileButton:Context_Menu", "OpenFileButton:Shortcut Key"}));
   EXPECT_EQ(opened, 4);
   // An item that is not on the list's pop-up logs nothing.
-  commands.Bars().Command("FilePropertiesButton");
-  properties.trigger();
+  commands.Bars().Command("MarkReadButton");
+  markRead.trigger();
   EXPECT_EQ(logged.size(), 4u);
   // A command nobody built yet is a disabled placeholder.
   EXPECT_TRUE(commands.Bars().IsPlaceholder("ReplyButton"));

@@ -12,6 +12,7 @@
 #include "core/startupservices.h"
 #include "core/text/translations.h"
 #include "mainwindow/barmodel.h"
+#include "mainwindow/fileproperties.h"
 #include "mainwindow/helppages.h"
 #include "mainwindow/listmenus.h"
 #include "mainwindow/queuednotices.h"
@@ -208,6 +209,14 @@ TEST(ListMenusTest, ProgressBarPageCodes) {
     EXPECT_EQ(ProgressPageCode(ProgressClickKind(c.tab, c.all, c.source), c.contacts), c.code)
         << c.tab << " " << c.source;
   }
+}
+
+TEST(FilePropertiesTest, RowPaths) {
+  EXPECT_EQ(RowPath("/home/u/docs", "a.txt", "000"), "/home/u/docs/a.txt");
+  EXPECT_EQ(RowPath("/home/u/docs", "docs", "001"), "/home/u/docs");
+  EXPECT_EQ(RowPath("/home/u/docs", "docs", "0010"), "/home/u/docs");
+  EXPECT_EQ(RowPath("/home/u/docs", "a.txt", "1"), "/home/u/docs/a.txt");  // padded: "100"
+  EXPECT_EQ(RowPath("/home/u", "", ""), "/home/u");
 }
 
 TEST(HelpPagesTest, TheHelpFileF1Opens) {
