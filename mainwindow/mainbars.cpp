@@ -158,7 +158,7 @@ bool TMainBars::ToggleActionsFocus(QWidget* focus) {
   }
   for (QAction* action : actions_->actions()) {
     QWidget* button = actions_->widgetForAction(action);
-    if (!button || !action->isEnabled() || !action->isVisible()) continue;
+    if (!button || !button->isVisible() || !action->isEnabled() || !action->isVisible()) continue;
     button->setFocusPolicy(Qt::TabFocus);
     button->setFocus(Qt::ShortcutFocusReason);
     return true;

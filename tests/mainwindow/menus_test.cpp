@@ -26,6 +26,7 @@
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
 #include "core/text/sortorder.h"
+#include "core/text/translations.h"
 #include "mainwindow/barmodel.h"
 #include "mainwindow/columnpopup.h"
 #include "mainwindow/exceptionhook.h"
@@ -203,8 +204,9 @@ TEST_F(MenusTest, ClicksLogTheirSource) {
   markRead.trigger();
   EXPECT_EQ(logged.size(), 4u);
   // A command nobody built yet is a disabled placeholder.
-  EXPECT_TRUE(commands.Bars().IsPlaceholder("ReplyButton"));
   EXPECT_FALSE(commands.Bars().Command("ReplyButton")->isEnabled());
+  EXPECT_TRUE(commands.Bars().IsPlaceholder("ReplyButton"));
+  EXPECT_FALSE(commands.Bars().IsPlaceholder("OpenFileButton"));
   window.close();
   TestCommands().clear();
 }
@@ -259,6 +261,7 @@ TEST_F(MenusTest, ThePreviewTakesTheKeyboardOnlyAfterAClick) {
 }
 
 TEST_F(MenusTest, AnExceptionSavesBeforeTheEnd) {
+  ASSERT_TRUE(Translations().LoadFromFolder(test::SourcePath("core/data")));
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   std::vector<int> exits;
@@ -295,7 +298,8 @@ TEST_F(MenusTest, CtrlTabMovesBetweenThePreviewAndItsActions) {
   viewer->show();
   QTest::mouseClick(viewer, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == viewer; }));
-  ASSERT_TRUE(bars.ToggleActionsFocus(viewer));
+  // Once the toolbar has laid out its buttons.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bars.ToggleActionsFocus(viewer); }));
   QWidget* button = QApplication::focusWidget();
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(bars.ActionsToolbar()->isAncestorOf(button));
@@ -308,8 +312,12 @@ TEST_F(MenusTest, CtrlTabMovesBetweenThePreviewAndItsActions) {
 TEST_F(MenusTest, ColumnPopupChecksAndSetsTheSortDirection) {
   TDesktopMainForm window{TStartupFacts{}};
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  const TabInfoPtr tab = CurrentTabInfo(window.InterfaceIndex());
-  ASSERT_TRUE(tab && !tab->Columns.empty());
+  const TabInfoPtr tab = AppendTabInfo(window.InterfaceIndex());
+  TColumnInfo name;
+  name.Caption = "Name";
+  name.FieldId = 2;
+  tab->Columns.push_back(name);
+  ASSERT_TRUE(SetCurrentTabInfo(window.InterfaceIndex(), tab));
   TColumnPopup& popup = window.Commands()->ColumnPopup();
   tab->SortSpec = std::make_unique<TSortSpec>();
   popup.ColumnHeaderPopupPopup(0);
@@ -322,6 +330,7 @@ TEST_F(MenusTest, ColumnPopupChecksAndSetsTheSortDirection) {
   popup.SortColumn(0, 0);
   EXPECT_EQ(ColumnSortDirection(window.InterfaceIndex(), 0), 0);
   window.close();
+  ClearTabTable(window.InterfaceIndex());
 }
 
 }  // namespace
