@@ -111,6 +111,8 @@ void TMainBars::CreateActionsToolbar() {
   QWidget* preview = form_.ViewPanePanel();
   dock_ = new QWidget(preview);
   dock_->setObjectName("ViewPaneDockControl");
+  // One docked row: the preview below keeps the rest of the panel.
+  dock_->setFixedHeight(26);
   auto* row = new QVBoxLayout(dock_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);

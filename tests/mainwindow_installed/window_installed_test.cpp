@@ -99,11 +99,11 @@ class WindowInstalledTest : public ::testing::Test {
 
   // Where the window's parts lie on a 1024 x 768 screen (window
   // co-ordinates): the tab buttons on the header bar, the list below the
-  // column headers.
-  static constexpr QPoint kEmailButton{26, 66};
-  static constexpr QPoint kFilesButton{76, 66};
-  static constexpr QPoint kSearchBox{200, 18};
-  static constexpr int kListTop = 118;
+  // column headers, all below the 20-pixel menu bar.
+  static constexpr QPoint kEmailButton{26, 86};
+  static constexpr QPoint kFilesButton{76, 86};
+  static constexpr QPoint kSearchBox{200, 38};
+  static constexpr int kListTop = 138;
   static constexpr int kListWidth = 380;
 
   std::string prefix_, docs_;

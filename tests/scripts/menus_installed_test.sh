@@ -69,10 +69,11 @@ published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 drive() { "$helpers/xtest_driver" "$@"; }
 shot() { drive sleep 400 shot "$work/$1.png"; }
-# window_shown <title>: a mapped window of the program has that title.
+# window_shown <title>: a mapped window of the program has that title (Qt
+# adds " — Ondo" to a title that does not name the program).
 window_shown() {
   local id
-  for id in $(xwininfo -root -tree | grep "\"$1\": (\"ondo\" " | awk '{print $1}'); do
+  for id in $(xwininfo -root -tree | grep -E "\"$1( — Ondo)?\": \(\"ondo\" " | awk '{print $1}'); do
     xwininfo -id "$id" | grep -q "IsViewable" && return 0
   done
   return 1
@@ -84,6 +85,12 @@ pid=$!
 wait_for 60 published || fail "start" "no main window"
 wait_for 20 window_shown "Ondo" || fail "start" "the window is not shown"
 sleep 2
+# Without a window manager nobody activates the new window (the X focus
+# follows the pointer); a second copy's activation request does, as a
+# desktop's window manager would.
+activate() { "$helpers/window_poster" TDesktopMainForm "" WM_ONDO_ACTIVATE && sleep 0.5; }
+activate || fail "start" "no window to activate"
+sleep 0.5
 shot window
 
 # ---- Tools > Options... ----
@@ -91,13 +98,15 @@ drive key alt+t
 shot tools-menu
 drive key o
 wait_for 20 window_shown "Options" && pass "Tools > Options... opens the options dialog" ||
-  fail "options" "no window titled Options"
+  fail "options" "no window titled Options: $(xwininfo -root -tree | grep '("ondo"' | head -20)"
 shot options
 drive key Escape
 wait_for 10 window_gone "Options" && pass "Escape closes the options dialog" || fail "options" "still shown"
 
 # ---- File > Export Results... ----
-drive sleep 300 key alt+f
+# (The closed dialog leaves no window active without a window manager.)
+activate
+drive key alt+f
 shot file-menu
 drive key e
 wait_for 20 window_shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
@@ -107,11 +116,13 @@ drive key Escape
 wait_for 10 window_gone "Export Results" || fail "export" "still shown"
 
 # ---- F1 and Help > About ----
-drive sleep 300 key F1
+activate
+drive key F1
 opened() { grep -q "$program/manual.chm" "$work/opened.txt" 2>/dev/null; }
 wait_for 20 opened && pass "F1 starts the program folder's manual.chm" ||
   fail "help" "opened: $(cat "$work/opened.txt" 2>/dev/null)"
-drive sleep 300 key alt+h
+activate
+drive key alt+h
 shot help-menu
 drive key a
 wait_for 20 window_shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
@@ -127,6 +138,7 @@ drive key Escape
 wait_for 10 window_gone "About Ondo" || fail "about" "still shown"
 
 # ---- the tray menu: the helper's right click, then Exit ----
+activate
 "$helpers/window_poster" TDesktopMainForm "" 1025 0 516 || fail "tray" "no window to post to"
 shot tray-menu
 drive key x
