@@ -11,8 +11,9 @@
 
 namespace ondo {
 
-TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, QWidget* parent)
-    : QDialog(parent), model_(model), bar_(std::move(bar)) {
+TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, std::function<void()> reset,
+                                     QWidget* parent)
+    : QDialog(parent), model_(model), bar_(std::move(bar)), reset_(std::move(reset)) {
   setObjectName("TBarCustomizeForm");
   setWindowTitle("Customize");
   auto* grid = new QGridLayout(this);
@@ -30,6 +31,7 @@ TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, QWidget*
   UpButton = new QPushButton("Move &Up", this);
   DownButton = new QPushButton("Move &Down", this);
   BeginGroupCheck = new QCheckBox("Begin a &Group", this);
+  ResetButton = new QPushButton("Re&set", this);
   CloseButton = new QPushButton("Close", this);
   grid->addWidget(new QLabel("Categories:", this), 0, 0);
   grid->addWidget(CategoryCombo, 1, 0);
@@ -41,6 +43,7 @@ TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, QWidget*
   grid->addWidget(UpButton, 4, 1);
   grid->addWidget(DownButton, 5, 1);
   grid->addWidget(BeginGroupCheck, 6, 1);
+  grid->addWidget(ResetButton, 7, 0);
   grid->addWidget(CloseButton, 7, 2);
   connect(CategoryCombo, &QComboBox::currentIndexChanged, this, &TBarCustomizeForm::CategoryChanged);
   connect(AddButton, &QPushButton::clicked, this, &TBarCustomizeForm::AddClick);
@@ -48,6 +51,7 @@ TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, QWidget*
   connect(UpButton, &QPushButton::clicked, this, [this] { MoveClick(-1); });
   connect(DownButton, &QPushButton::clicked, this, [this] { MoveClick(1); });
   connect(BeginGroupCheck, &QCheckBox::clicked, this, &TBarCustomizeForm::BeginGroupClick);
+  connect(ResetButton, &QPushButton::clicked, this, &TBarCustomizeForm::ResetClick);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(LinkList, &QListWidget::currentRowChanged, this, [this](int row) {
     const TBar* found = model_.FindBar(bar_);
@@ -93,6 +97,11 @@ void TBarCustomizeForm::RemoveClick() {
 void TBarCustomizeForm::MoveClick(int step) {
   const int row = LinkList->currentRow();
   if (model_.MoveLink(bar_, row, row + step)) ShowLinks(row + step);
+}
+
+void TBarCustomizeForm::ResetClick() {
+  if (reset_) reset_();
+  ShowLinks(-1);
 }
 
 void TBarCustomizeForm::BeginGroupClick(bool on) { model_.SetBeginGroup(bar_, LinkList->currentRow(), on); }

@@ -267,7 +267,7 @@ bool TMainBars::SaveLayout() {
 }
 
 void TMainBars::CustomizeBarsButtonClick() {
-  TBarCustomizeForm dialog(model_, kActionsToolbar, &form_);
+  TBarCustomizeForm dialog(model_, kActionsToolbar, [this] { ActionsToolbarReset(); }, &form_);
   dialog.exec();
   RedrawActionsToolbar();
   WriteBackWhenDue();

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -27,6 +28,7 @@
 #include "core/workerthreads.h"
 #include "core/text/sortorder.h"
 #include "core/text/translations.h"
+#include "mainwindow/barcustomize.h"
 #include "mainwindow/barmodel.h"
 #include "mainwindow/columnpopup.h"
 #include "mainwindow/exceptionhook.h"
@@ -331,6 +333,29 @@ TEST_F(MenusTest, ColumnPopupChecksAndSetsTheSortDirection) {
   EXPECT_EQ(ColumnSortDirection(window.InterfaceIndex(), 0), 0);
   window.close();
   ClearTabTable(window.InterfaceIndex());
+}
+
+TEST_F(MenusTest, CustomizeEditsTheActionsToolbarAndItsTemplate) {
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TMainCommands& commands = *window.Commands();
+  commands.OnTabShown(0);
+  TBarCustomizeForm dialog(commands.Model(), kActionsToolbar, [&commands] { commands.Bars().ActionsToolbarReset(); },
+                           &window);
+  dialog.LinkList->setCurrentRow(0);
+  dialog.RemoveClick();
+  EXPECT_EQ(dialog.LinkList->count(), 4);
+  dialog.CategoryCombo->setCurrentIndex(dialog.CategoryCombo->findText("File"));
+  dialog.ItemList->setCurrentRow(dialog.ItemList->count() - 1);  // Properties...
+  dialog.LinkList->setCurrentRow(-1);
+  dialog.AddClick();
+  EXPECT_EQ(commands.Model().FindBar(kActionsToolbar)->links.back().item, "FilePropertiesButton");
+  commands.Idle();
+  EXPECT_EQ(commands.Model().FindBar("Files Toolbar")->links.back().item, "FilePropertiesButton");
+  dialog.ResetClick();
+  EXPECT_EQ(dialog.LinkList->count(), 5);
+  EXPECT_EQ(commands.Model().FindBar("Files Toolbar")->links, TBarModel().FindBar("Files Toolbar")->links);
+  window.close();
 }
 
 }  // namespace
