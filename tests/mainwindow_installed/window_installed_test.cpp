@@ -56,7 +56,9 @@ class WindowInstalledTest : public ::testing::Test {
     prefix_ = platform::JoinPath(TestRoot(), "prefix");
     ASSERT_EQ(InstallProgram(prefix_), "");
     env_ = InstalledProgramEnvironment();
-    env_.remove("ONDO_HEADLESS");
+    // Message boxes (the low-disk notice on a full build machine) go to the
+    // event log instead of waiting for a click over the list.
+    env_.insert("ONDO_HEADLESS", "1");
     env_.insert("QT_QPA_PLATFORM", "xcb");
     docs_ = platform::JoinPath(TestRoot(), "docs");
     fs::create_directories(docs_);
