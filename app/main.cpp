@@ -16,6 +16,7 @@
 #include "core/widgets/qtdisplayinfo.h"
 #include "core/widgets/reportforms.h"
 #include "core/workerthreads.h"
+#include "mainwindow/exceptionhook.h"
 #include "scanning/startupthreads.h"
 #include "scanning/textaccess.h"
 #include "search/serverfolders.h"
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM") && !(x && *x) && !(wayland && *wayland)) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  QApplication app(argc, argv);
+  // An exception that reaches the event loop ends the program after saving.
+  ondo::TReportingApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ondo::InstallTerminationSignals();
   ondo::InstallMessageWidgets();

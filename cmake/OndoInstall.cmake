@@ -71,7 +71,12 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/mediaDontView.html"
   "${CMAKE_SOURCE_DIR}/panes/data/dontshow.html"
   "${CMAKE_SOURCE_DIR}/panes/data/noviewer.html"
-  "${CMAKE_SOURCE_DIR}/panes/data/needfilter.html")
+  "${CMAKE_SOURCE_DIR}/panes/data/needfilter.html"
+  # the Help menu's pages
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/about.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/whatsnew.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/help.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/emailhelp.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

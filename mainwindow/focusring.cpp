@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "mainwindow/appmessage.h"
+#include "mainwindow/mainbars.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchcombo.h"
 #include "panes/customizepanel.h"
@@ -183,7 +185,8 @@ void InstallFocusKeys(TMainForm& form) {
   auto toggle = [ring, &form](bool previewToo) {
     QWidget* focus = QApplication::focusWidget();
     if (previewToo && Inside(focus, form.ViewPanePanel())) {
-      // The preview's actions toolbar is not made yet: the preview keeps it.
+      // Between the preview and its Actions toolbar.
+      if (TMainCommands* commands = form.Commands()) commands->Bars().ToggleActionsFocus(focus);
       return;
     }
     if (Inside(focus, form.ListPanePanel()) || Inside(focus, form.SearchCombo()) ||

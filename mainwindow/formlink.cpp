@@ -6,7 +6,9 @@
 #include <QRect>
 
 #include "core/startupservices.h"
+#include "mainwindow/columnpopup.h"
 #include "mainwindow/emptylist.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/sortclick.h"
 #include "mainwindow/tabbuttons.h"
@@ -73,7 +75,9 @@ void TMainFormPaneLink::HeaderClick(int32_t column, int32_t x, int32_t y, uint8_
   click.keepOtherKeys = (modifiers & kModShift) != 0;
   form_.HeaderClick(click);
 }
-void TMainFormPaneLink::HeaderPickerButtonClick(int32_t) {}
+void TMainFormPaneLink::HeaderPickerButtonClick(int32_t column) {
+  if (TMainCommands* commands = form_.Commands()) commands->ColumnPopup().HeaderPickerButtonClick(column);
+}
 void TMainFormPaneLink::ColumnEnter(int32_t column) { form_.ColumnEnter(column); }
 void TMainFormPaneLink::ColumnTextChange(int32_t column, const std::string&) { form_.ColumnTextChange(column); }
 void TMainFormPaneLink::ColumnKeyUp(int32_t column, int key) { form_.ColumnKeyUp(column, key); }

@@ -63,6 +63,7 @@
 #include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/installlink.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mailclientlink.h"
 #include "mainwindow/mainforms.h"
 #include "mainwindow/powerbroadcast.h"
@@ -280,6 +281,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Toolbars:
       if (Desktop()) frame_ = new TWindowFrame(*this);
+      if (Desktop()) commands_ = std::make_unique<TMainCommands>(*this);
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
@@ -335,6 +337,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       ClearProductTempFolder();
       break;
     case TCreatePhase::CloseSplash:
+      if (Desktop()) SetSplashWindow(nullptr);
       break;
     case TCreatePhase::Show:
       startedHidden_ = facts_.startedMinimized;
@@ -550,6 +553,7 @@ void TMainForm::FormDestroy() {
   destroyed_ = true;
   if (!Desktop()) return;
   LogQuietly("Destroying form...");
+  if (commands_) commands_->Cleanup();
   if (!ProgramClosing()) CloseSequence();
   StopWorkerThreadsOnClose();
   SetCrashReportTarget(0, std::thread::id());
@@ -653,6 +657,7 @@ bool TMainForm::AppIdle() {
     }
   }
   firstIdle_ = false;
+  if (commands_) commands_->Idle();
   if (embeddedMode_) FitEmbeddedWindow();
   const bool again = resultFetch_ && FetchResultsWhenDue(resultFetch_);
   if (!again) ArmResultFetchTimer();
@@ -942,7 +947,7 @@ void TMainForm::TrayNotify(std::int64_t mouseMessage) {
     startedHidden_ = false;
     BringToFront();
   }
-  // The right button's tray menu comes with the window's menus.
+  if (mouseMessage == 0x204 && commands_) commands_->ShowTrayMenu();
 }
 
 void TMainForm::SaveSessionState() {

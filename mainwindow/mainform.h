@@ -119,6 +119,7 @@ class TWindowServices;
 class TFileViewer;
 class TListPane;
 struct THeaderClickRecord;
+class TMainCommands;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -265,6 +266,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void EndSession();
   bool SessionEnding() const { return sessionEnding_; }
   bool MinimizeOnClose() const { return minimizeOnClose_; }
+  void SetMinimizeOnClose(bool on) { minimizeOnClose_ = on; }
+  // The menus, bars, pop-ups, tray menu and notices (mainwindow/
+  // maincommands.h); null for the embedded window and before the toolbars
+  // phase.
+  TMainCommands* Commands() const { return commands_.get(); }
   // The tray icon's mouse message (WM_SYSTRAY_NOTIFY).
   void TrayNotify(std::int64_t mouseMessage);
   // Panel 0 from the focused row (-1: none) and the number of results.
@@ -484,6 +490,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // Searches pane.
   int searchesPaneWidth_ = 100;
   int searchesPaneTopHeight_ = 130;
+  // Last: it goes first, while the panels it draws into still exist.
+  std::unique_ptr<TMainCommands> commands_;
 };
 
 class TDesktopMainForm : public TMainForm {

@@ -18,6 +18,7 @@
 #include "core/startupservices.h"
 #include "core/text/translations.h"
 #include "core/text/versiontexts.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchcombo.h"
 #include "panes/customizepanel.h"
@@ -94,7 +95,7 @@ void TMainForm::SwitchTab(int32_t tabId, bool fileViewer, std::optional<bool> em
   ShowFileViewer(fileViewer);
   ApplyCurrentTab();
   if (emailTabStop && emailBrowser_) emailBrowser_->setFocusPolicy(*emailTabStop ? Qt::StrongFocus : Qt::ClickFocus);
-  (void)tabId;
+  if (commands_) commands_->OnTabShown(tabId);
 }
 
 void TMainForm::ResetTab() {

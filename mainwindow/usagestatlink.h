@@ -23,6 +23,12 @@ class TUsageStatLink {
   virtual void RememberSearchFrom(int /*tabKind*/, const std::string& /*searchText*/,
                                   const TSearchLocator& /*locator*/, const TSearchNodeData* /*nodeData*/,
                                   const std::string& /*origin*/) {}
+  // A command clicked on a bar: the current tab's kind, where the click came
+  // from ("Toolbar", "Menu", "Context_Menu", "Shortcut Key" or empty), the
+  // result list's first selected row (-1 none), the saved search on screen
+  // and the command's caption.
+  virtual void LogItemAction(int /*tabKind*/, const std::string& /*source*/, int /*firstSelectedRow*/,
+                             const TSearchNodeData* /*nodeData*/, const std::string& /*caption*/) {}
   // Fetches the address in the background at most once every `seconds`.
   virtual void PingUrlThrottled(const std::string& /*url*/, int /*seconds*/) {}
 };

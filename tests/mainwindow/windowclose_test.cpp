@@ -25,7 +25,9 @@
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
 #include "mainwindow/appmessage.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/traymenu.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/windowmessages.h"
 #include "platform/folders.h"
@@ -73,10 +75,12 @@ TEST_F(WindowCloseTest, TrayIconOnHidesAndATrayClickBringsItBack) {
   click.senderPid = getpid() + 1;  // the tray helper is another process
   EXPECT_TRUE(HandleMainWindowMessage(click));
   EXPECT_TRUE(window.isVisible());
-  // A right click shows no window (the tray menu comes with the menus).
+  // A right click shows the tray menu.
   click.lParam = 0x204;
   HandleMainWindowMessage(click);
   EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.Commands()->TrayMenu().isVisible());
+  window.Commands()->TrayMenu().hide();
   // The end of the session closes for good, once.
   window.EndSession();
   EXPECT_TRUE(ProgramClosing());

@@ -51,7 +51,9 @@ class InstalledWindowTest : public ::testing::Test {
     prefix_ = platform::JoinPath(TestRoot(), "prefix");
     ASSERT_EQ(InstallProgram(prefix_), "");
     env_ = InstalledProgramEnvironment();
-    env_.remove("ONDO_HEADLESS");
+    // Message boxes (the low-disk notice on a full build machine) go to the
+    // event log instead of waiting for a click over the list.
+    env_.insert("ONDO_HEADLESS", "1");
     env_.insert("QT_QPA_PLATFORM", "xcb");
     docs_ = platform::JoinPath(TestRoot(), "docs");
     std::filesystem::create_directories(docs_);
@@ -113,11 +115,11 @@ class InstalledWindowTest : public ::testing::Test {
 
   // Where the window's parts lie on a 1024 x 768 screen (window
   // co-ordinates): the tab buttons on the header bar, the list below the
-  // column headers.
-  static constexpr QPoint kEmailButton{26, 66};
-  static constexpr QPoint kFilesButton{76, 66};
-  static constexpr QPoint kSearchBox{200, 18};
-  static constexpr int kListTop = 118;
+  // column headers, all below the 20-pixel menu bar.
+  static constexpr QPoint kEmailButton{26, 86};
+  static constexpr QPoint kFilesButton{76, 86};
+  static constexpr QPoint kSearchBox{200, 38};
+  static constexpr int kListTop = 138;
   static constexpr int kListWidth = 380;
 
   std::string prefix_, docs_;

@@ -1,0 +1,55 @@
+#include "mainwindow/fileproperties.h"
+
+#include <filesystem>
+
+#include "core/startupservices.h"
+#include "mainwindow/actionrules.h"
+#include "mainwindow/mainform.h"
+#include "panes/listpane.h"
+#include "platform/eventlog.h"
+#include "platform/fileproperties.h"
+#include "store/database.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+namespace {
+
+constexpr int32_t kAllDatabase = 100;
+constexpr int kConfirmFrom = 10;
+
+}  // namespace
+
+std::string RowPath(const std::string& folder, const std::string& name, const std::string& flags) {
+  std::string padded = flags;
+  while (padded.size() < 3) padded += '0';
+  const bool isFolder = padded[2] == '1';
+  if (isFolder || name.empty()) return folder;
+  return (std::filesystem::path(folder) / name).string();
+}
+
+std::vector<std::string> SelectedRowPaths(TMainForm& form) {
+  std::vector<std::string> paths;
+  auto* pane = dynamic_cast<TListPane*>(form.ListPane());
+  TDatabase* all = FindDatabase(kAllDatabase);
+  if (!pane || !all) return paths;
+  for (int32_t item = pane->State().FirstSelectedItem(); item >= 0; item = pane->State().NextSelectedItem(item)) {
+    const std::string path = RowPath(all->GetFieldText(3, item), all->GetFieldText(2, item), all->GetFieldText(11, item));
+    std::error_code failed;
+    if (!path.empty() && std::filesystem::exists(path, failed)) paths.push_back(path);
+  }
+  return paths;
+}
+
+void FilePropertiesButtonClick(TMainForm& form) {
+  const TabInfoPtr tab = CurrentTabInfo(form.InterfaceIndex());
+  if (!tab || tab->TabId != kFilesTabId || ProgramClosing()) return;
+  auto* pane = dynamic_cast<TListPane*>(form.ListPane());
+  if (!pane || !ConfirmManyItems("files", kConfirmFrom, pane->State().SelectedCount())) return;
+  const std::vector<std::string> paths = SelectedRowPaths(form);
+  if (paths.empty()) return;
+  if (!platform::ShowItemProperties(paths))
+    platform::LogEvent(platform::EventType::Information, "Properties: no file manager answered on the session bus.");
+}
+
+}  // namespace ondo

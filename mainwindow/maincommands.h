@@ -1,0 +1,86 @@
+#pragma once
+// TMainCommands: the desktop window's menus, bars, pop-up menus, tray menu
+// and queued-event notices, made when the window makes its toolbars and
+// kept until the window is destroyed (mainwindow/mainbars.h, mainmenus.h,
+// listmenus.h, traymenu.h, queuednotices.h).
+//
+// At creation: the short captions, the Actions toolbar in the preview's
+// dock, the layout of "barsettings.ini" (the item menus are bars of it),
+// the translated bar captions, the lock of General "LockedToolbars"
+// (default on); the options opener of the status bar's links and of the
+// progress bar's click; the window's queued events.
+//
+// Command providers: code that builds commands of the window (the item
+// commands, the saved-search commands) adds a provider before windows are
+// made; the bars ask each provider in order for a command name they do not
+// have themselves (mainwindow/mainbars.h). User-interface thread only.
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "mainwindow/barmodel.h"
+
+class QAction;
+
+namespace ondo {
+
+class TMainForm;
+class TMainBars;
+class TMainMenus;
+class TListMenus;
+class TTrayMenu;
+class TQueuedNotices;
+class TColumnPopup;
+
+using TCommandProvider = std::function<QAction*(TMainForm& form, const std::string& name)>;
+void AddCommandProvider(TCommandProvider provider);
+
+class TMainCommands {
+ public:
+  explicit TMainCommands(TMainForm& form);
+  ~TMainCommands();
+
+  TBarModel& Model() { return model_; }
+  TMainBars& Bars() { return *bars_; }
+  TMainMenus& Menus() { return *menus_; }
+  TListMenus& ListMenus() { return *listMenus_; }
+  TTrayMenu& TrayMenu() { return *tray_; }
+  TQueuedNotices& Notices() { return *notices_; }
+  TColumnPopup& ColumnPopup() { return *columnPopup_; }
+
+  // The options dialog at the start page (its code), modal; the preview
+  // repainted when highlighting changed; a restart it asked for closes the
+  // window.
+  void ShowOptions(int page, bool fromTray);
+  // The progress bar's click: the options at the page of the tab or of the
+  // scanner shown; the attachments tab asks first.
+  void ProgressBarClick();
+  // The tab the window now shows: its toolbar in the Actions toolbar, its
+  // pop-up menus on the result list.
+  void OnTabShown(int32_t tabId);
+  // The idle pass: the Actions toolbar's write-back.
+  void Idle();
+  // The helper's right click: the tray menu at the pointer.
+  void ShowTrayMenu();
+  // The window's clean-up, once per process (a second call writes three
+  // lines to "usage.log"): LockedToolbars stored, the layout saved.
+  void Cleanup();
+  static void ResetCleanupForTests();
+
+ private:
+  // "Properties..." runs FilePropertiesButtonClick, whoever built its
+  // action (a placeholder of ours is enabled for it).
+  void BindFileProperties();
+  QAction* propertiesBound_ = nullptr;
+  TMainForm& form_;
+  TBarModel model_;
+  std::unique_ptr<TMainBars> bars_;
+  std::unique_ptr<TMainMenus> menus_;
+  std::unique_ptr<TListMenus> listMenus_;
+  TTrayMenu* tray_ = nullptr;
+  TColumnPopup* columnPopup_ = nullptr;
+  std::unique_ptr<TQueuedNotices> notices_;
+};
+
+}  // namespace ondo
