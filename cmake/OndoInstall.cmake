@@ -71,7 +71,11 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/panes/data/mediaDontView.html"
   "${CMAKE_SOURCE_DIR}/panes/data/dontshow.html"
   "${CMAKE_SOURCE_DIR}/panes/data/noviewer.html"
-  "${CMAKE_SOURCE_DIR}/panes/data/needfilter.html")
+  "${CMAKE_SOURCE_DIR}/panes/data/needfilter.html"
+  # the preview's own pages: a missing folder, an archive member, errors
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/doesntexist.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/file_archived.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/preview_error_template.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

@@ -1,0 +1,47 @@
+#include "panes/web/webfilebrowser.h"
+
+#include <QDesktopServices>
+
+#include "panes/filebrowser.h"
+#include "panes/web/mybrowser.h"
+
+namespace ondo {
+namespace {
+
+bool IsWebAddress(const QUrl& url) { return url.scheme() == "http" || url.scheme() == "https"; }
+
+class TWebFileBrowser : public TFileBrowser {
+ public:
+  explicit TWebFileBrowser(QWidget* parent) : view_(new TMyBrowser(parent)) {
+    view_->SetAllowDownloads(false);  // offline: nothing from the network
+    view_->SetBlockActiveX(true);
+    view_->SetMediaAutoPlay(true);
+    view_->SetNavigationRule([](const QUrl& url, bool programStarted, bool mainFrame) {
+      if (programStarted || !mainFrame) return true;
+      if (IsWebAddress(url)) QDesktopServices::openUrl(url);
+      return url.isLocalFile() || url.scheme() == "about";
+    });
+    QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl&) {
+      if (navigateComplete) navigateComplete();
+    });
+    QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
+      if (documentComplete && view_->url().isLocalFile()) documentComplete(true);
+    });
+  }
+  QWidget* Widget() const override { return view_; }
+  void Navigate(const QUrl& address) override { view_->setUrl(address); }
+  QUrl Location() const override { return view_->url(); }
+  void Stop() override { view_->stop(); }
+  void Print() override { view_->Print(); }
+  std::string SelectionText(bool) override { return view_->selectedText().toStdString(); }
+  void FocusDocument() override { view_->setFocus(); }
+
+ private:
+  TMyBrowser* view_;
+};
+
+}  // namespace
+
+std::unique_ptr<TFileBrowser> CreateWebFileBrowser(QWidget* parent) { return std::make_unique<TWebFileBrowser>(parent); }
+
+}  // namespace ondo
