@@ -94,6 +94,8 @@ class TMailNavigationTreeLink : public TTreeWindowLink {
 
 }  // namespace
 
+TMailNavigation::TMailNavigation(TMailNavigationHooks hooks) : hooks_(std::move(hooks)) {}
+
 TMailNavigation::~TMailNavigation() {
   if (treeLink_) SetTreeWindowLink(nullptr);
 }

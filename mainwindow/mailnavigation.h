@@ -44,7 +44,7 @@ struct TMailNavigationHooks {
 
 class TMailNavigation {
  public:
-  explicit TMailNavigation(TMailNavigationHooks hooks) : hooks_(std::move(hooks)) {}
+  explicit TMailNavigation(TMailNavigationHooks hooks);
   ~TMailNavigation();
   TMailNavigation(const TMailNavigation&) = delete;
   TMailNavigation& operator=(const TMailNavigation&) = delete;

@@ -23,6 +23,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchactivation.h"
 #include "panes/browsersearch.h"
+#include "panes/filebrowser.h"
 #include "panes/filterpack.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
@@ -85,7 +86,8 @@ IScannerVarConduit UiConduit() { return GetScannerVarConduit(true); }
 
 }  // namespace
 
-TPreviewUpdate::TPreviewUpdate(TMainForm& form) : form_(form) {
+TPreviewUpdate::TPreviewUpdate(TMainForm& form)
+    : form_(form), emailBrowser_(form.EmailBrowser()), listPane_(form.ListPane()) {
   int delay = kDefaultUpdateDelay;
   if (TAdminIni* ini = StateIni()) {
     delay = ini->ReadInteger("General", "RightPaneUpdateDelay", kDefaultUpdateDelay);
@@ -113,10 +115,10 @@ TPreviewUpdate::TPreviewUpdate(TMainForm& form) : form_(form) {
 
 TPreviewUpdate::~TPreviewUpdate() {
   StopHitHighlighting();
-  // The browsers outlive this update while the window goes.
-  if (auto* web = qobject_cast<TMyBrowser*>(form_.EmailBrowser())) web->SetNavigationRule(nullptr);
+  // The window's widgets may be gone already; those left reach nothing here.
+  if (auto* web = qobject_cast<TMyBrowser*>(emailBrowser_.data())) web->SetNavigationRule(nullptr);
   if (events_) events_->SetHandler(nullptr);
-  if (auto* pane = qobject_cast<TListPane*>(form_.ListPane()); pane && ownsSelectionHook_)
+  if (auto* pane = qobject_cast<TListPane*>(listPane_.data()); pane && ownsSelectionHook_)
     pane->State().onSelectionChanged = nullptr;
 }
 

@@ -24,6 +24,7 @@
 //
 // User-interface thread only. Owned by its TMainForm.
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -150,7 +151,9 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   bool highlightUndo_ = false;
   bool pimDocumentWritten_ = false;
   QWidget* header_ = nullptr;
-  THTMLEvent* events_ = nullptr;  // a child of the e-mail browser
+  QPointer<QWidget> emailBrowser_;
+  QPointer<QWidget> listPane_;
+  QPointer<THTMLEvent> events_;  // a child of the e-mail browser
   bool ownsSelectionHook_ = false;
 };
 

@@ -21,12 +21,18 @@ class TWebFileBrowser : public TFileBrowser {
       if (IsWebAddress(url)) QDesktopServices::openUrl(url);
       return url.isLocalFile() || url.scheme() == "about";
     });
-    QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl&) {
+    connections_[0] = QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl&) {
       if (navigateComplete) navigateComplete();
     });
-    QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
+    connections_[1] = QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
       if (documentComplete && view_->url().isLocalFile()) documentComplete(true);
     });
+  }
+  // The view (a child of the panel) outlives this object: its last signals
+  // while it goes reach nothing.
+  ~TWebFileBrowser() override {
+    for (const QMetaObject::Connection& connection : connections_) QObject::disconnect(connection);
+    view_->SetNavigationRule(nullptr);
   }
   QWidget* Widget() const override { return view_; }
   void Navigate(const QUrl& address) override { view_->setUrl(address); }
@@ -38,6 +44,7 @@ class TWebFileBrowser : public TFileBrowser {
 
  private:
   TMyBrowser* view_;
+  QMetaObject::Connection connections_[2];
 };
 
 }  // namespace

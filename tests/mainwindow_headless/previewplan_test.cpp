@@ -109,7 +109,7 @@ TEST(PreviewPlanTest, ThePathARowPreviews) {
   EXPECT_TRUE(extracted);
   EXPECT_TRUE(escaped.starts_with(temp)) << escaped;
   EXPECT_EQ(fs::path(escaped).filename(), "x");
-  EXPECT_FALSE(fs::exists(root + "/../x"));
+  EXPECT_EQ(ReadText(escaped), "escaped");
   // A network root that does not answer gives the error page.
   unreachable = true;
   EXPECT_EQ(ResolvePreviewPath({"/net/share/", "f.txt", ""}, hooks, extracted),

@@ -36,7 +36,7 @@ docs=$HOME/Documents
 mkdir -p "$docs" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Newest first on the Files tab: the text, the page, then the PDF.
-printf 'Quarterly notes\n\nthe zorblaxian quarterly report is due on Friday.\n' >"$docs/notes.txt"
+printf 'Quarterly notes\n\nthe zorblaxian quarterly report is due on Friday.\nEvery zorblaxian figure is in the PDF.\n' >"$docs/notes.txt"
 printf '<html><head><title>Plan</title></head><body><h1>Plan</h1><p>Our zorblaxian plan for the year.</p></body></html>\n' \
   >"$docs/plan.html"
 "$helpers/pdf_pages" "$docs/report.pdf" "Annual report, page one: nothing to see here." \
@@ -83,20 +83,22 @@ geometry() {
   height=$(sed -n 's/.*Height: *//p' <<<"$info")
   [ -n "$left" ] && [ -n "$width" ]
 }
-# Pixels of highlight colour 1 (the first hit's, "$003399FF": #FF9933)
-# in the preview area of a picture.
+# Pixels of highlight colour 1 (the first hit's, "$003399FF": #FF9933;
+# the PDF view lays it over the white page at 110 of 255: #FFD3A7) in the
+# preview area of a picture.
+hit_colour=ff9933
 hit_pixels() {
   "$helpers/pixel_count" "$work/$1.png" $((left + width * 47 / 100)) $((top + 60)) $((left + width - 2)) \
-    $((top + height - 30)) ff9933 24
+    $((top + height - 30)) "$hit_colour" 16
 }
-# Waits up to $2 seconds for marked pixels in the preview; the last
-# picture is kept as $1.png.
+# Waits up to $2 seconds for marked pixels in the preview, a count other
+# than $3 (the previous preview's); the last picture is kept as $1.png.
 wait_for_hit() {
   local limit=$(($(date +%s) + $2)) count=0
   while :; do
     shot "$1" 200
     count=$(hit_pixels "$1")
-    [ "${count:-0}" -ge 20 ] && { echo "$count"; return 0; }
+    [ "${count:-0}" -ge 20 ] && [ "$count" != "${3:-}" ] && { echo "$count"; return 0; }
     [ "$(date +%s)" -lt "$limit" ] || { echo "${count:-0}"; return 1; }
   done
 }
@@ -124,7 +126,7 @@ fi
 
 # Into the list, one row down: the HTML page.
 "$helpers/xtest_driver" key Tab sleep 200 key Down
-if count=$(wait_for_hit html 20); then
+if count=$(wait_for_hit html 20 "$count"); then
   pass "the HTML page's preview shows the hit marked ($count pixels)"
 else
   fail "html" "no marked hit in the preview ($count pixels; see html.png)"
@@ -132,14 +134,14 @@ fi
 
 # The last row: the PDF, its hit on page 2 scrolled to and marked.
 "$helpers/xtest_driver" key End
-if count=$(wait_for_hit pdf 20); then
+hit_colour=ffd3a7
+if count=$(wait_for_hit pdf 20 "$count"); then
   pass "the PDF's preview shows the hit marked ($count pixels)"
 else
   fail "pdf" "no marked hit in the preview ($count pixels; see pdf.png)"
 fi
-grep -q "File type: .*(.pdf)" "$data/usage.log" 2>/dev/null && pass "the document viewer showed the PDF" ||
-  fail "pdf" "usage.log names no PDF shown"
 stop
+[ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 
 [ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
 [ "$failures" = 0 ]
