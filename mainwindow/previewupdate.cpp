@@ -1,6 +1,7 @@
 #include "mainwindow/previewupdate.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QBoxLayout>
 #include <QLayout>
 #include <QTextBrowser>
@@ -106,6 +107,7 @@ TPreviewUpdate::TPreviewUpdate(TMainForm& form)
   connect(&stepTimer_, &QTimer::timeout, this, [this] { StepHighlighting(); });
   AttachEmailBrowser();
   CreatePreviewHeader();
+  if (QWidget* panel = form_.ViewPanePanel()) panel->installEventFilter(this);
   // Each selection change previews the row one interval later.
   if (auto* pane = qobject_cast<TListPane*>(form_.ListPane()); pane && !pane->State().onSelectionChanged) {
     pane->State().onSelectionChanged = [this](TItemRef) { StartUpdateTimer(); };
@@ -120,6 +122,18 @@ TPreviewUpdate::~TPreviewUpdate() {
   if (events_) events_->SetHandler(nullptr);
   if (auto* pane = qobject_cast<TListPane*>(listPane_.data()); pane && ownsSelectionHook_)
     pane->State().onSelectionChanged = nullptr;
+}
+
+bool TPreviewUpdate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == form_.ViewPanePanel()) RightPanelResize();
+  return false;
+}
+
+void TPreviewUpdate::RightPanelResize() {
+  // The pools' page pictures no longer fit the panel.
+  for (const TabInfoPtr& tab : TabTable(form_.InterfaceIndex())) {
+    if (tab->Browser) tab->Browser->DiscardSnapshots();
+  }
 }
 
 void TPreviewUpdate::ForgetPreviewKind() {
@@ -153,6 +167,8 @@ void TPreviewUpdate::UpdateRightPaneTimerTimer() {
 
 void TPreviewUpdate::UpdateRightPane(bool force) {
   if (ProgramClosing()) return;
+  // The search page chosen for the selected search (portal features).
+  state_.searchPagePath = form_.Activation().SearchPagePath();
   try {
     planner_.UpdateRightPane(force, *this);
   } catch (const std::exception& error) {
@@ -440,6 +456,12 @@ void TPreviewUpdate::PreviewAttachmentItem(int32_t item, bool forOpening) {
 // ---- the e-mail browser --------------------------------------------------------
 
 void TPreviewUpdate::AttachEmailBrowser() {
+  if (auto* text = qobject_cast<QTextBrowser*>(form_.EmailBrowser())) {
+    // The text view loads nothing itself: a link follows the same rules.
+    connect(text, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { EmailBrowserBeforeNavigate2(url.toString().toStdString(), false); });
+    return;
+  }
   auto* web = qobject_cast<TMyBrowser*>(form_.EmailBrowser());
   if (!web) return;
   web->SetNavigationRule([this](const QUrl& url, bool programStarted, bool) {

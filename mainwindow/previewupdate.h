@@ -91,6 +91,10 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   void Timer7Timer();
   void StartTimer7() { timer7_.start(); }
 
+  // The preview panel's size changed (a window resize, the splitter): the
+  // browser pools drop their page pictures.
+  void RightPanelResize();
+
   // Attachments: shown in the preview, or opened with the desktop's program.
   void PreviewAttachmentItem(int32_t item, bool forOpening);
   void FocusPreview();
@@ -123,6 +127,9 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   void ShowUserTabItem(int32_t item) override;
   void RefocusPreview() override;
   int32_t WindowIndex() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AttachEmailBrowser();
