@@ -15,6 +15,7 @@
 #include "bench/widgetbenchmain.h"
 #include "core/processstate.h"
 #include "mainwindow/previewplan.h"
+#include "mainwindow/previewupdate.h"
 #include "panes/documentview.h"
 #include "panes/fileviewer.h"
 #include "panes/filebrowser.h"
@@ -64,8 +65,8 @@ class TScanView : public IPreviewView {
   TScanView(TListPaneState& pane, IItemList& rows, TSearchTerms& terms) : pane_(pane), rows_(rows), terms_(terms) {}
   bool ScanSelection(TPreviewItem& current, bool& set) override {
     current = {-2, 100};
-    int32_t item = -1, row = -1;
-    set = pane_.FindFirstSelectedRow(&rows_, item, row);
+    const int32_t item = SelectedPreviewItem(pane_, &rows_);
+    set = item >= 0;
     if (set) current.item = item;
     return true;
   }
@@ -116,7 +117,7 @@ void BM_UnchangedItemExit(benchmark::State& state) {
   terms.SetTerm("zebra report", -1);
   TRows rows(100000);
   TListPaneState pane(0);
-  pane.SelectItem(73000, 100, 0, kSelNoEvent);
+  pane.SetSelected(73000, 100, 0, kSelFocus | kSelNoEvent, true);  // as a click or key selects
   TScanView view(pane, rows, terms);
   TPreviewState preview;
   TPreviewPlanner planner(preview);
@@ -162,6 +163,7 @@ void BM_TextFilePreviewShown(benchmark::State& state) {
   TFileViewerLinks links;
   links.viewer.terms = [&search] { return &search.SelectTab(100); };
   links.viewer.database = [database] { return static_cast<TDatabase*>(database); };
+  links.viewer.inputPending = [] { return false; };  // no user at the keys
   links.viewer.converterProgram = std::string(ONDO_BENCH_LIBRARY_DIR) + "/ondo-textextractor";
   links.createBrowser = [](QWidget* parent) { return CreateTextFileBrowser(parent); };
   TFileViewer viewer(panel, links);
@@ -173,9 +175,9 @@ void BM_TextFilePreviewShown(benchmark::State& state) {
     const auto start = Clock::now();
     if (!viewer.ShowFile(files[turn++ % 2], false, kViewNone, false, false)) state.SkipWithError("not shown");
     TDocumentView& document = *viewer.DocumentViewer().Control();
-    while (!document.FindHighlight(0, true) && Clock::now() - start < std::chrono::seconds(5))
+    while (!document.FindHighlight(-1, true) && Clock::now() - start < std::chrono::seconds(5))
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!document.FindHighlight(0, true)) state.SkipWithError("no hit marked");
+    if (!document.FindHighlight(-1, true)) state.SkipWithError("no hit marked");
     worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   state.counters["slowest_ms"] = worstMs;

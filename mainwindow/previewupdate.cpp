@@ -178,6 +178,23 @@ void TPreviewUpdate::UpdateRightPane(bool force) {
   }
 }
 
+int32_t SelectedPreviewItem(const TListPaneState& pane, IItemList* results) {
+  const int32_t count = pane.SelectedCount();
+  if (count == 0) return -1;
+  if (count == 1) {
+    // One selected item is the last in any order: no walk over the rows,
+    // and mostly it is the focused one (no walk over the selection set).
+    const int32_t focused = pane.Focused().item;
+    const int32_t item = focused >= 0 && pane.IsItemSelected(focused) ? focused : pane.FirstSelectedItem();
+    return results->Contains(item) ? item : -1;
+  }
+  int32_t item = -1, row = -1;
+  if (!pane.FindFirstSelectedRow(results, item, row)) return -1;
+  for (int32_t next = pane.NextSelectedInOrder(item, results); next >= 0; next = pane.NextSelectedInOrder(next, results))
+    item = next;
+  return item;
+}
+
 bool TPreviewUpdate::ScanSelection(TPreviewItem& current, bool& set) {
   TMainFormLink* link = MainFormLink(form_.InterfaceIndex());
   auto* pane = qobject_cast<TListPane*>(form_.ListPane());
@@ -189,13 +206,8 @@ bool TPreviewUpdate::ScanSelection(TPreviewItem& current, bool& set) {
     delivered = true;
     current = {-2, database};
     set = false;
-    int32_t item = -1, row = -1;
-    if (!pane->State().FindFirstSelectedRow(results, item, row)) return;
-    if (pane->State().SelectedCount() > 1) {
-      for (int32_t next = pane->State().NextSelectedInOrder(item, results); next >= 0;
-           next = pane->State().NextSelectedInOrder(next, results))
-        item = next;
-    }
+    const int32_t item = SelectedPreviewItem(pane->State(), results);
+    if (item < 0) return;
     current.item = item;
     set = true;
   });
@@ -251,6 +263,11 @@ void TPreviewUpdate::CreatePreviewHeader() {
   if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, header_);
   for (const TabInfoPtr& tab : TabTable(form_.InterfaceIndex())) {
     if (tab->IsUserTab() || tab->TabId == kPreviewEmail || tab->TabId == kPreviewContacts) continue;
+    // Labels of an earlier window's panel went with it: this panel's own.
+    for (TColumnInfo& column : tab->Columns) {
+      column.NameLabel.reset();
+      column.ValueLabel.reset();
+    }
     MakePreviewHeaderLabels(*tab, header_);
     LayoutPreviewHeader(*tab);
   }

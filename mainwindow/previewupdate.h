@@ -44,6 +44,13 @@ class TTempFile;
 class THTMLEvent;
 struct TPreviewHighlighting;
 
+class IItemList;
+class TListPaneState;
+
+// The item the preview shows of a list's selection: the last selected row
+// in result order; -1 when no row of the results is selected.
+int32_t SelectedPreviewItem(const TListPaneState& pane, IItemList* results);
+
 enum class TPageClass { kOwnPage, kEmailPage, kWebAddress, kInertPage };
 
 class TPreviewUpdate : public QObject, public IPreviewView {
