@@ -20,6 +20,7 @@
 #include "panes/fileviewer.h"
 #include "panes/filebrowser.h"
 #include "panes/listpanestate.h"
+#include "scanning/filesourceservices.h"
 #include "scanning/searchstate.h"
 #include "store/alldatabase.h"
 #include "store/itemresults.h"
@@ -127,8 +128,11 @@ void BM_UnchangedItemExit(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedItemExit)->Unit(benchmark::kMicrosecond);
 
+// Beside the data folder: the viewer shows no file of the data folder.
 std::string MegabyteText(const std::string& name) {
-  const std::string path = Folder().Folder() + "/" + name;
+  const std::string folder = Folder().Folder() + "-documents";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + name;
   if (std::filesystem::exists(path)) return path;
   std::ofstream out(path, std::ios::binary);
   long long written = 0;
@@ -153,6 +157,10 @@ void BM_TextFilePreviewShown(benchmark::State& state) {
   ProcessIdentity identity = Identity();
   identity.programFolder = ONDO_BENCH_LIBRARY_DIR;
   SetIdentity(identity);
+  // The extractor of the build is the program's viewer.
+  TFileSourceServices services;
+  services.viewerUsable = [] { return true; };
+  SetFileSourceServices(services);
   TUserSearch search;
   search.SelectTab(100).SetTerm("zebra", -1);
   QWidget window;
@@ -181,6 +189,7 @@ void BM_TextFilePreviewShown(benchmark::State& state) {
     worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   state.counters["slowest_ms"] = worstMs;
+  std::filesystem::remove_all(Folder().Folder() + "-documents");
 }
 BENCHMARK(BM_TextFilePreviewShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
