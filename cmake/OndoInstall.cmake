@@ -76,7 +76,11 @@ set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/about.html"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/whatsnew.html"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/help.html"
-  "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/emailhelp.html")
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/pages/emailhelp.html"
+  # the preview's own pages: a missing folder, an archive member, errors
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/doesntexist.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/file_archived.html"
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/preview_error_template.html")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)

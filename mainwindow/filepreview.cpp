@@ -10,12 +10,11 @@
 
 namespace ondo {
 
-std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel) {
+std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel, TFileViewerLinks links) {
   auto* panel = new QWidget(viewPanePanel);
   panel->setObjectName("FileViewPanel");
   panel->hide();
   if (viewPanePanel->layout()) viewPanePanel->layout()->addWidget(panel);
-  TFileViewerLinks links;
   links.viewer.terms = [] { return &GetSearchVarConduit().GetUserSearch().GetTerms(); };
   links.viewer.database = []() -> TDatabase* {
     const TabInfoPtr tab = CurrentTabInfo(0);

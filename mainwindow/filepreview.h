@@ -9,9 +9,11 @@ class QWidget;
 namespace ondo {
 
 class TFileViewer;
+struct TFileViewerLinks;
 
 // Makes the hidden "FileViewPanel" in `viewPanePanel` (which has a layout)
-// and the file viewer on it.
-std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel);
+// and the file viewer on it, with the window's links (the preview update's)
+// and the search terms and database of the desktop window's current tab.
+std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel, TFileViewerLinks links);
 
 }  // namespace ondo

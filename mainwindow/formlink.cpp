@@ -11,6 +11,10 @@
 #include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/sortclick.h"
+#include "mainwindow/previewupdate.h"
+#include "panes/multibrowser.h"
+#include "panes/web/mybrowser.h"
+#include "panes/web/webpool.h"
 #include "mainwindow/tabbuttons.h"
 #include "panes/listpane.h"
 #include "scanning/searchstate.h"
@@ -85,7 +89,9 @@ void TMainFormPaneLink::SaveCurrentSearch() {}
 std::string TMainFormPaneLink::GetMainSearchText() { return form_.GetMainSearchText(); }
 bool TMainFormPaneLink::SearchChanged() { return form_.SearchChanged(); }
 void TMainFormPaneLink::SetSearchChanged(bool changed) { form_.SetSearchChanged(changed); }
-void TMainFormPaneLink::StopHitHighlighting() {}
+void TMainFormPaneLink::StopHitHighlighting() {
+  if (TPreviewUpdate* preview = form_.Preview()) preview->StopHitHighlighting();
+}
 void TMainFormPaneLink::ChangeToTab(int32_t tabId) {
   form_.ChangeToTab(tabId);
   CheckTabButton(form_.InterfaceIndex(), tabId);
@@ -96,7 +102,16 @@ int32_t TMainFormPaneLink::WebEngineId() { return form_.WebEngineId(); }
 void TMainFormPaneLink::NoteSearchRun() { form_.Results().SetNoSearchRunYet(false); }
 void TMainFormPaneLink::WebResultsArrived() { webSearchRunning_ = false; }
 void TMainFormPaneLink::CountSearchByOrigin(bool web) { TMainForm::CountSearchByOrigin(web, false); }
-void TMainFormPaneLink::StartPreviewUpdateTimer() {}
+void TMainFormPaneLink::HandleDocumentCompleteMultiBrowser(TMultiBrowser& pool, const std::string& key,
+                                                           TDocumentBookmarkList* bookmarks) {
+  TPreviewUpdate* preview = form_.Preview();
+  TMyBrowser* view = SlotView(pool.BrowserOfPage(key));
+  if (preview && view) preview->StartHitHighlighting(view, bookmarks, false);
+}
+
+void TMainFormPaneLink::StartPreviewUpdateTimer() {
+  if (TPreviewUpdate* preview = form_.Preview()) preview->StartUpdateTimer();
+}
 
 void TMainFormPaneLink::SetSearchHistory(const std::vector<std::string>& items) {
   QComboBox* combo = form_.SearchCombo();

@@ -55,6 +55,9 @@ class TMainFormPaneLink : public TMainFormLink {
   void StartPreviewUpdateTimer() override;
   void SetSearchHistory(const std::vector<std::string>& items) override;
   void BringApplicationToFront() override;
+  // The page's view of the web tab's pool marks the search's hits.
+  void HandleDocumentCompleteMultiBrowser(TMultiBrowser& pool, const std::string& key,
+                                          TDocumentBookmarkList* bookmarks) override;
 
  private:
   TMainForm& form_;

@@ -59,6 +59,8 @@
 #include "scanning/scanlinks.h"
 #include "scanning/scanschedule.h"
 #include "mainwindow/filepreview.h"
+#include "mainwindow/mailnavigation.h"
+#include "mainwindow/previewupdate.h"
 #include "panes/filterpack.h"
 #include "panes/fileviewer.h"
 #include "mainwindow/formlink.h"
@@ -285,7 +287,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
-        fileViewer_ = CreateFilePreview(viewPanePanel_);
+        preview_ = std::make_unique<TPreviewUpdate>(*this);
+        fileViewer_ = CreateFilePreview(viewPanePanel_, preview_->FileViewerLinks());
+        mailNavigation_ = std::make_unique<TMailNavigation>(MailNavigationHooksOf(*this));
+        mailNavigation_->InstallTreeLink();
         // The tab switches show it (files, attachments) or the e-mail browser.
         fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
       }
@@ -610,6 +615,7 @@ void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
 void TMainForm::ClearCurrentItem() {
   currentItem_ = -2;
   currentDatabase_ = -1;
+  if (preview_) preview_->ClearPreviewedItem();
 }
 
 void TMainForm::PublishHandles() {

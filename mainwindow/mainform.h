@@ -120,6 +120,8 @@ class TFileViewer;
 class TListPane;
 struct THeaderClickRecord;
 class TMainCommands;
+class TPreviewUpdate;
+class TMailNavigation;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -348,6 +350,12 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* ViewPanePanel() const { return viewPanePanel_; }
   // The file preview in "FileViewPanel" (desktop window; null before it is made).
   TFileViewer* FileViewer() const { return fileViewer_.get(); }
+  // The preview pane's update (mainwindow/previewupdate.h; desktop window,
+  // null before the preview is made).
+  TPreviewUpdate* Preview() const { return preview_.get(); }
+  // E-mails and their attachments (mainwindow/mailnavigation.h; desktop
+  // window).
+  TMailNavigation* MailNavigation() const { return mailNavigation_.get(); }
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
@@ -415,6 +423,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   TPreviewSplitter* splitter_ = nullptr;
   QWidget* viewPanePanel_ = nullptr;
   QWidget* emailBrowser_ = nullptr;
+  std::unique_ptr<TMailNavigation> mailNavigation_;
+  std::unique_ptr<TPreviewUpdate> preview_;  // goes after the file viewer
   std::unique_ptr<TFileViewer> fileViewer_;
   QWidget* listPane_ = nullptr;
   QWidget* headerForm_ = nullptr;

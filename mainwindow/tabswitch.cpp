@@ -20,6 +20,7 @@
 #include "core/text/versiontexts.h"
 #include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/previewupdate.h"
 #include "mainwindow/searchcombo.h"
 #include "panes/customizepanel.h"
 #include "panes/headerform.h"
@@ -184,6 +185,8 @@ void TMainForm::ApplyCurrentTab() {
   StartupServices().UpdateScanningProgressBar();
   // 8. No column search field has the focus.
   columnSearchFocus_ = -1;
+  // The new tab's preview, its kind chosen again.
+  if (preview_) preview_->ForgetPreviewKind();
 }
 
 void TMainForm::ChangeToWeb() {

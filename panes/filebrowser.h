@@ -35,10 +35,10 @@ class TFileBrowser {
   std::function<void(bool htmlDocument)> documentComplete;
 };
 
-// A Qt WebEngine page when WebEngineUsable(), else a text browser (media
-// pages then show their text only).
+// The text browser (media pages show their text only); the window passes
+// the Qt WebEngine page browser of panes/web/webfilebrowser.h when the
+// engine may run.
 std::unique_ptr<TFileBrowser> CreateFileBrowser(QWidget* parent);
-// The text browser alone (tests).
 std::unique_ptr<TFileBrowser> CreateTextFileBrowser(QWidget* parent);
 
 }  // namespace ondo

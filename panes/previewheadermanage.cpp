@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <algorithm>
 #include <optional>
 
@@ -71,6 +72,14 @@ void PlaceRows(TTabInfo& tab, const std::vector<TColumnInfo*>& rows, int32_t nam
   }
 }
 
+// The record's hold on a label of the panel: the label goes with the panel
+// or, when the record goes first, later on its own.
+std::shared_ptr<QObject> LabelHandle(QLabel* label) {
+  return std::shared_ptr<QObject>(label, [guard = QPointer<QObject>(label)](QObject*) {
+    if (guard) guard->deleteLater();
+  });
+}
+
 }  // namespace
 
 void MakePreviewHeaderLabels(TTabInfo& tab, QWidget* panel) {
@@ -83,13 +92,13 @@ void MakePreviewHeaderLabels(TTabInfo& tab, QWidget* panel) {
       name->setFont(font);
       name->setTextFormat(Qt::PlainText);
       name->hide();
-      column.NameLabel = std::shared_ptr<QObject>(name, [](QObject* o) { o->deleteLater(); });
+      column.NameLabel = LabelHandle(name);
     }
     if (!column.ValueLabel) {
       auto* value = new QLabel(panel);
       value->setTextFormat(Qt::PlainText);
       value->hide();
-      column.ValueLabel = std::shared_ptr<QObject>(value, [](QObject* o) { o->deleteLater(); });
+      column.ValueLabel = LabelHandle(value);
     }
   }
 }

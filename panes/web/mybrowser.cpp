@@ -22,6 +22,8 @@ struct TMyBrowser::Host {
   std::atomic<bool> blockActiveContent{false};
   bool scripts = false;
   bool fileAccess = false;
+  bool autoPlay = false;
+  TMyBrowser::NavigationRule rule;
 };
 
 namespace {
@@ -48,6 +50,24 @@ int KeyCode(const QKeyEvent* key) {
 
 }  // namespace
 
+// The view's page: each navigation through the host's rule; no window of
+// its own (createWindow's default refuses).
+class TMyBrowserPage : public QWebEnginePage {
+ public:
+  TMyBrowserPage(QWebEngineProfile* profile, std::weak_ptr<TMyBrowser::Host> host, QObject* parent)
+      : QWebEnginePage(profile, parent), host_(std::move(host)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    const auto host = host_.lock();
+    if (!host || !host->rule) return true;
+    return host->rule(url, type == NavigationTypeTyped, isMainFrame);
+  }
+
+ private:
+  std::weak_ptr<TMyBrowser::Host> host_;
+};
+
 QWebEngineProfile* PreviewProfile() {
   static QWebEngineProfile* profile = [] {
     auto* made = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
@@ -63,8 +83,8 @@ bool OfflineSchemeAllowed(const std::string& scheme) {
 }
 
 TMyBrowser::TMyBrowser(QWidget* parent) : QWebEngineView(parent), host_(std::make_shared<Host>()) {
-  auto* page = new QWebEnginePage(PreviewProfile(), this);
   std::weak_ptr<Host> host = host_;
+  auto* page = new TMyBrowserPage(PreviewProfile(), host, this);
   page->setUrlRequestInterceptor(new TOfflineInterceptor(
       [host] {
         const auto alive = host.lock();
@@ -103,6 +123,13 @@ void TMyBrowser::SetFileAccess(bool on) {
   ApplySettings();
 }
 
+void TMyBrowser::SetMediaAutoPlay(bool on) {
+  host_->autoPlay = on;
+  ApplySettings();
+}
+
+void TMyBrowser::SetNavigationRule(NavigationRule rule) { host_->rule = std::move(rule); }
+
 uint32_t TMyBrowser::DownloadControl() const {
   return DownloadControlFlags(host_->allowDownloadsSet, host_->allowDownloads, host_->blockActiveContent);
 }
@@ -113,7 +140,7 @@ void TMyBrowser::ApplySettings() {
   QWebEngineSettings* settings = page()->settings();
   const uint32_t flags = DownloadControl();
   settings->setAttribute(QWebEngineSettings::AutoLoadImages, (flags & kDownloadPictures) != 0);
-  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !host_->autoPlay);
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   settings->setAttribute(QWebEngineSettings::JavascriptEnabled, host_->scripts);
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

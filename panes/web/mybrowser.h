@@ -43,6 +43,15 @@ class TMyBrowser : public QWebEngineView, public TBrowserControl, public THtmlDo
   void SetBlockActiveX(bool blocked);
   void SetScriptsEnabled(bool on);
   void SetFileAccess(bool on);
+  // Media start without a click (previews of sound and video files).
+  void SetMediaAutoPlay(bool on);
+  // Decides every navigation of the page and its frames: true loads it.
+  // `programStarted` marks a load the program asked for (setUrl, load);
+  // unset, every navigation loads. Called on the user-interface thread.
+  using NavigationRule = std::function<bool(const QUrl& url, bool programStarted, bool mainFrame)>;
+  void SetNavigationRule(NavigationRule rule);
+  // The view's settings, shared with its page and request interceptor.
+  struct Host;
   // The download-control answer now in force.
   uint32_t DownloadControl() const;
   bool Offline() const;
@@ -59,7 +68,6 @@ class TMyBrowser : public QWebEngineView, public TBrowserControl, public THtmlDo
 
  private:
   void ApplySettings();
-  struct Host;
   std::shared_ptr<Host> host_;
 };
 
