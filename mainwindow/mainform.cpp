@@ -67,6 +67,7 @@
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "scanning/scannerthread.h"
@@ -256,9 +257,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::SavedSearches:
       SetStartupProgressText("Organizing saved searches...");
+      if (Desktop()) searches_ = std::make_unique<TSearchesParts>(*this);
       break;
     case TCreatePhase::Toolbars:
       if (Desktop()) frame_ = new TWindowFrame(*this);
+      if (searches_) searches_->BuildBars();
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
@@ -581,6 +584,7 @@ bool TMainForm::AppIdle() {
     AddTabSwitchTime(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     tabSwitchStarted_.reset();
   }
+  if (searches_) searches_->IdleWork();
   WorkerThreads().SyncToUI();
   RunPendingRefine(*this);
   ServeSearchPending();
@@ -982,6 +986,7 @@ void TMainForm::CloseSequence() {
   hide();
   StartupServices().SaveScannerSettings();
   LogQuietly("Saving tree...");
+  if (searches_) searches_->CleanUp();
   StartupServices().SaveSearchesTrees();
   LogQuietly("Tree saved.");
   try {

@@ -109,6 +109,7 @@ class TMainWindowServices;
 class TAppMessageFilter;
 class TWindowServices;
 class TFileViewer;
+class TSearchesParts;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -286,6 +287,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
+  // The searches pane, the favourites and the saved-search commands
+  // (mainwindow/searchesparts.h); null for the embedded window.
+  TSearchesParts* Searches() const { return searches_.get(); }
   // The desktop window's frame (scheme colours, window-state commands);
   // null for the embedded window.
   TWindowFrame* Frame() const { return frame_; }
@@ -414,6 +418,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool fullBrowser_ = false;
   int fullBrowserListWidth_ = 400;
   // Searches pane.
+  std::unique_ptr<TSearchesParts> searches_;
   int searchesPaneWidth_ = 100;
   int searchesPaneTopHeight_ = 130;
 };

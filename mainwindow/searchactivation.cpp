@@ -1,5 +1,6 @@
 #include "mainwindow/searchactivation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,9 +13,11 @@
 #include "core/text/strings.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/deskbandswitch.h"
+#include "mainwindow/favorites.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchbar.h"
 #include "mainwindow/searchcombo.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/usagestatlink.h"
 #include "panes/headerform.h"
 #include "panes/mainformlink.h"
@@ -114,8 +117,10 @@ bool TSearchActivation::HighlightCorrespondingSearchTab(const TSearchLocator& lo
   return false;
 }
 
-void TSearchActivation::HighlightCorrespondingFavoritesButton(const TSearchLocator& /*locator*/) {
-  // The favourites bar is not made yet; without it there is nothing to press.
+void TSearchActivation::HighlightCorrespondingFavoritesButton(const TSearchLocator& locator) {
+  TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr;
+  if (!favorites) return;
+  if (QAction* button = favorites->FindFavoritesButton(locator)) button->setChecked(true);
 }
 
 TSearchNodeData* TSearchActivation::ActiveTabNodeData() const {
@@ -206,6 +211,10 @@ std::string TSearchActivation::CaptionName() const {
       return index < 0 ? std::string("Favorites") : "Favorites - " + dropDown->GetItemText(index);
     }
     return UnescapeMenuAmpersands(active->GetCaption());
+  }
+  TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr;
+  if (QAction* pressed = favorites ? favorites->PressedFavoritesButton() : nullptr) {
+    if (const TSearchNodeData* data = TFavorites::ButtonNodeData(pressed)) return data->GetCaption();
   }
   return {};
 }

@@ -7,7 +7,9 @@
 #include "core/startmodes.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainforms.h"
+#include "mainwindow/favorites.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/searchbar.h"
 #include "core/startupservices.h"
 #include "mainwindow/usagestatlink.h"
@@ -162,6 +164,14 @@ void TMainWindowSearchScreen::NewSearchLoaded() {
   if (THeaderForm* header = HeaderOf(kDesktopInterface)) header->GoButtonClick();
   LastSearchedText() = form->GetMainSearchText();
   form->Activation().UpdateWindowCaption();
+}
+
+void TMainWindowTreeHost::RefreshFavoritesAndSearchTabs() {
+  TMainForm* form = MainFormOf(kDesktopInterface);
+  TFavorites* favorites = form && form->Searches() ? form->Searches()->Favorites() : nullptr;
+  if (!favorites) return;
+  favorites->RefreshFavorites();
+  favorites->CheckSearchTabsForUpdates();
 }
 
 void TMainWindowTreeHost::UpdateWindowCaption() {

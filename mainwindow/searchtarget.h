@@ -56,6 +56,7 @@ class TMainWindowSearchScreen : public TPanesSearchWindow {
 // selection, the box's focus, the strip's hints.
 class TMainWindowTreeHost : public TTreeHost {
  public:
+  void RefreshFavoritesAndSearchTabs() override;
   void UpdateWindowCaption() override;
   void ClearSearchSelection() override;
   void MoveFocusToMainSearchCombo() override;
