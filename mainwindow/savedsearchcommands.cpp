@@ -103,6 +103,43 @@ uint8_t HotKeyModifiers(int qtModifiers) {
 
 }  // namespace
 
+void FillSearchesMenu(QMenu* menu, const std::vector<TTreeNode*>& nodes, const TSearchLocator* current,
+                      const std::function<void(TSearchNodeData*)>& chosen) {
+  for (TTreeNode* node : nodes) {
+    const QString caption = QString::fromStdString(EscapeMenuAmpersands(GetNodeDisplayName(node)));
+    if (IsFolderNode(node) || IsServerFolderNode(node)) {
+      QMenu* sub = menu->addMenu(SearchImageIcon(node->imageIndex), caption);
+      if (IsServerFolderNode(node)) {
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [node] {
+          TTreeManager* saved = SavedSearchesManager();
+          if (!saved || !saved->Tree().Contains(node)) return;
+          if (GetServerStatus(node) != kServerFirstCheck) SetNodeValue(node, "ServerStatus", kServerNotLoaded);
+          ServerFolderService().StartServerCheck(*saved, node);
+        });
+      }
+      FillSearchesMenu(sub, node->Children(), current, chosen);
+    } else if (IsSearchNode(node)) {
+      QAction* item = menu->addAction(SearchImageIcon(node->imageIndex), caption);
+      item->setCheckable(true);
+      item->setChecked(node->Selected() || (current && node->data && SameSearchLocator(node->data->locator, *current, false)));
+      item->setProperty(kNodeDataProperty, QVariant::fromValue<void*>(node->data));
+      TSearchNodeData* data = node->data;
+      QObject::connect(item, &QAction::triggered, item, [chosen, data] { chosen(data); });
+    }
+  }
+}
+
+void ClearSearchesMenu(QMenu* menu) {
+  for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    menu->removeAction(sub->menuAction());
+    sub->deleteLater();
+  }
+  for (QAction* item : menu->actions()) {
+    menu->removeAction(item);
+    item->deleteLater();
+  }
+}
+
 TSavedSearchCommands::TSavedSearchCommands(TMainForm& form, TSearchesPane& pane, TFavorites& favorites)
     : QObject(&form), form_(form), pane_(pane), favorites_(favorites) {
   QAction* save = MakeAction("SaveSearch1", "&Save Search");
@@ -549,33 +586,8 @@ void TSavedSearchCommands::SearchesMenuButtonPopup() {
   TSearchNodeData* current = form_.Activation().GetSelectedSearchNodeData();
   const std::optional<TSearchLocator> locator =
       current ? std::optional<TSearchLocator>(current->locator) : std::nullopt;
-  FillSearchesMenu(searchesMenu_, saved->Tree().TopNodes(), locator ? &*locator : nullptr);
-}
-
-void TSavedSearchCommands::FillSearchesMenu(QMenu* menu, const std::vector<TTreeNode*>& nodes,
-                                            const TSearchLocator* current) {
-  for (TTreeNode* node : nodes) {
-    const QString caption = QString::fromStdString(EscapeMenuAmpersands(GetNodeDisplayName(node)));
-    if (IsFolderNode(node) || IsServerFolderNode(node)) {
-      QMenu* sub = menu->addMenu(SearchImageIcon(node->imageIndex), caption);
-      if (IsServerFolderNode(node)) {
-        connect(sub, &QMenu::aboutToShow, this, [node] {
-          TTreeManager* saved = SavedSearchesManager();
-          if (!saved || !saved->Tree().Contains(node)) return;
-          if (GetServerStatus(node) != kServerFirstCheck) SetNodeValue(node, "ServerStatus", kServerNotLoaded);
-          ServerFolderService().StartServerCheck(*saved, node);
-        });
-      }
-      FillSearchesMenu(sub, node->Children(), current);
-    } else if (IsSearchNode(node)) {
-      QAction* item = menu->addAction(SearchImageIcon(node->imageIndex), caption);
-      item->setCheckable(true);
-      item->setChecked(node->Selected() || (current && node->data && SameSearchLocator(node->data->locator, *current, false)));
-      item->setProperty(kNodeDataProperty, QVariant::fromValue<void*>(node->data));
-      TSearchNodeData* data = node->data;
-      connect(item, &QAction::triggered, this, [this, data] { SearchesMenuItemClick(data); });
-    }
-  }
+  FillSearchesMenu(searchesMenu_, saved->Tree().TopNodes(), locator ? &*locator : nullptr,
+                   [this](TSearchNodeData* data) { SearchesMenuItemClick(data); });
 }
 
 void TSavedSearchCommands::SearchesMenuItemClick(TSearchNodeData* data) {
@@ -603,17 +615,7 @@ void TSavedSearchCommands::SearchesMenuItemClick(TSearchNodeData* data) {
   MoveFocusToSearchBox(form_.SearchCombo());
 }
 
-void TSavedSearchCommands::ClearSearchesMenu() {
-  // Sub-menus first, then the items.
-  for (QMenu* sub : searchesMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-    searchesMenu_->removeAction(sub->menuAction());
-    sub->deleteLater();
-  }
-  for (QAction* item : searchesMenu_->actions()) {
-    searchesMenu_->removeAction(item);
-    item->deleteLater();
-  }
-}
+void TSavedSearchCommands::ClearSearchesMenu() { ondo::ClearSearchesMenu(searchesMenu_); }
 
 void TSavedSearchCommands::IdleWork() {
   if (!clearMenuDue_) return;

@@ -34,6 +34,16 @@ class TSearchNodeData;
 class TTreeManager;
 class TTreeNode;
 
+// The Searches menu's items for the nodes, in order: folders and server
+// folders as sub-menus filled the same way (a server folder's, when it
+// opens, asks for its server's searches), saved searches as check items
+// (pressed when selected or the current search) that call `chosen` with
+// their node data; other nodes are skipped. "&" in captions doubled.
+void FillSearchesMenu(QMenu* menu, const std::vector<TTreeNode*>& nodes, const TSearchLocator* current,
+                      const std::function<void(TSearchNodeData*)>& chosen);
+// Deletes the menu's items, sub-menus first.
+void ClearSearchesMenu(QMenu* menu);
+
 class TSavedSearchCommands : public QObject {
  public:
   // The form owns this object; pane and favourites outlive it.
@@ -91,7 +101,6 @@ class TSavedSearchCommands : public QObject {
 
  private:
   QAction* MakeAction(const char* name, const QString& caption);
-  void FillSearchesMenu(QMenu* menu, const std::vector<TTreeNode*>& nodes, const TSearchLocator* current);
   void SearchesMenuItemClick(TSearchNodeData* data);
   void ApplyStates(const TSavedSearchCommandStates& states);
   TSavedSearchCommandStates CurrentStates() const;

@@ -209,7 +209,6 @@ void TServerFolders::ReconcileWithLocations(bool supported) {
     matched[found] = folder;
     SetServerIniIndex(folder, static_cast<int32_t>(found));
     UpdateStatusLine(folder);
-    tree.Collapse(folder);
   }
   for (size_t i = 0; i < locations.size(); ++i) {
     TTreeNode* folder = matched[i];

@@ -74,7 +74,8 @@ class TServerFolders : public TServerFolderService {
   void StartTimers();
   // Start-up: every server folder of the tree, last first, whose caption
   // equals a configured location ignoring case is kept (entry number
-  // renewed, status line renewed, collapsed); the others lose their nodes
+  // renewed, status line renewed; an expanded folder stays expanded, so
+  // that the check timer goes on checking it); the others lose their nodes
   // (their files and entries stay). Then each configured location gets a
   // folder when none matched and every saved search of its server entry
   // that the folder does not hold by name. Without `supported` every
