@@ -152,7 +152,10 @@ void TFavorites::FavoritesButtonClick(QAction* button) {
   StoreAndClearSelection(SavedSearchesManager());
   StoreAndClearSelection(FavoritesManager());
   if (enableSaveSearch) enableSaveSearch(!IsFactory(ButtonNodeData(button)));
+  // The strip shows the same search as the button: its tab, or none.
+  ReleaseActiveTab();
   PressFavoritesButton(button, ShouldCarryOverSearchTerms(shift));
+  if (TSearchNodeData* data = ButtonNodeData(button)) form_.Activation().HighlightCorrespondingSearchTab(data->locator);
   if (QWidget* list = form_.ListPane()) list->update();
 }
 
@@ -223,10 +226,7 @@ void TFavorites::ActivateSearchTab(TSearchBarButton* tab, int entry, bool carryO
   if (!strip) return;
   TSearchBarButton* previous = strip->ActiveButton();
   auto* dropDown = dynamic_cast<TSearchBarButtonDropDown*>(tab);
-  if (previous && !(previous == tab && dropDown == nullptr)) {
-    if (TSearchNodeData* shown = form_.Activation().GetSearchTabNodeData()) CacheNodeSearchState(*shown);
-    strip->SetActiveButton(nullptr);
-  }
+  if (previous && !(previous == tab && dropDown == nullptr)) ReleaseActiveTab();
   if (tab) {
     TSearchNodeData* data = tab->NodeData();
     if (dropDown) data = dropDown->GetItemNodeData(entry >= 0 ? entry : dropDown->GetItemIndex());
@@ -355,12 +355,16 @@ void TFavorites::SaveFavoritesTree() {
   SyncFavoritesList();
 }
 
-void TFavorites::ReleaseButtonAndTab() {
-  ReleasePressedButton(nullptr);
+void TFavorites::ReleaseActiveTab() {
   if (TSearchBar* strip = form_.SearchBar(); strip && strip->ActiveButton()) {
     if (TSearchNodeData* shown = form_.Activation().GetSearchTabNodeData()) CacheNodeSearchState(*shown);
     strip->SetActiveButton(nullptr);
   }
+}
+
+void TFavorites::ReleaseButtonAndTab() {
+  ReleasePressedButton(nullptr);
+  ReleaseActiveTab();
 }
 
 void TFavorites::SavedTreeSearchSelected() {

@@ -83,6 +83,8 @@ class TFavorites : public QObject {
   // The pressed button other than `except` lets go, its search's screen
   // kept first.
   void ReleasePressedButton(const QAction* except);
+  // The strip's active tab lets go, its search's screen kept first.
+  void ReleaseActiveTab();
   void FocusResults();
 
   TMainForm& form_;

@@ -67,6 +67,7 @@
 #include "mainwindow/scannerpriority.h"
 #include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchesparts.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
@@ -446,6 +447,7 @@ void TMainForm::CreateMessageWindow() {
     savedSearch_ = path;
     startedHidden_ = false;
     BringToFront();
+    if (searches_ && searches_->Commands()) searches_->Commands()->OpenSavedSearchFile(path);
   };
   // The file source's incremental timer starts over when the start-up's
   // set-up asks; the other sources' timers come with the scan schedule.

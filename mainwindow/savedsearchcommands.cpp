@@ -289,8 +289,9 @@ void TSavedSearchCommands::OpenSearchButtonClick() {
   if (chooseFile) {
     path = chooseFile();
   } else {
-    const QString filter = QString::fromStdString(TextOf("IDS_542", "Saved Searches (*.Ondo)") + " (*.Ondo);;" +
-                                                  TextOf("IDS_544", "All Files (*.*)") + " (*)");
+    // Each text names its own pattern.
+    const QString filter = QString::fromStdString(TextOf("IDS_542", "Saved Searches (*.Ondo)") + ";;" +
+                                                  TextOf("IDS_544", "All Files (*.*)"));
     path = QFileDialog::getOpenFileName(&form_, {}, QString::fromStdString(StartValues().savedSearchesFolder), filter)
                .toStdString();
   }

@@ -16,6 +16,7 @@
 #include "mainwindow/favorites.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchbar.h"
+#include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchcombo.h"
 #include "mainwindow/searchesparts.h"
 #include "mainwindow/usagestatlink.h"
@@ -182,7 +183,15 @@ void TSearchActivation::ClearButtonClick() {
                         RevertNodeToSaved(SelectedData(FavoritesManager()), true) ||
                         RevertNodeToSaved(ActiveTabNodeData(), false);
   if (!reverted) {
-    if (!openedFile_.empty()) {
+    // The window's saved-search commands open the file again (as File >
+    // Open does); without them it is applied here.
+    TSavedSearchCommands* commands = form_.Searches() ? form_.Searches()->Commands() : nullptr;
+    bool reopened = false;
+    if (!openedFile_.empty() && commands) {
+      const std::string opened = openedFile_;
+      reopened = commands->OpenSavedSearchFile(opened);
+      if (!reopened) openedFile_.clear();
+    } else if (!openedFile_.empty()) {
       try {
         if (std::unique_ptr<TSearchState> state = LoadSearchStateFile(openedFile_)) ApplySearchState(*state, nullptr);
       } catch (const std::exception&) {
@@ -196,7 +205,7 @@ void TSearchActivation::ClearButtonClick() {
       form_.SetSearchChanged(true);
       if (auto* header = dynamic_cast<THeaderForm*>(form_.HeaderForm())) header->GoButtonClick();
     }
-    CurSearchSelectionInfo().Clear();
+    if (!reopened) CurSearchSelectionInfo().Clear();
   }
   MoveFocusToSearchBox(form_.SearchCombo());
   if (QWidget* list = form_.ListPane()) list->update();

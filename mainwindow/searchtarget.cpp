@@ -161,6 +161,8 @@ void TMainWindowSearchScreen::NewSearchLoaded() {
   TMainForm* form = MainFormOf(kDesktopInterface);
   if (!form) return;
   form->SetSearchChanged(true);
+  // The first paint of the search just shown runs to its end.
+  form->Results().SetNewSearchLoaded(true);
   if (THeaderForm* header = HeaderOf(kDesktopInterface)) header->GoButtonClick();
   LastSearchedText() = form->GetMainSearchText();
   form->Activation().UpdateWindowCaption();
@@ -188,7 +190,11 @@ void TMainWindowTreeHost::MoveFocusToMainSearchCombo() {
 
 void TMainWindowTreeHost::RefreshSearchTabButtons() {
   TMainForm* form = MainFormOf(kDesktopInterface);
-  if (form && form->SearchBar()) form->SearchBar()->RefreshHints();
+  if (form && form->Searches() && form->Searches()->Favorites()) {
+    form->Searches()->Favorites()->RefreshSearchTabButtons();
+  } else if (form && form->SearchBar()) {
+    form->SearchBar()->RefreshHints();
+  }
 }
 
 bool TMainWindowTreeHost::ProgramClosing() { return ondo::ProgramClosing(); }

@@ -45,6 +45,10 @@ saved="$data/saved searches"
 userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
 helpers=$build/tests/helpers
 drive() { "$helpers/xtest_driver" "$@"; }
+# Without a window manager a window becomes active when it is clicked: the
+# status bar of the first run's placement (100, 80, 935 x 558), before the
+# keys of the menu bar.
+keys() { drive click 600 627 sleep 300 "$@"; }
 
 wait_for() {
   local limit=$(($(date +%s) + $1)); shift
@@ -53,7 +57,8 @@ wait_for() {
     sleep 0.2
   done
 }
-window_published() { grep -q OndoMainWindowHandle "$userreg" 2>/dev/null; }
+# A handle other than the 0 the last close wrote.
+window_published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
 start() {
   "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
   pid=$!
@@ -71,8 +76,13 @@ shot() { drive sleep 400 shot "$work/$1.png"; }
 ini() { sed -n "s/^$2=//p" "$1" | head -1; }
 favlist=$data/favlist.ini
 band_posts() { grep -c '^worker band 2 0$' "$work/band.log" 2>/dev/null; }
-# The top-level window titled $1 exists (a message box).
-box_shown() { drive window "$1" >/dev/null 2>&1; }
+# Message boxes of a program run with ONDO_HEADLESS go to the event log.
+events=$XDG_STATE_HOME/ondo/events.log
+logged() { grep -qF "$1" "$events" 2>/dev/null; }
+
+# Only ~/Documents is indexed, so that the machine stays quiet.
+mkdir -p "$data"
+printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >"$data/state.ini"
 
 # ---- the first start, with the desk band's worker listening ----
 "$helpers/deskband_fake" "$work/band.log" worker &
@@ -82,10 +92,11 @@ start
 shot started
 [ "$(ini "$favlist" NumFavs)" -ge 5 ] && pass "favlist.ini lists $(ini "$favlist" NumFavs) favourites" ||
   fail "favlist" "NumFavs $(ini "$favlist" NumFavs)"
-expected="Email Attachments Files Contacts All"
+# The default favourites that exist, sorted once by the standard order.
+expected="Email Inbox Sent Items Attachments Documents"
 got=""
 for n in 0 1 2 3 4; do got="$got $(ini "$favlist" Favorite$n)"; done
-[ "$got" = " $expected" ] && pass "the default favourites in order:$got" || fail "favlist" "favourites:$got"
+[ "$got" = " $expected" ] && pass "the default favourites in the standard order:$got" || fail "favlist" "favourites:$got"
 keys_ok=1
 for key in Favorite0 FavoriteSearchName0 FavoritePath0 FavoriteServerLoc0 FavoriteIsLocal0; do
   grep -q "^$key=" "$favlist" || keys_ok=0
@@ -99,20 +110,30 @@ wait_for 10 test "$(band_posts)" -ge 1 && pass "the desk band's worker got WM_ON
   fail "deskband" "$(cat "$work/band.log" 2>/dev/null)"
 
 # View > Searches Pane.
-drive key alt+v sleep 300 key s
+keys key alt+v sleep 300 key s
 shot pane
 # The Searches menu's first entry (the tree's first search, Email).
-drive key alt+s sleep 400 key Return
+keys key alt+s sleep 400 key Return
 titled "Ondo - Email" && pass "the Searches menu runs Email" || fail "searches-menu" "not titled Ondo - Email"
-drive key alt+s sleep 400 key Down key Return
+keys key alt+s sleep 400 key Down key Return
 titled "Ondo - Inbox" && pass "the Searches menu's second entry runs Inbox" ||
   fail "searches-menu" "not titled Ondo - Inbox"
 shot inbox
 # Save Search As: a new saved search in the tree.
-drive key alt+f sleep 300 key a sleep 800 type Zorbsearch sleep 200 shot "$work/saveas.png" key Return
+# The strip's "Sent Items" tab and the favourites bar's "Documents" button.
+drive click 320 147
+titled "Ondo - Sent Items" && pass "a favourite tab runs its search" || fail "tabs" "not titled Ondo - Sent Items"
+drive click 515 114
+titled "Ondo - Documents" && pass "a favourites bar button runs its search" ||
+  fail "favourites-bar" "not titled Ondo - Documents"
+keys key alt+f sleep 300 key a sleep 800 key ctrl+a type Zorbsearch sleep 200 shot "$work/saveas.png" key Return
 wait_for 10 test -e "$saved/Zorbsearch.Ondo" && pass "Save Search As writes Zorbsearch.Ondo" ||
   fail "save-as" "no Zorbsearch.Ondo"
 shot saved
+# Hiding and showing the pane gives its width back.
+keys key alt+v sleep 300 key s sleep 300
+shot hidden
+keys key alt+v sleep 300 key s sleep 300
 stop
 grep -q 'Zorbsearch' "$data/searchestree.ini" && pass "the tree holds the new search" ||
   fail "save-as" "not in searchestree.ini"
@@ -132,26 +153,23 @@ start
 [ "$(stat -c %y "$favlist")" = "$stamp" ] &&
   pass "favlist.ini is left alone when nothing changed" || fail "favlist" "rewritten at the second start"
 [ "$(band_posts)" = "$posts" ] && pass "no second desk-band notice" || fail "deskband" "posted again"
-drive key alt+s sleep 400 key Down key Return
+keys key alt+s sleep 400 key Down key Return
 titled "Ondo - Inbox" || fail "hot-key" "Inbox not chosen first"
-drive key ctrl+shift+e
+keys key ctrl+shift+e
 titled "Ondo - Email" && pass "Ctrl+Shift+E runs Email" || fail "hot-key" "not titled Ondo - Email"
 shot hotkey
 
 # File > Open > Search: a ".txt" is refused, a truncated saved search does
 # not end the program.
 echo "not a search" >"$work/notes.txt"
-drive key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/notes.txt" key Return
-wait_for 10 box_shown Noticec && pass "a .txt file: You may only load Ondo Saved Search files." ||
-  fail "open" "no Noticec box"
-shot notice
-drive key Return sleep 300
+keys key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/notes.txt" key Return
+wait_for 10 logged "You may only load Ondo Saved Search files." &&
+  pass "a .txt file: You may only load Ondo Saved Search files." || fail "open" "no notice for a .txt file"
 head -c 40 "$saved/Email.Ondo" >"$work/Cut.Ondo"
-drive key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/Cut.Ondo" key Return
-wait_for 10 box_shown Error && pass "a truncated saved search: Unable to load the saved search." ||
-  fail "open" "no Error box"
+keys key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/Cut.Ondo" key Return
+wait_for 10 logged "Unable to load the saved search." &&
+  pass "a truncated saved search: Unable to load the saved search." || fail "open" "no message for a truncated file"
 shot truncated
-drive key Return sleep 300
 kill -0 "$pid" 2>/dev/null && titled "Ondo - Email" && pass "the program goes on" || fail "open" "the program ended"
 stop
 
