@@ -8,6 +8,8 @@
 #include "core/startupservices.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/savedsearchcommands.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/tabbuttons.h"
 #include "scanning/searchstate.h"
 #include "scanning/searchvarconduit.h"
@@ -59,7 +61,9 @@ void TMainFormPaneLink::HeaderPickerButtonClick(int32_t) {}
 void TMainFormPaneLink::ColumnEnter(int32_t) {}
 void TMainFormPaneLink::ColumnTextChange(int32_t, const std::string&) { form_.SetSearchChanged(true); }
 void TMainFormPaneLink::ColumnKeyUp(int32_t, int) {}
-void TMainFormPaneLink::SaveCurrentSearch() {}
+void TMainFormPaneLink::SaveCurrentSearch() {
+  if (form_.Searches() && form_.Searches()->Commands()) form_.Searches()->Commands()->SaveCurrentSearch();
+}
 std::string TMainFormPaneLink::GetMainSearchText() { return form_.GetMainSearchText(); }
 bool TMainFormPaneLink::SearchChanged() { return form_.SearchChanged(); }
 void TMainFormPaneLink::SetSearchChanged(bool changed) { form_.SetSearchChanged(changed); }

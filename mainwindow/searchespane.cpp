@@ -198,7 +198,11 @@ bool TSearchesPane::PaneShown() const { return panel_->isVisibleTo(&form_) && pa
 
 void TSearchesPane::ShowSearchesPane(bool show, bool saveLayout) {
   if (show != panel_->isVisibleTo(&form_)) {
-    if (saveLayout) form_.SaveSearchesPaneState();
+    if (saveLayout && storeLayout) {
+      storeLayout();
+    } else if (saveLayout) {
+      form_.SaveSearchesPaneState();
+    }
     SearchesSplitterImageClick();
   }
   paneAction_->setChecked(PaneShown());

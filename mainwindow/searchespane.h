@@ -79,6 +79,9 @@ class TSearchesPane : public QObject {
   void FitSearchTreeColumns();
   // The idle pass: a clicked splitter picture toggles the pane.
   void IdleWork();
+  // Stores the window's layout before the pane's visibility changes (the
+  // current search saved with it); without it the pane's state alone.
+  std::function<void()> storeLayout;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -69,6 +69,7 @@ TSearchesParts::TSearchesParts(TMainForm& form) : form_(form) {
   pane_ = new TSearchesPane(form_);
   favorites_ = new TFavorites(form_);
   commands_ = new TSavedSearchCommands(form_, *pane_, *favorites_);
+  pane_->storeLayout = [this] { commands_->SaveCurrentSearch(); };
   auto link = std::make_unique<TMainWindowTreeLink>(form_, *this);
   TMainWindowTreeLink* treeLink = link.get();
   link_ = std::move(link);

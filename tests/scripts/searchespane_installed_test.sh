@@ -5,7 +5,8 @@
 # "favlist.ini" (the desk band's worker told with WM_ONDO_DESKBAND 2, 0) and
 # as bar buttons and tabs; the Searches menu runs a search; a saved search's
 # hot key selects it; Save Search As makes a new saved search and tree node;
-# a second start leaves "favlist.ini" alone; File > Open > Search refuses a
+# Save Search raises the version; a second start leaves "favlist.ini"
+# alone; a renamed favourite is renamed in it; File > Open > Search refuses a
 # ".txt" and survives a truncated saved search. Screenshots kept in
 # $ONDO_TEST_KEEP's work folder.
 #
@@ -153,11 +154,33 @@ start
 [ "$(stat -c %y "$favlist")" = "$stamp" ] &&
   pass "favlist.ini is left alone when nothing changed" || fail "favlist" "rewritten at the second start"
 [ "$(band_posts)" = "$posts" ] && pass "no second desk-band notice" || fail "deskband" "posted again"
+# Renaming the favourite "Music" in the saved-searches tree (its row in the
+# pane, which the first run left open): the favourites follow, and a
+# rename to the same name leaves "favlist.ini" alone.
+drive click 160 544 sleep 800 rightclick 160 544 sleep 600 key r sleep 600 key ctrl+a type Melodies key Return
+wait_for 10 grep -q '^Favorite6=Melodies$' "$favlist" && [ -e "$saved/Melodies.Ondo" ] &&
+  pass "a renamed favourite is renamed in favlist.ini" || fail "rename" "$(grep '^Favorite6=' "$favlist")"
+shot renamed
+stamp=$(stat -c %y "$favlist")
+drive rightclick 160 544 sleep 600 key r sleep 600 key Return sleep 1000
+[ "$(stat -c %y "$favlist")" = "$stamp" ] && pass "a rename to the same name leaves favlist.ini alone" ||
+  fail "rename" "favlist.ini rewritten"
 keys key alt+s sleep 400 key Down key Return
 titled "Ondo - Inbox" || fail "hot-key" "Inbox not chosen first"
 keys key ctrl+shift+e
 titled "Ondo - Email" && pass "Ctrl+Shift+E runs Email" || fail "hot-key" "not titled Ondo - Email"
 shot hotkey
+# Save Search twice: the version up by two, the same unique id.
+xml_value() { sed -n "s:.*<$2>\(.*\)</$2>.*:\1:p" "$saved/$1.Ondo" | head -1; }
+keys key alt+s sleep 400 key Down key Return
+titled "Ondo - Inbox" || fail "save" "Inbox not chosen"
+version=$(xml_value Inbox SearchVersion)
+uid=$(xml_value Inbox SearchUID)
+keys key ctrl+s sleep 500
+keys key ctrl+s
+wait_for 10 test "$(xml_value Inbox SearchVersion)" = "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
+  pass "Save Search twice: version $version to $((version + 2)), the same id" ||
+  fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
 
 # File > Open > Search: a ".txt" is refused, a truncated saved search does
 # not end the program.
@@ -170,7 +193,7 @@ keys key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/Cut.Ondo" 
 wait_for 10 logged "Unable to load the saved search." &&
   pass "a truncated saved search: Unable to load the saved search." || fail "open" "no message for a truncated file"
 shot truncated
-kill -0 "$pid" 2>/dev/null && titled "Ondo - Email" && pass "the program goes on" || fail "open" "the program ended"
+kill -0 "$pid" 2>/dev/null && titled "Ondo - Inbox" && pass "the program goes on" || fail "open" "the program ended"
 stop
 
 [ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"

@@ -120,7 +120,10 @@ class ServerCommandsInstalledTest : public ::testing::Test {
     Write(platform::JoinPath(Data(), "state.ini"),
           "[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=" +
               tree_.substr(0, tree_.size() - 1) + "\n000001.State=4\n[General]\nServerMode=1\nServerPort=" +
-              std::to_string(port_) + "\nShowServerWarning=0\nStellent=" + viewer_ + "\n" + extraSettings);
+              std::to_string(port_) + "\nShowServerWarning=0\nStellent=" + viewer_ +
+              // The factory searches count as installed: the favourites stay
+              // the two of favtree.ini (no default favourites join them).
+              "\nFactorySearchesVer=1852is\n" + extraSettings);
     program_.setProcessEnvironment(env_);
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
