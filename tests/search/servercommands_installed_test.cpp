@@ -120,10 +120,7 @@ class ServerCommandsInstalledTest : public ::testing::Test {
     Write(platform::JoinPath(Data(), "state.ini"),
           "[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=" +
               tree_.substr(0, tree_.size() - 1) + "\n000001.State=4\n[General]\nServerMode=1\nServerPort=" +
-              std::to_string(port_) + "\nShowServerWarning=0\nStellent=" + viewer_ +
-              // The factory searches count as installed: the favourites stay
-              // the two of favtree.ini (no default favourites join them).
-              "\nFactorySearchesVer=1852is\n" + extraSettings);
+              std::to_string(port_) + "\nShowServerWarning=0\nStellent=" + viewer_ + "\n" + extraSettings);
     program_.setProcessEnvironment(env_);
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
@@ -245,7 +242,11 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   EXPECT_EQ(hits.find("_ondo_m_000003"), std::string::npos) << hits;
 
   // ---- published lists, removal, scanner options ----
-  EXPECT_EQ(Curl("ondo?cmd=publishednames"), "2\r\nDocs\r\nMail\r\n");
+  // The first start copied the factory searches, so the default favourites
+  // joined the two of favtree.ini, all sorted once by the standard order.
+  EXPECT_EQ(Curl("ondo?cmd=publishednames"),
+            "11\r\nEmail\r\nInbox\r\nSent Items\r\nAttachments\r\nDocuments\r\nPictures\r\nMusic\r\nContacts\r\nAll\r\n"
+            "Docs\r\nMail\r\n");
   const std::string published = Curl("ondo?cmd=publishedsearches&names=Docs%0D%0AMail");
   ASSERT_EQ(published.substr(0, 3), "1\r\n") << published;  // the e-mail tab's search is left out
   ASSERT_GE(published.size(), 8u);
