@@ -56,6 +56,18 @@ void SortTopLevel(TTreeManager& manager, bool portal) {
   });
 }
 
+std::vector<std::string> SavedSearchFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::string extension = kSearchFileExtension;
+    if (name.size() > extension.size() && name[0] != '.' && name.ends_with(extension) && it->is_regular_file(error))
+      files.push_back(name);
+  }
+  return files;
+}
+
 }  // namespace
 
 const std::vector<std::string>& DefaultFavoriteNames() {
@@ -80,6 +92,7 @@ void SetUpSavedSearchesTree(TAdminIni& ini, const TPackageFacts& facts, TSearchT
   std::error_code error;
   fs::create_directories(facts.savedFolder, error);
   SetUpSavedSearches([&] { setup.factoryInstalled = RefreshFactorySearches(ini, facts); });
+  for (const std::string& file : SavedSearchFiles(facts.savedFolder)) setup.triedFiles.insert(file);
   LoadServerSearches(facts.savedFolder);
   TTreeManager& saved = *SavedSearchesManager();
   setup.savedRebuilt = !LoadSearchTreeFile(saved);
@@ -115,15 +128,8 @@ void SetUpFavoritesTree(TTreeManager& favorites, int edition, bool portalFeature
   }
 }
 
-void AddUnlistedSavedSearches(TTreeManager& saved, const std::string& folder) {
-  std::vector<std::string> files;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    const std::string extension = kSearchFileExtension;
-    if (name.size() > extension.size() && name[0] != '.' && name.ends_with(extension) && it->is_regular_file(error))
-      files.push_back(name);
-  }
+void AddUnlistedSavedSearches(TTreeManager& saved, const std::string& folder, const std::set<std::string>& tried) {
+  std::vector<std::string> files = SavedSearchFiles(folder);
   std::vector<std::string> listed;
   saved.LocalSearchFileNames(listed);
   if (listed.size() >= files.size()) return;
@@ -137,6 +143,7 @@ void AddUnlistedSavedSearches(TTreeManager& saved, const std::string& folder) {
     if (at < listed.size() && listed[at] == upper) continue;
     const std::string name = NameBeforeFirstDot(file);
     TSearchNodeData* data = FindSearchNodeData(TSearchLocator(name, true, ""));
+    if (!data && tried.count(file)) continue;
     if (!data) {
       std::unique_ptr<TSearchNodeData> made;
       try {
@@ -169,7 +176,7 @@ TSearchTreesSetup SetUpProgramSearchTrees(const std::string& dataFolder) {
   const TPackageFacts facts = CurrentPackageFacts(AdminModeOn());
   SetUpSavedSearchesTree(*ini, facts, setup);
   SetUpFavoritesTree(*FavoritesManager(), Edition(), StartValues().portalFeaturesOn, setup);
-  AddUnlistedSavedSearches(*SavedSearchesManager(), facts.savedFolder);
+  AddUnlistedSavedSearches(*SavedSearchesManager(), facts.savedFolder, setup.triedFiles);
   OrganizeSearchTrees(*ini, *SavedSearchesManager(), *FavoritesManager(), Edition() == kEditionPortal, setup);
   return setup;
 }

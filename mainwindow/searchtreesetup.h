@@ -5,6 +5,7 @@
 // favourites), the saved-search files the tree does not list yet, and the
 // one-time organising sort. Headless: the searches pane puts views on the
 // trees afterwards. User-interface thread, at start-up.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct TSearchTreesSetup {
   bool factoryInstalled = false;
   bool savedRebuilt = false;
   bool favoritesRebuilt = false;
+  // The saved-search files the local searches were read from (or that did
+  // not read), by file name.
+  std::set<std::string> triedFiles;
 };
 
 // The saved-searches tree: the saved-searches folder made, the factory
@@ -52,8 +56,10 @@ void SetUpSavedSearchesTree(TAdminIni& ini, const TPackageFacts& facts, TSearchT
 void SetUpFavoritesTree(TTreeManager& favorites, int edition, bool portalFeatures, TSearchTreesSetup& setup);
 // Adds, as top-level nodes, the saved-search files ("*.Ondo") of the folder
 // that the tree does not hold, their node data taken from the local
-// searches (or read from the file and appended there).
-void AddUnlistedSavedSearches(TTreeManager& saved, const std::string& folder);
+// searches (or read from the file and appended there; a file among `tried`
+// without node data did not read and is not read again).
+void AddUnlistedSavedSearches(TTreeManager& saved, const std::string& folder,
+                              const std::set<std::string>& tried = {});
 // The organising sort of a rebuilt tree, or of both when the stored
 // "SearchesOrganizeVer" differs from kSearchesOrganizeVersion (then stored).
 void OrganizeSearchTrees(TAdminIni& ini, TTreeManager& saved, TTreeManager& favorites, bool portal,
