@@ -217,6 +217,11 @@ void TFavorites::SearchTabChosen(TSearchBarButton* tab, int entry) {
   FocusResults();
   StoreAndClearSelection(SavedSearchesManager());
   StoreAndClearSelection(FavoritesManager());
+  if (enableSaveSearch) {
+    TSearchNodeData* data = tab ? tab->NodeData() : nullptr;
+    if (auto* dropDown = dynamic_cast<TSearchBarButtonDropDown*>(tab)) data = dropDown->GetItemNodeData(entry);
+    enableSaveSearch(!IsFactory(data));
+  }
   ReleasePressedButton(nullptr);
   ActivateSearchTab(tab, entry, ShouldCarryOverSearchTerms(shift));
 }

@@ -176,8 +176,9 @@ keys key alt+s sleep 400 key Down key Return
 titled "Ondo - Inbox" || fail "save" "Inbox not chosen"
 version=$(xml_value Inbox SearchVersion)
 uid=$(xml_value Inbox SearchUID)
-keys key ctrl+s sleep 500
-keys key ctrl+s
+sleep 1
+keys key alt+f sleep 300 key s sleep 1000
+keys key alt+f sleep 300 key s
 wait_for 10 test "$(xml_value Inbox SearchVersion)" = "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
   pass "Save Search twice: version $version to $((version + 2)), the same id" ||
   fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
