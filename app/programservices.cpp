@@ -14,6 +14,7 @@
 #include "install/unzip.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/searchtreesetup.h"
 #include "mainwindow/searchpackages.h"
 #include "panes/adminoptions.h"
 #include "core/settings/adminini.h"
@@ -147,18 +148,11 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   LoadTabTable(0);
   InstallFileTypeIconProbe();
   CreateSearchImageLists(platform::ProgramFolder(), Edition() == kEditionPortal);
-  // The factory searches by their version before the tree loads, the
-  // shipped packages after it.
-  const TPackageFacts packages = CurrentPackageFacts(AdminModeOn());
-  SetUpSavedSearches([&packages] {
-    if (TAdminIni* ini = StateIni()) RefreshFactorySearches(*ini, packages);
-  });
-  const bool treeLoaded = SetUpSearchTrees(Identity().dataFolder);
-  if (TAdminIni* ini = StateIni(); ini && SavedSearchesManager())
-    InstallShippedPackages(*ini, *SavedSearchesManager(), !treeLoaded, packages);
   InstallServerSearchClient();
   InstallServerCredentialsPrompt();
-  SetUpServerFolders();
+  // Both searches trees in the window's order (the server folders with
+  // them); the window's searches pane shows them.
+  SetUpProgramSearchTrees(Identity().dataFolder);
   InstallServedSearches();
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();

@@ -101,6 +101,7 @@ bool TAppMessageFilter::InsideList(const QWidget* widget) const { return Inside(
 bool TAppMessageFilter::KeyRelease(QWidget* target, QKeyEvent* key) {
   if (swallowKey_ != 0 && key->key() == swallowKey_) {
     swallowKey_ = 0;
+    if (Hooks().hotKeyReleased) Hooks().hotKeyReleased();
     return true;
   }
   if (IsEnter(key->key()) && !key->isAutoRepeat()) {
@@ -121,6 +122,11 @@ bool TAppMessageFilter::KeyPress(QWidget* target, QKeyEvent* key) {
     return false;
   }
   if (code == Qt::Key_P && mods == Qt::ControlModifier) return true;
+  if (Hooks().formShortCut && !key->isAutoRepeat() && !ModalWindowUp(&form_) &&
+      Hooks().formShortCut(code, static_cast<int>(mods), (key->modifiers() & Qt::KeypadModifier) != 0)) {
+    swallowKey_ = code;
+    return true;
+  }
   if (code == Qt::Key_Backspace && (mods & Qt::ControlModifier)) {
     if (QLineEdit* edit = EditOf(target)) {
       int caret = edit->cursorPosition();

@@ -41,6 +41,11 @@ struct TAppMessageHooks {
   std::function<bool()> listHasSelection;
   // In place of the file preview's document viewer (false: no document).
   std::function<bool(const TViewerScroll&)> viewerScroll;
+  // The window's shortcuts (the saved searches' hot keys): a key press (Qt
+  // key, Qt modifiers, keypad) that ran one is taken and its key-up
+  // swallowed, after which hotKeyReleased runs.
+  std::function<bool(int key, int modifiers, bool keypad)> formShortCut;
+  std::function<void()> hotKeyReleased;
 };
 void SetAppMessageHooks(TAppMessageHooks hooks);
 // The hooks in force (to add one to them).

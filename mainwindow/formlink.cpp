@@ -15,6 +15,8 @@
 #include "panes/multibrowser.h"
 #include "panes/web/mybrowser.h"
 #include "panes/web/webpool.h"
+#include "mainwindow/savedsearchcommands.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/tabbuttons.h"
 #include "panes/listpane.h"
 #include "scanning/searchstate.h"
@@ -85,7 +87,9 @@ void TMainFormPaneLink::HeaderPickerButtonClick(int32_t column) {
 void TMainFormPaneLink::ColumnEnter(int32_t column) { form_.ColumnEnter(column); }
 void TMainFormPaneLink::ColumnTextChange(int32_t column, const std::string&) { form_.ColumnTextChange(column); }
 void TMainFormPaneLink::ColumnKeyUp(int32_t column, int key) { form_.ColumnKeyUp(column, key); }
-void TMainFormPaneLink::SaveCurrentSearch() {}
+void TMainFormPaneLink::SaveCurrentSearch() {
+  if (form_.Searches() && form_.Searches()->Commands()) form_.Searches()->Commands()->SaveCurrentSearch();
+}
 std::string TMainFormPaneLink::GetMainSearchText() { return form_.GetMainSearchText(); }
 bool TMainFormPaneLink::SearchChanged() { return form_.SearchChanged(); }
 void TMainFormPaneLink::SetSearchChanged(bool changed) { form_.SetSearchChanged(changed); }

@@ -73,6 +73,8 @@
 #include "mainwindow/scanscheduling.h"
 #include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/savedsearchcommands.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "mainwindow/upgradecheck.h"
@@ -280,10 +282,12 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::SavedSearches:
       SetStartupProgressText("Organizing saved searches...");
+      if (Desktop()) searches_ = std::make_unique<TSearchesParts>(*this);
       break;
     case TCreatePhase::Toolbars:
       if (Desktop()) frame_ = new TWindowFrame(*this);
       if (Desktop()) commands_ = std::make_unique<TMainCommands>(*this);
+      if (searches_) searches_->BuildBars();
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
@@ -476,6 +480,7 @@ void TMainForm::CreateMessageWindow() {
     savedSearch_ = path;
     startedHidden_ = false;
     BringToFront();
+    if (searches_ && searches_->Commands()) searches_->Commands()->OpenSavedSearchFile(path);
   };
   FillScanSchedulingTargets(targets);
   InstallWindowMessageHandlers(std::move(targets));
@@ -644,6 +649,7 @@ bool TMainForm::AppIdle() {
     AddTabSwitchTime(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     tabSwitchStarted_.reset();
   }
+  if (searches_) searches_->IdleWork();
   WorkerThreads().SyncToUI();
   RunPendingRefine(*this);
   ServeSearchPending();
@@ -1054,6 +1060,7 @@ void TMainForm::CloseSequence() {
   hide();
   StartupServices().SaveScannerSettings();
   LogQuietly("Saving tree...");
+  if (searches_) searches_->CleanUp();
   StartupServices().SaveSearchesTrees();
   LogQuietly("Tree saved.");
   try {

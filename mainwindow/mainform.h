@@ -122,6 +122,7 @@ struct THeaderClickRecord;
 class TMainCommands;
 class TPreviewUpdate;
 class TMailNavigation;
+class TSearchesParts;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -359,6 +360,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
+  // The searches pane, the favourites and the saved-search commands
+  // (mainwindow/searchesparts.h); null for the embedded window.
+  TSearchesParts* Searches() const { return searches_.get(); }
   // The desktop window's frame (scheme colours, window-state commands);
   // null for the embedded window.
   TWindowFrame* Frame() const { return frame_; }
@@ -498,6 +502,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool fullBrowser_ = false;
   int fullBrowserListWidth_ = 400;
   // Searches pane.
+  std::unique_ptr<TSearchesParts> searches_;
   int searchesPaneWidth_ = 100;
   int searchesPaneTopHeight_ = 130;
   // Last: it goes first, while the panels it draws into still exist.

@@ -1,5 +1,6 @@
 #include "mainwindow/searchactivation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,9 +13,12 @@
 #include "core/text/strings.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/deskbandswitch.h"
+#include "mainwindow/favorites.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchbar.h"
+#include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchcombo.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/usagestatlink.h"
 #include "panes/headerform.h"
 #include "panes/mainformlink.h"
@@ -114,8 +118,10 @@ bool TSearchActivation::HighlightCorrespondingSearchTab(const TSearchLocator& lo
   return false;
 }
 
-void TSearchActivation::HighlightCorrespondingFavoritesButton(const TSearchLocator& /*locator*/) {
-  // The favourites bar is not made yet; without it there is nothing to press.
+void TSearchActivation::HighlightCorrespondingFavoritesButton(const TSearchLocator& locator) {
+  TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr;
+  if (!favorites) return;
+  if (QAction* button = favorites->FindFavoritesButton(locator)) button->setChecked(true);
 }
 
 TSearchNodeData* TSearchActivation::ActiveTabNodeData() const {
@@ -177,7 +183,15 @@ void TSearchActivation::ClearButtonClick() {
                         RevertNodeToSaved(SelectedData(FavoritesManager()), true) ||
                         RevertNodeToSaved(ActiveTabNodeData(), false);
   if (!reverted) {
-    if (!openedFile_.empty()) {
+    // The window's saved-search commands open the file again (as File >
+    // Open does); without them it is applied here.
+    TSavedSearchCommands* commands = form_.Searches() ? form_.Searches()->Commands() : nullptr;
+    bool reopened = false;
+    if (!openedFile_.empty() && commands) {
+      const std::string opened = openedFile_;
+      reopened = commands->OpenSavedSearchFile(opened);
+      if (!reopened) openedFile_.clear();
+    } else if (!openedFile_.empty()) {
       try {
         if (std::unique_ptr<TSearchState> state = LoadSearchStateFile(openedFile_)) ApplySearchState(*state, nullptr);
       } catch (const std::exception&) {
@@ -191,7 +205,7 @@ void TSearchActivation::ClearButtonClick() {
       form_.SetSearchChanged(true);
       if (auto* header = dynamic_cast<THeaderForm*>(form_.HeaderForm())) header->GoButtonClick();
     }
-    CurSearchSelectionInfo().Clear();
+    if (!reopened) CurSearchSelectionInfo().Clear();
   }
   MoveFocusToSearchBox(form_.SearchCombo());
   if (QWidget* list = form_.ListPane()) list->update();
@@ -206,6 +220,10 @@ std::string TSearchActivation::CaptionName() const {
       return index < 0 ? std::string("Favorites") : "Favorites - " + dropDown->GetItemText(index);
     }
     return UnescapeMenuAmpersands(active->GetCaption());
+  }
+  TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr;
+  if (QAction* pressed = favorites ? favorites->PressedFavoritesButton() : nullptr) {
+    if (const TSearchNodeData* data = TFavorites::ButtonNodeData(pressed)) return data->GetCaption();
   }
   return {};
 }

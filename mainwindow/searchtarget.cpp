@@ -7,7 +7,9 @@
 #include "core/startmodes.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainforms.h"
+#include "mainwindow/favorites.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/searchesparts.h"
 #include "mainwindow/searchbar.h"
 #include "core/startupservices.h"
 #include "mainwindow/usagestatlink.h"
@@ -159,8 +161,9 @@ void TMainWindowSearchScreen::NewSearchLoaded() {
   TPanesSearchWindow::NewSearchLoaded();
   TMainForm* form = MainFormOf(kDesktopInterface);
   if (!form) return;
-  form->Results().SetNewSearchLoaded(true);
   form->SetSearchChanged(true);
+  // The first paint of the search just shown runs to its end.
+  form->Results().SetNewSearchLoaded(true);
   if (THeaderForm* header = HeaderOf(kDesktopInterface)) header->GoButtonClick();
   LastSearchedText() = form->GetMainSearchText();
   form->Activation().UpdateWindowCaption();
@@ -170,6 +173,14 @@ void TMainWindowSearchScreen::SetServerSearchList(bool on) {
   TPanesSearchWindow::SetServerSearchList(on);
   TMainForm* form = MainFormOf(kDesktopInterface);
   if (TListPane* list = form ? form->ResultList() : nullptr) list->State().SetServerSearchSelection(on);
+}
+
+void TMainWindowTreeHost::RefreshFavoritesAndSearchTabs() {
+  TMainForm* form = MainFormOf(kDesktopInterface);
+  TFavorites* favorites = form && form->Searches() ? form->Searches()->Favorites() : nullptr;
+  if (!favorites) return;
+  favorites->RefreshFavorites();
+  favorites->CheckSearchTabsForUpdates();
 }
 
 void TMainWindowTreeHost::UpdateWindowCaption() {
@@ -186,7 +197,11 @@ void TMainWindowTreeHost::MoveFocusToMainSearchCombo() {
 
 void TMainWindowTreeHost::RefreshSearchTabButtons() {
   TMainForm* form = MainFormOf(kDesktopInterface);
-  if (form && form->SearchBar()) form->SearchBar()->RefreshHints();
+  if (form && form->Searches() && form->Searches()->Favorites()) {
+    form->Searches()->Favorites()->RefreshSearchTabButtons();
+  } else if (form && form->SearchBar()) {
+    form->SearchBar()->RefreshHints();
+  }
 }
 
 bool TMainWindowTreeHost::ProgramClosing() { return ondo::ProgramClosing(); }

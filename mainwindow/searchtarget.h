@@ -40,7 +40,7 @@ class TMainFormSearchTarget : public TSearchComboTarget {
 
 // The panes' search screen with the current tab's main text in the box,
 // the caption and the current item of the window, and a loaded saved search
-// run at once.
+// run at once with the new-search mark (its first paint runs to the end).
 class TMainWindowSearchScreen : public TPanesSearchWindow {
  public:
   std::string MainSearchText(int32_t window, const TTabInfo& tab) override;
@@ -60,6 +60,7 @@ class TMainWindowSearchScreen : public TPanesSearchWindow {
 // selection, the box's focus, the strip's hints.
 class TMainWindowTreeHost : public TTreeHost {
  public:
+  void RefreshFavoritesAndSearchTabs() override;
   void UpdateWindowCaption() override;
   void ClearSearchSelection() override;
   void MoveFocusToMainSearchCombo() override;

@@ -43,20 +43,6 @@ TProgramTree MakeTree(const std::string& file) {
   return made;
 }
 
-// False when the file exists and does not read; it is then kept as
-// "<file>.bad".
-bool LoadTreeFile(TTreeManager& manager) {
-  std::error_code error;
-  if (!fs::exists(manager.treeFile, error)) return false;
-  std::string reason;
-  if (manager.LoadFromFile({}, &reason)) return true;
-  const std::string kept = manager.treeFile + ".bad";
-  fs::rename(manager.treeFile, kept, error);
-  WriteLogLine("The searches tree " + manager.treeFile + " does not read (" + reason + "); kept as " + kept);
-  manager.Tree().Clear();
-  return false;
-}
-
 }  // namespace
 
 TTreeManager* SavedSearchesManager() { return Trees().savedManager; }
@@ -67,7 +53,7 @@ void SetProgramTreeManagers(TTreeManager* savedSearches, TTreeManager* favorites
   Trees().favoritesManager = favorites;
 }
 
-bool SetUpSearchTrees(const std::string& dataFolder) {
+void CreateSearchTrees(const std::string& dataFolder) {
   TProgramTrees& trees = Trees();
   trees.saved = MakeTree(platform::JoinPath(dataFolder, "searchestree.ini"));
   trees.favorites = MakeTree(platform::JoinPath(dataFolder, "favtree.ini"));
@@ -77,27 +63,24 @@ bool SetUpSearchTrees(const std::string& dataFolder) {
   favorites.acceptFoldersFromOtherTree = false;
   favorites.allowRemoteSearches = true;
   SetProgramTreeManagers(&saved, &favorites);
-
-  const bool savedLoaded = LoadTreeFile(saved);
-  LoadTreeFile(favorites);
-  LoadServerSearches(StartValues().savedSearchesFolder);
-  saved.AttachNodeData();
-  favorites.AttachNodeData();
-  if (!savedLoaded) {
-    for (const auto& data : LocalSearches()) {
-      if (!data->deleted) saved.AddSearchNode(nullptr, data.get());
-    }
-  }
-  for (TTreeNode* node : favorites.Tree().Nodes()) {
-    if (node->data) node->data->inFavorites = true;
-  }
   TSearchTreeHooks hooks;
   hooks.savedTreeHasSelection = [] {
     return SavedSearchesManager() && SavedSearchesManager()->GetSingleSelection() != nullptr;
   };
   hooks.checkTrees = [](const std::string& reason) { CheckTrees(reason); };
   SetSearchTreeHooks(hooks);
-  return savedLoaded;
+}
+
+bool LoadSearchTreeFile(TTreeManager& manager) {
+  std::error_code error;
+  if (!fs::exists(manager.treeFile, error)) return false;
+  std::string reason;
+  if (manager.LoadFromFile({}, &reason)) return true;
+  const std::string kept = manager.treeFile + ".bad";
+  fs::rename(manager.treeFile, kept, error);
+  WriteLogLine("The searches tree " + manager.treeFile + " does not read (" + reason + "); kept as " + kept);
+  manager.Tree().Clear();
+  return false;
 }
 
 void SaveSearchTrees() {

@@ -190,6 +190,44 @@ TTreeNode* TServerFolders::AddServerFolder(TTreeManager& manager, const std::str
   return node;
 }
 
+void TServerFolders::ReconcileWithLocations(bool supported) {
+  TSearchTree& tree = manager_.Tree();
+  const std::vector<std::string> locations = supported ? GetServerLocations() : std::vector<std::string>{};
+  std::vector<TTreeNode*> folders;
+  for (TTreeNode* node : tree.Nodes())
+    if (IsServerFolderNode(node)) folders.push_back(node);
+  std::vector<TTreeNode*> matched(locations.size(), nullptr);
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    TTreeNode* folder = *it;
+    size_t found = locations.size();
+    for (size_t i = 0; i < locations.size() && found == locations.size(); ++i)
+      if (!matched[i] && EqualsNoCase(folder->Caption(), locations[i])) found = i;
+    if (found == locations.size()) {
+      tree.Delete(folder);
+      continue;
+    }
+    matched[found] = folder;
+    SetServerIniIndex(folder, static_cast<int32_t>(found));
+    UpdateStatusLine(folder);
+  }
+  for (size_t i = 0; i < locations.size(); ++i) {
+    TTreeNode* folder = matched[i];
+    if (!folder && IsServerHostName(locations[i])) folder = AddServerFolderNode(nullptr, locations[i], static_cast<int32_t>(i));
+    TServerFolderNodeData* entry = FindServerEntry(locations[i]);
+    if (!folder || !entry) {
+      WriteLogLine("Server location " + locations[i] + " has no server folder or server data; skipped");
+      continue;
+    }
+    for (const auto& data : entry->searches) {
+      bool held = false;
+      for (const TTreeNode* child : folder->Children())
+        if (IsSearchNode(child) && EqualsNoCase(GetNodeName(child), data->GetName())) held = true;
+      if (!held) manager_.AddSearchNode(folder, data.get());
+    }
+    UpdateStatusLine(folder);
+  }
+}
+
 TTreeNode* TServerFolders::AddServerFolderNode(TTreeNode* parent, const std::string& location, int entry) {
   TTreeNode* node = manager_.Tree().AddChild(parent);
   node->imageIndex = kServerFolderImage;
@@ -552,6 +590,8 @@ void SetUpServerFolders() {
   SetServerFolderService(Folders().get());
   Folders()->StartTimers();
 }
+
+TServerFolders* ProgramServerFolders() { return Folders().get(); }
 
 void FreeServerFolders() {
   if (!Folders()) return;

@@ -72,6 +72,16 @@ class TServerFolders : public TServerFolderService {
   // The check timer (the manager's server-check interval) when server
   // searches are supported, and the 100 ms poll while a request runs.
   void StartTimers();
+  // Start-up: every server folder of the tree, last first, whose caption
+  // equals a configured location ignoring case is kept (entry number
+  // renewed, status line renewed; an expanded folder stays expanded, so
+  // that the check timer goes on checking it); the others lose their nodes
+  // (their files and entries stay). Then each configured location gets a
+  // folder when none matched and every saved search of its server entry
+  // that the folder does not hold by name. Without `supported` every
+  // server-folder node goes. A location without a folder or server data is
+  // logged and skipped; the others load.
+  void ReconcileWithLocations(bool supported);
 
   // TServerFolderService.
   TTreeNode* AddServerFolder(TTreeManager& manager, const std::string& location, int entry) override;
@@ -138,5 +148,7 @@ int32_t NextServerRequestId();
 // trees; FreeServerFolders at shutdown.
 void SetUpServerFolders();
 void FreeServerFolders();
+// The program's (null before SetUpServerFolders and after FreeServerFolders).
+TServerFolders* ProgramServerFolders();
 
 }  // namespace ondo

@@ -259,6 +259,9 @@ bool TTreeInteraction::OnTreeContextPopup(int x, int y) {
   m.possibleSearchUpdate = false;
   if (m.beforeContextMenu) m.beforeContextMenu(m);
   view_.ShowContextMenu(x, y);
+  // The menu took the button's release: a later selection made by the
+  // program is no mouse selection.
+  m.rightButtonDown = false;
   m.possibleSearchUpdate = pending;
   if (pending) {
     changeDeadline_ = -1;

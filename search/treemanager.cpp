@@ -274,8 +274,10 @@ void TTreeManager::SetSingleSelection(TTreeNode* node) {
   if (node) {
     tree_->MakeVisible(node);
     BeginNoDelay();
-    tree_->SetFocused(node);
+    // Selected first: the change the focus starts sees the node as the
+    // tree's selection (the window's caption, the selection's kind).
     tree_->Select(node, true);
+    tree_->SetFocused(node);
     EndNoDelay();
   }
   inSetSelection = false;

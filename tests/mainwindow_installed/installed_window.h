@@ -114,12 +114,13 @@ class InstalledWindowTest : public ::testing::Test {
   QRect ListArea() const { return QRect(At(0, kListTop), QSize(kListWidth, window_.height() - kListTop - 40)); }
 
   // Where the window's parts lie on a 1024 x 768 screen (window
-  // co-ordinates): the tab buttons on the header bar, the list below the
-  // column headers, all below the 20-pixel menu bar.
-  static constexpr QPoint kEmailButton{26, 86};
-  static constexpr QPoint kFilesButton{76, 86};
-  static constexpr QPoint kSearchBox{200, 38};
-  static constexpr int kListTop = 138;
+  // co-ordinates), under the menu bar, the favourites bar and the search
+  // tab strip: the tab buttons on the header bar, the list below the
+  // column headers.
+  static constexpr QPoint kEmailButton{33, 148};
+  static constexpr QPoint kFilesButton{83, 148};
+  static constexpr QPoint kSearchBox{200, 100};
+  static constexpr int kListTop = 200;
   static constexpr int kListWidth = 380;
 
   std::string prefix_, docs_;

@@ -55,7 +55,7 @@ class ResultListInstalledTest : public InstalledWindowTest {
   }
 
   // The Name column's header cell (its sort arrow) in a picture.
-  QImage NameHeader(const QImage& shot) const { return shot.copy(QRect(At(76, 98), QSize(150, 16))); }
+  QImage NameHeader(const QImage& shot) const { return shot.copy(QRect(At(83, 160), QSize(150, 16))); }
   // A picture once the Name header differs from `before` (the click's
   // sort painted: the list paints in the same pass); the last one after 15 s.
   QImage ShotAfterHeaderChange(const QImage& before) {
@@ -67,8 +67,8 @@ class ResultListInstalledTest : public InstalledWindowTest {
   }
 
   // The Name column's caption and its search field (window co-ordinates).
-  static constexpr QPoint kNameCaption{110, 102};
-  static constexpr QPoint kNameField{110, 124};
+  static constexpr QPoint kNameCaption{117, 164};
+  static constexpr QPoint kNameField{117, 186};
 };
 
 TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork) {
@@ -99,7 +99,7 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork
   // The column headers end at the list's right edge: beside them the
   // preview's panel.
   const QImage shot = driver_.GrabRoot();
-  EXPECT_EQ(shot.pixel(At(kListWidth + 60, 110)), shot.pixel(At(kListWidth + 60, 300))) << "headers over the preview";
+  EXPECT_EQ(shot.pixel(At(kListWidth + 67, 172)), shot.pixel(At(kListWidth + 60, 300))) << "headers over the preview";
 
   // The three files of the made-up word, by name ascending (alpha, beta,
   // gamma), then descending (gamma, beta, alpha).

@@ -242,7 +242,11 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   EXPECT_EQ(hits.find("_ondo_m_000003"), std::string::npos) << hits;
 
   // ---- published lists, removal, scanner options ----
-  EXPECT_EQ(Curl("ondo?cmd=publishednames"), "2\r\nDocs\r\nMail\r\n");
+  // The first start copied the factory searches, so the default favourites
+  // joined the two of favtree.ini, all sorted once by the standard order.
+  EXPECT_EQ(Curl("ondo?cmd=publishednames"),
+            "11\r\nEmail\r\nInbox\r\nSent Items\r\nAttachments\r\nDocuments\r\nPictures\r\nMusic\r\nContacts\r\nAll\r\n"
+            "Docs\r\nMail\r\n");
   const std::string published = Curl("ondo?cmd=publishedsearches&names=Docs%0D%0AMail");
   ASSERT_EQ(published.substr(0, 3), "1\r\n") << published;  // the e-mail tab's search is left out
   ASSERT_GE(published.size(), 8u);

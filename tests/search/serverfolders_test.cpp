@@ -266,5 +266,22 @@ TEST_F(ServerFolders, ALocationThatIsNoHostNameNamesNoFolder) {
   EXPECT_EQ(folders->AddServerFolder(*manager, "..", 0), nullptr);
 }
 
+TEST_F(ServerFolders, StartUpKeepsTheConfiguredFoldersAndSkipsAnEntryWithoutData) {
+  WriteEntry(0, "alpha.example", 80);
+  WriteEntry(1, "bad/host", 80);  // no server folder can stand for it
+  TTreeNode* kept = folders->AddServerFolderNode(nullptr, "ALPHA.EXAMPLE", 5);
+  folders->AddServerFolderNode(nullptr, "gone.example", 1);
+  LoadServerSearches(StartValues().savedSearchesFolder);
+  folders->ReconcileWithLocations(true);
+  std::vector<std::string> captions;
+  for (TTreeNode* node : tree.TopNodes()) captions.push_back(node->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"ALPHA.EXAMPLE"})) << "the other folder's nodes go; the bad entry is skipped";
+  EXPECT_EQ(GetServerIniIndex(kept), 0);
+  ASSERT_EQ(kept->ChildCount(), 1);
+  EXPECT_TRUE(IsServerStatusNode(kept->FirstChild()));
+  folders->ReconcileWithLocations(false);
+  EXPECT_TRUE(tree.Empty()) << "without server searches no server folder stays";
+}
+
 }  // namespace
 }  // namespace ondo::test

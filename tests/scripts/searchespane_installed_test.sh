@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# The installed program's searches pane and favourites on a fresh home, in a
+# real X display: View > Searches Pane opens the pane at 150 pixels with both
+# trees; the default favourites are the shipped searches in order, in
+# "favlist.ini" (the desk band's worker told with WM_ONDO_DESKBAND 2, 0) and
+# as bar buttons and tabs; the Searches menu runs a search; a saved search's
+# hot key selects it; Save Search As makes a new saved search and tree node;
+# Save Search raises the version; a second start leaves "favlist.ini"
+# alone; a renamed favourite is renamed in it; File > Open > Search refuses a
+# ".txt" and survives a truncated saved search. Screenshots kept in
+# $ONDO_TEST_KEEP's work folder.
+#
+# Usage: searchespane_installed_test.sh <build folder>   (under an X display)
+set -u
+
+build=$(cd "$1" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-searchespane-XXXXXX")
+pid=
+band=
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$band" ] && kill "$band" 2>/dev/null
+  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+pass() { echo "PASS: $1"; }
+fail() {
+  echo "FAIL: $1: ${2-}"
+  failures=$((failures + 1))
+}
+
+[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run under tests/support/run_under_xvfb.sh)"; exit 1; }
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=xcb
+export QTWEBENGINE_DISABLE_SANDBOX=1
+unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
+mkdir -p "$HOME/Documents" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
+ondo=$work/prefix/bin/ondo
+data="$XDG_DATA_HOME/Ondo Desktop Search"
+saved="$data/saved searches"
+userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
+helpers=$build/tests/helpers
+drive() { "$helpers/xtest_driver" "$@"; }
+# Without a window manager a window becomes active when it is clicked: the
+# status bar of the first run's placement (100, 80, 935 x 558), before the
+# keys of the menu bar.
+keys() { drive click 600 627 sleep 300 "$@"; }
+
+wait_for() {
+  local limit=$(($(date +%s) + $1)); shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$limit" ] || return 1
+    sleep 0.2
+  done
+}
+# A handle other than the 0 the last close wrote.
+window_published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
+start() {
+  "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
+  pid=$!
+  wait_for 60 window_published || fail "start" "no main window"
+  sleep 2
+}
+stop() {
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  pid=
+}
+# titled <title>: the published window has that title (waits up to 10 s).
+titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
+shot() { drive sleep 400 shot "$work/$1.png"; }
+ini() { sed -n "s/^$2=//p" "$1" | head -1; }
+favlist=$data/favlist.ini
+band_posts() { grep -c '^worker band 2 0$' "$work/band.log" 2>/dev/null; }
+# Message boxes of a program run with ONDO_HEADLESS go to the event log.
+events=$XDG_STATE_HOME/ondo/events.log
+logged() { grep -qF "$1" "$events" 2>/dev/null; }
+
+# Only ~/Documents is indexed, so that the machine stays quiet.
+mkdir -p "$data"
+printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >"$data/state.ini"
+
+# ---- the first start, with the desk band's worker listening ----
+"$helpers/deskband_fake" "$work/band.log" worker &
+band=$!
+sleep 1
+start
+shot started
+[ "$(ini "$favlist" NumFavs)" -ge 5 ] && pass "favlist.ini lists $(ini "$favlist" NumFavs) favourites" ||
+  fail "favlist" "NumFavs $(ini "$favlist" NumFavs)"
+# The default favourites that exist, sorted once by the standard order.
+expected="Email Inbox Sent Items Attachments Documents"
+got=""
+for n in 0 1 2 3 4; do got="$got $(ini "$favlist" Favorite$n)"; done
+[ "$got" = " $expected" ] && pass "the default favourites in the standard order:$got" || fail "favlist" "favourites:$got"
+keys_ok=1
+for key in Favorite0 FavoriteSearchName0 FavoritePath0 FavoriteServerLoc0 FavoriteIsLocal0; do
+  grep -q "^$key=" "$favlist" || keys_ok=0
+done
+[ "$keys_ok" = 1 ] && [ "$(ini "$favlist" FavoritePath0)" = "$saved/Email.Ondo" ] &&
+  [ "$(ini "$favlist" FavoriteIsLocal0)" = true ] && pass "each favourite has its five keys" ||
+  fail "favlist" "keys of favourite 0"
+grep -q '^FavoriteSearchName.*=IM$' "$favlist" && fail "favlist" "IM without the portal features" ||
+  pass "no IM favourite without the portal features"
+wait_for 10 test "$(band_posts)" -ge 1 && pass "the desk band's worker got WM_ONDO_DESKBAND (2, 0)" ||
+  fail "deskband" "$(cat "$work/band.log" 2>/dev/null)"
+
+# View > Searches Pane.
+keys key alt+v sleep 300 key s
+shot pane
+# The Searches menu's first entry (the tree's first search, Email).
+keys key alt+s sleep 400 key Return
+titled "Ondo - Email" && pass "the Searches menu runs Email" || fail "searches-menu" "not titled Ondo - Email"
+keys key alt+s sleep 400 key Down key Return
+titled "Ondo - Inbox" && pass "the Searches menu's second entry runs Inbox" ||
+  fail "searches-menu" "not titled Ondo - Inbox"
+shot inbox
+# Save Search As: a new saved search in the tree.
+# The strip's "Sent Items" tab and the favourites bar's "Documents" button.
+drive click 320 147
+titled "Ondo - Sent Items" && pass "a favourite tab runs its search" || fail "tabs" "not titled Ondo - Sent Items"
+drive click 515 114
+titled "Ondo - Documents" && pass "a favourites bar button runs its search" ||
+  fail "favourites-bar" "not titled Ondo - Documents"
+keys key alt+f sleep 300 key a sleep 800 key ctrl+a type Zorbsearch sleep 200 shot "$work/saveas.png" key Return
+wait_for 10 test -e "$saved/Zorbsearch.Ondo" && pass "Save Search As writes Zorbsearch.Ondo" ||
+  fail "save-as" "no Zorbsearch.Ondo"
+shot saved
+# Hiding and showing the pane gives its width back.
+keys key alt+v sleep 300 key s sleep 300
+shot hidden
+keys key alt+v sleep 300 key s sleep 300
+stop
+grep -q 'Zorbsearch' "$data/searchestree.ini" && pass "the tree holds the new search" ||
+  fail "save-as" "not in searchestree.ini"
+[ "$(ini "$data/state.ini" SearchesPaneWidth)" = 150 ] && pass "the pane opened at 150 pixels" ||
+  fail "pane" "width $(ini "$data/state.ini" SearchesPaneWidth)"
+
+# ---- the second start: nothing changed, nothing rewritten; a hot key ----
+stamp=$(stat -c %y "$favlist")
+posts=$(band_posts)
+# Ctrl+Shift+E (69 with the Shift and Ctrl bits) for Email, in place of
+# the section the first run wrote.
+awk '/^\[/ { skip = ($0 == "[HotKeys]") } !skip' "$data/state.ini" >"$work/state.ini"
+printf '[HotKeys]\nNumHotKeys=1\nSSLocator0=l//Email\nSSHotKey0=327749\n' >>"$work/state.ini"
+cp "$work/state.ini" "$data/state.ini"
+sleep 1
+start
+[ "$(stat -c %y "$favlist")" = "$stamp" ] &&
+  pass "favlist.ini is left alone when nothing changed" || fail "favlist" "rewritten at the second start"
+[ "$(band_posts)" = "$posts" ] && pass "no second desk-band notice" || fail "deskband" "posted again"
+# Renaming the favourite "Music" in the saved-searches tree (its row in the
+# pane, which the first run left open): the favourites follow, and a
+# rename to the same name leaves "favlist.ini" alone.
+drive click 160 544 sleep 800 rightclick 160 544 sleep 600 key r sleep 600 key ctrl+a type Melodies key Return
+wait_for 10 grep -q '^Favorite6=Melodies$' "$favlist" && [ -e "$saved/Melodies.Ondo" ] &&
+  pass "a renamed favourite is renamed in favlist.ini" || fail "rename" "$(grep '^Favorite6=' "$favlist")"
+shot renamed
+stamp=$(stat -c %y "$favlist")
+drive rightclick 160 544 sleep 600 key r sleep 600 key Return sleep 1000
+[ "$(stat -c %y "$favlist")" = "$stamp" ] && pass "a rename to the same name leaves favlist.ini alone" ||
+  fail "rename" "favlist.ini rewritten"
+keys key alt+s sleep 400 key Down key Return
+titled "Ondo - Inbox" || fail "hot-key" "Inbox not chosen first"
+keys key ctrl+shift+e
+titled "Ondo - Email" && pass "Ctrl+Shift+E runs Email" || fail "hot-key" "not titled Ondo - Email"
+shot hotkey
+# Save Search twice: the version up by two, the same unique id.
+xml_value() { sed -n "s:.*<$2>\(.*\)</$2>.*:\1:p" "$saved/$1.Ondo" | head -1; }
+keys key alt+s sleep 400 key Down key Return
+titled "Ondo - Inbox" || fail "save" "Inbox not chosen"
+version=$(xml_value Inbox SearchVersion)
+uid=$(xml_value Inbox SearchUID)
+sleep 1
+keys key alt+f sleep 300 key s sleep 1000
+keys key alt+f sleep 300 key s
+wait_for 10 test "$(xml_value Inbox SearchVersion)" = "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
+  pass "Save Search twice: version $version to $((version + 2)), the same id" ||
+  fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
+
+# File > Open > Search: a ".txt" is refused, a truncated saved search does
+# not end the program.
+echo "not a search" >"$work/notes.txt"
+keys key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/notes.txt" key Return
+wait_for 10 logged "You may only load Ondo Saved Search files." &&
+  pass "a .txt file: You may only load Ondo Saved Search files." || fail "open" "no notice for a .txt file"
+head -c 40 "$saved/Email.Ondo" >"$work/Cut.Ondo"
+keys key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/Cut.Ondo" key Return
+wait_for 10 logged "Unable to load the saved search." &&
+  pass "a truncated saved search: Unable to load the saved search." || fail "open" "no message for a truncated file"
+shot truncated
+kill -0 "$pid" 2>/dev/null && titled "Ondo - Inbox" && pass "the program goes on" || fail "open" "the program ended"
+stop
+
+[ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
+[ "$failures" = 0 ]
