@@ -7,6 +7,7 @@
 
 #include "core/startupservices.h"
 #include "mainwindow/emptylist.h"
+#include "mainwindow/itemcommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/tabbuttons.h"
 #include "scanning/searchstate.h"
@@ -45,9 +46,13 @@ std::string TMainFormPaneLink::GetItemColumnText(int32_t tabId, int32_t column, 
   const TabInfoPtr tab = LookupTabInfo(form_.InterfaceIndex(), tabId);
   return tab ? ondo::GetItemColumnText(*tab, column, item) : std::string();
 }
-void TMainFormPaneLink::ListPaneKeyDown(int, uint8_t) {}
+void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t modifiers) {
+  if (key == Qt::Key_Delete && form_.ItemCommands()) form_.ItemCommands()->DeleteKey((modifiers & kModShift) != 0);
+}
 std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
-void TMainFormPaneLink::OpenResult(int32_t) {}
+void TMainFormPaneLink::OpenResult(int32_t item) {
+  if (form_.ItemCommands()) form_.ItemCommands()->OpenResult(item);
+}
 void TMainFormPaneLink::UpdateResultCountStatus() {}
 bool TMainFormPaneLink::KeyDownPending() { return false; }
 bool TMainFormPaneLink::IsClosing() { return ProgramClosing(); }
@@ -67,6 +72,7 @@ void TMainFormPaneLink::StopHitHighlighting() {}
 void TMainFormPaneLink::ChangeToTab(int32_t tabId) {
   form_.ChangeToTab(tabId);
   CheckTabButton(form_.InterfaceIndex(), tabId);
+  if (form_.ItemCommands()) form_.ItemCommands()->ScheduleUpdate();
 }
 void TMainFormPaneLink::ClearWebResults() {}
 void TMainFormPaneLink::AwaitWebResults(const std::string&) { webSearchRunning_ = true; }

@@ -3,9 +3,10 @@
 // installed for the window's index while the window lives. The result access
 // runs the window's fetch (mainwindow/resultaccess.h) and hands the pane the
 // window's current list; rows are painted by mainwindow/resultrows.h; tab
-// switches go to the window. What later parts of the window build (item
-// commands, the column fields' events, the web results) is answered here as
-// a window without them does: nothing opened, nothing sorted.
+// switches go to the window; opening a row, the Delete key and the tab
+// switch reach the window's item commands. What later parts of the window
+// build (the column fields' events, the web results) is answered here as a
+// window without them does: nothing sorted.
 // User-interface thread.
 #include "mainwindow/resultrows.h"
 #include "panes/mainformlink.h"

@@ -45,6 +45,7 @@
 #include "mainwindow/autostart.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/embeddedhost.h"
+#include "mainwindow/fileopenhost.h"
 #include "mainwindow/memorywatch.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/statustext.h"
@@ -222,6 +223,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       results_->SetListPane(&pane->State());
       results_->SetRepaintAllHook([this] { listPane_->update(); });
       CreateTabStrips();
+      CreateItemCommands();
       break;
     }
     case TCreatePhase::FileViewers:
@@ -598,6 +600,7 @@ bool TMainForm::AppIdle() {
     }
   }
   firstIdle_ = false;
+  FileOpenIdle(*this);
   if (embeddedMode_) FitEmbeddedWindow();
   return resultFetch_ && FetchResultsWhenDue(resultFetch_);
 }

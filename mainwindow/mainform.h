@@ -109,6 +109,7 @@ class TMainWindowServices;
 class TAppMessageFilter;
 class TWindowServices;
 class TFileViewer;
+class TItemCommands;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -216,6 +217,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ShowFileViewer(bool on);
   bool FileViewerShown() const { return fileViewerShown_; }
   TResultAccess& Results() { return *results_; }
+  // The item commands (mainwindow/itemcommands.h); made with the result list.
+  TItemCommands* ItemCommands() const { return itemCommands_; }
   // The web search engine id (2 once the state is restored, 0 on the first
   // run); -1 none.
   int32_t WebEngineId() const { return webEngine_; }
@@ -328,6 +331,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void SwitchTab(int32_t tabId, bool fileViewer, std::optional<bool> emailTabStop);
   bool AskAttachmentRescan(int32_t tabId);
   void CreateTabStrips();
+  // The item commands, their Enter and selection hooks (itemcommands.cpp).
+  void CreateItemCommands();
   // The first run's sort orders (newest first on the files, e-mail,
   // attachments and IM tabs, the web tab by its first column descending);
   // no reset of older layouts follows.
@@ -399,6 +404,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
   // Tab switching.
   std::unique_ptr<TResultAccess> results_;
+  TItemCommands* itemCommands_ = nullptr;
   QWidget* stripContainer_ = nullptr;
   QWidget* webButtonsPanel_ = nullptr;
   QWidget* fileViewPanel_ = nullptr;
