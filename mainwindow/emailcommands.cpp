@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/text/translations.h"
 #include "mainwindow/actionrules.h"
+#include "mainwindow/embeddedwindow.h"
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/itemopening.h"
 #include "mainwindow/mainform.h"
@@ -31,6 +32,7 @@ constexpr const char* kNotesClient = "Lotus Notes";
 }  // namespace
 
 void RespondToSelectedEmail(TMainForm& form, int kind) {
+  if (!form.Desktop() && SendResponseToOutlookHost(kind)) return;
   const int32_t item = PaneOf(form).FirstSelectedItem();
   if (item < 0) return;
   TDBAccessGuard guard;
@@ -57,7 +59,7 @@ void SendFileByEmailClick(TMainForm& form) {
       std::string path;
       if (source.database) {
         path = RowPath(ReadRowFields(source, item));
-      } else if (tab && tab->DatabaseId == kAllDatabaseIdValue && ItemTabId(item) == kAttachmentsTab) {
+      } else if (tab && tab->DatabaseId == kAllDatabaseIdValue && ItemKindOfRow(item) == kAttachmentsTab) {
         bool temporary = false;
         GetAttachmentFilePath(item, false, temporary, path);
       }
@@ -132,7 +134,7 @@ int32_t RemoveItemsFromIndex(int32_t tabId, int32_t databaseId, const std::vecto
   int32_t count = 0;
   bool told = false;
   for (const int32_t item : items) {
-    const int32_t rowTab = databaseId == kAllDatabaseIdValue ? ItemTabId(item) : tabId;
+    const int32_t rowTab = databaseId == kAllDatabaseIdValue ? ItemKindOfRow(item) : tabId;
     if (const Writer writer = database->GetWriter()) {
       database->DeleteItem(writer, item);
     } else {

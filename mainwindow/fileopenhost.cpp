@@ -10,6 +10,7 @@
 #include "mainwindow/itemcommands.h"
 #include "mainwindow/itemopening.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/windowmessages.h"
 #include "panes/listpanestate.h"
 #include "panes/headerform.h"
 #include "panes/panesinstall.h"

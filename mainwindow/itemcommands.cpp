@@ -9,6 +9,7 @@
 #include "mainwindow/actionrules.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/emailcommands.h"
+#include "mainwindow/embeddedwindow.h"
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/itemopening.h"
 #include "mainwindow/mainform.h"
@@ -180,13 +181,11 @@ void TItemCommands::ScheduleUpdate() {
     int32_t tab = current ? current->TabId : -1;
     // On the All database the kind of the selected row decides.
     if (current && current->DatabaseId == kAllDatabaseIdValue && Pane()) {
-      if (const int32_t item = Pane()->FirstSelectedItem(); item >= 0) {
-        TDBAccessGuard guard;
-        const int32_t kind = ItemTabId(item);
-        tab = kind == kAllDatabaseIdValue ? -1 : kind;
-      }
+      if (const int32_t item = Pane()->FirstSelectedItem(); item >= 0) tab = ItemKindOfRow(item);
     }
     UpdateActionButtons(tab);
+    // The embedded window tells the add-in which e-mail is selected.
+    if (!form_.Desktop() && tab == kEmailTab) SendSelectionToOutlookHost(-1);
   });
 }
 

@@ -67,6 +67,19 @@ void RefreshAndSelectRow(TMainForm& form, int32_t row, bool center) {
   form.ListPane()->update();
 }
 
+int32_t ItemKindOfRow(int32_t item) {
+  TDatabase* all = FindDatabase(kAllDatabaseIdValue);
+  if (item < 0 || !all || !all->IsLoadState(2)) return -1;
+  TDBAccessGuard guard;
+  const std::string type = all->GetFieldText(1, item);
+  if (type.empty()) return -1;
+  if (type.rfind("Email", 0) == 0) return kEmailTab;
+  if (type.rfind("Contact", 0) == 0) return kContactsTab;
+  if (type.size() >= 9 && type.compare(type.size() - 9, 8, "Attached") == 0) return kAttachmentsTab;
+  if (type.rfind("IM", 0) == 0) return kMessagesTab;
+  return kFilesTab;
+}
+
 bool IsServerFileTab(const TTabInfo& tab) {
   std::lock_guard lock(TabTableLock());
   return tab.Kind == kServerSearchTab && tab.TabData && tab.TabData->Flags[1] == 1;
@@ -122,8 +135,8 @@ void OpenResult(TMainForm& form, int32_t item) {
   const int32_t window = form.InterfaceIndex();
   const TabInfoPtr current = CurrentTabInfo(window);
   if (!current) return;
-  int32_t kind = current->DatabaseId == kAllDatabaseIdValue ? ItemTabId(item) : current->TabId;
-  if (current->DatabaseId == kAllDatabaseIdValue && kind == kAllDatabaseIdValue) return;  // no kind
+  int32_t kind = current->DatabaseId == kAllDatabaseIdValue ? ItemKindOfRow(item) : current->TabId;
+  if (kind == -1) return;
   if (const TabInfoPtr tab = LookupTabInfo(window, kind); tab && IsServerFileTab(*tab)) kind = kFilesTab;
   if (IsServerFileTab(*current)) kind = kFilesTab;
   if (kind == kFilesTab) OpenFileRows(form, item);

@@ -31,6 +31,12 @@ std::vector<int32_t> SelectedFrom(const TListPaneState& pane, int32_t first);
 // and, for a row of 0 or more, that row selected alone (centred when asked).
 void RefreshAndSelectRow(TMainForm& form, int32_t row, bool center);
 
+// The kind of an All-database row by its type text (field 1): 2 "Email...",
+// 6 "Contact...", 3 a text ending in "Attached" and one more character,
+// 11 "IM...", else 0 (files); -1 for a negative item, a database not
+// loaded or an empty type.
+int32_t ItemKindOfRow(int32_t item);
+
 // A server-search tab of file results (kind 2, origin kind 1).
 bool IsServerFileTab(const TTabInfo& tab);
 

@@ -601,7 +601,10 @@ bool TMainForm::AppIdle() {
   }
   firstIdle_ = false;
   FileOpenIdle(*this);
-  if (embeddedMode_) FitEmbeddedWindow();
+  if (embeddedMode_) {
+    if (!embeddedForm_) ShowEmbeddedWindow();
+    FitEmbeddedWindow();
+  }
   return resultFetch_ && FetchResultsWhenDue(resultFetch_);
 }
 
@@ -778,7 +781,7 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
     helperWindow_ = platform::FindWindow("VantrelHiddenWindowClass", "HiddenVantrelWindow" + std::to_string(msg.lParam));
     embeddedMode_ = true;
     lastFit_.reset();
-    if (embeddedWindow_) embeddedWindow_->show();
+    if (!ShowEmbeddedWindow() && embeddedWindow_) embeddedWindow_->show();
   } else if (embeddedMode_ && msg.message == hideVantrel) {
     embeddedHost_ = 0;
     if (embeddedWindow_) embeddedWindow_->hide();

@@ -271,6 +271,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   platform::HWND HelperWindow() const { return helperWindow_; }
   // One placement step; true when anything changed.
   bool FitEmbeddedWindow();
+  // Embedded mode: the embedded window made once over the host's top-level
+  // window (mainwindow/embeddedwindow.cpp), the host's own list ("201")
+  // hidden, the window shown with the focus in its search box; false while
+  // there is no host or no window.
+  bool ShowEmbeddedWindow();
   TAppMessageFilter* AppMessageFilter() const { return filter_; }
 
   // The panels as the layout names them.
@@ -395,6 +400,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   platform::HWND embeddedHost_ = 0;
   platform::HWND helperWindow_ = 0;
   QPointer<QWidget> embeddedWindow_;
+  std::unique_ptr<TMainForm> embeddedForm_;
   std::optional<TEmbeddedFit> lastFit_;
   int currentItem_ = -2;
   int currentDatabase_ = -1;
