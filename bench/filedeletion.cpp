@@ -38,7 +38,8 @@ void BM_DeleteSelectedFiles(benchmark::State& state) {
         const std::string name = "file" + std::to_string(i) + ".txt";
         std::ofstream(root + name) << "text of " << name;
         test::TMapItem item({{1, "File"}, {2, name}, {kAllPathField, root}, {11, "000"}});
-        selected.push_back(database.AddItem(writer, item, false));
+        database.AddItem(writer, item, false);
+        selected.push_back(database.LastAddedItem());
       }
     }
     TFileDeletionHost host;
@@ -49,8 +50,11 @@ void BM_DeleteSelectedFiles(benchmark::State& state) {
     state.ResumeTiming();
     const TDeletionResult result = DeleteSelectedFiles(host, database, selected, -1);
     state.PauseTiming();
-    if (result.deleted != kFiles) state.SkipWithError("not every file was deleted");
     fs::remove_all(folder.Folder() + "/xdg");
+    if (result.deleted != kFiles) {
+      state.SkipWithError("not every file was deleted");
+      break;
+    }
     state.ResumeTiming();
   }
 }

@@ -108,7 +108,7 @@ void TItemCommands::AddActions() {
   Bind("PrintFilesButton", &TItemCommands::PrintFilesButtonClick);
   Bind("PrintEmailButton", &TItemCommands::PrintEmailItemButtonClick);
   for (const char* name : {"PrintOutlookItemButton", "PrintIMButton"}) Bind(name, &TItemCommands::PrintOutlookItemButtonClick);
-  Bind("DeleteFilesButton", &TItemCommands::DeleteFilesButtonClick);
+  connect(byName_["DeleteFilesButton"], &QAction::triggered, this, [this] { DeleteFilesButtonClick(); });
   const auto on = [this](const char* name, std::function<void()> command) {
     connect(byName_[name], &QAction::triggered, this, [command = std::move(command)] { command(); });
   };
@@ -210,13 +210,13 @@ void TItemCommands::DeleteKey(bool shift) {
   const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
   if (!tab) return;
   if (tab->TabId == kFilesTab || IsServerFileTab(*tab)) {
-    DeleteFilesButtonClick();
+    DeleteFilesButtonClick(shift);
   } else if (IsPimTab(tab->TabId)) {
     DeleteItems(form_, TabItemNoun(tab->TabId).value_or("items"), true, shift);
   }
 }
 
-void TItemCommands::DeleteFilesButtonClick() {
+void TItemCommands::DeleteFilesButtonClick(std::optional<bool> shift) {
   CountClick(kClickDelete);
   TListPaneState* pane = Pane();
   if (!pane || !ConfirmManyItems("files", 2, pane->SelectedCount())) return;
@@ -227,7 +227,9 @@ void TItemCommands::DeleteFilesButtonClick() {
   if (!source.database) return;
   TFileDeletionHost host;
   host.row = [source](int32_t item) { return ReadRowFields(source, item); };
-  host.shiftHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; };
+  host.shiftHeld = [shift] {
+    return shift ? *shift : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+  };
   host.embeddedWindow = !form_.Desktop();
   if (source.serverFileTab) {
     host.serverFileTab = true;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ class TItemCommands : public QObject {
   // DeleteFilesButtonClick, PIM tabs to the e-mail and PIM deletion (for
   // good with Shift).
   void DeleteKey(bool shift);
-  void DeleteFilesButtonClick();
+  // Shift held (read from the keyboard when not given) deletes for good.
+  void DeleteFilesButtonClick(std::optional<bool> shift = std::nullopt);
   TRemoteRemovals& RemoteRemovals() { return *remote_; }
 
  private:

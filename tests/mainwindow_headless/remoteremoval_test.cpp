@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUrlQuery>
 
 #include "mainwindow/remoteremoval.h"
@@ -46,9 +48,11 @@ class RemoteRemovalTest : public ::testing::Test {
   }
   // Polls until every request has finished (the timer stopped).
   bool Drain(TRemoteRemovals& removals) {
-    for (int i = 0; i < 4000 && (removals.Pending() > 0 || removals.Active()); ++i) {
+    const QDeadlineTimer deadline(20000);
+    while ((removals.Pending() > 0 || removals.Active()) && !deadline.hasExpired()) {
       removals.Poll();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(2);
     }
     return removals.Pending() == 0 && !removals.Active();
   }

@@ -80,6 +80,38 @@ shot() { drive sleep 500 shot "$work/$1.png"; }
 trashed() { find "$trash/files" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 asked() { grep -c "Are you sure you want to perform this operation on $1 files?" "$events" 2>/dev/null; }
 
+# rows_shown: the number of rows with text in the list's Name column, from
+# a picture of the screen (rows of 18 pixels from the first row's middle).
+rows_shown() {
+  xwd -root -silent | xwdtopnm 2>/dev/null >"$work/screen.ppm"
+  python3 - "$work/screen.ppm" "$((winx + 80))" "$((winx + 230))" "$((rowy + 4))" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace(): pos += 1
+    if data[pos:pos + 1] == b'#':
+        pos = data.index(b'\n', pos)
+        continue
+    end = pos
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[pos:end]); pos = end
+width, height = int(fields[1]), int(fields[2])
+pixels = data[pos + 1:]
+left, right, middle = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+def dark(x, y):
+    at = 3 * (y * width + x)
+    return sum(pixels[at:at + 3]) < 600
+rows = 0
+for i in range(30):
+    y = middle + 18 * i
+    if y + 4 >= height or not any(dark(x, yy) for yy in range(y - 4, y + 5) for x in range(left, right)):
+        break
+    rows += 1
+print(rows)
+PY
+}
+
 # The window's list: its origin on the screen, from the window's frame.
 list_origin() {
   local geometry
@@ -105,7 +137,9 @@ list_origin
 # Row 1 clicked, then Down to row 3 and Shift+Down to row 5.
 rowx=$((winx + ${ONDO_LIST_X:-300}))
 rowy=$((winy + ${ONDO_LIST_Y:-120}))
-drive click "$rowx" "$rowy" sleep 300 key Down key Down key shift+Down key shift+Down sleep 300
+drive click "$rowx" "$rowy" sleep 300
+[ "$(rows_shown)" = 10 ] && pass "ten rows found" || fail "search" "$(rows_shown) rows shown"
+drive key Down key Down key shift+Down key shift+Down sleep 300
 shot selected
 drive key Delete sleep 1500
 shot deleted
@@ -118,6 +152,7 @@ for i in 03 04 05; do
 done
 grep -q "^Path=$docs/file03.txt$" "$trash/info/file03.txt.trashinfo" 2>/dev/null &&
   pass "the .trashinfo names the file's place" || fail "delete" "trashinfo: $(cat "$trash/info/file03.txt.trashinfo" 2>&1)"
+[ "$(rows_shown)" = 7 ] && pass "their rows left the list" || fail "delete" "$(rows_shown) rows shown"
 
 # The row that followed them (file06) is selected now: Shift+Delete takes
 # it for good.
@@ -125,6 +160,7 @@ drive key shift+Delete sleep 1500
 shot shiftdeleted
 ! [ -e "$docs/file06.txt" ] && [ "$(trashed)" = 3 ] && pass "Shift+Delete deletes file06 for good" ||
   fail "shift-delete" "file06 $( [ -e "$docs/file06.txt" ] && echo kept || echo gone), $(trashed) in the trash"
+[ "$(rows_shown)" = 6 ] && pass "six rows left" || fail "shift-delete" "$(rows_shown) rows shown"
 
 # Enter on the selected row opens its file with the text program.
 drive key Return sleep 2000
@@ -140,6 +176,9 @@ drive type quuxolian
 titled "Ondo - All - quuxolian" || true
 sleep 2
 shot searched-again
+list_origin
+rowy=$((winy + ${ONDO_LIST_Y:-120}))
+[ "$(rows_shown)" = 6 ] && pass "a new search finds the six left" || fail "search" "$(rows_shown) rows after a restart"
 stop
 
 [ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
