@@ -96,12 +96,13 @@ while len(fields) < 4:
     end = pos
     while not data[end:end + 1].isspace(): end += 1
     fields.append(data[pos:end]); pos = end
-width, height = int(fields[1]), int(fields[2])
+width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
 pixels = data[pos + 1:]
+step = 2 if maxval > 255 else 1  # two bytes a sample, the high one first
 left, right, middle = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 def dark(x, y):
-    at = 3 * (y * width + x)
-    return sum(pixels[at:at + 3]) < 600
+    at = 3 * step * (y * width + x)
+    return sum(pixels[at:at + 3 * step:step]) < 600
 rows = 0
 for i in range(30):
     y = middle + 18 * i
@@ -172,12 +173,13 @@ stop
 start
 sleep 3
 request "$(printf '0\t')"
-drive type quuxolian
-titled "Ondo - All - quuxolian" || true
 sleep 2
-shot searched-again
 list_origin
 rowy=$((winy + ${ONDO_LIST_Y:-120}))
+drive click "$((winx + 400))" "$((winy + 18))" sleep 300 type quuxolian
+titled "Ondo - All - quuxolian" || fail "search" "not titled All - quuxolian after a restart"
+sleep 2
+shot searched-again
 [ "$(rows_shown)" = 6 ] && pass "a new search finds the six left" || fail "search" "$(rows_shown) rows after a restart"
 stop
 
