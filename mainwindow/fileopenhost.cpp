@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
+#include <algorithm>
 
 #include "core/startmodes.h"
 #include "mainwindow/itemcommands.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/windowmessages.h"
 #include "panes/listpanestate.h"
 #include "panes/headerform.h"
+#include "panes/headerpanel.h"
 #include "panes/panesinstall.h"
 #include "platform/winbus.h"
 #include "search/searchwindow.h"
@@ -38,7 +40,12 @@ void SearchFilesColumn(int32_t field, const std::string& text) {
   if (!tab) return;
   const int32_t column = ColumnIndexOfField(field, *tab);
   if (column < 0 || column >= tab->ColumnCount()) return;
-  SearchWindow().SetColumnSearchText(0, *tab, tab->Columns[static_cast<std::size_t>(column)].Caption, text);
+  const TColumnInfo& info = tab->Columns[static_cast<std::size_t>(column)];
+  if (info.HeaderPanel && info.HeaderPanel->Inner() && info.HeaderPanel->Inner()->Edit()) {
+    info.HeaderPanel->Inner()->Edit()->setText(QString::fromStdString(text));  // the field the search reads
+  } else {
+    SearchWindow().SetColumnSearchText(0, *tab, info.Caption, text);
+  }
   if (THeaderForm* header = HeaderForm(0)) header->GoButtonClick();
 }
 
@@ -134,13 +141,18 @@ void FileOpenIdle(TMainForm& form) {
                                  static_cast<platform::LPARAM>(form.Handle()), kHostTimeoutMs, nullptr);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     form.resize(screen->size().width() / 2, screen->size().height() / 2);
-  if (QWidget* buttons = form.findChild<QWidget*>("FileOpenButtons")) buttons->show();
+  if (QWidget* buttons = form.findChild<QWidget*>("FileOpenButtons")) {
+    QWidget* margin = form.BottomMarginPanel();
+    margin->setFixedHeight(std::max(margin->height(), buttons->sizeHint().height()));
+    buttons->show();
+  }
   if (THeaderForm* header = HeaderForm(form.InterfaceIndex())) header->SelectTab(0, true);
 }
 
 void InstallFileOpenHost(TMainForm& form) {
   if (QWidget* margin = form.BottomMarginPanel(); margin && !form.findChild<QWidget*>("FileOpenButtons")) {
     auto* panel = new QWidget(margin);
+    if (margin->layout()) margin->layout()->addWidget(panel);
     panel->setObjectName("FileOpenButtons");
     auto* layout = new QHBoxLayout(panel);
     layout->addStretch();
