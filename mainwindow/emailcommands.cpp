@@ -35,8 +35,7 @@ void RespondToSelectedEmail(TMainForm& form, int kind) {
   if (!form.Desktop() && SendResponseToOutlookHost(kind)) return;
   const int32_t item = PaneOf(form).FirstSelectedItem();
   if (item < 0) return;
-  TDBAccessGuard guard;
-  RespondToEmail(item, kind);
+  RespondToEmail(item, kind);  // reads the row under the lock itself
 }
 
 void NewEmailClick() {
