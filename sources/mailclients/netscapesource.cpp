@@ -1,13 +1,13 @@
 #include "sources/mailclients/netscapesource.h"
 
 #include <fstream>
-#include <mutex>
 
 #include "core/tempfiles.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannerevents.h"
 #include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
+#include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
 #include "sources/mailclients/mboxemail.h"
 #include "store/alldatabase.h"
@@ -21,16 +21,6 @@ namespace ondo {
 namespace {
 
 TNetscapeEmailScanner* g_scanner = nullptr;
-
-std::mutex& SinkMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-TFolderTreeSink& Sink() {
-  static TFolderTreeSink sink;
-  return sink;
-}
 
 // Fields of a row of the All database (empty texts without it).
 std::vector<std::string> RowFields(std::int32_t row, const std::vector<std::int32_t>& fields, bool& loaded) {
@@ -154,18 +144,21 @@ bool TNetscapeEmailScanner::IsClientInstalled() {
 void TNetscapeEmailScanner::FillFolderSelection(QObject* form, std::string& text) {
   text.clear();
   LogEmailScan("Enumerating Netscape folders for folder selection dialog...", 1);
-  const std::vector<TFolderTreeNode> nodes = FillFolderTree(DiscoverFolders(true), MozillaExcludedFolders());
-  TFolderTreeSink sink;
-  {
-    std::lock_guard lock(SinkMutex());
-    sink = Sink();
-  }
-  if (sink) sink(form, nodes);
+  TSelectTreeModel* model = form ? form->findChild<TSelectTreeModel*>() : nullptr;
+  if (!model) return;
+  FillSelectTreeModel(*model, FillFolderTree(DiscoverFolders(true), MozillaExcludedFolders()));
 }
 
-void SetFolderTreeSink(TFolderTreeSink sink) {
-  std::lock_guard lock(SinkMutex());
-  Sink() = std::move(sink);
+void FillSelectTreeModel(TSelectTreeModel& model, const std::vector<TFolderTreeNode>& nodes) {
+  std::vector<int> made;
+  made.reserve(nodes.size());
+  for (const TFolderTreeNode& node : nodes) {
+    const int parent = node.Parent >= 0 && static_cast<std::size_t>(node.Parent) < made.size()
+                           ? made[static_cast<std::size_t>(node.Parent)]
+                           : -1;
+    const int state = node.StateImage == 1 ? kSelectUnchecked : kSelectChecked;
+    made.push_back(model.AddNode(parent, node.Caption, state, TSelectTreeData{node.Key, 0, "", false, false}));
+  }
 }
 
 TNetscapeEmailScanner* CreateNetscapeEmailScanner() {

@@ -67,11 +67,11 @@ void FreeNetscapeEmailScanner();
 // The sorted excluded folder keys of source 4 from the caller's conduit copy.
 std::vector<std::string> MozillaExcludedFolders();
 
-// The selection dialog's side (its form lands with the options dialog):
-// receives the tree FillFolderSelection made for a form. Empty: the tree is
-// made and dropped.
-using TFolderTreeSink = std::function<void(QObject* form, const std::vector<TFolderTreeNode>& nodes)>;
-void SetFolderTreeSink(TFolderTreeSink sink);
+// Adds the folder tree's nodes to a "Folder Selection" model (the form's
+// child model, which FillFolderSelection finds), each under its parent, a
+// node's key as its folder id and checked unless it was excluded.
+class TSelectTreeModel;
+void FillSelectTreeModel(TSelectTreeModel& model, const std::vector<TFolderTreeNode>& nodes);
 
 class TNetscapeEmailBodyExtractor : public TEmailBodyExtractor {
  public:

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "scanning/emailscanner.h"
+#include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
 #include "sources/mailclients/netscapesource.h"
 #include "store/database.h"
@@ -105,6 +106,28 @@ TEST_F(NetscapeScanTest, FirstScanIndexesEveryFolderAndAnUnchangedRescanOpensNon
   const std::string later = Log().substr(logged);
   EXPECT_EQ(later.find("Scanning \""), std::string::npos) << later;
   EXPECT_EQ(Items()["plain alpha"][0].item, items["plain alpha"][0].item);
+}
+
+TEST_F(NetscapeScanTest, TheFolderSelectionFormGetsTheProfilesTree) {
+  WriteFile(mail + "/Inbox", Plain("alpha").Text());
+  WriteFile(mail + "/Inbox.sbd/Work", Plain("beta").Text());
+  QObject form;
+  auto* model = new TSelectTreeModel(&form);
+  std::string text = "stale";
+  OnScanner([&] { scanner->FillFolderSelection(&form, text); });
+  EXPECT_TRUE(text.empty());
+  ASSERT_EQ(model->IndexOrder().size(), 4u);  // profile, identity, Inbox, Work
+  EXPECT_EQ(model->Level(3), 3);
+  EXPECT_EQ(model->Node(3).parent, 2);
+  EXPECT_EQ(model->Node(2).caption, "Inbox");
+  const std::vector<TFolderNode> chosen = model->FolderNodes();
+  ASSERT_EQ(chosen.size(), 4u);
+  EXPECT_EQ(chosen[3].folder, "Thunderbird\\default\\" + kFolder + "\\Work");
+  EXPECT_TRUE(chosen[3].checked);  // nothing excluded yet
+  // A form without a model (another dialog) is left alone.
+  QObject other;
+  OnScanner([&] { scanner->FillFolderSelection(&other, text); });
+  EXPECT_TRUE(text.empty());
 }
 
 TEST_F(NetscapeScanTest, AppendsDeletionsCopiesAndAFlippedStatus) {
