@@ -986,6 +986,12 @@ void TMainForm::CloseSequence() {
   }
   LogQuietly("State saved.");
   hide();
+  // The embedded window goes with it (the loop ends with the last window);
+  // the mail client's own list shows again.
+  if (embeddedForm_) {
+    embeddedForm_->hide();
+    SetWindowMapped(ChildWindowNamed(embeddedHost_, "201"), true);
+  }
   StartupServices().SaveScannerSettings();
   LogQuietly("Saving tree...");
   StartupServices().SaveSearchesTrees();

@@ -3,7 +3,8 @@
 # stand-in mail client (tests/helpers/embed_host) with its results area, its
 # own list (a child named "201") and the add-in's published helper window
 # sends WM_SHOW_VANTREL; the embedded window is then a child of the client's
-# top-level window and the client's list is hidden. Screenshots kept in
+# top-level window and the client's list is hidden; when the program ends
+# the list shows again. Screenshots kept in
 # $ONDO_TEST_KEEP's work folder.
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
@@ -66,8 +67,12 @@ list_hidden() { xwininfo -id "$list" 2>/dev/null | grep -q 'Map State: IsUnMappe
 wait_for 10 list_hidden && pass "the client's own list (201) is hidden" || fail "embed" "$(xwininfo -id "$list" 2>&1 | grep 'Map State')"
 "$helpers/xtest_driver" sleep 1000 shot "$work/embedded.png"
 kill -TERM "$pid" 2>/dev/null
-wait "$pid"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"
+wait "$pid" 2>/dev/null
 pid=
+list_shown() { xwininfo -id "$list" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+list_shown && pass "the client's list shows again after the close" || fail "close" "$(xwininfo -id "$list" 2>&1 | grep 'Map State')"
 
 [ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
 [ "$failures" = 0 ]
