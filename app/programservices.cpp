@@ -31,7 +31,6 @@
 #include "scanning/externalscanner.h"
 #include "scanning/filescanner.h"
 #include "scanning/pimscanners.h"
-#include "scanning/scanschedule.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/startupthreads.h"
 #include "scanning/tabdatascanner.h"
@@ -105,17 +104,6 @@ void TProgramServices::CreateVarConduits() {
   InstallContactServices();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
-}
-
-int TProgramServices::IncrementalFileScanInterval() {
-  return IncrementalIntervalMs(kFilesTab, kAllDatabaseId, kFilesSource);
-}
-
-void TProgramServices::IncrementalFileScanTick() { IncrementalScanTimerTick(kAllDatabaseId, kFilesSource); }
-
-void TProgramServices::StartInitialScans() {
-  StartFileScanUntilIndexed();
-  StartNetscapeScanAtStart();
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }

@@ -1,8 +1,7 @@
 #pragma once
 // The program's start-up services: the widget layer's window and splash,
 // with the index library of the store, the var conduits, the scanner manager
-// and the file scanner of the scanning framework, the scan schedule's
-// incremental file scans and the tabs' databases. Installed by main before
+// and the file scanner of the scanning framework and the tabs' databases. Installed by main before
 // the main routine runs.
 #include <memory>
 
@@ -16,9 +15,6 @@ class TProgramServices : public TWidgetStartupServices {
   void BindIndexLibrary() override;
   // Installed before the scanner thread is resumed.
   void CreateVarConduits() override;
-  int IncrementalFileScanInterval() override;
-  void IncrementalFileScanTick() override;
-  void StartInitialScans() override;
   // The scanning progress bar, fed by the index library's listener.
   QWidget* CreateScanningProgressBar(QWidget* window) override;
   void UpdateScanningProgressBar() override;

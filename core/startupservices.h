@@ -74,10 +74,6 @@ class TStartupServices {
   virtual void TrimWorkingSet() {}
   // Scanning: the var conduits.
   virtual void CreateVarConduits() {}
-  // The file source's incremental scan timer of the main window: its
-  // interval in milliseconds (0: no timer) and what each tick does.
-  virtual int IncrementalFileScanInterval() { return 0; }
-  virtual void IncrementalFileScanTick() {}
   // The scanning settings (indexed folders, content extensions, switches):
   // read into the var conduit once while the window starts, written back
   // when it closes.
@@ -86,8 +82,6 @@ class TStartupServices {
   // At close, after the scanner settings: the searches' working copies, the
   // searches trees and the hot keys.
   virtual void SaveSearchesTrees() {}
-  // Once the window is up: the scans that start with the program.
-  virtual void StartInitialScans() {}
   // The scanning progress bar of the main window: made (owned by `window`)
   // while the window is made, or null for none; refreshed at the end of every
   // pass of the main loop.

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -43,6 +44,7 @@
 #include "core/messages.h"
 #include "mainwindow/appmessage.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/downloads.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/embeddedhost.h"
 #include "mainwindow/fileopenhost.h"
@@ -66,10 +68,12 @@
 #include "mainwindow/mainforms.h"
 #include "mainwindow/powerbroadcast.h"
 #include "mainwindow/scannerpriority.h"
+#include "mainwindow/scanscheduling.h"
 #include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
+#include "mainwindow/upgradecheck.h"
 #include "scanning/scannerthread.h"
 #include "store/scannerlinks.h"
 #include "scanning/varconduit.h"
@@ -82,6 +86,7 @@
 #include "panes/customizepanel.h"
 #include "panes/headerstrip.h"
 #include "panes/mainformlink.h"
+#include "panes/selecttreeform.h"
 #include "panes/panesinstall.h"
 #include "mainwindow/tabbuttons.h"
 #include "store/tabfacts.h"
@@ -168,6 +173,18 @@ void TMainForm::RunPhase(TCreatePhase phase) {
     case TCreatePhase::Interface:
       SetStartupProgressText("Initializing interface...");
       CreatePanels();
+      timers_ = new TFormTimers(Desktop(), this);
+      if (Desktop()) {
+        // The folder selection dialog switches it off while its own box is up.
+        TSelectTreeForm::modalCheckTimer = [timer = QPointer<QTimer>(timers_->ModalCheckTimer())](bool on) {
+          if (!timer) return;
+          if (on) {
+            timer->start();
+          } else {
+            timer->stop();
+          }
+        };
+      }
       if (facts_.adminMode) {
         bottomMargin_->setFixedHeight(kAdminMarginHeight);
         adminLabel_->show();
@@ -239,6 +256,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStartupProgressText("Registering message handlers...");
       if (Desktop()) {
         CreateMessageWindow();
+        InstallScanScheduling();
         power_ = new platform::PowerNotices(WMPowerBroadcast, this);
         InstallLink().OpenUsageStatistics(Identity().dataFolder);
         StartUsageLogging();
@@ -275,8 +293,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       StartupServices().LoadScannerSettings();
       if (Desktop() && !(facts_.arguments.size() > 0 && facts_.arguments[0] == "-deskbandsearch"))
         InstallLink().RememberFirstSearch(GetMainSearchText());
-      RestoreScanStates();
-      StartupServices().StartInitialScans();
+      if (Desktop()) {
+        SetUpScanners();
+      } else {
+        RestoreScanStates();
+      }
       break;
     case TCreatePhase::Tabs:
       SetStartupProgressText("Loading tabs...");
@@ -301,10 +322,11 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (Desktop()) guard_.Arm();
       break;
     case TCreatePhase::ScanTimers:
-      if (Desktop()) StartIncrementalScanTimer();
+      EnableScanTimers(true);
       break;
     case TCreatePhase::LogFiles:
       SetStartupProgressText("Checking log files...");
+      if (Desktop() && Edition() != kEditionPortal) timers_->SendNowLogTimer();
       if (Desktop()) InstallLink().SendQueuedPings();
       break;
     case TCreatePhase::TempFiles:
@@ -446,11 +468,7 @@ void TMainForm::CreateMessageWindow() {
     startedHidden_ = false;
     BringToFront();
   };
-  // The file source's incremental timer starts over when the start-up's
-  // set-up asks; the other sources' timers come with the scan schedule.
-  targets.enableIncrementalScanTimer = [this](std::int32_t tab, std::int32_t source) {
-    if (tab == kFilesTab && source == kFilesSource && scanTimer_ && !ProgramClosing()) scanTimer_->start();
-  };
+  FillScanSchedulingTargets(targets);
   InstallWindowMessageHandlers(std::move(targets));
   // Reports from other threads come here as WM_SHOW_CRASH_REPORT.
   SetCrashReportTarget(window_->Handle(), std::this_thread::get_id());
@@ -475,19 +493,33 @@ void TMainForm::RestoreScanStates() {
   }
 }
 
-void TMainForm::StartIncrementalScanTimer() {
-  const int interval = StartupServices().IncrementalFileScanInterval();
-  if (interval <= 0) return;
-  scanTimer_ = new QTimer(this);
-  connect(scanTimer_, &QTimer::timeout, this, [] {
-    if (!ProgramClosing()) StartupServices().IncrementalFileScanTick();
-  });
-  scanTimer_->start(interval);
+void TMainForm::SetUpScanners() {
+  try {
+    SeedAdminSettings();
+  } catch (const std::exception& error) {
+    platform::LogEvent(platform::EventType::Warning, std::string("Administrator area not seeded: ") + error.what());
+  }
+  TSetupScannersStruct setup = BuildSetupScannersStruct();
+  RestoreScanStates();
+  QueueSetupScanners(std::move(setup));
+  upgrade_ = std::make_unique<TProgramUpgradeCheck>();
+  if (Edition() == kEditionPortal) ping_ = std::make_unique<TInstallPing>();
+}
+
+void TMainForm::EnableScanTimers(bool on) {
+  if (timers_) timers_->EnableScanTimers(on);
+}
+
+void TMainForm::HandleDownloadedFile(const std::string& path) {
+  ondo::HandleDownloadedFile(path, ProgramDownloadHandling([this](const std::string& file) { handOverPath_ = file; }));
 }
 
 TMainForm::~TMainForm() {
   FormDestroy();
   guard_.Shutdown();
+  // The workers end before the window they report to.
+  upgrade_.reset();
+  ping_.reset();
   if (window_ && DesktopMainWindow() == window_->Handle()) SetDesktopMainWindow(0);
   if (filter_) qApp->removeEventFilter(filter_);
   if (services_ && WindowServices() == services_.get()) SetWindowServices(previousServices_);
@@ -569,6 +601,7 @@ void TMainForm::PublishHandles() {
 }
 
 bool TMainForm::AppIdle() {
+  if (ping_ && !ProgramClosing()) ping_->Step(firstIdle_);
   if (!guard_.Enter()) return false;
   struct Leave {
     TIdleGuard& guard;
@@ -587,6 +620,8 @@ bool TMainForm::AppIdle() {
   RunPendingRefine(*this);
   ServeSearchPending();
   ClearIdleTimeCache();
+  if (upgrade_) upgrade_->Step(isMinimized());
+  timers_->IdleStep();
   StartupServices().UpdateScanningProgressBar();
   if (Desktop() && window_) {
     if (firstIdle_) {
@@ -1002,7 +1037,7 @@ void TMainForm::CloseSequence() {
   } catch (const std::exception& error) {
     platform::LogEvent(platform::EventType::Warning, std::string("Window handles not cleared: ") + error.what());
   }
-  if (scanTimer_) scanTimer_->stop();
+  EnableScanTimers(false);
   searchCombo_->clear();
   // The next start finds the normal placement.
   if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);

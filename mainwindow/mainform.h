@@ -17,10 +17,14 @@
 //   "WM_CLOSE_VANTREL" and WM_CLOSE (closes); any other message (1525, the
 //   search server switch, and copy-data among them) goes to the main-window
 //   handler table (core/mainwindowhandlers.h);
-// - reads the scanner settings, reads the scanners' saved states back when
-//   [General] "RestoreScanStates" is on (else turns it on), starts the first
-//   scans and the file source's incremental scan timer (a tick after the
-//   closing began does nothing);
+// - reads the scanner settings, seeds the administrator area when it is
+//   missing, reads the scanners' saved states back when [General]
+//   "RestoreScanStates" is on (else turns it on) and queues the one-time
+//   scanner set-up (scanning/scannersetup.h); runs the scan timers, the
+//   scan-completion restart of the incremental timers, the version check and
+//   (portal edition) the install ping (mainwindow/scanscheduling.h,
+//   mainwindow/upgradecheck.h), and hands a finished download over
+//   (mainwindow/downloads.h);
 // - makes the daily usage-log decision (usage upload is not switched on for
 //   the user: beta builds ask like the others) and empties the product temp
 //   folder;
@@ -92,6 +96,9 @@ class QWidget;
 namespace ondo {
 
 class TMainLoopPasses;
+class TFormTimers;
+class TProgramUpgradeCheck;
+class TInstallPing;
 class TScannerPriority;
 class TPreviewSplitter;
 class TMainFormPaneLink;
@@ -160,8 +167,15 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   platform::HWND Handle() const;
   const std::string& SavedSearchToOpen() const { return savedSearch_; }
   void BringToFront();
-  // Null when the services give no interval.
-  QTimer* IncrementalScanTimer() const { return scanTimer_; }
+  // The form timers (scan scheduling, log sending).
+  TFormTimers* FormTimers() const { return timers_; }
+  // The scan timers on or off (the embedded window: its own, off).
+  void EnableScanTimers(bool on);
+  // The desktop window's version check (null elsewhere).
+  TProgramUpgradeCheck* UpgradeCheck() const { return upgrade_.get(); }
+  // A finished download (empty: none came): a signed installer is handed
+  // over, a filter pack offered to the viewer.
+  void HandleDownloadedFile(const std::string& path);
   const TIdleGuard& IdleGuard() const { return guard_; }
   int IdlePasses() const { return idle_ ? idle_->Passes() : 0; }
   bool StartedHidden() const { return startedHidden_; }
@@ -326,7 +340,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void SaveSessionState();
   void StartUsageLogging();
   static void RestoreScanStates();
-  void StartIncrementalScanTimer();
+  void SetUpScanners();
   void ShowAtStart();
   void Splitter1Moved(int position);
   void FollowApplicationState();
@@ -366,7 +380,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* bottomMargin_ = nullptr;
   QLabel* adminLabel_ = nullptr;
   QWidget* progressBar_ = nullptr;
-  QTimer* scanTimer_ = nullptr;
+  TFormTimers* timers_ = nullptr;
+  std::unique_ptr<TProgramUpgradeCheck> upgrade_;
+  std::unique_ptr<TInstallPing> ping_;
   TIdleDriver* idle_ = nullptr;
   std::unique_ptr<TScannerPriority> priority_;
   TMainLoopPasses* passes_ = nullptr;

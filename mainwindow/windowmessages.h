@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/winbus.h"
+#include "scanning/scannersetup.h"
 
 namespace ondo {
 
@@ -26,9 +27,7 @@ inline constexpr std::uint32_t WM_RESUME_PARKED_THREAD = 0x414;
 inline constexpr std::uint32_t WM_OPEN_PENDING_SEARCH = 0x5F4;
 inline constexpr std::uint32_t WM_SET_SERVER_MODE = 0x5F5;
 inline constexpr std::uint32_t WM_SCANNER_PROGRESS = 0x5F7;
-inline constexpr std::uint32_t WM_SET_INCREMENTAL_SCAN_TYPE = 0x5FC;
-inline constexpr std::uint32_t WM_ENABLE_INCREMENTAL_TIMER = 0x5FD;
-inline constexpr std::uint32_t WM_MARK_SCANNED_AT_VERSION = 0x600;
+// 0x5FC, 0x5FD and 0x600 are the start-up set-up's (scanning/scannersetup.h).
 inline constexpr std::uint32_t WM_SIGNON_RESULT = 0x603;
 
 // The copy-data identifiers the window takes.

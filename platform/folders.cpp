@@ -37,13 +37,19 @@ std::string JoinPath(const std::string& head, const std::string& tail) {
 }
 
 std::string ProgramPath() {
-  std::error_code ec;
-  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : p.string();
+  // The executable of a process does not change: read once (the settings
+  // stores ask for it on every registry access).
+  static const std::string path = [] {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+  }();
+  return path;
 }
 
 std::string ProgramFolder() {
-  return std::filesystem::path(ProgramPath()).parent_path().string();
+  static const std::string folder = std::filesystem::path(ProgramPath()).parent_path().string();
+  return folder;
 }
 
 std::string HomeFolder() {

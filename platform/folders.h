@@ -19,6 +19,7 @@
 
 namespace ondo::platform {
 
+// The running executable and its folder, read once per process.
 std::string ProgramFolder();
 std::string ProgramPath();
 std::string HomeFolder();

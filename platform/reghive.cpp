@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "platform/eventlog.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 
 namespace ondo::platform {
 namespace {
@@ -141,13 +143,37 @@ RegHive::RegHive(std::string path, RegRoot root) : path_(std::move(path)), root_
 
 RegHive::~RegHive() { Forget(); }
 
+namespace {
+
+std::atomic<std::uint64_t> g_lastBatch{0};
+thread_local std::uint64_t t_batch = 0;
+// The hives the thread's batch has found, by root.
+thread_local std::array<std::shared_ptr<RegHive>, 3> t_batchHives;
+
+}  // namespace
+
+TRegistryReadBatch::TRegistryReadBatch() : outermost_(t_batch == 0) {
+  if (outermost_) t_batch = ++g_lastBatch;
+}
+
+TRegistryReadBatch::~TRegistryReadBatch() {
+  if (!outermost_) return;
+  t_batch = 0;
+  for (auto& hive : t_batchHives) hive.reset();
+}
+
+std::uint64_t TRegistryReadBatch::Current() { return t_batch; }
+
 std::shared_ptr<RegHive> RegHive::For(RegRoot root) {
   static std::mutex slotsMutex;
   static std::array<std::shared_ptr<RegHive>, 3> slots;
+  std::shared_ptr<RegHive>* batchHive = t_batch != 0 ? &t_batchHives[static_cast<size_t>(root)] : nullptr;
+  if (batchHive && *batchHive) return *batchHive;
   std::string path = RegistryHivePath(root);
   std::lock_guard<std::mutex> lock(slotsMutex);
   auto& slot = slots[static_cast<size_t>(root)];
   if (!slot || slot->Path() != path) slot = std::make_shared<RegHive>(path, root);
+  if (batchHive) *batchHive = slot;
   return slot;
 }
 
@@ -165,6 +191,7 @@ void RegHive::Forget() {
   if (heldFd_ >= 0) ::close(heldFd_);
   heldFd_ = -1;
   absent_ = false;
+  lookedInBatch_ = 0;
 }
 
 void RegHive::Load(int fd) {
@@ -207,7 +234,14 @@ void RegHive::Load(int fd) {
   }
 }
 
-void RegHive::Refresh() {
+void RegHive::Refresh(bool mayReuse) {
+  const std::uint64_t batch = TRegistryReadBatch::Current();
+  if (mayReuse && batch != 0 && lookedInBatch_ == batch) return;
+  Look();
+  lookedInBatch_ = batch;
+}
+
+void RegHive::Look() {
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
     if (errno == ENOENT) {
@@ -239,7 +273,7 @@ void RegHive::Refresh() {
 
 void RegHive::Read(const std::function<void(const RegKey&)>& read) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Refresh();
+  Refresh(true);
   read(tree_);
 }
 

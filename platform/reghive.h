@@ -5,6 +5,7 @@
 // advisory lock on "<file>.lock" and written back atomically.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,7 +38,8 @@ class RegHive {
   // hold it, is writable).
   bool CanWrite() const;
 
-  // Runs `read` on the current tree.
+  // Runs `read` on the current tree (inside a TRegistryReadBatch, the tree
+  // of the batch's first look at the file).
   void Read(const std::function<void(const RegKey&)>& read);
 
   // Runs `change` on the current tree under the file lock and writes the
@@ -47,7 +49,10 @@ class RegHive {
   bool Modify(const std::function<bool(RegKey&)>& change);
 
  private:
-  void Refresh();
+  // Reads the file again when another process replaced it; `mayReuse`: not
+  // when this hive already looked during the thread's read batch.
+  void Refresh(bool mayReuse = false);
+  void Look();
   void Forget();
   void Load(int fd);
   void EnsureFolder() const;
@@ -62,6 +67,7 @@ class RegHive {
   bool unreadable_ = false;  // the file exists but cannot be read
   bool badPending_ = false;  // malformed content not yet kept as "<file>.bad"
   std::string badBytes_;
+  std::uint64_t lookedInBatch_ = 0;  // the read batch of the last look (0: none)
 };
 
 }  // namespace ondo::platform

@@ -79,6 +79,25 @@ class ERegistryException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// While one lives on a thread, the reads of that thread look at each
+// registry file once: the first read of a root looks whether another process
+// replaced its file, later reads in the scope use what that look found.
+// Writes still read the file again under its lock. Scopes nest (the
+// outermost one counts). For a burst of reads that belong together (one
+// check of many settings); never keep one open across waits.
+class TRegistryReadBatch {
+ public:
+  TRegistryReadBatch();
+  ~TRegistryReadBatch();
+  TRegistryReadBatch(const TRegistryReadBatch&) = delete;
+  TRegistryReadBatch& operator=(const TRegistryReadBatch&) = delete;
+  // The id of the thread's outermost open scope, 0 outside any.
+  static std::uint64_t Current();
+
+ private:
+  bool outermost_;
+};
+
 class TRegistry {
  public:
   explicit TRegistry(std::uint32_t access = KEY_ALL_ACCESS);

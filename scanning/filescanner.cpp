@@ -445,7 +445,10 @@ void TFileScanner::EndPass() {
   if (!CanScanIncrementally()) NoteFullScanCovered(s.fullScanStart);
   ClearFileTypeNames();
   FinishScan();
+  LogFileScan("Filescan: Scan finished");
 }
+
+void TFileScanner::OnScanStart() { LogFileScan("Filescan: Scan started"); }
 
 void TFileScanner::ShowViewerWaitStatus() {
   TFileSourceState& s = FileSourceState();

@@ -81,6 +81,9 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   // earlier run: the index is opened, so that a damaged one is found (and
   // erased and rebuilt) now, and monitoring starts.
   void StartWithProgram();
+  // A new scan and the end of a pass that reached its end, in the file
+  // source's scan log ("Filescan: Scan started", "Filescan: Scan finished").
+  void OnScanStart() override;
 
   // TFileScannerLink.
   void PollDirectoryMonitors() override;

@@ -75,6 +75,13 @@ TDateTime ToDateTime(const QDateTime& value) {
   return out;
 }
 
+QDateTime FromDateTime(TDateTime value) {
+  DateTimeParts parts;
+  if (value == 0 || !DecodeDateTime(value, parts)) return {};
+  return QDateTime(QDate(parts.year, parts.month, parts.day),
+                   QTime(parts.hour, parts.minute, parts.second, parts.millisecond));
+}
+
 void TManualScanClock::Advance(std::uint32_t milliseconds) {
   tick_.fetch_add(milliseconds);
   TDateTime now = now_.load();

@@ -40,6 +40,8 @@ inline TDateTime ScanNow() { return ScanClock().Now(); }
 
 // A local QDateTime as a day number; 0 for a null or invalid one.
 TDateTime ToDateTime(const QDateTime& value);
+// A day number as a local QDateTime; invalid for 0 or a number out of range.
+QDateTime FromDateTime(TDateTime value);
 
 // A clock that moves only when told to. Sleeping and waiting advance it by
 // the time asked for; a message wait only handles what was sent meanwhile.

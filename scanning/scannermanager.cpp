@@ -273,6 +273,16 @@ void TScannerManager::Reprioritize(TScannerBase* scanner) {
   ApplyOrder(order);
 }
 
+void TScannerManager::SetScanFocus(const std::string& group) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  scanFocus_ = group;
+}
+
+std::string TScannerManager::ScanFocus() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return scanFocus_;
+}
+
 void TScannerManager::PostponeAll() {
   ONDO_ASSERT(OnScannerThread(), "scanner");
   const TDateTime notBefore = ScanNow() + 1.0 / 1440;
@@ -413,6 +423,13 @@ void TScannerManager::LoadStates() {
     state.SetMergeRequested(1);
     conduit->WriteCurScanState(state);
   }
+}
+
+bool TScannerManager::ScanStateSaved(std::int32_t databaseId, std::int32_t clientId) {
+  ONDO_ASSERT(OnMainThread(), "scanner");
+  TAdminIni* ini = StateIni();
+  TScannerBase* scanner = FindScanner(databaseId, clientId);
+  return ini && scanner && ini->AdminValueExists(kSection, ScanStateKey("ScanState", *scanner), true);
 }
 
 void TScannerManager::RestoreProgress(TScannerBase& scanner) {

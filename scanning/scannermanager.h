@@ -72,6 +72,10 @@ class TScannerManager {
   // one: every complete scanner moves to the end, the others keep their order.
   void Reprioritize(TScannerBase* scanner);
   void PostponeAll();
+  // The source group the user looks at ("Email", "Contacts", "Files", "IM";
+  // "" for none), set by the scan-priority records.
+  void SetScanFocus(const std::string& group);
+  std::string ScanFocus();
   // The key order of the caller's scan order.
   std::vector<std::pair<std::int32_t, std::int32_t>> ScanOrder();
 
@@ -92,6 +96,9 @@ class TScannerManager {
   // User-interface thread.
   void LoadStates();
   void SaveStates();
+  // Whether an earlier run saved the scanner's scan state. LoadStates
+  // restores a scanner without one as paused; that pause is nobody's choice.
+  bool ScanStateSaved(std::int32_t databaseId, std::int32_t clientId);
   void RestoreProgress(TScannerBase& scanner);
   void ClearSavedProgress(std::int32_t databaseId, std::int32_t clientId);
   // The client id of the first scanner of the database whose source name
@@ -112,6 +119,7 @@ class TScannerManager {
   platform::SyncEvent stepEnded_{platform::SyncEvent::ResetMode::Manual, true};
   std::vector<TScannerBase*> scanners_;
   std::string displayFilter_;
+  std::string scanFocus_;
   // Scanner thread: the scanners paused by PauseForExhaustedResource, with
   // their status text, and when that was.
   std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, std::string>> resourcePaused_;

@@ -19,6 +19,7 @@
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"
+#include "scanning/scantimers.h"
 #include "scanning/threadroles.h"
 #include "scanning/usertabs.h"
 #include "scanning/varconduit.h"
@@ -122,12 +123,13 @@ void StartTabData(const TabDataPtr& data) {
   for (int32_t client = 1; client <= count; ++client) {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(kDefaultScanTimerMs);
-    const int32_t databaseId = data->DatabaseId;
-    QObject::connect(timer.get(), &QTimer::timeout, [databaseId, client] {
+    const int32_t tag = (data->TabId << 16) + client;
+    timer->setProperty(kScanTimerTagProperty, tag);
+    QObject::connect(timer.get(), &QTimer::timeout, [tag] {
       try {
         // The scanner may have been made since the last update of this copy.
         SyncVarConduitToUI();
-        IncrementalScanTimerTick(databaseId, client);
+        IncrementalScanTimerTimer(tag);
       } catch (const std::exception&) {
         // No scan state yet: the next tick tries again.
       }

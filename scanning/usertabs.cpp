@@ -86,7 +86,8 @@ bool HandleReloadTabSearch(const platform::Msg& msg) {
   const TabInfoPtr tab = LookupTabInfo(0, tabId);
   if (!tab || !tab->IsUserTab()) return true;
   RedefineTab(tabId);
-  QueueResetTabData(tabId);
+  // The erased tab is read again at once, not only at its next interval.
+  QueueResetTabData(tabId, true);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/logs/logupload.h"
 
+#include "core/settings/buildidentity.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -65,7 +67,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string GetUsageLogRoot() {
   std::string root = ReportHost().Setting("General", "Root", "");
-  return root.empty() ? kDefaultUsageLogRoot : root;
+  if (!root.empty()) return root;
+  return Edition() == kEditionPortal ? kPortalUsageLogRoot : kDefaultUsageLogRoot;
 }
 
 bool UploadUsageSetting(bool& locked) {

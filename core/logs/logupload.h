@@ -16,12 +16,14 @@
 
 namespace ondo {
 
-// The built-in root of the log service, overridden by [General] "Root".
+// The built-in roots of the log service (the portal edition's its own),
+// overridden by [General] "Root".
 constexpr const char kDefaultUsageLogRoot[] = "https://logs.example.invalid";
+constexpr const char kPortalUsageLogRoot[] = "https://portallogs.example.invalid";
 constexpr const char kUsageLogUploadPath[] = "/vantrelclient_getlogv3.pl";
 constexpr std::size_t kMaxUploadChars = 20480;
 
-// [General] "Root", else the built-in root.
+// [General] "Root", else the edition's built-in root.
 std::string GetUsageLogRoot();
 
 // Whether usage upload is on; `locked` when an administrator decided it.

@@ -332,15 +332,4 @@ void InstallNetscapeEmailSource() {
   });
 }
 
-void StartNetscapeScanAtStart() {
-  try {
-    GetScannerVarConduit(true)->QueueScannerThreadEvent(TScannerThreadEvent([] {
-      TNetscapeEmailScanner* scanner = NetscapeEmailScanner();
-      if (scanner && scanner->GetState().GetState() != kScanScanning) scanner->StartScan();
-    }));
-  } catch (const std::exception&) {
-    // No conduits (a run without a scanner thread): nothing to start.
-  }
-}
-
 }  // namespace ondo

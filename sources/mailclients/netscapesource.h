@@ -119,7 +119,5 @@ std::unique_ptr<TAttachmentExtractor> CreateNetscapeAttachmentExtractor(std::int
 // creation joins the links' createScanners, and "Mozilla" gets its body and
 // attachment extractors.
 void InstallNetscapeEmailSource();
-// Asks the scanner thread to start the source's scan at program start.
-void StartNetscapeScanAtStart();
 
 }  // namespace ondo

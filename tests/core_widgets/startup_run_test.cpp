@@ -310,6 +310,12 @@ TEST_F(StartupRunTest, UsageLogHoldsTheStartupMetricsAndTheSessionOnceUploadIsAl
   writer.setProcessEnvironment(env_);
   writer.start(QString::fromStdString(test::HelperPath("product_reg")), {kBaseName, "write", "UploadUsage", "Yes"});
   ASSERT_TRUE(writer.waitForFinished(10000));
+  // The first start seeded the administrator area with the choice then ("No"):
+  // the options dialog changes both places, as here.
+  writer.start(QString::fromStdString(test::HelperPath("product_reg")),
+               {kBaseName, "adminint", "GeneralOptions", "UploadUsage", "1"});
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  ASSERT_EQ(writer.exitCode(), 0);
   // Allowed: the window's daily decision starts a session.
   ASSERT_NO_FATAL_FAILURE(RunAndCloseOneCopy());
   const std::string log = ReadAll(platform::JoinPath(DataFolder(), "usage.log"));

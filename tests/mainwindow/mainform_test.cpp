@@ -1,6 +1,6 @@
 // The desktop main window's duties around the worker threads and the start-up
 // services: the scan states are read back while it is made (from the second
-// run on) and saved when it closes; the incremental scan timer; crash reports
+// run on) and saved when it closes; the scan timers; crash reports
 // from other threads; the passes of the main loop.
 #include "mainwindow/mainform.h"
 
@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 
 #include "mainwindow/mainforms.h"
+#include "mainwindow/scanscheduling.h"
 
 #include <gtest/gtest.h>
 
@@ -107,32 +108,29 @@ TEST_F(MainFormTest, ScannerStoppedBeforeTheCloseSavesNothing) {
   EXPECT_EQ(calls, std::vector<std::string>{"terminate search"});
 }
 
-// The file source's incremental scans come from the window's timer.
-TEST_F(MainFormTest, IncrementalScanTimerTicksIntoTheServices) {
-  struct Services : TStartupServices {
-    int IncrementalFileScanInterval() override { return interval; }
-    void IncrementalFileScanTick() override { ++ticks; }
-    int interval = 0;
-    int ticks = 0;
-  };
-  auto owned = std::make_unique<Services>();
-  Services* services = owned.get();
-  SetStartupServices(std::move(owned));
+// The scan timers run while the desktop window lives; the embedded window
+// keeps its own off.
+TEST_F(MainFormTest, TheDesktopWindowRunsTheScanTimers) {
   SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));
-  {
-    TDesktopMainForm window{TStartupFacts{}};
-    EXPECT_EQ(window.IncrementalScanTimer(), nullptr);
-  }
-  SetProgramClosing(false);  // the window closed as it went
-  services->interval = 1;
   TDesktopMainForm window{TStartupFacts{}};
-  ASSERT_NE(window.IncrementalScanTimer(), nullptr);
-  EXPECT_TRUE(window.IncrementalScanTimer()->isActive());
-  EXPECT_EQ(window.IncrementalScanTimer()->interval(), 1);
-  const QDeadlineTimer until(10000);
-  while (services->ticks == 0 && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  EXPECT_GT(services->ticks, 0);
-  SetStartupServices(nullptr);
+  TFormTimers* timers = window.FormTimers();
+  ASSERT_NE(timers, nullptr);
+  const struct {
+    QTimer* timer;
+    int interval;
+  } cases[] = {{timers->DailyScanTimer(), 10000},  {timers->ScanPriorityTimer(), 1000},
+               {timers->NewDayTimer(), 10000},     {timers->SendNowLog(), 3600000},
+               {timers->SearchUsageLogTimer(), 5000}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.timer->isActive()) << c.timer->objectName().toStdString();
+    EXPECT_EQ(c.timer->interval(), c.interval);
+  }
+  EXPECT_FALSE(timers->ModalCheckTimer()->isActive());
+  TOutlookMainForm embedded{TStartupFacts{}};
+  EXPECT_FALSE(embedded.FormTimers()->DailyScanTimer()->isActive());
+  EXPECT_TRUE(timers->DailyScanTimer()->isActive());
+  window.EnableScanTimers(false);
+  for (const auto& c : cases) EXPECT_FALSE(c.timer->isActive());
 }
 
 // A report from a worker thread is written when the window handles it on

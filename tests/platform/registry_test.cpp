@@ -373,6 +373,33 @@ TEST(Registry, AnotherProcessSeesEachWriteAtOnce) {
   EXPECT_EQ(out, "five");
 }
 
+// Inside a read batch another process's write is seen from the batch's
+// next look on; the batch's own writes read the file again under the lock
+// and keep the other process's values.
+TEST(Registry, AReadBatchLooksAtTheFileOnceAndWritesStillReadIt) {
+  TRegistry reg;
+  Open(reg).WriteString("v", "one");
+  {
+    TRegistryReadBatch batch;
+    EXPECT_EQ(ReadValue("v"), "one");
+    ASSERT_EQ(RunHelper({"write", "HKCU", kKey, "v", "two"}), 0);
+    {
+      TRegistryReadBatch inner;  // nested: still the outer one's look
+      EXPECT_EQ(ReadValue("v"), "one");
+    }
+    EXPECT_EQ(ReadValue("v"), "one");
+    ASSERT_EQ(RunHelper({"write", "HKCU", kKey, "w", "other"}), 0);
+    TRegistry writer;
+    Open(writer).WriteString("x", "mine");
+    EXPECT_EQ(ReadValue("v"), "two");
+    EXPECT_EQ(ReadValue("w"), "other");
+  }
+  EXPECT_EQ(TRegistryReadBatch::Current(), 0u);
+  ASSERT_EQ(RunHelper({"write", "HKCU", kKey, "v", "three"}), 0);
+  EXPECT_EQ(ReadValue("v"), "three");
+  EXPECT_EQ(ReadValue("x"), "mine");
+}
+
 TEST(Registry, ConcurrentWritersLoseNothing) {
   const int perWriter = 60;
   std::vector<std::unique_ptr<QProcess>> procs;

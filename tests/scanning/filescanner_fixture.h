@@ -28,10 +28,20 @@
 #include "scanning/filescanner.h"
 #include "scanning/filesourceservices.h"
 #include "scanning/mounts.h"
+#include "scanning/scannersetup.h"
 #include "tests/scanning/scanner_fixture.h"
 #include "tests/support/index_search.h"
 
 namespace ondo::test {
+
+// The scanner set-up of a start that erases nothing, every source
+// incremental, each scan state saved by the run before.
+inline TSetupScannersStruct ProgramStart() {
+  TSetupScannersStruct setup;
+  setup.scanTypes.fill(1);
+  setup.stateSaved.fill(true);
+  return setup;
+}
 
 class FileScannerTest : public ScannerTest {
  protected:

@@ -321,16 +321,20 @@ TEST_F(FileScannerTest, AcceptanceOverACopyOfADocumentationTree) {
 }
 
 // Each start of the program starts the file scan until a full scan has
-// completed once; after that the saved state and the timer decide.
+// completed once (unless the user paused it); after that the saved state and
+// the timer decide.
 TEST_F(FileScannerTest, TheProgramStartsTheFileScanUntilItCompletedOnce) {
   MakeFile("a/x.bin");
   WithScanner([](TFileScanner& scanner) { scanner.PauseScan(); });
-  StartFileScanUntilIndexed();
+  OnScanner([] { SetupScanners(ProgramStart(), ProgramSetupWorld()); });
+  WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.GetState().GetState(), kScanPaused); });
+  WithScanner([](TFileScanner& scanner) { scanner.CompleteScan(); });
+  OnScanner([] { SetupScanners(ProgramStart(), ProgramSetupWorld()); });
   WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.GetState().GetState(), kScanScanning); });
   RunScan();
   ASSERT_TRUE(Exists("allFiles-fullscancomplete.dat"));
   WithScanner([](TFileScanner& scanner) { scanner.PauseScan(); });
-  StartFileScanUntilIndexed();
+  OnScanner([] { SetupScanners(ProgramStart(), ProgramSetupWorld()); });
   WithScanner([](TFileScanner& scanner) { EXPECT_EQ(scanner.GetState().GetState(), kScanPaused); });
 }
 

@@ -245,7 +245,7 @@ TEST_F(IncrementalScanTest, AfterARestartWithAFinishedIndexTheMonitorsStartWithT
   MakeTreeAndScan(2, 2);
   OnScanner([] { FreeFileScanner(); });
   WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.Monitors().empty()); });
-  StartFileScanUntilIndexed();
+  OnScanner([] { SetupScanners(test::ProgramStart(), ProgramSetupWorld()); });
   WithScanner([](TFileScanner& scanner) {
     EXPECT_FALSE(scanner.Monitors().empty());
     EXPECT_TRUE(scanner.Gathering());

@@ -66,5 +66,43 @@ TEST_F(ScanScheduleTest, ATickRequestsARunUnlessScanningPausedOrManual) {
   EXPECT_FALSE(StartSourceScan(kAllDatabaseId, 3));  // no such scanner
 }
 
+TEST_F(ScanScheduleTest, TheSchedulingSettingsAndTheirDefaults) {
+  const struct {
+    std::int32_t source;
+    int type;
+  } types[] = {{1, 1}, {11, 1}, {12, 0}, {13, 0}};
+  for (const auto& t : types) EXPECT_EQ(GetIncrementalScanType(kAllDatabaseId, t.source), t.type) << t.source;
+  EXPECT_NEAR(GetDailyScanTime(kFilesTab, kFilesSource), 2.0 / 24, 1e-9);
+  EXPECT_EQ(GetDailyScanTime(2, 1), 0);
+  EXPECT_EQ(GetIncrementalIntervalStart(kFilesTab, kFilesSource), 0);
+  EXPECT_EQ(GetLastDailyScan(kFilesTab, kFilesSource), 0);
+  EXPECT_EQ(IndexingOptionsGroupName(kAllDatabaseId, kFilesSource),
+            "General" + ScannerSettingKey(kAllDatabaseId, kFilesSource) + "IndexingOptions");
+  EXPECT_FALSE(IndexingOptionsLocked(kAllDatabaseId, kFilesSource));
+
+  SetIncrementalScanType(kAllDatabaseId, 2, kFilesSource);
+  EXPECT_NE(IniText().find(Key("ScanType") + "=2"), std::string::npos);  // flushed
+  SetIncrementalInterval(kFilesTab, 60000, kFilesSource);
+  EXPECT_EQ(GetIncrementalInterval(kFilesTab, kFilesSource), 60000);
+  SetIncrementalInterval(kFilesTab, 0, kFilesSource);
+  EXPECT_EQ(GetIncrementalInterval(kFilesTab, kFilesSource), 30 * 60000);
+  // Only the time of day is kept.
+  SetDailyScanTime(kFilesTab, kFilesSource, 40000.75);
+  EXPECT_NEAR(GetDailyScanTime(kFilesTab, kFilesSource), 0.75, 1e-6);
+  SetIncrementalIntervalStart(kFilesTab, kFilesSource, 40000.5);
+  EXPECT_NEAR(GetIncrementalIntervalStart(kFilesTab, kFilesSource), 40000.5, 2e-5);
+  SetLastDailyScan(kFilesTab, kFilesSource, 40001.25);
+  EXPECT_NEAR(GetLastDailyScan(kFilesTab, kFilesSource), 40001.25, 2e-5);
+
+  // Without a settings store: the defaults, and nothing is written.
+  SetStateIni(nullptr);
+  EXPECT_EQ(GetIncrementalScanType(kAllDatabaseId, 13), 0);
+  EXPECT_EQ(GetIncrementalScanType(kAllDatabaseId, kFilesSource), 1);
+  SetIncrementalScanType(kAllDatabaseId, 0, kFilesSource);
+  EXPECT_FALSE(IndexingOptionsLocked(kAllDatabaseId, kFilesSource));
+  SetStateIni(ini.get());
+  EXPECT_EQ(GetIncrementalScanType(kAllDatabaseId, kFilesSource), 2);
+}
+
 }  // namespace
 }  // namespace ondo

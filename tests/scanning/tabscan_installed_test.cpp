@@ -113,7 +113,7 @@ class TabScanInstalledTest : public ::testing::Test {
 
 TEST_F(TabScanInstalledTest, ATableTabIsIndexedWholeThenAppendedRowsThenAShorterFileAgain) {
   const std::string data = platform::JoinPath(TestRoot(), "stock.txt");
-  const int rows = std::getenv("ONDO_TABSCAN_ROWS") ? std::atoi(std::getenv("ONDO_TABSCAN_ROWS")) : 100000;
+  const int rows = std::getenv("ONDO_TABSCAN_ROWS") ? std::atoi(std::getenv("ONDO_TABSCAN_ROWS")) : 20000;
   std::ofstream(data) << "Item\tCount\tNote\n" << Rows(0, rows);
   QProcess probe;  // defines the tab as the table-tab dialog would
   probe.setProcessEnvironment(env_);

@@ -41,8 +41,11 @@ class MailClientInstalledTest : public ::testing::Test {
     env_ = InstalledProgramEnvironment();
     WriteProfiles();
     fs::create_directories(DataFolder());
-    // The file source indexes nothing, so the mail source has its turn at once.
-    std::ofstream(IniPath(), std::ios::app) << "\n[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n";
+    // The file source indexes nothing, so the mail source has its turn at once;
+    // after the first start's full scan its incremental scans follow every
+    // two seconds.
+    std::ofstream(IniPath(), std::ios::app) << "\n[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n"
+                                            << "\n[General]\nIncrementalAllMozillaInterval=2000\n";
   }
 
   std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
