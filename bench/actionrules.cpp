@@ -1,6 +1,7 @@
 // The item commands' enabled set at a selection change: 10,000 selected
-// e-mail rows of the All database, all of one client (every client read, one
-// by one or in one call of the index library) or of mixed clients.
+// e-mail rows of the All database, all of one client (every client read in
+// one call of the index library, as the window reads them, or one by one
+// for comparison) or of mixed clients.
 #include <benchmark/benchmark.h>
 
 #include "bench/benchdatafolder.h"
@@ -52,13 +53,14 @@ void Run(benchmark::State& state, bool bulk, bool mixed) {
   for (auto _ : state) benchmark::DoNotOptimize(UpdateActionButtons(ComputeSelectionFacts(source)));
 }
 
-// Every row of one client: each row is read.
-void BM_UpdateActionButtonsOneClient(benchmark::State& state) { Run(state, false, false); }
+// Every row of one client: each row is read, in one call (the window's way)
+// or one lookup per row.
 void BM_UpdateActionButtonsOneClientBulk(benchmark::State& state) { Run(state, true, false); }
+void BM_UpdateActionButtonsOneClientRowByRow(benchmark::State& state) { Run(state, false, false); }
 // Mixed clients: the reading ends as soon as the facts are settled.
 void BM_UpdateActionButtonsMixedClients(benchmark::State& state) { Run(state, false, true); }
-BENCHMARK(BM_UpdateActionButtonsOneClient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateActionButtonsOneClientBulk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateActionButtonsOneClientRowByRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateActionButtonsMixedClients)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -949,6 +949,40 @@ HRESULT Database::GetFieldText(int32_t field, int32_t item, std::string* text) {
   });
 }
 
+// The row fields of many items: the items in number order, and items lying
+// close together read in one range scan of the items table (a statement
+// step per row instead of a lookup per item).
+void Database::ReadRowFields(const int32_t* items, int32_t itemCount, const std::string& columns,
+                             const std::vector<size_t>& inRow, size_t width, std::vector<std::string>& out) {
+  std::vector<std::pair<int32_t, size_t>> order;
+  order.reserve(static_cast<size_t>(itemCount));
+  for (size_t i = 0; i < static_cast<size_t>(itemCount); ++i) order.emplace_back(items[i], i);
+  std::sort(order.begin(), order.end());
+  Statement& range = Sql("SELECT num, " + columns + " FROM items WHERE num >= ?1 AND num <= ?2 ORDER BY num");
+  size_t k = 0;
+  while (k < order.size()) {
+    // A run: its span at most four rows per item asked for (and 64 more).
+    size_t e = k + 1;
+    while (e < order.size() &&
+           static_cast<int64_t>(order[e].first) - order[k].first <= 4 * static_cast<int64_t>(e - k + 1) + 64)
+      ++e;
+    StatementScope scope(range);
+    range.Bind(1, static_cast<int64_t>(order[k].first)).Bind(2, static_cast<int64_t>(order[e - 1].first));
+    size_t next = k;
+    while (next < e && range.Step()) {
+      const int64_t num = range.Int(0);
+      while (next < e && order[next].first < num) ++next;
+      for (; next < e && order[next].first == num; ++next) {
+        std::string* itemTexts = &out[order[next].second * width];
+        for (size_t c = 0; c < inRow.size(); ++c) {
+          if (!range.IsNull(static_cast<int>(c + 1))) itemTexts[inRow[c]] = range.TextView(static_cast<int>(c + 1));
+        }
+      }
+    }
+    k = e;
+  }
+}
+
 HRESULT Database::GetFieldTexts(const int32_t* items, int32_t itemCount, const int32_t* fields, int32_t fieldCount,
                                 std::vector<std::string>* texts) {
   if (!texts || (itemCount > 0 && !items) || (fieldCount > 0 && !fields)) return E_POINTER;
@@ -966,22 +1000,14 @@ HRESULT Database::GetFieldTexts(const int32_t* items, int32_t itemCount, const i
       columns += (inRow.empty() ? "" : ", ") + RowColumn(fields[j]);
       inRow.push_back(j);
     }
-    Statement* row = inRow.empty() ? nullptr : &Sql("SELECT " + columns + " FROM items WHERE num = ?1");
     for (size_t i = 0; i < static_cast<size_t>(itemCount); ++i) {
-      const int32_t item = items[i];
-      if (item < 0 || item >= next_) return E_INVALIDARG;
+      if (items[i] < 0 || items[i] >= next_) return E_INVALIDARG;
+    }
+    if (!inRow.empty()) ReadRowFields(items, itemCount, columns, inRow, width, out);
+    for (size_t i = 0; i < static_cast<size_t>(itemCount); ++i) {
       std::string* itemTexts = &out[i * width];
-      if (row) {
-        StatementScope scope(*row);
-        row->Bind(1, item);
-        if (row->Step()) {
-          for (size_t k = 0; k < inRow.size(); ++k) {
-            if (!row->IsNull(static_cast<int>(k))) itemTexts[inRow[k]] = row->TextView(static_cast<int>(k));
-          }
-        }
-      }
       for (size_t j = 0; j < width; ++j) {
-        if (!schema_.IsStoredInRow(fields[j])) itemTexts[j] = FieldText(fields[j], item);
+        if (!schema_.IsStoredInRow(fields[j])) itemTexts[j] = FieldText(fields[j], items[i]);
       }
     }
     *texts = std::move(out);

@@ -184,6 +184,8 @@ class Database : public platform::ComObject<IOndoDatabase> {
   std::optional<std::string> StoredText(int32_t field, int32_t item);
   // The text GetFieldText gives for a known item (composite fields joined).
   std::string FieldText(int32_t field, int32_t item);
+  void ReadRowFields(const int32_t* items, int32_t itemCount, const std::string& columns, const std::vector<size_t>& inRow,
+                     size_t width, std::vector<std::string>& out);
   std::vector<int32_t> Select(Statement& query);
   std::vector<int32_t> SelectInterruptible(Statement& query, bool* interrupted);
   void LoadSortColumn(int32_t field, SortColumn& column);

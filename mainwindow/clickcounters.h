@@ -14,6 +14,7 @@ enum TClickCounter : int {
   kClickSuggest = 3,
   kClickHelp = 7,
   kClickRename = 10,
+  kClickDelete = 11,
   kClickOptions = 13,
   kClickTellFriend = 16,
 };

@@ -67,6 +67,55 @@ std::optional<THostRects> ReadHostRects(unsigned long hostWindow) {
   return rects;
 }
 
+unsigned long TopLevelAncestor(unsigned long hostWindow) {
+  Display* display = HostDisplay();
+  if (!display || hostWindow == 0) return 0;
+  XErrorHandler previous = XSetErrorHandler(DummyErrorHandler);
+  Window root = 0, top = 0;
+  for (Window w = hostWindow, up = ParentOf(display, w, &root); up != 0; w = up, up = ParentOf(display, up, &root)) {
+    top = w;
+    if (up == root) break;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return top;
+}
+
+unsigned long ChildWindowNamed(unsigned long parent, const std::string& name) {
+  Display* display = HostDisplay();
+  if (!display || parent == 0) return 0;
+  XErrorHandler previous = XSetErrorHandler(DummyErrorHandler);
+  Window root = 0, up = 0, found = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, parent, &root, &up, &children, &count)) {
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* text = nullptr;
+      if (XFetchName(display, children[i], &text) && text) {
+        if (name == text) found = children[i];
+        XFree(text);
+      }
+    }
+    if (children) XFree(children);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return found;
+}
+
+void SetWindowMapped(unsigned long window, bool mapped) {
+  Display* display = HostDisplay();
+  if (!display || window == 0) return;
+  XErrorHandler previous = XSetErrorHandler(DummyErrorHandler);
+  if (mapped) {
+    XMapWindow(display, window);
+  } else {
+    XUnmapWindow(display, window);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+}
+
 bool ApplyEmbeddedFit(QWidget& embedded, const TEmbeddedFit& fit, std::optional<TEmbeddedFit>& last) {
   bool changed = false;
   if (!last || last->left != fit.left || last->top != fit.top) {

@@ -4,6 +4,7 @@
 // embedded window (each differing value, the clip as the widget's mask).
 // User-interface thread.
 #include <optional>
+#include <string>
 
 #include "mainwindow/keyrules.h"
 
@@ -19,6 +20,14 @@ struct THostRects {
 };
 // None without an X display or when the window does not exist.
 std::optional<THostRects> ReadHostRects(unsigned long hostWindow);
+
+// The host's ancestor directly below the root window (the window the
+// embedded form is parented to); 0 without a display or when the host is gone.
+unsigned long TopLevelAncestor(unsigned long hostWindow);
+// The host's child window named `name` (its WM_NAME); 0 when none.
+unsigned long ChildWindowNamed(unsigned long parent, const std::string& name);
+// Maps or unmaps a window of the X server (nothing for 0).
+void SetWindowMapped(unsigned long window, bool mapped);
 
 // Moves, resizes and clips `embedded` where the fit differs from `last`
 // (then `last` becomes the fit); true when anything changed.

@@ -15,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The translated text with "%s" as the product name.
-std::string ProductText(const std::string& id, const std::string& fallback) {
-  std::string text = Translations().Has(id) ? Translate(id) : fallback;
-  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, ProductName());
-  return text;
-}
-
 int TellQueued() {
   return ShowMessageDialog(ProductText("IDS_015", "The file(s) will be removed from %s's index shortly."),
                            TMsgDlgType::Information, mbOK, 0, mrOk);
@@ -39,6 +32,12 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 }  // namespace
+
+std::string ProductText(const std::string& id, const std::string& fallback) {
+  std::string text = Translations().Has(id) ? Translate(id) : fallback;
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, ProductName());
+  return text;
+}
 
 bool TDeletionRow::IsFolder() const {
   std::string padded = flags;

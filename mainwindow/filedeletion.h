@@ -14,6 +14,10 @@ namespace ondo {
 
 class TDatabase;
 
+// The translated text of `id` (else `fallback`) with its first "%s" as the
+// product name.
+std::string ProductText(const std::string& id, const std::string& fallback);
+
 // The All database's path field: items under a folder row are found by it.
 inline constexpr int32_t kAllPathField = 3;
 

@@ -9,6 +9,7 @@
 #include "mainwindow/columnpopup.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/maincommands.h"
+#include "mainwindow/itemcommands.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/sortclick.h"
 #include "mainwindow/previewupdate.h"
@@ -64,9 +65,17 @@ std::string TMainFormPaneLink::GetItemColumnText(int32_t tabId, int32_t column, 
   const TabInfoPtr tab = LookupTabInfo(form_.InterfaceIndex(), tabId);
   return tab ? ondo::GetItemColumnText(*tab, column, item) : std::string();
 }
-void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t) { form_.ListPaneKeyDown(key); }
+void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t modifiers) {
+  if (key == Qt::Key_Delete && form_.ItemCommands()) {
+    form_.ItemCommands()->DeleteKey((modifiers & kModShift) != 0);
+    return;
+  }
+  form_.ListPaneKeyDown(key);
+}
 std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
-void TMainFormPaneLink::OpenResult(int32_t) {}
+void TMainFormPaneLink::OpenResult(int32_t item) {
+  if (form_.ItemCommands()) form_.ItemCommands()->OpenResult(item);
+}
 void TMainFormPaneLink::UpdateResultCountStatus() { form_.UpdateResultCountStatus(); }
 bool TMainFormPaneLink::KeyDownPending() { return form_.KeyDownPending(); }
 bool TMainFormPaneLink::IsClosing() { return ProgramClosing(); }
@@ -99,6 +108,7 @@ void TMainFormPaneLink::StopHitHighlighting() {
 void TMainFormPaneLink::ChangeToTab(int32_t tabId) {
   form_.ChangeToTab(tabId);
   CheckTabButton(form_.InterfaceIndex(), tabId);
+  if (form_.ItemCommands()) form_.ItemCommands()->ScheduleUpdate();
 }
 void TMainFormPaneLink::ClearWebResults() {}
 void TMainFormPaneLink::AwaitWebResults(const std::string&) { webSearchRunning_ = true; }

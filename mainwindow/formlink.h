@@ -4,9 +4,9 @@
 // runs the window's fetch (mainwindow/resultaccess.h) and hands the pane the
 // window's current list; rows are painted by mainwindow/resultrows.h; tab
 // switches, the header clicks, the column fields' events and the result
-// count go to the window. What later parts of the window build (item
-// commands, the web results) is answered here as a window without them
-// does: nothing opened.
+// count go to the window; opening a row and the Delete key reach the
+// window's item commands. What later parts of the window build (the web
+// results) is answered here as a window without them does.
 // User-interface thread.
 #include "mainwindow/resultrows.h"
 #include "panes/mainformlink.h"

@@ -47,6 +47,7 @@
 #include "mainwindow/downloads.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/embeddedhost.h"
+#include "mainwindow/fileopenhost.h"
 #include "mainwindow/memorywatch.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/statustext.h"
@@ -247,6 +248,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       results_->SetRepaintAllHook([this] { listPane_->update(); });
       ConnectResultList();
       CreateTabStrips();
+      CreateItemCommands();
       break;
     }
     case TCreatePhase::FileViewers:
@@ -670,7 +672,11 @@ bool TMainForm::AppIdle() {
   }
   firstIdle_ = false;
   if (commands_) commands_->Idle();
-  if (embeddedMode_) FitEmbeddedWindow();
+  FileOpenIdle(*this);
+  if (embeddedMode_) {
+    if (!embeddedForm_) ShowEmbeddedWindow();
+    FitEmbeddedWindow();
+  }
   const bool again = resultFetch_ && FetchResultsWhenDue(resultFetch_);
   if (!again) ArmResultFetchTimer();
   return again;
@@ -853,7 +859,7 @@ bool TMainForm::HandleMessage(platform::Msg& msg) {
     helperWindow_ = platform::FindWindow("VantrelHiddenWindowClass", "HiddenVantrelWindow" + std::to_string(msg.lParam));
     embeddedMode_ = true;
     lastFit_.reset();
-    if (embeddedWindow_) embeddedWindow_->show();
+    if (!ShowEmbeddedWindow() && embeddedWindow_) embeddedWindow_->show();
   } else if (embeddedMode_ && msg.message == hideVantrel) {
     embeddedHost_ = 0;
     if (embeddedWindow_) embeddedWindow_->hide();
@@ -1058,6 +1064,12 @@ void TMainForm::CloseSequence() {
   }
   LogQuietly("State saved.");
   hide();
+  // The embedded window goes with it (the loop ends with the last window);
+  // the mail client's own list shows again.
+  if (embeddedForm_) {
+    embeddedForm_->hide();
+    SetWindowMapped(ChildWindowNamed(embeddedHost_, "201"), true);
+  }
   StartupServices().SaveScannerSettings();
   LogQuietly("Saving tree...");
   if (searches_) searches_->CleanUp();

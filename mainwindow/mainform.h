@@ -123,6 +123,7 @@ class TMainCommands;
 class TPreviewUpdate;
 class TMailNavigation;
 class TSearchesParts;
+class TItemCommands;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -241,6 +242,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ShowFileViewer(bool on);
   bool FileViewerShown() const { return fileViewerShown_; }
   TResultAccess& Results() { return *results_; }
+  // The item commands (mainwindow/itemcommands.h); made with the result list.
+  TItemCommands* ItemCommands() const { return itemCommands_; }
   // The web search engine id (2 once the state is restored, 0 on the first
   // run); -1 none.
   int32_t WebEngineId() const { return webEngine_; }
@@ -336,6 +339,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   platform::HWND HelperWindow() const { return helperWindow_; }
   // One placement step; true when anything changed.
   bool FitEmbeddedWindow();
+  // Embedded mode: the embedded window made once over the host's top-level
+  // window (mainwindow/embeddedwindow.cpp), the host's own list ("201")
+  // hidden, the window shown with the focus in its search box; false while
+  // there is no host or no window.
+  bool ShowEmbeddedWindow();
   TAppMessageFilter* AppMessageFilter() const { return filter_; }
 
   // The panels as the layout names them.
@@ -405,6 +413,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void SwitchTab(int32_t tabId, bool fileViewer, std::optional<bool> emailTabStop);
   bool AskAttachmentRescan(int32_t tabId);
   void CreateTabStrips();
+  // The item commands, their Enter and selection hooks (itemcommands.cpp).
+  void CreateItemCommands();
   // The first run's sort orders (newest first on the files, e-mail,
   // attachments and IM tabs, the web tab by its first column descending);
   // no reset of older layouts follows.
@@ -477,6 +487,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   platform::HWND embeddedHost_ = 0;
   platform::HWND helperWindow_ = 0;
   QPointer<QWidget> embeddedWindow_;
+  std::unique_ptr<TMainForm> embeddedForm_;
   std::optional<TEmbeddedFit> lastFit_;
   int currentItem_ = -2;
   int currentDatabase_ = -1;
@@ -486,6 +497,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   std::optional<std::chrono::steady_clock::time_point> closeRequested_;
   // Tab switching.
   std::unique_ptr<TResultAccess> results_;
+  TItemCommands* itemCommands_ = nullptr;
   QWidget* stripContainer_ = nullptr;
   QWidget* webButtonsPanel_ = nullptr;
   QWidget* fileViewPanel_ = nullptr;

@@ -448,7 +448,7 @@ void TSavedSearchCommands::ModifyPermissionButtonClick() {
                                       "properties.%sContinue?"))))
     return;
   // The path goes as one URI argument; nothing is spliced into a command.
-  if (!platform::ShowFileInFileManager(data->GetFilePath()))
+  if (!platform::ShowItemInFileManager(data->GetFilePath()))
     WriteLogLine("No file manager showed " + data->GetFilePath());
 }
 

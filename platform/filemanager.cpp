@@ -2,13 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QString>
 #include <QStringList>
 #include <QUrl>
 
 namespace ondo::platform {
 
-bool ShowFileInFileManager(const std::string& path) {
+bool ShowItemInFileManager(const std::string& path) {
+  if (path.empty()) return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",

@@ -1,12 +1,15 @@
 #pragma once
-// Showing a file selected in the desktop's file manager, through the
-// session bus's org.freedesktop.FileManager1 ShowItems with the file's URI
-// as one argument (the path is never spliced into a command line).
+// The desktop's file manager over the session bus: the freedesktop.org
+// FileManager1 interface ("org.freedesktop.FileManager1" at
+// "/org/freedesktop/FileManager1").
 #include <string>
 
 namespace ondo::platform {
 
-// False when there is no session bus or no file manager answered.
-bool ShowFileInFileManager(const std::string& path);
+// Asks the file manager to open a window on the folder that holds `path`
+// with the file (or folder) selected (ShowItems with the path's file URI).
+// True when the file manager answered the call; false when there is no
+// session bus, nobody owns the name, or the call failed (within 5 s).
+bool ShowItemInFileManager(const std::string& path);
 
 }  // namespace ondo::platform

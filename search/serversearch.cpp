@@ -52,19 +52,6 @@ TabInfoPtr TabOfDatabase(int32_t databaseId) {
   return nullptr;
 }
 
-TServerTarget TargetOfTab(const TTabInfo& tab) {
-  TServerTarget target;
-  std::lock_guard lock(TabTableLock());
-  if (!tab.TabData) return target;
-  const TTabData& data = *tab.TabData;
-  target.host = data.Location;
-  int64_t port = 0;
-  target.port = ReadReplyNumber(data.Port, 1, 65535, port) ? static_cast<int>(port) : (data.Port.empty() ? 80 : 0);
-  target.root = data.ServerTexts[kServerTextRoot];
-  target.command = data.ServerTexts[kServerTextCommand];
-  target.ssl = data.Flags[0] != 0;
-  return target;
-}
 
 // The places of the served search's visible columns, by caption, from the
 // tab's saved-search file; empty when it does not read.
@@ -96,6 +83,20 @@ std::map<std::string, int32_t> ReadColumnPlaces(const TTabInfo& tab) {
 }
 
 }  // namespace
+
+TServerTarget TargetOfTab(const TTabInfo& tab) {
+  TServerTarget target;
+  std::lock_guard lock(TabTableLock());
+  if (!tab.TabData) return target;
+  const TTabData& data = *tab.TabData;
+  target.host = data.Location;
+  int64_t port = 0;
+  target.port = ReadReplyNumber(data.Port, 1, 65535, port) ? static_cast<int>(port) : (data.Port.empty() ? 80 : 0);
+  target.root = data.ServerTexts[kServerTextRoot];
+  target.command = data.ServerTexts[kServerTextCommand];
+  target.ssl = data.Flags[0] != 0;
+  return target;
+}
 
 bool ServerRequestUrl(const TServerTarget& target, const std::string& query, std::string& url) {
   if (!IsServerHostName(target.host) || target.port < 1 || target.port > 65535) return false;

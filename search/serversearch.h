@@ -37,6 +37,7 @@
 namespace ondo {
 
 class TServerSearchDatabase;
+struct TTabInfo;
 
 inline constexpr int kServerRequestNone = 0;
 inline constexpr int kServerRequestResults = 1;
@@ -59,6 +60,10 @@ struct TServerTarget {
   std::string command;
   bool ssl = false;
 };
+
+// The server of a server-search tab (its tab data's location, port, root,
+// command and TLS flag); port 0 when the port text is no port number.
+TServerTarget TargetOfTab(const TTabInfo& tab);
 
 // The address of a request: scheme, host, port, root + "/", command + "?",
 // the query + "&v=1". False (and nothing set) when the host is no host

@@ -8,6 +8,9 @@
 
 #include "mainwindow/actionrules.h"
 #include "mainwindow/filedeletion.h"
+#include "mainwindow/emailcommands.h"
+#include "mainwindow/itemcommands.h"
+#include "scanning/emailremoval.h"
 #include "platform/messagebox.h"
 #include "tests/search/search_fixture.h"
 #include "tests/support/test_env.h"
@@ -76,6 +79,20 @@ TEST(ActionRulesTest, TheEnabledSetFollowsTabSelectionAndClients) {
       EXPECT_EQ(on.at(name), enabled) << name;
     }
   }
+}
+
+TEST(ActionRulesTest, EveryRuledCommandHasOneCaptionedAction) {
+  std::map<std::string, std::string> captions;
+  for (const TItemCommandDef& def : ItemCommandDefs()) {
+    EXPECT_TRUE(captions.emplace(def.name, def.caption).second) << def.name << " twice";
+    EXPECT_STRNE(def.caption, "") << def.name;
+  }
+  TSelectionFacts all = Facts(kEmailTab, 1);
+  for (const auto& [name, enabled] : UpdateActionButtons(all)) EXPECT_TRUE(captions.count(name)) << name;
+  EXPECT_EQ(captions.size(), UpdateActionButtons(all).size());
+  EXPECT_EQ(captions["ReplyToAllButton"], "Reply to &All");
+  EXPECT_EQ(captions["LocateOnDiskButton"], "Go To Folder");
+  EXPECT_EQ(captions["DeleteFromVantrel1"], "Delete From Ondo");
 }
 
 TEST(ActionRulesTest, FactsReadEachClientOnceAndAPortalSearchPageDisablesTheSelection) {
@@ -227,6 +244,35 @@ TEST_F(FileDeletionTest, AnotherServersRowsAreAskedOfTheServerOneRequestEachAndN
   host_.serverFileTab = false;
   host_.embeddedWindow = true;
   EXPECT_FALSE(DeleteFileRow(host_, *db_, 1, false, 0));
+}
+
+TEST_F(FileDeletionTest, AnEmailLeavesTheIndexWithItsAttachmentsOnly) {
+  Writer writer = db_->GetWriter();
+  ASSERT_TRUE(writer);
+  const auto add = [&](const std::string& name, const std::string& uid, const std::string& parent) {
+    TestItem item({{kNameField, name}, {kItemUidField, uid}, {kParentUidField, parent}});
+    EXPECT_EQ(db_->AddItem(writer, item, false), kTaken);
+    return db_->LastAddedItem();
+  };
+  const int32_t mail = add("mail", "u1", "");
+  const int32_t first = add("a.pdf", "u2", "u1");
+  const int32_t second = add("b.pdf", "u3", "u1");
+  const int32_t other = add("c.pdf", "u4", "u9");
+  const int32_t lone = add("lone", "", "");
+  writer = nullptr;
+  EXPECT_EQ(DeleteItemWithChildren(*db_, mail, kItemUidField, kParentUidField), 3);
+  EXPECT_FALSE(Live(mail) || Live(first) || Live(second));
+  EXPECT_TRUE(Live(other));
+  EXPECT_EQ(DeleteItemWithChildren(*db_, lone, kItemUidField, kParentUidField), 1);  // no uid: the item alone
+  EXPECT_TRUE(Live(other));
+}
+
+TEST(EmailCommandsTest, PortalContactsAreMailedThroughTheDefaultProgramByItsName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Microsoft Outlook", "Outlook"}, {"Lotus Notes", "Lotus"}, {"Mozilla Thunderbird", "Mozilla"},
+      {"Netscape6", "Mozilla"},         {"Outlook Express", "OE"}, {"Eudora", "Eudora"},
+      {"Tellan! Mail", "Tellan!"},      {"Desktop Mail", ""},      {"", ""}};
+  for (const auto& [client, target] : cases) EXPECT_EQ(ContactMailTarget(client), target) << client;
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "mainwindow/itemcommands.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QTimer>
+#include <stdexcept>
+
+#include "core/widgets/browserhelpers.h"
+#include "mainwindow/actionrules.h"
+#include "mainwindow/clickcounters.h"
+#include "mainwindow/emailcommands.h"
+#include "mainwindow/embeddedwindow.h"
+#include "mainwindow/filedeletion.h"
+#include "mainwindow/itemopening.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/remoteremoval.h"
+#include "panes/fileviewer.h"
+#include "panes/listpanestate.h"
+#include "scanning/searchstate.h"
+#include "search/savedsearchtab.h"
+#include "store/alldatabase.h"
+#include "store/database.h"
+#include "store/dbaccesslock.h"
+#include "store/tabdata.h"
+#include "store/tabfacts.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+const std::vector<TItemCommandDef>& ItemCommandDefs() {
+  static const std::vector<TItemCommandDef> defs = {
+      {"OpenMailButton", "Open Email"},
+      {"NewEmailButton", "New Email"},
+      {"DeleteEmailButton", "Delete"},
+      {"MoveEmailButton", "Move Email to Folder..."},
+      {"CopyEmailButton", "Folder..."},
+      {"MarkReadButton", "Mark &Read"},
+      {"ViewEmailFolderButton", "Go To Folder"},
+      {"DeleteEverywhere1", "Delete Everywhere"},
+      {"CopyIntoPstEmailButton", "PST File..."},
+      {"MarkUnreadButton", "Mark U&nread"},
+      {"CopyToSubItem", "Copy To"},
+      {"DeleteFromVantrel1", "Delete From Ondo"},
+      {"PrintEmailButton", "Print..."},
+      {"ReplyButton", "&Reply"},
+      {"ReplyToAllButton", "Reply to &All"},
+      {"ForwardEmailButton", "&Forward"},
+      {"OpenEmailAttachmentsButton", "Open Attachments"},
+      {"GoToEmailAttachmentsButton", "Go To Attachments"},
+      {"OpenFileButton", "Open File"},
+      {"LocateOnDiskButton", "Go To Folder"},
+      {"DeleteFilesButton", "Delete"},
+      {"FilePropertiesButton", "Properties..."},
+      {"PrintFilesButton", "Print..."},
+      {"SendFileButton", "Send By Email"},
+      {"OpenAttachmentsButton", "Open File"},
+      {"OpenAttachmentEmailButton", "Open Email"},
+      {"MoveAttachmentEmailButton", "Move"},
+      {"MoveEmailToFolderButton", "Move Email To Folder..."},
+      {"GoToEmailButton", "Go To Email"},
+      {"OpenContactButton", "Open Contact"},
+      {"NewContactButton", "New Contact"},
+      {"ForwardContactButton", "Forward Contact"},
+      {"NewContactEmailButton", "Send Email to Contact"},
+      {"SendContactIMButton", "Send IM to Contact"},
+      {"DeleteOutlookItemButton", "Delete"},
+      {"PrintOutlookItemButton", "Print..."},
+      {"SendIMButton", "Send IM"},
+      {"ForwardIMButton", "Forward"},
+      {"PrintIMButton", "Print..."},
+      {"NewAppointmentButton", "New"},
+      {"OpenAppointmentButton", "Open"},
+      {"OpenNoteButton", "Open"},
+      {"NewNoteButton", "New"},
+      {"ForwardNoteButton", "Forward"},
+      {"OpenJournalButton", "Open"},
+      {"NewJournalButton", "New Item"},
+      {"ForwardJournalButton", "Forward"},
+      {"OpenOTaskButton", "Open"},
+      {"NewOTaskButton", "New"},
+      {"ForwardOTaskButton", "Forward"},
+      {"MarkCompleteButton", "Mark Complete"},
+      {"AssignButton", "Assign Task"},
+  };
+  return defs;
+}
+
+TItemCommands::TItemCommands(TMainForm& form)
+    : QObject(&form), form_(form), remote_(std::make_unique<TRemoteRemovals>(this)) {
+  AddActions();
+}
+
+TItemCommands::~TItemCommands() = default;
+
+void TItemCommands::AddActions() {
+  for (const TItemCommandDef& def : ItemCommandDefs()) {
+    auto* action = new QAction(QString::fromUtf8(def.caption), this);
+    action->setObjectName(QString::fromUtf8(def.name));
+    action->setEnabled(false);
+    actions_.push_back(action);
+    byName_[def.name] = action;
+  }
+  byName_["DeleteFromVantrel1"]->setVisible(false);
+  for (const char* name : {"OpenMailButton", "OpenFileButton", "OpenContactButton", "OpenAppointmentButton",
+                           "OpenNoteButton", "OpenJournalButton", "OpenOTaskButton", "OpenAttachmentsButton"})
+    Bind(name, &TItemCommands::OpenSelectedNodes);
+  Bind("LocateOnDiskButton", &TItemCommands::LocateOnDiskButtonClick);
+  Bind("PrintFilesButton", &TItemCommands::PrintFilesButtonClick);
+  Bind("PrintEmailButton", &TItemCommands::PrintEmailItemButtonClick);
+  for (const char* name : {"PrintOutlookItemButton", "PrintIMButton"}) Bind(name, &TItemCommands::PrintOutlookItemButtonClick);
+  connect(byName_["DeleteFilesButton"], &QAction::triggered, this, [this] { DeleteFilesButtonClick(); });
+  const auto on = [this](const char* name, std::function<void()> command) {
+    connect(byName_[name], &QAction::triggered, this, [command = std::move(command)] { command(); });
+  };
+  on("ReplyButton", [this] { RespondToSelectedEmail(form_, 1); });
+  on("ReplyToAllButton", [this] { RespondToSelectedEmail(form_, 2); });
+  on("ForwardEmailButton", [this] { RespondToSelectedEmail(form_, 3); });
+  on("NewEmailButton", [] { NewEmailClick(); });
+  on("SendFileButton", [this] { SendFileByEmailClick(form_); });
+  on("NewContactEmailButton", [this] { NewContactEmailClick(form_); });
+  const auto deleteEverywhere = [this] {
+    const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
+    const std::optional<std::string> noun = tab ? TabItemNoun(tab->TabId) : std::nullopt;
+    DeleteItems(form_, noun.value_or("items"), true, false);
+  };
+  for (const char* name : {"DeleteEmailButton", "DeleteEverywhere1", "DeleteOutlookItemButton"}) on(name, deleteEverywhere);
+  on("DeleteFromVantrel1", [this] { DeleteItems(form_, "emails", false, false); });
+}
+
+void TItemCommands::Bind(const char* name, void (TItemCommands::*command)()) {
+  connect(byName_.at(name), &QAction::triggered, this, [this, command] { (this->*command)(); });
+}
+
+QAction* TItemCommands::Action(const std::string& name) const {
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
+}
+
+TListPaneState* TItemCommands::Pane() const { return form_.ListPane() ? &PaneOf(form_) : nullptr; }
+
+TSelectionFacts TItemCommands::UpdateActionButtons(int32_t tabId) {
+  updatePending_ = false;
+  TSelectionSource source;
+  TListPaneState* pane = Pane();
+  const int32_t window = form_.InterfaceIndex();
+  const TabInfoPtr current = CurrentTabInfo(window);
+  source.tab = tabId;
+  source.currentTab = current ? current->TabId : -1;
+  source.selectedCount = pane ? pane->SelectedCount() : 0;
+  source.searchPageShown = false;
+  if (pane) source.selectedItems = [pane] { return SelectedFrom(*pane, pane->FirstSelectedItem()); };
+  source.clientsOf = [window](int32_t tab, const std::vector<int32_t>& items) {
+    std::vector<std::string> texts;
+    const TabInfoPtr record = LookupTabInfo(window, tab);
+    TDatabase* database = record ? TabDatabase(*record) : nullptr;
+    if (!database || !database->IsLoadState(2)) return texts;
+    try {
+      TDBAccessGuard guard;
+      database->GetFieldTexts(items, {GetTabClientField(record->DatabaseId)}, texts);
+    } catch (const std::runtime_error&) {
+      texts.clear();  // a database without clients
+    }
+    return texts;
+  };
+  TSelectionFacts facts = ComputeSelectionFacts(source);
+  if (const TabInfoPtr record = tabId == -1 ? nullptr : LookupTabInfo(window, tabId))
+    facts.serverFileTab = IsServerFileTab(*record);
+  const std::map<std::string, bool> on = ondo::UpdateActionButtons(facts);
+  for (const auto& [name, enabled] : on)
+    if (QAction* action = Action(name)) action->setEnabled(enabled);
+  if (QAction* hidden = Action("DeleteFromVantrel1")) hidden->setVisible(false);
+  return facts;
+}
+
+void TItemCommands::ScheduleUpdate() {
+  if (updatePending_) return;
+  updatePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!updatePending_) return;
+    const TabInfoPtr current = CurrentTabInfo(form_.InterfaceIndex());
+    int32_t tab = current ? current->TabId : -1;
+    // On the All database the kind of the selected row decides.
+    if (current && current->DatabaseId == kAllDatabaseIdValue && Pane()) {
+      if (const int32_t item = Pane()->FirstSelectedItem(); item >= 0) tab = ItemKindOfRow(item);
+    }
+    UpdateActionButtons(tab);
+    // The embedded window tells the add-in which e-mail is selected.
+    if (!form_.Desktop() && tab == kEmailTab) SendSelectionToOutlookHost(-1);
+  });
+}
+
+void TItemCommands::OpenSelectedNodes() {
+  if (TListPaneState* pane = Pane(); pane && pane->FirstSelectedItem() >= 0) OpenResult(pane->FirstSelectedItem());
+}
+
+void TItemCommands::OpenResult(int32_t item) { ondo::OpenResult(form_, item); }
+void TItemCommands::LocateOnDiskButtonClick() { LocateOnDisk(form_); }
+void TItemCommands::PrintFilesButtonClick() { PrintPreviewedFile(form_); }
+
+void TItemCommands::PrintOutlookItemButtonClick() {
+  // The preview's own page (its scripts are off), not a file for another program.
+  if (auto* browser = dynamic_cast<TBrowserControl*>(form_.EmailBrowser())) PrintBrowserDocument(browser);
+}
+
+void TItemCommands::PrintEmailItemButtonClick() {
+  if (TListPaneState* pane = Pane(); pane && pane->FirstSelectedItem() >= 0) PrintOutlookItemButtonClick();
+}
+
+void TItemCommands::DeleteKey(bool shift) {
+  const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
+  if (!tab) return;
+  if (tab->TabId == kFilesTab || IsServerFileTab(*tab)) {
+    DeleteFilesButtonClick(shift);
+  } else if (IsPimTab(tab->TabId)) {
+    DeleteItems(form_, TabItemNoun(tab->TabId).value_or("items"), true, shift);
+  }
+}
+
+void TItemCommands::DeleteFilesButtonClick(std::optional<bool> shift) {
+  CountClick(kClickDelete);
+  TListPaneState* pane = Pane();
+  if (!pane || !ConfirmManyItems("files", 2, pane->SelectedCount())) return;
+  const int32_t window = form_.InterfaceIndex();
+  const TabInfoPtr tab = CurrentTabInfo(window);
+  if (!tab || (tab->TabId != kFilesTab && !IsServerFileTab(*tab))) return;
+  const TRowSource source = CurrentRowSource(window);
+  if (!source.database) return;
+  TFileDeletionHost host;
+  host.row = [source](int32_t item) { return ReadRowFields(source, item); };
+  host.shiftHeld = [shift] {
+    return shift ? *shift : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+  };
+  host.embeddedWindow = !form_.Desktop();
+  if (source.serverFileTab) {
+    host.serverFileTab = true;
+    host.serverPathCaption = source.pathCaption;
+    host.serverPathField = source.folderField;
+    TRemoteRemovalRequest base;
+    base.target = TargetOfTab(*tab);
+    {
+      std::lock_guard lock(TabTableLock());
+      if (tab->TabData) base.searchName = tab->TabData->ServerTexts[kServerTextOrigin];
+    }
+    host.askServer = [this, base](const TRemoteRemoval& removal) {
+      TRemoteRemovalRequest request = base;
+      request.item = removal.item;
+      request.pathColumn = removal.pathCaption;
+      remote_->Enqueue(std::move(request));
+    };
+  }
+  const int32_t first = pane->FirstSelectedItem();
+  if (first < 0) return;
+  if (TFileViewer* viewer = form_.FileViewer()) viewer->ShowFile("", false, kViewNone, false, false);
+  TDeletionResult result;
+  {
+    TDBAccessGuard guard;
+    form_.Results().WithSearchResults(kSearchForced, [&](IItemList* results) {
+      const std::vector<int32_t> selected = SelectedFrom(*pane, first);
+      result = DeleteSelectedFiles(host, *source.database, selected, pane->NextUnselectedRow(first, results));
+    });
+    form_.ClearCurrentItem();
+  }
+  if (source.serverFileTab) return;  // the rows go when the server has answered
+  RefreshAndSelectRow(form_, result.deleted > 0 ? result.nextRow : -1, false);
+  ScheduleUpdate();
+}
+
+}  // namespace ondo

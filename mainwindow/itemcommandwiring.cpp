@@ -1,0 +1,33 @@
+// The main window's item commands: made with the result list, updated after
+// each selection change, Enter in the list opening the first selected row.
+#include <QPointer>
+
+#include "core/startmodes.h"
+#include "mainwindow/appmessage.h"
+#include "mainwindow/fileopenhost.h"
+#include "mainwindow/itemcommands.h"
+#include "mainwindow/mainform.h"
+#include "panes/listpane.h"
+
+namespace ondo {
+
+void TMainForm::CreateItemCommands() {
+  itemCommands_ = new TItemCommands(*this);
+  const QPointer<TItemCommands> commands(itemCommands_);
+  TListPaneState& state = static_cast<TListPane*>(listPane_)->State();
+  state.onSelectionChanged = [commands, previous = state.onSelectionChanged](TItemRef item) {
+    if (previous) previous(item);
+    if (commands) commands->ScheduleUpdate();
+  };
+  if (!Desktop()) return;
+  if (StartMode() == smFileOpen) InstallFileOpenHost(*this);
+  const QPointer<QWidget> pane(listPane_);
+  TAppMessageHooks hooks = AppMessageHooks();
+  hooks.listHasSelection = [pane] { return pane && static_cast<TListPane*>(pane.data())->State().SelectedCount() > 0; };
+  hooks.openFirstSelected = [commands] {
+    if (commands) commands->OpenSelectedNodes();
+  };
+  SetAppMessageHooks(std::move(hooks));
+}
+
+}  // namespace ondo
