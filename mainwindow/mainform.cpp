@@ -44,6 +44,7 @@
 #include "core/messages.h"
 #include "mainwindow/appmessage.h"
 #include "mainwindow/autostart.h"
+#include "mainwindow/commandwiring.h"
 #include "mainwindow/downloads.h"
 #include "mainwindow/closing.h"
 #include "mainwindow/embeddedhost.h"
@@ -288,7 +289,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Toolbars:
       if (Desktop()) frame_ = new TWindowFrame(*this);
-      if (Desktop()) commands_ = std::make_unique<TMainCommands>(*this);
+      if (Desktop()) {
+        InstallWindowCommandProviders();
+        commands_ = std::make_unique<TMainCommands>(*this);
+      }
       if (searches_) searches_->BuildBars();
       break;
     case TCreatePhase::Preview:

@@ -282,6 +282,14 @@ void TSavedSearchCommands::InstallMenus() {
   if (!bar->actions().contains(searchesMenu_->menuAction())) bar->addMenu(searchesMenu_);
 }
 
+void TSavedSearchCommands::UseSearchesMenu(QMenu& menu) {
+  if (searchesMenu_ == &menu) return;
+  delete searchesMenu_;
+  searchesMenu_ = &menu;
+  connect(searchesMenu_, &QMenu::aboutToShow, this, [this] { SearchesMenuButtonPopup(); });
+  connect(searchesMenu_, &QMenu::aboutToHide, this, [this] { SearchesMenuButtonCloseUp(); });
+}
+
 // --- open, save, save as ---
 
 void TSavedSearchCommands::OpenSearchButtonClick() {

@@ -59,6 +59,9 @@ class TSavedSearchCommands : public QObject {
   // the window's menu bar, each menu made only when the bar has none of its
   // object name ("FileMenu", "ViewMenu", "SearchesMenuButton").
   void InstallMenus();
+  // Fills `menu` from now on as the Searches menu (the window's own menu
+  // bar made it); the menu made here is dropped.
+  void UseSearchesMenu(QMenu& menu);
 
   void OpenSearchButtonClick();
   // False when the file was not put on screen (a message said why).

@@ -124,7 +124,6 @@ TSearchesParts::TSearchesParts(TMainForm& form) : form_(form) {
   };
   hooks.hotKeyReleased = [treeLink] { treeLink->pendingHotKey = 0; };
   SetAppMessageHooks(hooks);
-  commands_->InstallMenus();
 }
 
 TSearchesParts::~TSearchesParts() {
@@ -145,6 +144,9 @@ TSearchesParts::~TSearchesParts() {
 
 void TSearchesParts::BuildBars() {
   if (!favorites_) return;
+  // The window's menus take the saved-search commands by name and the
+  // Searches menu through their hooks; a window without them gets ours.
+  if (!form_.Commands()) commands_->InstallMenus();
   favorites_->BuildFavoritesBar();
   if (TTreeManager* saved = SavedSearchesManager()) saved->SaveToFile();
   favorites_->SaveFavoritesTree();

@@ -1,0 +1,46 @@
+#include "mainwindow/commandwiring.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "mainwindow/itemcommands.h"
+#include "mainwindow/maincommands.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/mainmenus.h"
+#include "mainwindow/savedsearchcommands.h"
+#include "mainwindow/searchesparts.h"
+
+namespace ondo {
+
+namespace {
+
+TSavedSearchCommands* SavedSearchCommandsOf(TMainForm& form) {
+  return form.Searches() ? form.Searches()->Commands() : nullptr;
+}
+
+}  // namespace
+
+void InstallWindowCommandProviders() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  AddCommandProvider([](TMainForm& form, const std::string& name) -> QAction* {
+    return form.ItemCommands() ? form.ItemCommands()->Action(name) : nullptr;
+  });
+  AddCommandProvider([](TMainForm& form, const std::string& name) -> QAction* {
+    TSavedSearchCommands* commands = SavedSearchCommandsOf(form);
+    if (!commands) return nullptr;
+    if (QAction* action = commands->Action(name)) return action;
+    if (name == "FileFolderSubMenu" && commands->FolderMenu()) return commands->FolderMenu()->menuAction();
+    return nullptr;
+  });
+  SetSearchesMenuHook({[](TMainForm& form, QMenu& searches) {
+                         if (TSavedSearchCommands* commands = SavedSearchCommandsOf(form))
+                           commands->UseSearchesMenu(searches);
+                       },
+                       [](TMainForm& form, QMenu&) {
+                         if (TSavedSearchCommands* commands = SavedSearchCommandsOf(form)) commands->File1Popup();
+                       }});
+}
+
+}  // namespace ondo
