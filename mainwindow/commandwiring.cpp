@@ -8,6 +8,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/savedsearchcommands.h"
+#include "mainwindow/searchespane.h"
 #include "mainwindow/searchesparts.h"
 
 namespace ondo {
@@ -32,6 +33,7 @@ void InstallWindowCommandProviders() {
     if (!commands) return nullptr;
     if (QAction* action = commands->Action(name)) return action;
     if (name == "FileFolderSubMenu" && commands->FolderMenu()) return commands->FolderMenu()->menuAction();
+    if (name == "SearchesPaneVisibleMenu" && form.Searches()->Pane()) return form.Searches()->Pane()->PaneAction();
     return nullptr;
   });
   SetSearchesMenuHook({[](TMainForm& form, QMenu& searches) {

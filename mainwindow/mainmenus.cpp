@@ -357,9 +357,15 @@ void TMainMenus::Exit1Click() {
 void TMainMenus::BuildView() {
   QMenu* view = menuBar_->addMenu("&View");
   view->setObjectName("View1");
-  QAction* searchesPane = Entry(*view, "SearchesPaneVisibleMenu");
-  searchesPane->setCheckable(true);
-  connect(searchesPane, &QAction::triggered, this, [this](bool on) { form_.SearchesPanel()->setVisible(on); });
+  // The searches pane's own command (it keeps the pane's width) when the
+  // window has the pane, else a plain switch.
+  if (QAction* pane = bars_.Command("SearchesPaneVisibleMenu"); pane && !bars_.IsPlaceholder("SearchesPaneVisibleMenu")) {
+    view->addAction(pane);
+  } else {
+    QAction* searchesPane = Entry(*view, "SearchesPaneVisibleMenu");
+    searchesPane->setCheckable(true);
+    connect(searchesPane, &QAction::triggered, this, [this](bool on) { form_.SearchesPanel()->setVisible(on); });
+  }
   QAction* results = Entry(*view, "SearchResults1");
   results->setCheckable(true);
   connect(results, &QAction::triggered, this, [this] {

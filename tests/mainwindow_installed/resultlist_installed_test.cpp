@@ -97,9 +97,9 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork
   EXPECT_GE(counts.size(), 2u) << "the rows came without a click while the index grew; pictures in " << TestRoot();
 
   // The column headers end at the list's right edge: beside them the
-  // preview's panel.
+  // preview's header panel, one colour at the headers' height and below.
   const QImage shot = driver_.GrabRoot();
-  EXPECT_EQ(shot.pixel(At(kListWidth + 67, 172)), shot.pixel(At(kListWidth + 60, 300))) << "headers over the preview";
+  EXPECT_EQ(shot.pixel(At(kListWidth + 320, 172)), shot.pixel(At(kListWidth + 320, 215))) << "headers over the preview";
 
   // The three files of the made-up word, by name ascending (alpha, beta,
   // gamma), then descending (gamma, beta, alpha).

@@ -76,6 +76,9 @@ pid=$!
 wait_for 60 window_published || fail "start" "no main window"
 sleep 2
 kill -TERM "$pid"; wait "$pid"; pid=
+# The first start wrote its own folder list: ours replaces it.
+awk '/^\[/ { skip = ($0 == "[LocalFilesIndexingOptions]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
+  mv "$data/state.ini.new" "$data/state.ini"
 printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >>"$data/state.ini"
 "$ondo" >>"$work/ondo.out" 2>&1 &
 pid=$!
@@ -103,14 +106,14 @@ end_host() {
 }
 # search <word>: typed into the window's search box.
 search() {
-  drive click "$((winx + 200))" "$((winy + 18))" sleep 300 type "$1" sleep 2500
+  drive click "$((winx + 200))" "$((winy + 100))" sleep 300 type "$1" sleep 2500
 }
 
 # ---- one file, chosen with Enter ----
 run_host single 0
 search florbish
 shot single-found
-drive click "$((winx + 150))" "$((winy + 124))" sleep 300 key Return sleep 1500
+drive click "$((winx + 150))" "$((winy + 206))" sleep 300 key Return sleep 1500
 want="copydata 3 $(hex "$docs/a.txt")00"
 wait_for 10 grep -q "^$want$" "$record" && pass "Enter sends a.txt's path as copy-data 3" ||
   fail "single" "record: $(cat "$record")"
@@ -120,7 +123,7 @@ end_host
 # ---- three files of one folder with Open ----
 run_host multi 1
 search florbish
-drive click "$((winx + 150))" "$((winy + 124))" sleep 300 key shift+Down key shift+Down sleep 300
+drive click "$((winx + 150))" "$((winy + 206))" sleep 300 key shift+Down key shift+Down sleep 300
 shot multi-selected
 # Open: the first of the two buttons at the bottom right, above the status bar.
 drive click "$((winx + winw - 140))" "$((winy + winh - 43))" sleep 1500

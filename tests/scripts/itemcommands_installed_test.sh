@@ -125,6 +125,9 @@ list_origin() {
 start
 sleep 2
 stop
+# The first start wrote its own folder list: ours replaces it.
+awk '/^\[/ { skip = ($0 == "[LocalFilesIndexingOptions]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
+  mv "$data/state.ini.new" "$data/state.ini"
 printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$docs" >>"$data/state.ini"
 
 start
@@ -137,7 +140,7 @@ shot found
 list_origin
 # Row 1 clicked, then Down to row 3 and Shift+Down to row 5.
 rowx=$((winx + ${ONDO_LIST_X:-300}))
-rowy=$((winy + ${ONDO_LIST_Y:-120}))
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
 drive click "$rowx" "$rowy" sleep 300
 [ "$(rows_shown)" = 10 ] && pass "ten rows found" || fail "search" "$(rows_shown) rows shown"
 drive key Down key Down key shift+Down key shift+Down sleep 300
@@ -175,8 +178,8 @@ sleep 3
 request "$(printf '0\t')"
 sleep 2
 list_origin
-rowy=$((winy + ${ONDO_LIST_Y:-120}))
-drive click "$((winx + 400))" "$((winy + 18))" sleep 300 type quuxolian
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
+drive click "$((winx + 400))" "$((winy + 100))" sleep 300 type quuxolian
 titled "Ondo - All - quuxolian" || fail "search" "not titled All - quuxolian after a restart"
 sleep 2
 shot searched-again

@@ -107,6 +107,9 @@ wait_for_hit() {
 start
 sleep 1
 stop
+# The first start wrote its own folder list: ours replaces it.
+awk '/^\[/ { skip = ($0 == "[LocalFilesIndexingOptions]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
+  mv "$data/state.ini.new" "$data/state.ini"
 printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$docs" >>"$data/state.ini"
 start
 sleep "${ONDO_INDEX_WAIT:-12}"

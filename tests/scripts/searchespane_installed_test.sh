@@ -111,7 +111,7 @@ wait_for 10 test "$(band_posts)" -ge 1 && pass "the desk band's worker got WM_ON
   fail "deskband" "$(cat "$work/band.log" 2>/dev/null)"
 
 # View > Searches Pane.
-keys key alt+v sleep 300 key s
+keys key alt+v sleep 300 key Return
 shot pane
 # The Searches menu's first entry (the tree's first search, Email).
 keys key alt+s sleep 400 key Return
@@ -132,9 +132,9 @@ wait_for 10 test -e "$saved/Zorbsearch.Ondo" && pass "Save Search As writes Zorb
   fail "save-as" "no Zorbsearch.Ondo"
 shot saved
 # Hiding and showing the pane gives its width back.
-keys key alt+v sleep 300 key s sleep 300
+keys key alt+v sleep 300 key Return sleep 300
 shot hidden
-keys key alt+v sleep 300 key s sleep 300
+keys key alt+v sleep 300 key Return sleep 300
 stop
 grep -q 'Zorbsearch' "$data/searchestree.ini" && pass "the tree holds the new search" ||
   fail "save-as" "not in searchestree.ini"
