@@ -18,6 +18,7 @@
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
+#include "core/startmodes.h"
 #include "panes/headerpanel.h"
 #include "panes/optionsmodel.h"
 #include "panes/optionsschedule.h"
@@ -43,6 +44,9 @@ constexpr const char* kGeneral = "General";
 // The per-user value PrevRunHadStellent against the viewer now: 1 when the
 // viewer came (start the files scan), 2 when it went (erase and rescan).
 int ForceFileScan() {
+  // A window another program started (file-open, embedded) neither erases
+  // the index nor records the viewer: only the desktop start compares.
+  if (StartMode() == smFileOpen || StartMode() == smEmbedded) return 0;
   const bool usable = ViewerUsable();
   int force = 0;
   try {
