@@ -206,8 +206,8 @@ TEST_F(MenusTest, ClicksLogTheirSource) {
   markRead.trigger();
   EXPECT_EQ(logged.size(), 4u);
   // A command nobody built yet is a disabled placeholder.
-  EXPECT_FALSE(commands.Bars().Command("ReplyButton")->isEnabled());
-  EXPECT_TRUE(commands.Bars().IsPlaceholder("ReplyButton"));
+  EXPECT_FALSE(commands.Bars().Command("SortColumnsAscendingButton")->isEnabled());
+  EXPECT_TRUE(commands.Bars().IsPlaceholder("SortColumnsAscendingButton"));
   EXPECT_FALSE(commands.Bars().IsPlaceholder("OpenFileButton"));
   window.close();
   TestCommands().clear();
