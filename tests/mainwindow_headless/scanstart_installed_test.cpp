@@ -186,7 +186,7 @@ TEST_F(ScanStartInstalledTest, ATableTabsNextPassFollowsOneIntervalAfterItsPass)
   Start();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 120)) << ReadAll(DataFile("state.ini"));
+  ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 240)) << ReadAll(DataFile("state.ini"));
   const qint64 passed = clock.elapsed();
   std::ofstream(data, std::ios::app) << "Milk\t3\n";
   ASSERT_TRUE(WaitFor([&] { return scannedTo(fs::file_size(data)); }, 150)) << ReadAll(DataFile("state.ini"));

@@ -132,6 +132,9 @@ stop
 
 # ---- typing a word of a file in ~/Documents ----
 # Only ~/Documents is indexed, so that the file is there soon.
+# The first start wrote its own folder list: ours replaces it.
+awk '/^\[/ { skip = ($0 == "[LocalFilesIndexingOptions]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
+  mv "$data/state.ini.new" "$data/state.ini"
 printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >>"$data/state.ini"
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
