@@ -11,67 +11,10 @@
 # Checks named in ONDO_PENDING_CHECKS belong to work not merged yet: they
 # run, and a failure is reported as skipped instead of failing the test.
 set -u
-PENDING=${ONDO_PENDING_CHECKS-""}
-
-build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-searchbox-XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-pass() { echo "PASS: $1"; }
-fail() {
-  local name=$1; shift
-  if [[ " $PENDING " == *" $name "* ]]; then
-    echo "SKIPPED (not merged yet): $name: $*"
-  else
-    echo "FAIL: $name: $*"
-    failures=$((failures + 1))
-  fi
-}
-
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run under tests/support/run_under_xvfb.sh)"; exit 1; }
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_DISABLE_SANDBOX=1
-unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
-mkdir -p "$HOME/Documents" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-echo "the zorblaxian quarterly report" >"$HOME/Documents/notes.txt"
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-ondo=$work/prefix/bin/ondo
-data="$XDG_DATA_HOME/Ondo Desktop Search"
+. "$(dirname "$0")/installed_common.sh"
+installed_setup searchbox "$1"
+echo "the zorblaxian quarterly report" >"$docs/notes.txt"
 saved="$data/saved searches"
-userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
-helpers=$build/tests/helpers
-
-wait_for() {
-  local limit=$(($(date +%s) + $1)); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
-window_published() { grep -q OndoMainWindowHandle "$userreg" 2>/dev/null; }
-start() {
-  "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
-  pid=$!
-  wait_for 60 window_published || fail "start" "no main window"
-}
-stop() {
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
-  pid=
-}
-# titled <title>: the published window has that title (waits up to 10 s).
-titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
-request() { "$helpers/copydata_sender" TDesktopMainForm "" 128 "$1" >/dev/null; }
-shot() { "$helpers/xtest_driver" sleep 300 shot "$work/$1.png"; }
 count_files() { find "$saved" -maxdepth 1 -name "$1" | wc -l; }
 type_of() { sed -n 's:.*<Type>\(.*\)</Type>.*:\1:p' "$saved/$1.Ondo"; }
 
@@ -133,9 +76,7 @@ stop
 # ---- typing a word of a file in ~/Documents ----
 # Only ~/Documents is indexed, so that the file is there soon.
 # The first start wrote its own folder list: ours replaces it.
-awk '/^\[/ { skip = ($0 == "[LocalFilesIndexingOptions]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
-  mv "$data/state.ini.new" "$data/state.ini"
-printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >>"$data/state.ini"
+index_only "$docs"
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
 request "$(printf '0\t')"
@@ -147,6 +88,4 @@ shot wrong
 "$helpers/xtest_driver" key Escape
 shot escaped
 stop
-
-[ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
-[ "$failures" = 0 ]
+installed_finish
