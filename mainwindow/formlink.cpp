@@ -72,7 +72,7 @@ void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t modifiers) {
   }
   form_.ListPaneKeyDown(key);
 }
-std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
+std::string TMainFormPaneLink::CopyVisibleColsToString() { return form_.CopyVisibleColsToString(); }
 void TMainFormPaneLink::OpenResult(int32_t item) {
   if (form_.ItemCommands()) form_.ItemCommands()->OpenResult(item);
 }
