@@ -1,6 +1,6 @@
 // A window that takes drops, for tests that drag out of another program:
 //   drop_target OUT X Y
-// shows a 300 x 150 window titled "Drop Target" at X, Y (root co-ordinates)
+// shows a 300 x 100 window titled "Drop Target" at X, Y (root co-ordinates)
 // and, for every drop, appends to the file OUT the offered formats, the
 // dropped file URLs and the text:
 //   formats=<format>,<format>...
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 4) return 3;
   DropTarget target(QString::fromLocal8Bit(argv[1]));
-  target.setGeometry(std::atoi(argv[2]), std::atoi(argv[3]), 300, 150);
+  target.setGeometry(std::atoi(argv[2]), std::atoi(argv[3]), 300, 100);
   target.show();
   return QApplication::exec();
 }
