@@ -5,8 +5,8 @@
 # then Ctrl+C (with "LargeCopies" on another process reads the three file
 # URLs and the visible columns' text from the clipboard), a drag of the rows
 # onto a window of our own (it gets the three URLs), and File > Export
-# Results... to a .csv file (a header line and the three rows, in the list's
-# order). Screenshots kept in $ONDO_TEST_KEEP's work folder.
+# Results... to a text file (a header line and the three rows, tab-separated,
+# lines ending with CR LF). Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: listcopy_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -60,6 +60,7 @@ done
 dropped=$work/dropped.txt
 "$build/tests/helpers/drop_target" "$dropped" 100 650 &
 target=$!
+extra_pids+=("$target")
 drive sleep 1000
 shot target
 drive drag "$rowx" "$row0" 250 700 sleep 1000
@@ -72,18 +73,16 @@ grep -q '^formats=text/uri-list$' "$dropped" 2>/dev/null && pass "the drag offer
 [ "$(grep -c '^uri=file://' "$dropped" 2>/dev/null)" = 3 ] && pass "three file URLs dropped" ||
   fail "drag" "$(cat "$dropped" 2>/dev/null)"
 
-# ---- File > Export Results... to a .csv file ----
+# ---- File > Export Results... to a text file ----
 drive click "$rowx" "$row2" sleep 300 key alt+f sleep 500 key e sleep 1500
 shot export-dialog
 read -r _ dx dy dw dh < <(drive window "Export Results")
 if [ -z "${dx:-}" ]; then
   fail "export" "no Export Results dialog"
 else
-  # "Comma", then "Export to File": the save dialog takes the name and the
-  # .csv filter.
-  drive click $((dx + dw * 3 / 4)) $((dy + 58)) sleep 300
-  shot export-comma
-  drive click $((dx + dw / 2)) $((dy + dh - 20)) sleep 1500
+  # "Export to File" (the second button of the bottom row): the save dialog
+  # takes the name with its first filter (.txt).
+  drive click $((dx + ${ONDO_EXPORT_BUTTON_X:-175})) $((dy + dh - ${ONDO_EXPORT_BUTTON_DY:-22})) sleep 1500
   shot save-dialog
   drive type "$work/results" sleep 300
   shot save-named
@@ -98,6 +97,10 @@ if [ -f "$out" ]; then
   for name in "${names[@]}"; do
     grep -qF "$name" "$out" && pass "the export lists $name" || fail "export" "no $name"
   done
+  # The rows in the list's order, as the copy gave them.
+  order() { grep -oE 'alpha\.txt|beta #2 notes\.txt|gamma\.txt' | tr '\n' '|'; }
+  [ "$(order <"$out")" = "$(order <<<"$text")" ] && pass "the export follows the list's order" ||
+    fail "export" "order $(order <"$out") against $(order <<<"$text")"
 fi
 stop
 installed_finish
