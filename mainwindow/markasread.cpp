@@ -32,8 +32,8 @@ void TMainForm::OnSelectionHasBeenOnTimer() {
   const int32_t item = haveSelectionItem_;
   haveSelectionTimer_->stop();
   std::string entryId, storeId, profile, folderId;
-  if (!MailClientLink().GetOutlookEmailLocation(item, entryId, storeId, profile, folderId)) return;
-  MailClientLink().MarkOutlookEmailRead(entryId, storeId, profile, true);
+  if (!MailHandOffLink().GetOutlookEmailLocation(item, entryId, storeId, profile, folderId)) return;
+  MailHandOffLink().MarkOutlookEmailRead(entryId, storeId, profile, true);
   if (TListPane* list = ResultList()) list->viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 
 namespace ondo {
 
+class IItemList;
 class TListPaneState;
 
 class TListPaneExportWalk : public IExportItems {

@@ -26,7 +26,7 @@ bool IsUnreadOutlookMail(int32_t window, int32_t item, int32_t databaseId) {
     TDatabase* database = FindDatabase(databaseId);
     if (!database || !database->IsReady() || database->GetFieldText(22, item) != "UNREAD") return false;
   }
-  return MailClientLink().IsOutlookMessageUnread(item);
+  return MailHandOffLink().IsOutlookMessageUnread(item);
 }
 
 }  // namespace ondo

@@ -36,9 +36,9 @@ void TMailClientLink::ApplyStoredLotusPassword() {}
 
 void TMailClientLink::ReleaseLotusPassword() {}
 
-void SetMailClientLink(TMailClientLink* link) { CurrentLink() = link; }
+void SetMailHandOffLink(TMailClientLink* link) { CurrentLink() = link; }
 
-TMailClientLink& MailClientLink() {
+TMailClientLink& MailHandOffLink() {
   static TMailClientLink none;
   return CurrentLink() ? *CurrentLink() : none;
 }

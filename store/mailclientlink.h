@@ -49,8 +49,10 @@ class TMailClientLink {
   virtual void ReleaseLotusPassword();
 };
 
-// The link in force; null restores the default. Not owned.
-void SetMailClientLink(TMailClientLink* link);
-TMailClientLink& MailClientLink();
+// The link in force; null restores the default. Not owned. (Named apart
+// from the main window's link to the mail sources, mainwindow/
+// mailclientlink.h, whose accessor takes no arguments either.)
+void SetMailHandOffLink(TMailClientLink* link);
+TMailClientLink& MailHandOffLink();
 
 }  // namespace ondo
