@@ -68,8 +68,9 @@ shot dragged
 kill "$target" 2>/dev/null
 wait "$target" 2>/dev/null
 grep -q '^dropped$' "$dropped" 2>/dev/null && pass "the drag dropped on the target" || fail "drag" "no drop"
-grep -q '^formats=text/uri-list$' "$dropped" 2>/dev/null && pass "the drag offers the files alone" ||
-  fail "drag" "$(grep formats "$dropped" 2>/dev/null)"
+# The drag offers the files alone (X11 adds a text form of the same URLs).
+grep -q '^formats=text/uri-list' "$dropped" 2>/dev/null && ! grep -q '^text=.*Name' "$dropped" &&
+  pass "the drag offers the files, not the columns' text" || fail "drag" "$(grep 'formats\|text' "$dropped" 2>/dev/null)"
 [ "$(grep -c '^uri=file://' "$dropped" 2>/dev/null)" = 3 ] && pass "three file URLs dropped" ||
   fail "drag" "$(cat "$dropped" 2>/dev/null)"
 
