@@ -16,20 +16,21 @@
 #include <set>
 
 #include "core/settings/options.h"
+#include "mainwindow/clickcounters.h"
 #include "mainwindow/maincommands.h"
 #include "mainwindow/mainmenus.h"
+#include "mainwindow/sortclick.h"
+#include "panes/mainformlink.h"
 #include "panes/dragdata.h"
 #include "panes/headerstrip.h"
 #include "panes/listpaneexport.h"
 #include "store/columntable.h"
 #include "tests/mainwindow/window_fixture.h"
 
-namespace ondo {
+namespace ondo::test {
 namespace {
 
-using test::kFilesTab;
-
-class ResultsOutTest : public test::WindowTest {
+class ResultsOutTest : public WindowTest {
  protected:
   // Three files of a folder of the test's own on the Files tab, shown.
   void FilesTab(const std::string& settings) {
@@ -51,7 +52,7 @@ class ResultsOutTest : public test::WindowTest {
     Idle();
     ASSERT_EQ(Pane().State().TotalRows(), 3);
   }
-  QPoint RowPoint(int32_t row) const {
+  QPoint RowPoint(int32_t row) {
     return {40, row * Pane().State().RowHeight() + Pane().State().RowHeight() / 2};
   }
   void ClickRow(int32_t row, Qt::KeyboardModifiers modifiers = {}) {
@@ -110,6 +111,13 @@ TEST_F(ResultsOutTest, CopyingTwoRowsGivesTheCaptionsAndTwoLinesWithTheirFiles) 
   EXPECT_TRUE(files.contains(platform::JoinPath(folder_, NameAt(2))));
 }
 
+TEST_F(ResultsOutTest, AMouseSelectionCountsALeftPaneClick) {
+  FilesTab("");
+  ResetClickCounts();
+  ClickRow(1);
+  EXPECT_EQ(ClickCounts().at(kClickLeftPane), 1);
+}
+
 TEST_F(ResultsOutTest, ADragOutOfTheListCarriesTheSelectedFiles) {
   FilesTab("[OptionalFeatures]\nLargeCopies=1\nDragAndDrop=1\n");
   ClickRow(0);
@@ -162,4 +170,4 @@ TEST_F(ResultsOutTest, TheMarkAsReadDelayStartsOnlyForAnUnreadOutlookMail) {
 }
 
 }  // namespace
-}  // namespace ondo
+}  // namespace ondo::test
