@@ -21,6 +21,7 @@
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/sortclick.h"
 #include "panes/mainformlink.h"
+#include "panes/copyout.h"
 #include "panes/dragdata.h"
 #include "panes/headerstrip.h"
 #include "panes/listpaneexport.h"
@@ -87,6 +88,7 @@ class ResultsOutTest : public WindowTest {
 
 TEST_F(ResultsOutTest, CopyingTwoRowsGivesTheCaptionsAndTwoLinesWithTheirFiles) {
   FilesTab("[OptionalFeatures]\nLargeCopies=1\n");
+  Pane().State().ClearSelection(true);
   EXPECT_EQ(window_->CopyVisibleColsToString(), "");
   ClickRow(0);
   ClickRow(2, Qt::ControlModifier);
@@ -99,6 +101,8 @@ TEST_F(ResultsOutTest, CopyingTwoRowsGivesTheCaptionsAndTwoLinesWithTheirFiles) 
   EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), '\t'), std::count(lines[0].begin(), lines[0].end(), '\t'));
 
   // The Copy command with the list focused.
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   Pane().setFocus();
   QApplication::clipboard()->clear();
   window_->Commands()->Menus().CopyButtonClick();
