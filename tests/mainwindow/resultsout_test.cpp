@@ -26,6 +26,7 @@
 #include "panes/headerstrip.h"
 #include "panes/listpaneexport.h"
 #include "store/columntable.h"
+#include "store/mailclientlink.h"
 #include "tests/mainwindow/window_fixture.h"
 
 namespace ondo::test {
@@ -170,6 +171,31 @@ TEST_F(ResultsOutTest, TheMarkAsReadDelayStartsOnlyForAnUnreadOutlookMail) {
   // A Files row is no unread mail: the timer is made and stays stopped.
   QTimer* timer = window_->HaveSelectionTimer();
   ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->isActive());
+
+  // The timer's handler marks the mail read where the mail client knows
+  // its location, and nothing else.
+  struct Recording : TMailClientLink {
+    bool known = false;
+    std::vector<std::string> marked;
+    bool GetOutlookEmailLocation(int32_t row, std::string& entryId, std::string& storeId, std::string& profile,
+                                 std::string& folderId) override {
+      entryId = "e" + std::to_string(row), storeId = "s", profile = "p", folderId = "f";
+      return known;
+    }
+    bool MarkOutlookEmailRead(const std::string& entryId, const std::string& storeId, const std::string& profile,
+                              bool read) override {
+      marked.push_back(entryId + storeId + profile + (read ? " read" : " unread"));
+      return true;
+    }
+  } mail;
+  SetMailHandOffLink(&mail);
+  window_->OnSelectionHasBeenOnTimer();
+  EXPECT_TRUE(mail.marked.empty()) << "no location: nothing marked";
+  mail.known = true;
+  window_->OnSelectionHasBeenOnTimer();
+  SetMailHandOffLink(nullptr);
+  EXPECT_EQ(mail.marked, std::vector<std::string>{"e-1sp read"});
   EXPECT_FALSE(timer->isActive());
 }
 
