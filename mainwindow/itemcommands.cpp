@@ -180,6 +180,10 @@ TSelectionFacts TItemCommands::UpdateActionButtons(int32_t tabId) {
     return texts;
   };
   TSelectionFacts facts = ComputeSelectionFacts(source);
+  if (current && current->DatabaseId == kAllDatabaseIdValue && pane && pane->SelectedCount() > 0) {
+    TDBAccessGuard guard;
+    facts.anyMailHasAttachments = AnySelectedMailHasAttachments(SelectedFrom(*pane, pane->FirstSelectedItem()));
+  }
   if (const TabInfoPtr record = tabId == -1 ? nullptr : LookupTabInfo(window, tabId))
     facts.serverFileTab = IsServerFileTab(*record);
   const std::map<std::string, bool> on = ondo::UpdateActionButtons(facts);

@@ -38,19 +38,22 @@ int main(int argc, char** argv) {
   if (!all || !all->Load()) return 4;
   ondo::Writer writer = all->GetWriter();
   if (!writer) return 4;
-  const std::string date = "45650.5";
+  // The e-mail a minute after its attachment: it lists first.
   ondo::test::TMapItem email({{0, "Eudora Email"},
                               {1, "Email"},
                               {2, word + " budget"},
-                              {4, date},
+                              {4, "45650.6"},
                               {6, "The " + word + " budget is attached."},
                               {8, "Eudora"},
+                              {14, word + " budget"},
+                              {15, "Ann Lee"},
+                              {16, "Bo Lund"},
                               {19, "figures.txt"},
                               {68, "seed-mail-1"}});
   ondo::test::TMapItem attachment({{0, "Eudora Email"},
                                    {1, "Text Document (Attached)"},
                                    {2, "figures.txt"},
-                                   {4, date},
+                                   {4, "45650.5"},
                                    {6, word + " figures"},
                                    {8, "Eudora"},
                                    {69, "seed-mail-1"}});

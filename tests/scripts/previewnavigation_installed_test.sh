@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed program's preview of a large file and its moves between
 # e-mails and attachments, in a real X display: a fresh home with a 1 MB
-# text file in ~/Documents whose made-up word is on its line 41, and an
+# text file in ~/Documents whose made-up word is twice on its line 41, and an
 # e-mail with one attachment in the index as a mail source leaves them. On
 # the Files tab typing the word shows the big file with its hit in highlight
 # colour 1; on the Email tab the e-mail's pop-up menu goes to its attachment
@@ -21,7 +21,7 @@ path, word = sys.argv[1], sys.argv[2]
 with open(path, "w") as out:
     written, line = 0, 0
     while written < (1 << 20):
-        text = (f"The {word} report names the figures of the year.\n" if line == 40
+        text = (f"The {word} report names the {word} figures of the year.\n" if line == 40
                 else f"Line {line} of the yearly notes and their words.\n")
         out.write(text)
         written += len(text)
@@ -40,9 +40,24 @@ library=$(dirname "$(find "$work/prefix" -name 'libondolib.so*' | head -1)")
 start
 sleep "${ONDO_INDEX_WAIT:-12}"
 window_origin
-# The preview's picture area: right of the list, below the header.
+# The preview's text area: right of the list, below the header and the
+# Actions bar. The first hit is the selected one; the second shows colour 1.
 marked() {
-  "$helpers/pixel_count" "$work/$1.png" $((winx + 450)) $((winy + 200)) $((winx + 900)) $((winy + 560)) ff9933 16
+  "$helpers/pixel_count" "$work/$1.png" $((winx + 410)) $((winy + 240)) $((winx + 920)) $((winy + 540)) ff9933 16
+}
+# The list's rows: the first at ONDO_LIST_Y below the window's top, 18
+# pixels apart; selected_row prints the y of the row drawn selected in the
+# picture $1.png (none: nothing).
+rowx=$((winx + ${ONDO_LIST_X:-300}))
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
+selected_row() {
+  local r y
+  for r in 0 1 2 3 4 5; do
+    y=$((rowy + 18 * r))
+    [ "$("$helpers/pixel_count" "$work/$1.png" $((winx + 120)) $((y - 3)) $((winx + 390)) $((y + 3)) 308cc6 24)" -ge 200 ] &&
+      { echo "$y"; return 0; }
+  done
+  return 1
 }
 
 # ---- the large text file ----
@@ -61,11 +76,10 @@ done
   fail "bigfile" "no marked hit ($count pixels; see bigfile.png)"
 
 # ---- from the e-mail to its attachment and back ----
-rowx=$((winx + ${ONDO_LIST_X:-300}))
-rowy=$((winy + ${ONDO_LIST_Y:-202}))
 request "$(printf '3\t%s' "$word")"
 titled "Ondo - Email - $word" && pass "the Email search lists the e-mail" || fail "email" "not titled Email - $word"
-drive sleep 800 click "$rowx" "$rowy" sleep 500 rightclick "$rowx" "$rowy" sleep 500
+# Newest first: the file, the e-mail, its attachment.
+drive sleep 800 click "$rowx" "$((rowy + 18))" sleep 500 rightclick "$rowx" "$((rowy + 18))" sleep 500
 shot email-menu
 # The menu's last entry: Go To Attachments.
 drive key Up key Return
@@ -77,18 +91,22 @@ error_page() { find "$work" -name 'error*.html' -exec grep -l "figures.txt" {} +
 wait_for 10 error_page && pass "the attachment row is chosen and previewed (its error page names figures.txt)" ||
   fail "go-to-attachments" "no preview of figures.txt (see attachment.png)"
 
-# The attachment's menu: Open File, Send By Email, then Go To Email.
-drive click "$rowx" "$rowy" sleep 500 rightclick "$rowx" "$rowy" sleep 500
+# The attachment's menu (on the row chosen for it): Open File, Send By
+# Email, then Go To Email.
+y=$(selected_row attachment) && pass "the attachment's row is selected" || fail "go-to-attachments" "no row selected"
+drive rightclick "$rowx" "${y:-$rowy}" sleep 500
 shot attachment-menu
 drive key Down key Down key Down key Return
-titled "Ondo - Email" && pass "Go To Email switches back to the Email search" ||
+# The Email search comes back with its own last text.
+{ titled "Ondo - Email - $word" || titled "Ondo - Email"; } && pass "Go To Email switches back to the Email search" ||
   fail "go-to-email" "not titled Ondo - Email"
 drive sleep 1500
 shot email
+y=$(selected_row email) && pass "the e-mail's row is selected" || fail "go-to-email" "no row selected"
 
 # Open Attachments (the menu's last but one entry): the attachment has no
 # file here, which the user is told.
-drive click "$rowx" "$rowy" sleep 500 rightclick "$rowx" "$rowy" sleep 500 key Up key Up key Return sleep 1000
+drive rightclick "$rowx" "${y:-$rowy}" sleep 500 key Up key Up key Return sleep 1000
 shot opened
 wait_for 10 grep -q "Unable to locate the attachment figures.txt" "$events" &&
   pass "Open Attachments reaches the attachment (not found: told)" ||
