@@ -1,10 +1,13 @@
 // The desktop window's preview timers, run by the event loop: a click in
-// the e-mail preview moves the keyboard there one delay later (Timer7), and
-// F5's view refresh keeps the window's parts as they were.
+// the e-mail preview moves the keyboard there one delay later (Timer7);
+// F5's view refresh keeps the window's parts as they were; the web tab's
+// buttons follow the e-mail browser's history and address.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 
 #include "mainwindow/mainform.h"
 #include "mainwindow/previewupdate.h"
@@ -59,6 +62,28 @@ TEST_F(PreviewTimersTest, RefreshingTheViewsKeepsTheRowsAndTheTab) {
   RefreshViews(*window_);
   RepaintViews(*window_);
   EXPECT_EQ(Pane().State().TotalRows(), 2);
+}
+
+TEST_F(PreviewTimersTest, TheWebButtonsFollowTheEmailBrowsersHistoryAndAddress) {
+  Open();
+  window_->show();
+  Select(kFilesTab);
+  Idle();
+  auto* panel = window_->findChild<QWidget*>("WebButtonsPanel");
+  auto* back = window_->findChild<QAbstractButton*>("BackButton");
+  auto* forward = window_->findChild<QAbstractButton*>("ForwardButton");
+  auto* url = window_->findChild<QLineEdit*>("UrlEdit");
+  ASSERT_TRUE(panel && back && forward && url);
+  EXPECT_FALSE(panel->isVisible()) << "only the web tab shows them";
+  TPreviewUpdate* preview = window_->Preview();
+  preview->EmailBrowserCommandStateChange(2, false);
+  preview->EmailBrowserCommandStateChange(1, true);
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_TRUE(forward->isEnabled());
+  preview->EmailBrowserNavigateComplete2("file:///tmp/page.html");
+  EXPECT_EQ(url->text(), "file:///tmp/page.html");
+  preview->EmailBrowserNavigateComplete2("about:blank");
+  EXPECT_TRUE(url->text().isEmpty());
 }
 
 }  // namespace
