@@ -13,6 +13,7 @@
 #include "mainwindow/previewupdate.h"
 #include "mainwindow/viewrefresh.h"
 #include "panes/listpane.h"
+#include "store/database.h"
 #include "tests/mainwindow/window_fixture.h"
 
 namespace ondo {
@@ -50,6 +51,25 @@ TEST_F(PreviewTimersTest, Timer7GivesTheKeyboardToTheEmailBrowserOnlyAfterItsDel
   EXPECT_TRUE(FocusIn(&Pane())) << "not before the delay";
   EXPECT_TRUE(RunUntil([&] { return FocusIn(window_->EmailBrowser()); }));
   EXPECT_TRUE(window_->PreviewFocus());
+}
+
+TEST_F(PreviewTimersTest, AWrittenDocumentIsHighlightedByTheHighlightTimer) {
+  Open();
+  {
+    TDatabase* all = FindDatabase(100);
+    Writer writer = all->GetWriter();
+    ASSERT_TRUE(writer);
+    test::TestItem email({{0, "Eudora Email"}, {1, "Email"}, {2, "zebra memo"}, {6, "the zebra memo"}, {68, "m1"}});
+    ASSERT_EQ(all->AddItem(writer, email, false), kTaken);
+  }
+  window_->show();
+  Select(kEmailTab);
+  Idle();
+  TPreviewUpdate* preview = window_->Preview();
+  ASSERT_TRUE(RunUntil([&] { return window_->EmailBrowser()->isVisible(); }));
+  preview->ShowPimDocument(0, false);
+  EXPECT_FALSE(preview->Highlighting()) << "the document is marked once the timer fires";
+  EXPECT_TRUE(RunUntil([&] { return preview->Highlighting(); }, 15000));
 }
 
 TEST_F(PreviewTimersTest, RefreshingTheViewsKeepsTheRowsAndTheTab) {
