@@ -7,8 +7,8 @@
 # colour 1; on the Email tab the e-mail's pop-up menu goes to its attachment
 # (the Attachments search, the attachment row chosen and previewed: it
 # cannot be found, so its preview says so), the attachment's menu back to
-# its e-mail, and Open Attachments opens (or here: tells that it cannot
-# find) the attachment. Screenshots kept in $ONDO_TEST_KEEP's work folder.
+# its e-mail, F5 refreshes the views, and Open Attachments opens (or here:
+# tells that it cannot find) the attachment. Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: previewnavigation_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -103,6 +103,10 @@ drive key Down key Down key Down key Return
 drive sleep 1500
 shot email
 y=$(selected_row email) && pass "the e-mail's row is selected" || fail "go-to-email" "no row selected"
+# F5 refreshes the views: the same row stays chosen and shown.
+drive key F5 sleep 1500
+shot refreshed
+[ "$(selected_row refreshed)" = "$y" ] && pass "F5 keeps the chosen row" || fail "refresh" "the selection moved (see refreshed.png)"
 
 # Open Attachments (the menu's last but one entry): the attachment has no
 # file here, which the user is told.
