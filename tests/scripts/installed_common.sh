@@ -18,6 +18,7 @@
 
 failures=0
 pid=
+background_pids=()
 PENDING=${ONDO_PENDING_CHECKS-""}
 
 pass() { echo "PASS: $1"; }
@@ -33,6 +34,8 @@ fail() {
 
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  local other
+  for other in "${background_pids[@]}"; do kill "$other" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 
@@ -111,10 +114,81 @@ index_only() {
     >>"$data/state.ini"
 }
 
-# window_origin: winx, winy = the main window's top-left corner on the screen.
+# window_origin: winx, winy = the main window's top-left corner on the
+# screen; winw, winh = its size.
 window_origin() {
   local geometry
   geometry=$(xwininfo -root -tree | grep -m1 '"Ondo' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
   winx=$(echo "$geometry" | cut -d+ -f2)
   winy=$(echo "$geometry" | cut -d+ -f3)
+  winw=$(echo "$geometry" | cut -dx -f1)
+  winh=$(echo "$geometry" | cut -d+ -f1 | cut -dx -f2)
+}
+
+# background <command...>: a stand-in run beside the program, ended at the
+# end of the script; its pid is $!.
+background() {
+  "$@" >>"$work/background.out" 2>&1 &
+  background_pids+=("$!")
+}
+
+# private_bus: a session bus of the test's own (nothing started on demand)
+# for the program and the stand-ins started after it.
+private_bus() {
+  mkdir -p "$work/bus"
+  printf '<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>%s</busconfig>\n' \
+    "$work/bus" '<policy context="default"><allow send_destination="*"/><allow own="*"/></policy>' >"$work/bus.conf"
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus.address" &
+  background_pids+=("$!")
+  wait_for 10 test -s "$work/bus.address" || { echo "FAIL: no session bus"; exit 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# record_opening <MIME type...>: the desktop's program for those types (the
+# private XDG folders' default) writes each path it is asked to open, one a
+# line, to $opened.
+record_opening() {
+  opened=$work/opened.txt
+  mkdir -p "$XDG_DATA_HOME/applications"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$opened" >"$work/recorder.sh"
+  chmod +x "$work/recorder.sh"
+  printf '[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=%s\nExec=%s %%f\n' "$(printf '%s;' "$@")" \
+    "$work/recorder.sh" >"$XDG_DATA_HOME/applications/recorder.desktop"
+  { echo '[Default Applications]'; for type in "$@"; do echo "$type=recorder.desktop"; done; } \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+}
+
+# rows_shown: the number of rows with text in the list's Name column (from
+# $winx + 80 to $winx + 230), from a picture of the screen: rows of 18 pixels
+# from $rowy, the first row's middle.
+rows_shown() {
+  xwd -root -silent | xwdtopnm 2>/dev/null >"$work/screen.ppm"
+  python3 - "$work/screen.ppm" "$((winx + 80))" "$((winx + 230))" "$((rowy + 4))" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace(): pos += 1
+    if data[pos:pos + 1] == b'#':
+        pos = data.index(b'\n', pos)
+        continue
+    end = pos
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[pos:end]); pos = end
+width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
+pixels = data[pos + 1:]
+step = 2 if maxval > 255 else 1  # two bytes a sample, the high one first
+left, right, middle = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+def dark(x, y):
+    at = 3 * step * (y * width + x)
+    return sum(pixels[at:at + 3 * step:step]) < 600
+rows = 0
+for i in range(30):
+    y = middle + 18 * i
+    if y + 4 >= height or not any(dark(x, yy) for yy in range(y - 4, y + 5) for x in range(left, right)):
+        break
+    rows += 1
+print(rows)
+PY
 }
