@@ -27,14 +27,7 @@ touch -d "2026-11-01 12:00" "$docs/report.pdf"
 record_opening text/plain
 which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
 
-# The mail client: the machine's default, its hand-off program writes down
-# its arguments, one a line.
-mailed=$work/mailed.txt
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$mailed" >"$work/mailer.sh"
-chmod +x "$work/mailer.sh"
-regwrite() { ONDO_REGISTRY_DIR=$work/prefix/etc/ondo "$helpers/registry_writer" write HKLM "$@" >/dev/null; }
-regwrite '\SOFTWARE\Clients\Mail' '' 'Recorder Mail' && regwrite '\SOFTWARE\Clients\Mail\Recorder Mail' DLLPath \
-  "$work/mailer.sh" || fail "setup" "mail client not registered"
+record_mailer "Recorder Mail"
 
 # The file manager on a bus of the test's own.
 private_bus
@@ -44,16 +37,6 @@ wait_for 10 test -e "$shown.ready" || fail "setup" "no stand-in file manager"
 
 uri() { python3 -c 'import sys, pathlib; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
 asked() { grep -c "Are you sure you want to perform this operation on $1 files?" "$events" 2>/dev/null; }
-# menu <row y> <entries down> <name>: the row's pop-up menu, the entry so
-# many steps down chosen with the keys (a picture of the menu as <name>.png).
-menu() {
-  drive rightclick "$rowx" "$1" sleep 400
-  local i
-  for ((i = 0; i < $2; i++)); do drive key Down; done
-  shot "$3"
-  drive key Return sleep 800
-}
-
 # ---- the first start writes its folder list; only ~/Documents is indexed ----
 start
 sleep 2
@@ -74,16 +57,16 @@ shot found
 [ "$(rows_shown)" = 11 ] && pass "eleven rows found" || fail "search" "$(rows_shown) rows shown"
 
 # ---- the first row's menu: Open File, Send By Email, Go To Folder, Properties... ----
-menu "$rowy" 1 menu-open
+list_menu "$rowy" 1 menu-open
 wait_for 10 grep -qx "$docs/file01.txt" "$opened" && pass "Open File opens file01.txt with its program" ||
   fail "open" "opened: $(cat "$opened" 2>/dev/null)"
-menu "$rowy" 2 menu-send
-wait_for 10 grep -qx -- "--attach" "$mailed" && grep -qx "$docs/file01.txt" "$mailed" &&
+list_menu "$rowy" 2 menu-send
+wait_for 10 grep -q -- "--attach $docs/file01.txt$" "$mailed" &&
   pass "Send By Email hands file01.txt to the mail client's program" || fail "send" "mailed: $(cat "$mailed" 2>/dev/null)"
-menu "$rowy" 3 menu-locate
+list_menu "$rowy" 3 menu-locate
 wait_for 10 grep -qx "$(uri "$docs/file01.txt")" "$shown" && pass "Go To Folder shows file01.txt in the file manager" ||
   fail "locate" "shown: $(cat "$shown" 2>/dev/null)"
-menu "$rowy" 6 menu-properties
+list_menu "$rowy" 6 menu-properties
 wait_for 10 grep -qx "properties $(uri "$docs/file01.txt")" "$shown" &&
   pass "Properties... asks the file manager for file01.txt's properties" || fail "properties" "shown: $(cat "$shown")"
 
@@ -92,7 +75,7 @@ pdfy=$((rowy + 10 * 18))
 drive click "$rowx" "$pdfy" sleep 2500
 shot pdf-previewed
 touch "$work/before-print"
-menu "$pdfy" 4 menu-print
+list_menu "$pdfy" 4 menu-print
 print_dialog() { xwininfo -root -tree | grep -q '"Print\( — Ondo\)\?": ("ondo"'; }
 if wait_for 20 print_dialog; then
   pass "Print... shows the print dialog"
@@ -126,14 +109,16 @@ copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null)
 drive click "$rowx" "$rowy" sleep 300
 for ((i = 0; i < 9; i++)); do drive key shift+Down; done
 before=$(asked 10)
-menu "$rowy" 1 menu-open-ten
+list_menu "$rowy" 1 menu-open-ten
 [ "$(asked 10)" = $((before + 1)) ] && pass "opening ten rows asks once about 10 files" ||
   fail "open-ten" "asked $(asked 10) times"
 wait_for 10 test "$(wc -l <"$opened")" -ge 10 && pass "the ten files open" || fail "open-ten" "$(wc -l <"$opened") opened"
 
-# ---- a file gone from the disk: opening it takes it out of the index ----
+# ---- a file gone from the disk: Enter on it (after the menus) takes it
+# out of the index ----
 rm "$docs/file05.txt"
 drive click "$rowx" "$((rowy + 4 * 18))" sleep 300 key Return sleep 1000
+shot gone-opened
 wait_for 10 grep -q "this item has been deleted and will be removed" "$events" &&
   pass "opening a gone file tells that it leaves the index" || fail "gone" "no message"
 request "$(printf '0\t')"

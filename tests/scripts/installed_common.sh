@@ -137,8 +137,9 @@ background() {
 private_bus() {
   mkdir -p "$work/bus"
   printf '<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>%s</busconfig>\n' \
-    "$work/bus" '<policy context="default"><allow send_destination="*"/><allow own="*"/></policy>' >"$work/bus.conf"
-  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus.address" &
+    "$work/bus" '<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>' \
+    >"$work/bus.conf"
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus.address" 2>>"$work/bus.out" &
   background_pids+=("$!")
   wait_for 10 test -s "$work/bus.address" || { echo "FAIL: no session bus"; exit 1; }
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus.address")
@@ -191,4 +192,33 @@ for i in range(30):
     rows += 1
 print(rows)
 PY
+}
+
+# machine_reg_write <key> <name> <text>: a value of the installation's
+# machine registry (HKEY_LOCAL_MACHINE), written while the program is not
+# running.
+machine_reg_write() {
+  ONDO_REGISTRY_DIR=$work/prefix/etc/ondo "$helpers/registry_writer" write HKLM "$@" >/dev/null
+}
+
+# record_mailer <client>: the machine's default mail client, whose
+# registered hand-off program ("DLLPath") writes the arguments of each call
+# as one line to $mailed.
+record_mailer() {
+  mailed=$work/mailed.txt
+  printf '#!/bin/sh\necho "$*" >>"%s"\n' "$mailed" >"$work/mailer.sh"
+  chmod +x "$work/mailer.sh"
+  machine_reg_write '\SOFTWARE\Clients\Mail' '' "$1" &&
+    machine_reg_write "\\SOFTWARE\\Clients\\Mail\\$1" DLLPath "$work/mailer.sh" || fail "setup" "no mail client"
+}
+
+# list_menu <row y> <steps> <name>: the result list's pop-up menu of the row
+# at $rowx, <row y>, and the entry <steps> down chosen with the keys, which
+# pass over disabled entries (a picture of the menu as <name>.png).
+list_menu() {
+  drive rightclick "$rowx" "$1" sleep 400
+  local step
+  for ((step = 0; step < $2; step++)); do drive key Down; done
+  shot "$3"
+  drive key Return sleep 800
 }
