@@ -23,8 +23,8 @@ record() {
 import struct, sys
 uid, subject, folder = sys.argv[1:4]
 fields = [(0, "Email", "email"), (1, "Email", "email"), (2, subject, subject), (6, "Hello Bob, the numbers.", ""),
-          (7, "the quuxolian budget numbers", "the quuxolian budget numbers"), (8, "Eudora", "eudora"),
-          (10, folder, folder), (14, subject, subject), (15, "alice@example.com", "alice@example.com"),
+          (7, "", "the quuxolian budget numbers"), (8, "Eudora", "eudora"),
+          (10, folder, folder), (77, subject, subject), (15, "alice@example.com", "alice@example.com"),
           (16, "bob@example.com", "bob@example.com"), (17, "carol@example.com", "carol@example.com"),
           (68, uid, uid)]
 name = b"Eudora"
