@@ -6,7 +6,8 @@
 # pop-up menu hands the client's registered hand-off program ("DLLPath", a
 # recording stand-in) a reply ("Re: " subject, to the sender), a reply to
 # all (also to the other recipients) and a forward ("Fwd: ", no
-# recipients); "New Email" opens an empty message. Screenshots kept in
+# recipients); "Print..." prints the previewed page (to a PDF file);
+# "New Email" opens an empty message. Screenshots kept in
 # $ONDO_TEST_KEEP's work folder.
 #
 # Usage: emailcommands_installed_test.sh <build folder>   (under an X display)
@@ -81,6 +82,9 @@ list_menu "$rowy" 4 menu-forward
 wait_for 10 mailed_with "mailto:?subject=Fwd: Budget plan" && pass "Forward hands it a Fwd: message without recipients" ||
   fail "forward" "mailed: $(cat "$mailed" 2>/dev/null)"
 : >"$mailed"
+list_menu "$rowy" 5 menu-print
+print_to_file print && pass "Print... prints the e-mail's page through the print dialog" ||
+  fail "print" "no print dialog or nothing printed"
 list_menu "$rowy" 1 menu-new
 wait_for 10 grep -q "^mailto:" "$mailed" && pass "New Email opens a message" || fail "new" "mailed: $(cat "$mailed")"
 stop

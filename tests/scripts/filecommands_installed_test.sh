@@ -74,27 +74,9 @@ wait_for 10 grep -qx "properties $(uri "$docs/file01.txt")" "$shown" &&
 pdfy=$((rowy + 10 * 18))
 drive click "$rowx" "$pdfy" sleep 2500
 shot pdf-previewed
-touch "$work/before-print"
 list_menu "$pdfy" 4 menu-print
-print_dialog() { xwininfo -root -tree | grep -q '"Print\( — Ondo\)\?": ("ondo"'; }
-if wait_for 20 print_dialog; then
-  pass "Print... shows the print dialog"
-  geometry=$(xwininfo -root -tree | grep -m1 '"Print\( — Ondo\)\?": ("ondo"' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
-  # The keyboard follows the pointer without a window manager.
-  drive move "$(($(echo "$geometry" | cut -d+ -f2) + 40))" "$(($(echo "$geometry" | cut -d+ -f3) + 40))" sleep 800
-  shot print-dialog
-  drive key Return
-  printed() { find "$HOME" -name '*.pdf' -newer "$work/before-print" -size +1k | grep -q .; }
-  if wait_for 20 printed; then
-    out=$(find "$HOME" -name '*.pdf' -newer "$work/before-print" | head -1)
-    head -c 5 "$out" | grep -q '%PDF-' && pass "the document prints to $(basename "$out")" || fail "print" "$out is no PDF"
-  else
-    fail "print" "nothing printed"
-  fi
-else
-  fail "print" "no print dialog"
-fi
-shot printed
+print_to_file print && pass "Print... prints the document through the print dialog ($(basename "$printed"))" ||
+  fail "print" "no print dialog or nothing printed"
 
 # ---- Edit > Select All and Copy in the preview ----
 drive click "$((winx + 700))" "$((winy + 300))" sleep 500 key alt+e sleep 400

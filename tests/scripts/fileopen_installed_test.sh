@@ -61,8 +61,10 @@ search() {
 run_host single 0
 search florbish
 shot single-found
-# Half the screen, at the corner of the requesting program's window.
-[ "$winx,$winy ${winw}x$winh" = "137,91 512x384" ] && pass "single: the window is half the screen at the host's corner" ||
+# Half the screen (or the window's least width), at the corner of the
+# requesting program's window.
+[ "$winx,$winy" = "137,91" ] && [ "$winh" = 384 ] && [ "$winw" -ge 512 ] && [ "$winw" -le 600 ] &&
+  pass "single: the window is half the screen at the host's corner" ||
   fail "single" "the window is at $winx,$winy ${winw}x$winh"
 drive click "$((winx + 150))" "$((winy + 206))" sleep 300 key Return sleep 1500
 want="copydata 3 $(hex "$picks/a.txt")00"

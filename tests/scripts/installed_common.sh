@@ -222,3 +222,26 @@ list_menu() {
   shot "$3"
   drive key Return sleep 800
 }
+
+# print_to_file <name>: the print dialog the program shows is answered with
+# Enter, its default: print to a PDF file (no printer is set up). True when
+# it showed and a new PDF file appeared in $HOME (then $printed names it);
+# pictures <name>-dialog.png and <name>.png.
+print_to_file() {
+  local pattern='"Print\( — Ondo\)\?": ("ondo"' geometry limit
+  touch "$work/before-print"
+  wait_for 20 eval "xwininfo -root -tree | grep -q '$pattern'" || return 1
+  geometry=$(xwininfo -root -tree | grep -m1 "$pattern" | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
+  # The keyboard follows the pointer without a window manager.
+  drive move "$(($(echo "$geometry" | cut -d+ -f2) + 40))" "$(($(echo "$geometry" | cut -d+ -f3) + 40))" sleep 800
+  shot "$1-dialog"
+  drive key Return
+  printed=
+  limit=$(($(date +%s) + 20))
+  while [ -z "$printed" ] && [ "$(date +%s)" -lt "$limit" ]; do
+    sleep 0.5
+    printed=$(find "$HOME" -name '*.pdf' -newer "$work/before-print" -size +1k | head -1)
+  done
+  shot "$1"
+  [ -n "$printed" ] && head -c 5 "$printed" | grep -q '%PDF-'
+}
