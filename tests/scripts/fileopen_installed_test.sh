@@ -39,7 +39,7 @@ run_host() {
   rm -f "$work/$1.in"; mkfifo "$work/$1.in"
   "$helpers/fileopen_host" "$ondo" "$record" "$2" 1 <"$work/$1.in" >>"$work/ondo.out" 2>&1 &
   host=$!
-  background_pids+=("$host")
+  extra_pids+=("$host")
   exec 7>"$work/$1.in"
   wait_for 60 grep -q '^hello ' "$record" && pass "$1: the window names itself to the host" ||
     fail "$1" "no hello: $(cat "$record" 2>&1)"

@@ -18,7 +18,7 @@
 
 failures=0
 pid=
-background_pids=()
+extra_pids=()  # other processes a script starts: killed at the end
 PENDING=${ONDO_PENDING_CHECKS-""}
 
 pass() { echo "PASS: $1"; }
@@ -34,8 +34,9 @@ fail() {
 
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  local other
-  for other in "${background_pids[@]}"; do kill "$other" 2>/dev/null; done
+  for p in "${extra_pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  # Tray helpers left by copies that were killed.
+  for p in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 
@@ -129,7 +130,7 @@ window_origin() {
 # end of the script; its pid is $!.
 background() {
   "$@" >>"$work/background.out" 2>&1 &
-  background_pids+=("$!")
+  extra_pids+=("$!")
 }
 
 # private_bus: a session bus of the test's own (nothing started on demand)
@@ -140,7 +141,7 @@ private_bus() {
     "$work/bus" '<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>' \
     >"$work/bus.conf"
   dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus.address" 2>>"$work/bus.out" &
-  background_pids+=("$!")
+  extra_pids+=("$!")
   wait_for 10 test -s "$work/bus.address" || { echo "FAIL: no session bus"; exit 1; }
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus.address")
   export DBUS_SESSION_BUS_ADDRESS
