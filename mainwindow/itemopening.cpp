@@ -1,5 +1,7 @@
 #include "mainwindow/itemopening.h"
 
+#include "mainwindow/clientopening.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -9,6 +11,7 @@
 #include "install/unzip.h"
 #include "core/startmodes.h"
 #include "mainwindow/actionrules.h"
+#include "mainwindow/clientopening.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/previewupdate.h"
@@ -154,8 +157,9 @@ void OpenResult(TMainForm& form, int32_t item) {
     }
   } else if (kind == kAttachmentsTab) {
     OpenAttachments(form, item);
+  } else if (IsPimTab(kind)) {
+    OpenItemsInClient(form, item);
   }
-  // Mail and PIM rows open through their own clients.
 }
 
 void OpenAttachments(TMainForm& form, int32_t firstItem) {
