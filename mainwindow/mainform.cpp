@@ -77,6 +77,7 @@
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchesparts.h"
+#include "mainwindow/searchselectionrestore.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "mainwindow/upgradecheck.h"
@@ -667,6 +668,7 @@ bool TMainForm::AppIdle() {
     if (firstIdle_) {
       PublishHandles();
       SignalOndoSystray();
+      OpenSavedSearchArgument(*this, facts_.arguments);
       searchCombo_->setFocus();
       RunDeskbandStartRequests(*this, facts_.arguments);
       InstallLink().CheckUsageUpload();
@@ -730,6 +732,7 @@ bool TMainForm::RestoreWindowState() {
   resize(placement.width, placement.height);
   maximizeOnShow_ = placement.state == kWindowStateMaximized;
   if (placement.state == kWindowStateMinimized && !facts_.startedMinimized) setWindowState(Qt::WindowMinimized);
+  RestoreSearchSelection(*this, *ini, placement.firstRun);
   return true;
 }
 
@@ -738,6 +741,7 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
   TAdminIni* ini = StateIni();
   if (!ini) return;
   SaveSearchesPaneState();
+  SaveSearchSelection(*ini);
   ini->WriteInteger("Window", "FullBrowser", fullBrowser_ ? 1 : 0);
   if (webEngine_ >= 0) ini->WriteInteger("General", "WebSearch", webEngine_);
   WriteWebSearchPanes(*ini, webPanes_);
