@@ -10,10 +10,10 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchesparts.h"
+#include "platform/messagebox.h"
 #include "search/searchselection.h"
 #include "search/searchtrees.h"
 #include "search/treemanager.h"
-#include "platform/messagebox.h"
 
 namespace ondo {
 

@@ -2,6 +2,8 @@
 //   xtest_driver <action> [<action>...]
 // actions, carried out in order:
 //   move X Y | click X Y | rightclick X Y | dblclick X Y   (root co-ordinates)
+//   press X Y | release X Y   (the left button down or up there: a drag is
+//                              press, some moves, release)
 //   key NAME            (an X keysym name, "ctrl+"/"shift+"/"alt+" in front)
 //   type TEXT           (printable ASCII)
 //   window TITLE        (prints "window X Y W H" of the mapped top-level window)
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
                         : action == "rightclick" ? driver.Click(at, 3)
                                                  : driver.DoubleClick(at);
       if (!done) return 3;
+    } else if (action == "press" || action == "release") {
+      if (!next(a) || !next(b)) return 3;
+      if (!driver.MoveTo(QPoint(std::atoi(a.c_str()), std::atoi(b.c_str()))) || !driver.Press(1, action == "press"))
+        return 3;
     } else if (action == "key") {
       if (!next(a) || !driver.Key(a)) return 3;
     } else if (action == "type") {

@@ -7,89 +7,42 @@
 # hot key selects it; Save Search As makes a new saved search and tree node;
 # Save Search raises the version; a second start leaves "favlist.ini"
 # alone; a renamed favourite is renamed in it; File > Open > Search refuses a
-# ".txt" and survives a truncated saved search. Screenshots kept in
-# $ONDO_TEST_KEEP's work folder.
+# ".txt" and survives a truncated saved search. The search on screen at a
+# close comes back at the next start, also an opened file; a saved-search
+# file given as the argument is opened. Screenshots kept in $ONDO_TEST_KEEP's
+# work folder.
 #
 # Usage: searchespane_installed_test.sh <build folder>   (under an X display)
 set -u
-
-build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-searchespane-XXXXXX")
-pid=
+. "$(dirname "$0")/installed_common.sh"
+installed_setup searchespane "$1"
 band=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "$band" ] && kill "$band" 2>/dev/null
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+trap '[ -n "$band" ] && kill "$band" 2>/dev/null; installed_cleanup' EXIT
 
-failures=0
-pass() { echo "PASS: $1"; }
-fail() {
-  echo "FAIL: $1: ${2-}"
-  failures=$((failures + 1))
-}
-
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run under tests/support/run_under_xvfb.sh)"; exit 1; }
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_DISABLE_SANDBOX=1
-unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
-mkdir -p "$HOME/Documents" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-ondo=$work/prefix/bin/ondo
-data="$XDG_DATA_HOME/Ondo Desktop Search"
 saved="$data/saved searches"
-userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
-helpers=$build/tests/helpers
-drive() { "$helpers/xtest_driver" "$@"; }
 # Without a window manager a window becomes active when it is clicked: the
 # status bar of the first run's placement (100, 80, 935 x 558), before the
 # keys of the menu bar.
 keys() { drive click 600 627 sleep 300 "$@"; }
-
-wait_for() {
-  local limit=$(($(date +%s) + $1)); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
-# A handle other than the 0 the last close wrote.
-window_published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
-start() {
-  "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
-  pid=$!
-  wait_for 60 window_published || fail "start" "no main window"
+# The window up and past its first idle passes.
+begin() {
+  start "$@"
   sleep 2
 }
-stop() {
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
-  pid=
-}
-# titled <title>: the published window has that title (waits up to 10 s).
-titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
-shot() { drive sleep 400 shot "$work/$1.png"; }
 ini() { sed -n "s/^$2=//p" "$1" | head -1; }
 favlist=$data/favlist.ini
 band_posts() { grep -c '^worker band 2 0$' "$work/band.log" 2>/dev/null; }
 # Message boxes of a program run with ONDO_HEADLESS go to the event log.
-events=$XDG_STATE_HOME/ondo/events.log
 logged() { grep -qF "$1" "$events" 2>/dev/null; }
 
 # Only ~/Documents is indexed, so that the machine stays quiet.
-mkdir -p "$data"
-printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$HOME/Documents" >"$data/state.ini"
+index_only "$docs"
 
 # ---- the first start, with the desk band's worker listening ----
 "$helpers/deskband_fake" "$work/band.log" worker &
 band=$!
 sleep 1
-start
+begin
 shot started
 [ "$(ini "$favlist" NumFavs)" -ge 5 ] && pass "favlist.ini lists $(ini "$favlist" NumFavs) favourites" ||
   fail "favlist" "NumFavs $(ini "$favlist" NumFavs)"
@@ -150,7 +103,7 @@ awk '/^\[/ { skip = ($0 == "[HotKeys]") } !skip' "$data/state.ini" >"$work/state
 printf '[HotKeys]\nNumHotKeys=1\nSSLocator0=l//Email\nSSHotKey0=327749\n' >>"$work/state.ini"
 cp "$work/state.ini" "$data/state.ini"
 sleep 1
-start
+begin
 [ "$(stat -c %y "$favlist")" = "$stamp" ] &&
   pass "favlist.ini is left alone when nothing changed" || fail "favlist" "rewritten at the second start"
 [ "$(band_posts)" = "$posts" ] && pass "no second desk-band notice" || fail "deskband" "posted again"
@@ -197,5 +150,36 @@ shot truncated
 kill -0 "$pid" 2>/dev/null && titled "Ondo - Inbox" && pass "the program goes on" || fail "open" "the program ended"
 stop
 
-[ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
-[ "$failures" = 0 ]
+# ---- the third start: the stored selection comes back; an opened file ----
+selection() { ini "$data/state.ini" "CurSearchSelectionInfo.$1"; }
+[ "$(selection m_location)" = 1 ] && pass "the close stored the saved-searches tree's selection" ||
+  fail "restore" "m_location $(selection m_location)"
+# The Favorites drop-down tab from now on.
+sed -i 's/^\[General\]$/[General]\nHideFavoritesTab=0/' "$data/state.ini"
+begin
+titled "Ondo - Inbox" && pass "the next start shows the stored search again" || fail "restore" "not titled Ondo - Inbox"
+shot restored
+# File > Open > Search of a copy of Email outside the saved-searches folder.
+cp "$saved/Email.Ondo" "$work/Copied.Ondo"
+keys key alt+f sleep 300 key o sleep 300 key s sleep 1000 type "$work/Copied.Ondo" key Return
+titled "Ondo - Copied" && pass "a saved search from another folder is opened as a file" ||
+  fail "open" "not titled Ondo - Copied"
+stop
+[ "$(selection m_location)" = 3 ] && [ "$(selection m_path)" = "$work/Copied.Ondo" ] &&
+  pass "the close stored the opened file" || fail "restore" "m_location $(selection m_location), m_path $(selection m_path)"
+
+# ---- the fourth start: the opened file again; the Favorites tab ----
+begin
+titled "Ondo - Copied" && pass "the next start opens the stored file again" || fail "restore" "not titled Ondo - Copied"
+shot reopened
+stop
+
+# ---- a start with a saved-search file as its argument ----
+cp "$saved/Inbox.Ondo" "$work/Argument.Ondo"
+begin "$work/Argument.Ondo"
+titled "Ondo - Argument" && pass "a saved-search file argument is opened at the first idle" ||
+  fail "argument" "not titled Ondo - Argument"
+shot argument
+stop
+
+installed_finish
