@@ -123,6 +123,12 @@ titled "Ondo - Inbox" || fail "hot-key" "Inbox not chosen first"
 keys key ctrl+shift+e
 titled "Ondo - Email" && pass "Ctrl+Shift+E runs Email" || fail "hot-key" "not titled Ondo - Email"
 shot hotkey
+# Clear (Esc in the box) puts the selected search back to its saved terms.
+drive type zork
+titled "Ondo - Email - zork" || fail "clear" "not titled Ondo - Email - zork"
+drive key Escape
+titled "Ondo - Email" && pass "Clear puts the selected search back to its saved terms" ||
+  fail "clear" "not titled Ondo - Email"
 # Save Search twice: the version up by two, the same unique id.
 xml_value() { sed -n "s:.*<$2>\(.*\)</$2>.*:\1:p" "$saved/$1.Ondo" | head -1; }
 keys key alt+s sleep 400 key Down key Return
