@@ -13,10 +13,6 @@ set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup addserver "$1"
 
-srvpid=
-proxypid=
-trap 'kill -9 $srvpid $proxypid 2>/dev/null; installed_cleanup' EXIT
-
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 serving() { curl -s -m 2 "http://127.0.0.1:$1/ondo?cmd=x&v=2" 2>/dev/null | grep -q "protocol version not supported"; }
 ini() { sed -n "s/^$2=//p" "$1" | head -1; }
@@ -35,7 +31,7 @@ printf '[LocalFilesIndexingOptions]\n000000.Name=%s\n000000.State=4\n[General]\n
   unset DISPLAY
   exec "$ondo"
 ) >"$work/server.out" 2>&1 &
-srvpid=$!
+extra_pids+=($!)
 wait_for 60 serving "$port" || { fail "server" "no server on $port"; installed_finish; }
 
 # ---- the proxy in front, with a PAM stack that knows one user ----
@@ -51,7 +47,7 @@ ONDO_REGISTRY_DIR="$work/prefix/etc/ondo" "$helpers/registry_writer" write HKLM 
 wait_for 20 grep -q "\"OndoServerPort\"=\"$port\"" "$work/prefix/etc/ondo/machine.reg" ||
   fail "proxy" "the server's port is not in machine.reg"
 "$work/prefix/lib/ondo/ondo-authproxy" --pam-confdir "$pamdir" >"$work/proxy.out" 2>&1 &
-proxypid=$!
+extra_pids+=($!)
 wait_for 20 grep -q "Listening on" "$work/proxy.out" || { fail "proxy" "$(cat "$work/proxy.out")"; installed_finish; }
 proxyport=$(sed -n 's/^Listening on .*:\([0-9]*\)$/\1/p' "$work/proxy.out")
 

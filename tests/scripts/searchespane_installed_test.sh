@@ -16,8 +16,6 @@
 set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup searchespane "$1"
-band=
-trap '[ -n "$band" ] && kill "$band" 2>/dev/null; installed_cleanup' EXIT
 
 saved="$data/saved searches"
 # Without a window manager a window becomes active when it is clicked: the
@@ -40,7 +38,7 @@ index_only "$docs"
 
 # ---- the first start, with the desk band's worker listening ----
 "$helpers/deskband_fake" "$work/band.log" worker &
-band=$!
+extra_pids+=($!)
 sleep 1
 begin
 shot started
