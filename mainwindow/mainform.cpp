@@ -301,7 +301,6 @@ void TMainForm::RunPhase(TCreatePhase phase) {
         preview_ = std::make_unique<TPreviewUpdate>(*this);
         fileViewer_ = CreateFilePreview(viewPanePanel_, preview_->FileViewerLinks());
         mailNavigation_ = std::make_unique<TMailNavigation>(MailNavigationHooksOf(*this));
-        mailNavigation_->InstallTreeLink();
         // The tab switches show it (files, attachments) or the e-mail browser.
         fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
       }

@@ -33,6 +33,8 @@ printf '[LocalFilesIndexingOptions]\n000000.Name=%s\n000000.State=4\n[General]\n
 ) >"$work/server.out" 2>&1 &
 extra_pids+=($!)
 wait_for 60 serving "$port" || { fail "server" "no server on $port"; installed_finish; }
+# Its favourites are its published searches; everyone may read them.
+chmod o+r "$srvdata/saved searches"/*.Ondo
 
 # ---- the proxy in front, with a PAM stack that knows one user ----
 pamdir=$work/pam.d
@@ -75,6 +77,10 @@ wait_for 30 bash -c "ls \"$stored\"/*.Ondo >/dev/null 2>&1" && pass "the server'
   fail "add" "nothing in $stored: $(tail -5 "$data/usage.log" 2>/dev/null)"
 sleep 2
 shot added
+# The dialog closed with the pane shown and the server's first search
+# selected in its folder.
+titled "Ondo - Email on 127.0.0.1" && pass "the server's first search is on screen" ||
+  fail "add" "not titled Ondo - Email on 127.0.0.1"
 [ "$(ini "$data/state.ini" Name0)" = 127.0.0.1 ] && [ "$(ini "$data/state.ini" Port0)" = "$proxyport" ] &&
   pass "the [Servers] entry names the server" || fail "add" "[Servers] $(grep -A5 '^\[Servers\]' "$data/state.ini")"
 stop

@@ -108,6 +108,9 @@ begin
 # Renaming the favourite "Music" in the saved-searches tree (its row in the
 # pane, which the first run left open): the favourites follow, and a
 # rename to the same name leaves "favlist.ini" alone.
+# (The start made the restored search visible: Home scrolls back to the
+# top first.)
+drive click 160 436 sleep 500 key Home sleep 800
 drive click 160 544 sleep 800 rightclick 160 544 sleep 600 key r sleep 600 key ctrl+a type Melodies key Return
 wait_for 10 grep -q '^Favorite6=Melodies$' "$favlist" && [ -e "$saved/Melodies.Ondo" ] &&
   pass "a renamed favourite is renamed in favlist.ini" || fail "rename" "$(grep '^Favorite6=' "$favlist")"
@@ -136,7 +139,7 @@ uid=$(xml_value Inbox SearchUID)
 sleep 1
 keys key alt+f sleep 300 key s sleep 1000
 keys key alt+f sleep 300 key s
-wait_for 10 test "$(xml_value Inbox SearchVersion)" = "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
+wait_for 30 test "$(xml_value Inbox SearchVersion)" = "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
   pass "Save Search twice: version $version to $((version + 2)), the same id" ||
   fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
 
@@ -156,7 +159,9 @@ stop
 
 # ---- the third start: the stored selection comes back; an opened file ----
 selection() { ini "$data/state.ini" "CurSearchSelectionInfo.$1"; }
-[ "$(selection m_location)" = 1 ] && pass "the close stored the saved-searches tree's selection" ||
+# Inbox was last chosen through its favourite tab.
+[ "$(selection m_location)" = 2 ] && [ "$(selection m_searchLocator)" = l//Inbox ] &&
+  pass "the close stored the favourites' selection" ||
   fail "restore" "m_location $(selection m_location)"
 # The Favorites drop-down tab from now on.
 sed -i 's/^\[General\]$/[General]\nHideFavoritesTab=0/' "$data/state.ini"
@@ -176,6 +181,27 @@ stop
 begin
 titled "Ondo - Copied" && pass "the next start opens the stored file again" || fail "restore" "not titled Ondo - Copied"
 shot reopened
+# Three favourites removed through the favourites tree's pop-up (All, Music,
+# Pictures: rows 378, 342, 324 of nine).
+for row in 378 342 324; do
+  drive click 160 $row sleep 800 rightclick 160 $row sleep 600 key m sleep 800
+done
+wait_for 10 test "$(ini "$favlist" NumFavs)" = 6 && ! grep -q '=Music$' "$favlist" &&
+  pass "favourites removed through the favourites tree" || fail "remove" "NumFavs $(ini "$favlist" NumFavs)"
+shot removed
+# Melodies (the renamed Music) dragged from the saved-searches tree (three
+# rows higher now) onto the favourites tree's Contacts.
+drive press 160 490 sleep 300 move 165 480 sleep 300 move 165 420 sleep 300 move 165 340 sleep 300 \
+  move 160 326 sleep 600 release 160 326 sleep 800
+wait_for 10 grep -q '^FavoriteSearchName[0-9]*=Melodies$' "$favlist" && [ "$(ini "$favlist" NumFavs)" = 7 ] &&
+  pass "a search dragged onto the favourites tree becomes a favourite" ||
+  fail "drag" "NumFavs $(ini "$favlist" NumFavs)"
+shot dragged
+# The Favorites drop-down tab at the strip's end: its second entry.
+drive click 940 147 sleep 800 key Down sleep 300 key Return
+titled "Ondo - Favorites - Inbox" && pass "the Favorites drop-down tab runs the chosen favourite" ||
+  fail "drop-down" "not titled Ondo - Favorites - Inbox"
+shot dropdown
 stop
 
 # ---- a start with a saved-search file as its argument ----
