@@ -144,6 +144,8 @@ TSearchNodeData* TSearchActivation::GetSelectedSearchNodeData() const {
 }
 
 void TSearchActivation::ClearSearchSelection() {
+  if (TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr)
+    favorites->PressFavoritesButton(nullptr, false);
   if (bar_ && bar_->ActiveButton()) {
     if (TSearchNodeData* data = ActiveTabNodeData()) CacheNodeSearchState(*data);
     bar_->SetActiveButton(nullptr);

@@ -77,13 +77,13 @@ wait_for 30 bash -c "ls \"$stored\"/*.Ondo >/dev/null 2>&1" && pass "the server'
   fail "add" "nothing in $stored: $(tail -5 "$data/usage.log" 2>/dev/null)"
 sleep 2
 shot added
-# The dialog closed with the pane shown and the server's first search
-# selected in its folder.
-titled "Ondo - Email on 127.0.0.1" && pass "the server's first search is on screen" ||
-  fail "add" "not titled Ondo - Email on 127.0.0.1"
 [ "$(ini "$data/state.ini" Name0)" = 127.0.0.1 ] && [ "$(ini "$data/state.ini" Port0)" = "$proxyport" ] &&
   pass "the [Servers] entry names the server" || fail "add" "[Servers] $(grep -A5 '^\[Servers\]' "$data/state.ini")"
 stop
+# The dialog closed with the pane shown and the server's first search
+# selected in its folder: the close stored it as the search on screen.
+grep -q '^CurSearchSelectionInfo.m_searchLocator=nl/127.0.0.1/' "$data/state.ini" &&
+  pass "the server's first search was on screen" || fail "add" "$(grep CurSearch "$data/state.ini")"
 grep -q 'caption="127.0.0.1"' "$data/searchestree.ini" && grep -q 'ServerLoc=127.0.0.1' "$data/searchestree.ini" &&
   pass "the tree keeps the server folder and its searches" || fail "tree" "$(grep -c node "$data/searchestree.ini") nodes"
 installed_finish
