@@ -139,7 +139,8 @@ uid=$(xml_value Inbox SearchUID)
 sleep 1
 keys key alt+f sleep 300 key s sleep 1000
 keys key alt+f sleep 300 key s
-wait_for 30 test "$(xml_value Inbox SearchVersion)" = "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
+version_is() { [ "$(xml_value Inbox SearchVersion)" = "$1" ]; }
+wait_for 30 version_is "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
   pass "Save Search twice: version $version to $((version + 2)), the same id" ||
   fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
 
@@ -202,7 +203,12 @@ drive click 940 147 sleep 800 key Down sleep 300 key Return
 titled "Ondo - Favorites - Inbox" && pass "the Favorites drop-down tab runs the chosen favourite" ||
   fail "drop-down" "not titled Ondo - Favorites - Inbox"
 shot dropdown
+# A click on the splitter's arrow hides the pane (at the next idle).
+drive click 253 405 sleep 1000
+shot arrowhidden
 stop
+[ "$(ini "$data/state.ini" SearchesPaneVisible)" = 0 ] && pass "the splitter's arrow hides the pane" ||
+  fail "arrow" "SearchesPaneVisible $(ini "$data/state.ini" SearchesPaneVisible)"
 
 # ---- a start with a saved-search file as its argument ----
 cp "$saved/Inbox.Ondo" "$work/Argument.Ondo"
@@ -210,6 +216,12 @@ begin "$work/Argument.Ondo"
 titled "Ondo - Argument" && pass "a saved-search file argument is opened at the first idle" ||
   fail "argument" "not titled Ondo - Argument"
 shot argument
+# The arrow at the window's left edge shows the pane again, as wide as it was.
+drive click 103 405 sleep 1000
+shot arrowshown
 stop
+[ "$(ini "$data/state.ini" SearchesPaneVisible)" = 1 ] && [ "$(ini "$data/state.ini" SearchesPaneWidth)" = 150 ] &&
+  pass "the splitter's arrow shows the pane at its width" ||
+  fail "arrow" "SearchesPaneVisible $(ini "$data/state.ini" SearchesPaneVisible)"
 
 installed_finish
