@@ -58,7 +58,8 @@ done
   fail "favlist" "keys of favourite 0"
 grep -q '^FavoriteSearchName.*=IM$' "$favlist" && fail "favlist" "IM without the portal features" ||
   pass "no IM favourite without the portal features"
-wait_for 10 test "$(band_posts)" -ge 1 && pass "the desk band's worker got WM_ONDO_DESKBAND (2, 0)" ||
+band_posted() { [ "$(band_posts)" -ge 1 ]; }
+wait_for 10 band_posted && pass "the desk band's worker got WM_ONDO_DESKBAND (2, 0)" ||
   fail "deskband" "$(cat "$work/band.log" 2>/dev/null)"
 
 # View > Searches Pane.
@@ -187,7 +188,8 @@ shot reopened
 for row in 378 342 324; do
   drive click 160 $row sleep 800 rightclick 160 $row sleep 600 key m sleep 800
 done
-wait_for 10 test "$(ini "$favlist" NumFavs)" = 6 && ! grep -q '=Music$' "$favlist" &&
+favourites_are() { [ "$(ini "$favlist" NumFavs)" = "$1" ]; }
+wait_for 10 favourites_are 6 && ! grep -q '=Music$' "$favlist" &&
   pass "favourites removed through the favourites tree" || fail "remove" "NumFavs $(ini "$favlist" NumFavs)"
 shot removed
 # Melodies (the renamed Music) dragged from the saved-searches tree (three
