@@ -42,6 +42,8 @@ bool SelectEmailOrFirst() {
 void SaveSearchSelection(TSafeIni& ini) { CurSearchSelectionInfo().Save(ini); }
 
 bool RestoreSearchSelection(TMainForm& form, TSafeIni& ini, bool firstRun) {
+  // A window without the program's trees has nothing to restore.
+  if (!SavedSearchesManager()) return false;
   if (firstRun) return SelectEmailOrFirst();
   TCurSearchSelectionInfo& selection = CurSearchSelectionInfo();
   selection.Load(ini);

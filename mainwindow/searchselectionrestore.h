@@ -20,7 +20,7 @@ void SaveSearchSelection(TSafeIni& ini);
 // there and made visible, an opened file that still exists is opened again;
 // when that does not succeed "Email" or the first search is selected, and
 // when that fails too a message says so. True when a search was put on
-// screen.
+// screen; false without the program's saved-searches tree.
 bool RestoreSearchSelection(TMainForm& form, TSafeIni& ini, bool firstRun);
 
 // With a saved-search file (".Ondo") as the first argument: that file,
