@@ -9,7 +9,6 @@
 #include "scanning/attachments.h"
 #include "scanning/varconduit.h"
 #include "search/searchlocator.h"
-#include "search/treeinteraction.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/itemresults.h"
@@ -81,31 +80,9 @@ void TMailNavigation::RefreshResultList() {
   emails_.clear();
 }
 
-namespace {
-
-// The searches trees' window calls that this file answers: their selection
-// showed a search's results.
-class TMailNavigationTreeLink : public TTreeWindowLink {
- public:
-  explicit TMailNavigationTreeLink(TMailNavigation& navigation) : navigation_(navigation) {}
-  void RefreshResultList() override { navigation_.RefreshResultList(); }
-
- private:
-  TMailNavigation& navigation_;
-};
-
-}  // namespace
-
 TMailNavigation::TMailNavigation(TMailNavigationHooks hooks) : hooks_(std::move(hooks)) {}
 
-TMailNavigation::~TMailNavigation() {
-  if (treeLink_) SetTreeWindowLink(nullptr);
-}
-
-void TMailNavigation::InstallTreeLink() {
-  treeLink_ = std::make_unique<TMailNavigationTreeLink>(*this);
-  SetTreeWindowLink(treeLink_.get());
-}
+TMailNavigation::~TMailNavigation() = default;
 
 TMailNavigationHooks MailNavigationHooksOf(TMainForm& form) {
   const int32_t window = form.InterfaceIndex();

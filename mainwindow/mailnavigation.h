@@ -11,14 +11,12 @@
 // trees, its preview and the All database. User-interface thread only.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace ondo {
 
 class TMainForm;
-class TTreeWindowLink;
 
 struct TMailNavigationHooks {
   std::function<std::vector<int32_t>()> selectedItems;  // in result order
@@ -49,16 +47,14 @@ class TMailNavigation {
   TMailNavigation(const TMailNavigation&) = delete;
   TMailNavigation& operator=(const TMailNavigation&) = delete;
 
-  // The searches trees' result refresh comes here (until the object goes).
-  void InstallTreeLink();
-
   // Opens each attachment of the selected e-mails (not members of zip
   // attachments); asks first from 10 e-mails on.
   void OpenEmailAttachmentsClick();
   void GoToEmailAttachmentsClick();
   void GoToEmailClick();
   // A search's results are shown: the remembered rows' partners selected
-  // (the list centred on the last) and previewed, else the first row.
+  // (the list centred on the last) and previewed, else the first row. The
+  // searches trees' window link calls it.
   void RefreshResultList();
 
   const std::vector<int32_t>& PendingEmails() const { return emails_; }
@@ -68,7 +64,6 @@ class TMailNavigation {
   void SwitchSearch(const std::string& name);
 
   TMailNavigationHooks hooks_;
-  std::unique_ptr<TTreeWindowLink> treeLink_;
   std::vector<int32_t> emails_;       // e-mails whose attachments are wanted
   std::vector<int32_t> attachments_;  // attachments whose e-mails are wanted
 };

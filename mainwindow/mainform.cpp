@@ -79,6 +79,7 @@
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchesparts.h"
+#include "mainwindow/searchselectionrestore.h"
 #include "mainwindow/searchtarget.h"
 #include "mainwindow/splitter1.h"
 #include "mainwindow/upgradecheck.h"
@@ -303,7 +304,6 @@ void TMainForm::RunPhase(TCreatePhase phase) {
         preview_ = std::make_unique<TPreviewUpdate>(*this);
         fileViewer_ = CreateFilePreview(viewPanePanel_, preview_->FileViewerLinks());
         mailNavigation_ = std::make_unique<TMailNavigation>(MailNavigationHooksOf(*this));
-        mailNavigation_->InstallTreeLink();
         // F5 refreshes the views.
         TAppMessageHooks hooks = AppMessageHooks();
         hooks.refreshViews = [form = QPointer<TMainForm>(this)] {
@@ -676,6 +676,7 @@ bool TMainForm::AppIdle() {
     if (firstIdle_) {
       PublishHandles();
       SignalOndoSystray();
+      OpenSavedSearchArgument(*this, facts_.arguments);
       searchCombo_->setFocus();
       RunDeskbandStartRequests(*this, facts_.arguments);
       InstallLink().CheckUsageUpload();
@@ -742,6 +743,7 @@ bool TMainForm::RestoreWindowState() {
   resize(placement.width, placement.height);
   maximizeOnShow_ = placement.state == kWindowStateMaximized;
   if (placement.state == kWindowStateMinimized && !facts_.startedMinimized) setWindowState(Qt::WindowMinimized);
+  RestoreSearchSelection(*this, *ini, placement.firstRun);
   return true;
 }
 
@@ -750,6 +752,7 @@ void TMainForm::SaveWindowState(bool skipPlacement) {
   TAdminIni* ini = StateIni();
   if (!ini) return;
   SaveSearchesPaneState();
+  SaveSearchSelection(*ini);
   ini->WriteInteger("Window", "FullBrowser", fullBrowser_ ? 1 : 0);
   if (webEngine_ >= 0) ini->WriteInteger("General", "WebSearch", webEngine_);
   WriteWebSearchPanes(*ini, webPanes_);

@@ -429,7 +429,8 @@ void TSavedSearchCommands::AddToFavoritesButtonClick() {
 
 void TSavedSearchCommands::RemoveFromFavoritesButtonClick() {
   TSearchNodeData* data = nullptr;
-  if (TTreeNode* node = Selection(SavedSearchesManager()); node && node->data && node->data->inFavorites) {
+  TTreeManager* saved = SavedSearchesManager();
+  if (TTreeNode* node = Selection(saved); node && node->data && saved->SelectionInFavorites()) {
     data = node->data;
   } else if (TTreeNode* favourite = Selection(FavoritesManager()); favourite && favourite->data) {
     data = favourite->data;

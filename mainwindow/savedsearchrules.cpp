@@ -29,14 +29,14 @@ TSelectionFacts SelectionFactsOf(const TTreeManager* manager) {
   const TTreeNode* node = manager->GetSingleSelection();
   if (!node) return facts;
   facts.present = true;
-  facts.search = IsSearchNode(node);
+  facts.search = manager->SelectionIsSearch();
   facts.folder = IsFolderNode(node);
   facts.serverFolder = IsServerFolderNode(node);
   facts.statusLine = IsServerStatusNode(node);
   facts.remote = IsRemoteSearchNode(node);
   facts.sample = IsSampleSearchNode(node);
   facts.insideSamples = manager->SelectionInSampleSearches();
-  facts.inFavorites = IsNodeInFavorites(node);
+  facts.inFavorites = manager->SelectionInFavorites();
   facts.hasData = node->data != nullptr;
   facts.hasPrevious = node->PrevSibling() != nullptr;
   facts.hasNext = node->NextSibling() != nullptr;

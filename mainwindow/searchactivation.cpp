@@ -144,6 +144,8 @@ TSearchNodeData* TSearchActivation::GetSelectedSearchNodeData() const {
 }
 
 void TSearchActivation::ClearSearchSelection() {
+  if (TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr)
+    favorites->PressFavoritesButton(nullptr, false);
   if (bar_ && bar_->ActiveButton()) {
     if (TSearchNodeData* data = ActiveTabNodeData()) CacheNodeSearchState(*data);
     bar_->SetActiveButton(nullptr);
@@ -155,23 +157,20 @@ void TSearchActivation::ClearSearchSelection() {
   CurSearchSelectionInfo().Clear();
 }
 
-bool TSearchActivation::RevertNodeToSaved(TSearchNodeData* data, bool tree) {
+bool TSearchActivation::RevertNodeToSaved(TSearchNodeData* data) {
   if (!data) return false;
   CacheNodeSearchState(*data);
-  if (!data->savedState || (tree && !data->workingState)) return false;
+  if (!data->savedState) return false;
   if (data->workingState) data->workingState->TakeSearchTermsFrom(*data->savedState);
-  if (tree) {
-    const TSearchLocator locator = data->locator;
-    for (TTreeManager* manager : {SavedSearchesManager(), FavoritesManager()}) {
-      if (manager) manager->ClearSelection();
-    }
-    CurSearchSelectionInfo().Clear();
-    SelectSearchInTrees(locator, false, "");
-  } else {
-    CurSearchSelectionInfo().Clear();
-    LoadNodeSearch(data, true);
-  }
+  CurSearchSelectionInfo().Clear();
+  LoadNodeSearch(data, true);
   return true;
+}
+
+TSearchNodeData* TSearchActivation::PressedButtonNodeData() const {
+  TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr;
+  QAction* pressed = favorites ? favorites->PressedFavoritesButton() : nullptr;
+  return pressed ? TFavorites::ButtonNodeData(pressed) : nullptr;
 }
 
 void TSearchActivation::ClearButtonClick() {
@@ -179,9 +178,9 @@ void TSearchActivation::ClearButtonClick() {
   if (TMainFormLink* link = MainFormLink(form_.InterfaceIndex())) link->UpdateResultCountStatus();
   TTreeManager* saved = SavedSearchesManager();
   if (saved) saved->SelectCurrentSearch(true);
-  const bool reverted = RevertNodeToSaved(SelectedData(saved), true) ||
-                        RevertNodeToSaved(SelectedData(FavoritesManager()), true) ||
-                        RevertNodeToSaved(ActiveTabNodeData(), false);
+  TTreeManager* favorites = FavoritesManager();
+  const bool reverted = (saved && saved->RevertSelectedSearch()) || (favorites && favorites->RevertSelectedSearch()) ||
+                        RevertNodeToSaved(ActiveTabNodeData()) || RevertNodeToSaved(PressedButtonNodeData());
   if (!reverted) {
     // The window's saved-search commands open the file again (as File >
     // Open does); without them it is applied here.
@@ -212,8 +211,10 @@ void TSearchActivation::ClearButtonClick() {
 }
 
 std::string TSearchActivation::CaptionName() const {
-  if (TSearchNodeData* data = SelectedData(SavedSearchesManager())) return data->GetCaption();
-  if (TSearchNodeData* data = SelectedData(FavoritesManager())) return data->GetCaption();
+  for (TTreeManager* manager : {SavedSearchesManager(), FavoritesManager()}) {
+    if (std::string caption = manager ? manager->GetSelectionCaption() : std::string(); !caption.empty())
+      return caption;
+  }
   if (TSearchBarButton* active = bar_ ? bar_->ActiveButton() : nullptr) {
     if (auto* dropDown = dynamic_cast<TSearchBarButtonDropDown*>(active)) {
       const int index = dropDown->GetItemIndex();
@@ -221,10 +222,7 @@ std::string TSearchActivation::CaptionName() const {
     }
     return UnescapeMenuAmpersands(active->GetCaption());
   }
-  TFavorites* favorites = form_.Searches() ? form_.Searches()->Favorites() : nullptr;
-  if (QAction* pressed = favorites ? favorites->PressedFavoritesButton() : nullptr) {
-    if (const TSearchNodeData* data = TFavorites::ButtonNodeData(pressed)) return data->GetCaption();
-  }
+  if (const TSearchNodeData* data = PressedButtonNodeData()) return data->GetCaption();
   return {};
 }
 

@@ -68,8 +68,11 @@ class TSearchActivation {
   bool refinePending = false;
 
  private:
-  bool RevertNodeToSaved(TSearchNodeData* data, bool tree);
+  // The active tab's or the pressed favourites button's search back to its
+  // saved terms, loaded again; false without node data or saved state.
+  bool RevertNodeToSaved(TSearchNodeData* data);
   TSearchNodeData* ActiveTabNodeData() const;
+  TSearchNodeData* PressedButtonNodeData() const;
 
   TMainForm& form_;
   TSearchBar* bar_ = nullptr;

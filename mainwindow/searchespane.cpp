@@ -51,8 +51,8 @@ QToolBar* PaneBar(const char* name, const QString& caption, QWidget* parent, QLa
 
 }  // namespace
 
-int FavoritesTreeHeight(int visibleNodes, int paneHeight, int upperDockHeight, bool managerExists) {
-  const int wanted = managerExists ? std::max(50, (visibleNodes + 1) * kSearchesTreeRowHeight) : 50;
+int FavoritesTreeHeight(int treeHeight, int paneHeight, int upperDockHeight, bool managerExists) {
+  const int wanted = managerExists ? std::max(50, treeHeight) : 50;
   const int limit = std::max(0, (paneHeight - upperDockHeight) / 2);
   return std::min(wanted, limit);
 }
@@ -234,7 +234,7 @@ void TSearchesPane::SearchesSplitterImageClick() {
 void TSearchesPane::TreeLayoutChanged() {
   if (!favoritesTree_) return;
   TTreeManager* favorites = FavoritesManager();
-  const int height = FavoritesTreeHeight(favorites ? favorites->Tree().VisibleCount() : 0, panel_->height(),
+  const int height = FavoritesTreeHeight(favorites ? favorites->TreeHeight() : 0, panel_->height(),
                                          upperBar_->sizeHint().height(), favorites != nullptr);
   if (favoritesTree_->height() != height || favoritesTree_->minimumHeight() != height)
     favoritesTree_->setFixedHeight(height);

@@ -23,12 +23,12 @@ class TMainForm;
 class TSearchesTreeView;
 
 inline constexpr int kSearchesPaneFirstWidth = 150;
-inline constexpr int kSearchesTreeRowHeight = 18;
 
-// The favourites tree's height: (visible nodes + 1) rows, at least 50 (50
-// without a manager), at most half of what the pane's height leaves beside
-// the upper bar, not below 0.
-int FavoritesTreeHeight(int visibleNodes, int paneHeight, int upperDockHeight, bool managerExists);
+// The favourites tree's height: the height its manager wants for its visible
+// nodes (TTreeManager::TreeHeight), at least 50 (50 without a manager), at
+// most half of what the pane's height leaves beside the upper bar, not below
+// 0.
+int FavoritesTreeHeight(int treeHeight, int paneHeight, int upperDockHeight, bool managerExists);
 
 // The pane's splitter with its arrow picture; click states 0 none, 1
 // pressed on the picture, 2 clicked (served at idle).

@@ -7,6 +7,7 @@
 #include "core/settings/buildidentity.h"
 #include "mainwindow/appmessage.h"
 #include "mainwindow/favorites.h"
+#include "mainwindow/mailnavigation.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/savedsearchcommands.h"
 #include "mainwindow/searchactivation.h"
@@ -37,6 +38,7 @@ class TMainWindowTreeLink : public TTreeWindowLink {
   }
   void MoveFocusToMainSearchCombo() override { MoveFocusToSearchBox(form_.SearchCombo()); }
   void RefreshResultList() override {
+    if (TMailNavigation* mail = form_.MailNavigation()) mail->RefreshResultList();
     if (QWidget* list = form_.ListPane()) list->update();
   }
   void FocusSearchesPane() override {

@@ -211,8 +211,10 @@ void TServerFolders::ReconcileWithLocations(bool supported) {
     UpdateStatusLine(folder);
   }
   for (size_t i = 0; i < locations.size(); ++i) {
-    TTreeNode* folder = matched[i];
-    if (!folder && IsServerHostName(locations[i])) folder = AddServerFolderNode(nullptr, locations[i], static_cast<int32_t>(i));
+    if (!matched[i] && IsServerHostName(locations[i]))
+      AddServerFolderNode(nullptr, locations[i], static_cast<int32_t>(i));
+    // The folder kept for the location, else the one just added for it.
+    TTreeNode* folder = matched[i] ? matched[i] : manager_.FindServerFolder(locations[i]);
     TServerFolderNodeData* entry = FindServerEntry(locations[i]);
     if (!folder || !entry) {
       WriteLogLine("Server location " + locations[i] + " has no server folder or server data; skipped");

@@ -73,7 +73,7 @@ class StartupRunTest : public ::testing::Test {
   // Waits until the running copy published its main window.
   platform::HWND WaitForMainWindow() {
     for (int i = 0; i < 200; ++i) {
-      if (platform::HWND hwnd = platform::FindWindow("TDesktopMainForm", "Ondo")) {
+      if (platform::HWND hwnd = platform::FindWindow("TDesktopMainForm", "")) {
         if (UserRegistry().find("OndoMainWindowHandle") != std::string::npos) return hwnd;
       }
       QThread::msleep(50);

@@ -4,6 +4,8 @@
 //   move X Y | click X Y | rightclick X Y | dblclick X Y   (root co-ordinates)
 //   drag X1 Y1 X2 Y2    (the first button pressed on X1 Y1, the pointer moved
 //                        to X2 Y2 in steps, held there a moment, released)
+//   press X Y | release X Y   (the left button down or up there: a drag is
+//                              press, some moves, release)
 //   key NAME            (an X keysym name, "ctrl+"/"shift+"/"alt+" in front)
 //   type TEXT           (printable ASCII)
 //   window TITLE        (prints "window X Y W H" of the mapped top-level window)
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
       }
       usleep(500000);  // the target's window takes the drag's position
       if (!driver.MoveTo(to) || !driver.Press(1, false)) return 3;
+    } else if (action == "press" || action == "release") {
+      if (!next(a) || !next(b)) return 3;
+      if (!driver.MoveTo(QPoint(std::atoi(a.c_str()), std::atoi(b.c_str()))) || !driver.Press(1, action == "press"))
+        return 3;
     } else if (action == "key") {
       if (!next(a) || !driver.Key(a)) return 3;
     } else if (action == "type") {

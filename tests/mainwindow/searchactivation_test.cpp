@@ -10,13 +10,18 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "core/processstate.h"
+#include "core/settings/safeini.h"
 #include "core/startmodes.h"
 #include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchcombo.h"
 #include "mainwindow/refinemode.h"
+#include "mainwindow/searchespane.h"
+#include "mainwindow/searchesparts.h"
+#include "mainwindow/searchselectionrestore.h"
 #include "panes/headerstrip.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"
@@ -26,6 +31,7 @@
 #include "search/searchtree.h"
 #include "search/searchtrees.h"
 #include "search/searchwindow.h"
+#include "search/treeinteraction.h"
 #include "search/treemanager.h"
 #include "store/tabtable.h"
 #include "tests/store/index_test_util.h"
@@ -151,6 +157,53 @@ TEST_F(SearchActivationTest, EscapeWithNothingSelectedEmptiesTheBox) {
   QTest::keyClick(form_->SearchCombo(), Qt::Key_Escape);
   EXPECT_EQ(Box(), "");
   EXPECT_EQ(Title(), ProductName());
+}
+
+TEST_F(SearchActivationTest, TheStoredSelectionAndAFileArgumentPutTheirSearchOnScreen) {
+  const std::string product = ProductName();
+  const std::string path = platform::JoinPath(test::TestRoot(), "selection.ini");
+  std::ofstream(path) << "[General]\nCurSearchSelectionInfo.m_searchLocator=l//All\n"
+                         "CurSearchSelectionInfo.m_location=1\n";
+  {
+    TSafeIni ini(path);
+    ASSERT_TRUE(RestoreSearchSelection(*form_, ini, false));
+    EXPECT_EQ(Title(), product + " - All - saved text");
+  }
+  // An opened file that has gone: Email instead.
+  std::ofstream(path) << "[General]\nCurSearchSelectionInfo.m_searchLocator=l//Gone\n"
+                         "CurSearchSelectionInfo.m_location=3\nCurSearchSelectionInfo.m_path=/nowhere/Gone.Ondo\n";
+  {
+    TSafeIni ini(path);
+    ASSERT_TRUE(RestoreSearchSelection(*form_, ini, false));
+    EXPECT_EQ(Title(), product + " - Email - saved text");
+  }
+  // A copy outside the saved-searches folder, as the first argument, and
+  // then as the stored opened file.
+  const std::string copy = platform::JoinPath(test::TestRoot(), "Copy.Ondo");
+  std::filesystem::copy_file(platform::JoinPath(folder_, "All.Ondo"), copy);
+  EXPECT_FALSE(OpenSavedSearchArgument(*form_, {"words", copy}));
+  ASSERT_TRUE(OpenSavedSearchArgument(*form_, {copy}));
+  EXPECT_EQ(Title(), product + " - Copy - saved text");
+  EXPECT_EQ(CurSearchSelectionInfo().place, kSelectionOpenedFile);
+  {
+    TSafeIni ini(path);
+    SaveSearchSelection(ini);
+    ini.UpdateFile();
+  }
+  ASSERT_TRUE(HandleExternalSearchCopyData("3\t"));
+  TSafeIni ini(path);
+  ASSERT_TRUE(RestoreSearchSelection(*form_, ini, false));
+  EXPECT_EQ(Title(), product + " - Copy - saved text");
+}
+
+TEST_F(SearchActivationTest, TheTreesReachTheWindowThroughItsOwnLink) {
+  ASSERT_NE(form_->Searches(), nullptr);
+  TSearchesPane* pane = form_->Searches()->Pane();
+  ASSERT_NE(pane, nullptr);
+  pane->ShowSearchesPane(false, false);
+  EXPECT_FALSE(TreeWindowLink().SearchesPaneVisible());
+  TreeWindowLink().ShowSearchesPane();
+  EXPECT_TRUE(pane->PaneShown());
 }
 
 TEST_F(SearchActivationTest, TabWalksTheRingAndSkipsTheMissingTrees) {

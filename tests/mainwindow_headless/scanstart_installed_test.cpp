@@ -90,7 +90,7 @@ class ScanStartInstalledTest : public ::testing::Test {
   bool SetUpDone(std::size_t starts) const { return Count(UsageLog(), "Scanners set up: ") >= starts; }
   void Close() {
     platform::HWND window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = platform::FindWindow("TDesktopMainForm", "Ondo")) != 0; }, 60));
+    ASSERT_TRUE(WaitFor([&] { return (window = platform::FindWindow("TDesktopMainForm", "")) != 0; }, 60));
     ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
     ASSERT_TRUE(program_->waitForFinished(60000));
     EXPECT_EQ(program_->exitCode(), 64);

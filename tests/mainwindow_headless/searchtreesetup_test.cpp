@@ -117,7 +117,8 @@ TEST(FavoritesTreeHeightTest, RowsWithinHalfThePane) {
   } cases[] = {{1, 418, 22, true, 50}, {10, 418, 22, true, 198}, {10, 400, 22, true, 189},
                {0, 600, 22, false, 50}, {3, 30, 40, true, 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(FavoritesTreeHeight(c.nodes, c.pane, c.dock, c.manager), c.height) << c.nodes << " in " << c.pane;
+    EXPECT_EQ(FavoritesTreeHeight((c.nodes + 1) * 18, c.pane, c.dock, c.manager), c.height)
+        << c.nodes << " in " << c.pane;
 }
 
 }  // namespace

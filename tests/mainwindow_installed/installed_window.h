@@ -80,7 +80,7 @@ class InstalledWindowTest : public ::testing::Test {
     if (!program_.waitForStarted(10000)) return false;
     std::optional<QRect> window;
     for (int i = 0; i < 600 && !window; ++i) {
-      window = driver_.FindWindow("Ondo");
+      window = driver_.FindWindow("Ondo", true);
       if (!window) QThread::msleep(50);
     }
     if (window) window_ = *window;
@@ -88,7 +88,7 @@ class InstalledWindowTest : public ::testing::Test {
   }
   // Closes the window as the close box does; true when the program ended.
   bool CloseProgram() {
-    const platform::HWND handle = platform::FindWindow("TDesktopMainForm", "Ondo");
+    const platform::HWND handle = platform::FindWindow("TDesktopMainForm", "");
     return handle != 0 && platform::PostMessage(handle, platform::WM_CLOSE, 0, 0) && program_.waitForFinished(60000);
   }
 

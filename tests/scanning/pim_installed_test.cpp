@@ -47,7 +47,7 @@ class PimInstalledTest : public ::testing::Test {
     ASSERT_TRUE(program.waitForStarted(10000));
     platform::HWND window = 0;
     for (int i = 0; i < 1200 && !window; ++i) {
-      window = platform::FindWindow("TDesktopMainForm", "Ondo");
+      window = platform::FindWindow("TDesktopMainForm", "");
       if (!window) QThread::msleep(50);
     }
     ASSERT_NE(window, 0u);

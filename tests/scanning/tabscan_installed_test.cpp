@@ -62,7 +62,7 @@ class TabScanInstalledTest : public ::testing::Test {
     const std::string wanted = "\nbyte=" + std::to_string(size) + "\n";
     bool scanned = false;
     for (int i = 0; i < 2400 && !scanned; ++i) {
-      if (!window) window = platform::FindWindow("TDesktopMainForm", "Ondo");
+      if (!window) window = platform::FindWindow("TDesktopMainForm", "");
       const std::string text = ReadAll(IniPath());
       const size_t section = text.find("[Tab1001Scan]");
       scanned = section != std::string::npos && text.find(wanted, section) != std::string::npos;

@@ -77,7 +77,8 @@ wait_for() {
   done
 }
 
-window_published() { grep -q OndoMainWindowHandle "$userreg" 2>/dev/null; }
+# A handle other than the 0 the last close wrote.
+window_published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
 
 # start [args...]: the installed program, waited for until its main window
 # is published; its output goes to $work/ondo.out.

@@ -68,10 +68,11 @@ finish() {
   wait "$pid"
   status=$?
 }
-# Whether a window titled with the product name is mapped.
+# Whether a window titled with the product name (and the search on screen)
+# is mapped.
 viewable() {
   local id
-  for id in $(xwininfo -root -tree | grep '"Ondo": ("ondo" ' | awk '{print $1}'); do
+  for id in $(xwininfo -root -tree | grep -E '"Ondo( - [^"]*)?": \("ondo" ' | awk '{print $1}'); do
     xwininfo -id "$id" | grep -q "IsViewable" && return 0
   done
   return 1

@@ -83,7 +83,8 @@ window_gone() { ! window_shown "$1"; }
 "$ondo" >>"$work/ondo.out" 2>&1 &
 pid=$!
 wait_for 60 published || fail "start" "no main window"
-wait_for 20 window_shown "Ondo" || fail "start" "the window is not shown"
+# The main window names the search the start put on screen.
+wait_for 20 window_shown "Ondo - Email" || fail "start" "the window is not shown"
 sleep 2
 # Without a window manager nobody activates the new window (the X focus
 # follows the pointer); a second copy's activation request does, as a

@@ -61,7 +61,9 @@ stop
 start
 sleep 1
 request "$(printf '7\tfoo')"
-titled "Ondo" && pass "kind 7 leaves the title Ondo" || fail "copydata" "not titled Ondo after 7"
+# Kind 7 names no saved search: the window is cleared, which puts the search
+# on screen (Email, the start's restored selection) back to its saved terms.
+titled "Ondo - Email" && pass "kind 7 clears: Email with its saved terms" || fail "copydata" "not titled Ondo - Email after 7"
 shot kind7
 request "$(printf '3\tfoo')"
 titled "Ondo - Email - foo" && pass "copy-data 3 titles Email - foo" || fail "factory-searches" "not Email - foo"

@@ -79,7 +79,8 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
 
   // Only the good search, inside the server's folder; the tree holds it. It
   // was selected and loaded after the first check, so its working copy was
-  // written at the close.
+  // written at the close, as Email's (the start's search on screen: no
+  // selection was stored).
   // (The factory searches the start-up copied from the program folder are
   // not counted.)
   const std::string programFolder = platform::JoinPath(prefix, "lib/ondo");
@@ -89,7 +90,8 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
     if (entry.is_regular_file() && !fs::exists(platform::JoinPath(programFolder, name))) files.push_back(name);
   }
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"127.0.0.1/Reports.Ondo", "127.0.0.1/Reports.OndoB", "Mail.Ondo"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"127.0.0.1/Reports.Ondo", "127.0.0.1/Reports.OndoB", "Email.OndoB",
+                                             "Mail.Ondo"}));
   const std::string tree = ReadTestFile(platform::JoinPath(data, "searchestree.ini"));
   EXPECT_NE(tree.find("caption=\"Reports\""), std::string::npos) << tree;
   EXPECT_NE(tree.find("ServerLoc=127.0.0.1"), std::string::npos) << tree;

@@ -40,7 +40,8 @@ inline platform::HWND StartInstalledProgram(QProcess& program, const std::string
   if (!program.waitForStarted(10000)) return 0;
   platform::HWND window = 0;
   for (int i = 0; i < 1200 && !window; ++i) {
-    window = platform::FindWindow("TDesktopMainForm", "Ondo");
+    // Any title: the window names the search the start put on screen.
+    window = platform::FindWindow("TDesktopMainForm", "");
     if (!window) QThread::msleep(50);
   }
   return window;

@@ -139,7 +139,7 @@ bool XTestDriver::Type(const std::string& text) {
   return true;
 }
 
-std::optional<QRect> XTestDriver::FindWindow(const std::string& title) {
+std::optional<QRect> XTestDriver::FindWindow(const std::string& title, bool orTitledAfter) {
   auto* display = static_cast<Display*>(display_);
   if (!display) return std::nullopt;
   const Window root = DefaultRootWindow(display);
@@ -153,7 +153,8 @@ std::optional<QRect> XTestDriver::FindWindow(const std::string& title) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
     if (XFetchName(display, children[i], &name) && name) {
-      if (title == name) {
+      const std::string named(name);
+      if (named == title || (orTitledAfter && named.rfind(title + " - ", 0) == 0)) {
         int x = 0, y = 0;
         Window child = 0;
         XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);

@@ -37,7 +37,9 @@ class XTestDriver {
 
   // The top-level window (a child of the root) whose WM_NAME is `title`
   // and that is mapped; its rectangle on the root.
-  std::optional<QRect> FindWindow(const std::string& title);
+  // `title`, or with `orTitledAfter` also a title that begins with `title`
+  // followed by " - " (the main window names the search on screen).
+  std::optional<QRect> FindWindow(const std::string& title, bool orTitledAfter = false);
 
   QImage GrabRoot();
   bool GrabRootToPng(const std::string& path);

@@ -111,7 +111,7 @@ class MailClientInstalledTest : public ::testing::Test {
     platform::HWND window = 0;
     bool done = false;
     for (int i = 0; i < 2400 && !done; ++i) {
-      if (!window) window = platform::FindWindow("TDesktopMainForm", "Ondo");
+      if (!window) window = platform::FindWindow("TDesktopMainForm", "");
       const std::string text = ReadFileText(log);
       done = text.size() > before.size() &&
              text.find("Done Incrementally Scanning Netscape", before.size()) != std::string::npos;

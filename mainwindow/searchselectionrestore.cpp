@@ -1,0 +1,81 @@
+#include "mainwindow/searchselectionrestore.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <filesystem>
+
+#include "core/messages.h"
+#include "core/startmodes.h"
+#include "core/text/translations.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/savedsearchcommands.h"
+#include "mainwindow/searchesparts.h"
+#include "platform/messagebox.h"
+#include "search/searchselection.h"
+#include "search/searchtrees.h"
+#include "search/treemanager.h"
+
+namespace ondo {
+
+namespace {
+
+TSavedSearchCommands* CommandsOf(TMainForm& form) { return form.Searches() ? form.Searches()->Commands() : nullptr; }
+
+bool SelectVisible(TTreeManager* manager, const TSearchLocator& locator) {
+  if (!manager || !manager->SelectSearch(locator, false, false, {})) return false;
+  if (TTreeNode* node = manager->GetSingleSelection()) manager->Tree().MakeVisible(node);
+  return true;
+}
+
+std::string Text(const std::string& id, const std::string& english) {
+  return Translations().Has(id) ? Translate(id) : english;
+}
+
+bool SelectEmailOrFirst() {
+  TTreeManager* saved = SavedSearchesManager();
+  return saved && (saved->SelectSearch(TSearchLocator("Email", true, ""), false, false, {}) ||
+                   saved->SelectFirstSearch());
+}
+
+}  // namespace
+
+void SaveSearchSelection(TSafeIni& ini) { CurSearchSelectionInfo().Save(ini); }
+
+bool RestoreSearchSelection(TMainForm& form, TSafeIni& ini, bool firstRun) {
+  // A window without the program's trees has nothing to restore.
+  if (!SavedSearchesManager()) return false;
+  if (firstRun) return SelectEmailOrFirst();
+  TCurSearchSelectionInfo& selection = CurSearchSelectionInfo();
+  selection.Load(ini);
+  // The stored facts stand until a search is put on screen from them.
+  const TCurSearchSelectionInfo stored = selection;
+  selection.Clear();
+  bool shown = false;
+  switch (stored.place) {
+    case kSelectionSavedTree: shown = SelectVisible(SavedSearchesManager(), stored.locator); break;
+    case kSelectionFavorites: shown = SelectVisible(FavoritesManager(), stored.locator); break;
+    case kSelectionOpenedFile: {
+      std::error_code error;
+      TSavedSearchCommands* commands = CommandsOf(form);
+      shown = commands && !stored.path.empty() && std::filesystem::is_regular_file(stored.path, error) &&
+              commands->OpenSavedSearchFile(stored.path);
+      break;
+    }
+    default: break;
+  }
+  if (!shown) shown = SelectEmailOrFirst();
+  if (!shown)
+    ShowMessageBox(0, Text("IDS_332", "Error loading saved search at startup. Please re-install."),
+                   Text("IDS_333", "Error"), platform::MB_OK | platform::MB_ICONERROR, platform::IDOK);
+  return shown;
+}
+
+bool OpenSavedSearchArgument(TMainForm& form, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return false;
+  const QString first = QString::fromStdString(arguments.front());
+  if (!first.endsWith(QLatin1String(kSavedSearchExtension), Qt::CaseInsensitive)) return false;
+  TSavedSearchCommands* commands = CommandsOf(form);
+  return commands && commands->OpenSavedSearchFile(QFileInfo(first).absoluteFilePath().toStdString());
+}
+
+}  // namespace ondo
