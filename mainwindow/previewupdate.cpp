@@ -37,6 +37,7 @@
 #include "platform/folders.h"
 #include "platform/eventlog.h"
 #include "scanning/attachments.h"
+#include "scanning/emailbodyextractor.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
@@ -355,8 +356,39 @@ void TPreviewUpdate::ShowWebItem(int32_t item) {
 }
 
 void TPreviewUpdate::PreviewEmailBody(int32_t item) {
-  // The bodies are in the index until a client's body extractor runs here.
+  bodyExtractor_.reset();
+  if (!UiConduit()->GetStoreEmailBodies()) {
+    std::string client;
+    {
+      TDBAccessGuard guard;
+      if (TDatabase* all = FindDatabase(kAllDatabaseIdValue)) client = all->GetFieldText(8, item);
+    }
+    bodyExtractor_ = CreateBodyExtractor(item, client);
+    if (bodyExtractor_) return;  // the idle passes step it
+  }
   if (!WriteEmailPreviewPage(item, true, {})) {
+    StartUpdateTimer();
+    return;
+  }
+  std::string page;
+  if (PreviewPagePath(kPreviewEmail, page)) NavigateEmailBrowser(page, TPageClass::kEmailPage);
+}
+
+bool TPreviewUpdate::StepBodyExtractor() {
+  if (!bodyExtractor_) return false;
+  if (!bodyExtractor_->Step()) return true;
+  const std::unique_ptr<TEmailBodyExtractor> done = std::move(bodyExtractor_);
+  EmailBodyExtracted(*done);
+  return false;
+}
+
+void TPreviewUpdate::EmailBodyExtracted(const TEmailBodyExtractor& extractor) {
+  if (!extractor.Found()) {
+    ShowPreviewError(
+        TextOf("IDS_163", "Unable to locate this email message. It may have been either deleted or moved."), true);
+    return;
+  }
+  if (!WriteEmailPreviewPage(extractor.Row(), false, extractor.BodyHtml())) {
     StartUpdateTimer();
     return;
   }

@@ -41,6 +41,7 @@ namespace ondo {
 class TMainForm;
 class THitSource;
 class TTempFile;
+class TEmailBodyExtractor;
 class THTMLEvent;
 struct TPreviewHighlighting;
 
@@ -102,6 +103,11 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   // browser pools drop their page pictures.
   void RightPanelResize();
 
+  // The e-mail body the preview fetches from its mail client (bodies not
+  // stored): one step per idle pass of the window, then the page is written
+  // and shown. True while the extraction wants another pass.
+  bool StepBodyExtractor();
+
   // Attachments: shown in the preview, or opened with the desktop's program.
   void PreviewAttachmentItem(int32_t item, bool forOpening);
   void FocusPreview();
@@ -145,6 +151,7 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   void LayOutPreviewHeader(int32_t kind);
   void ShowTemplatePreview(const std::string& templateText, bool fromFile);
   void StepHighlighting();
+  void EmailBodyExtracted(const TEmailBodyExtractor& extractor);
 
   TMainForm& form_;
   TPreviewState state_;
@@ -162,6 +169,7 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   TDocumentBookmarkList* highlightList_ = nullptr;
   TDocumentBookmarkList bookmarks_;
   std::unique_ptr<TTempFile> templatePage_;
+  std::unique_ptr<TEmailBodyExtractor> bodyExtractor_;
   bool highlightUndo_ = false;
   bool pimDocumentWritten_ = false;
   QWidget* header_ = nullptr;

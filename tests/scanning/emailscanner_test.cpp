@@ -99,12 +99,20 @@ TEST_F(EmailScannerTest, PassEndsPostTheSourceCheckUntilItRan) {
   EXPECT_EQ(s.State(), kScanComplete);
   QCoreApplication::processEvents();
   EXPECT_EQ(posted, (std::vector<std::pair<int, int>>{{100, 2}}));
+  EXPECT_EQ(s.GetState().GetLastFullTime(), 0);
   std::ofstream(platform::JoinPath(dataFolder, "all-fullscan-OE.dat"));
+  clock.SetNow(45000.0);
   OnScanner([&] {
     s.StartScan();
     s.BeginFullScan(true);
     s.EndFullScan();
   });
+  EXPECT_FALSE(Exists("all-fullscan-OE.dat"));
+  EXPECT_EQ(s.State(), kScanComplete);
+  // A full pass that reached its end counts: the next start within a day
+  // forces none.
+  EXPECT_EQ(s.GetState().GetLastFullTime(), 45000.0);
+  OnScanner([&] { s.ResetScanProgress(); });
   EXPECT_FALSE(Exists("all-fullscan-OE.dat"));
   QCoreApplication::processEvents();
   EXPECT_EQ(posted.size(), 2u);
@@ -209,6 +217,31 @@ TEST_F(EmailScannerTest, BodiesThroughTheClientsExtractor) {
   EXPECT_EQ(html, "");
   SetBodyExtractorFactory("Eudora", {});
   EXPECT_EQ(CreateBodyExtractor(0, "Eudora"), nullptr);
+}
+
+// A client learns whether the body is HTML only while it reads the body (as
+// the mbox clients do): the flag is asked after the text.
+class ReadingExtractor : public TEmailBodyExtractor {
+ public:
+  using TEmailBodyExtractor::TEmailBodyExtractor;
+  void Start() override { SetState(kLocate); }
+  void Locate() override { SetState(kFound); }
+  std::string GetBodyText() override {
+    read_ = true;
+    return "<html><body><b>bold</b></body></html>";
+  }
+  bool IsBodyHtml() override { return read_; }
+
+ private:
+  bool read_ = false;
+};
+
+TEST_F(EmailScannerTest, TheHtmlFlagIsAskedAfterTheBodyIsRead) {
+  ReadingExtractor extractor(0);
+  extractor.RunToEnd();
+  EXPECT_TRUE(extractor.Found());
+  EXPECT_NE(extractor.BodyHtml().find("<b>bold</b>"), std::string::npos) << extractor.BodyHtml();
+  EXPECT_EQ(extractor.BodyHtml().find("&lt;"), std::string::npos) << extractor.BodyHtml();
 }
 
 // A reloaded database drops the queued attachments: they name its old items.
