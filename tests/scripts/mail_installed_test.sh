@@ -112,6 +112,7 @@ stop
 
 # ---- the second start: the Email tab ----
 start
+wait_for 20 shown Ondo || fail "start" "the window is not shown"
 window_origin
 activate
 # search <kind> <word>: the desk band's request, waited for until the window
@@ -147,7 +148,6 @@ shot email-plain
 
 # ---- Reply and Forward: the mail program receives the prepared message ----
 # The e-mail toolbar's buttons, right of the list.
-echo "window at $winx,$winy"
 drive click $((winx + ${ONDO_REPLY_X:-624})) $((winy + ${ONDO_BAR_Y:-172}))
 if wait_for 20 handed_over 1; then
   [ "$(mailto_part subject 1)" = "Re: Harvest plans" ] && pass "Reply: subject Re: Harvest plans" ||
@@ -207,6 +207,8 @@ if wait_for 20 shown "Folder Selection"; then
   shot folders-unchecked
   drive click $((selx + 282)) $((sely + 397))
   wait_for 10 hidden "Folder Selection" || fail "folders" "still shown"
+  one_unchecked() { listed exclude Sent || listed exclude Inbox; }
+  wait_for 10 one_unchecked
   if listed exclude Sent && listed include Inbox; then
     gone=tamarindo gonesubject=Dinner kept=glimmerwort keptsubject="Harvest plans"
   elif listed exclude Inbox && listed include Sent; then
