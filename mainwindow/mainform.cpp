@@ -681,7 +681,7 @@ bool TMainForm::AppIdle() {
     if (!embeddedForm_) ShowEmbeddedWindow();
     FitEmbeddedWindow();
   }
-  const bool extracting = preview_ && preview_->StepBodyExtractor();
+  const bool extracting = preview_ && preview_->StepExtractors();
   const bool again = resultFetch_ && FetchResultsWhenDue(resultFetch_);
   if (!again) ArmResultFetchTimer();
   return again || extracting;

@@ -1,7 +1,8 @@
 // The e-mail preview of a client whose bodies are not kept in the index: the
 // client's body extractor runs in the window's idle passes and the page shows
 // the body it fetched; an extractor that does not find the message shows the
-// error page instead.
+// error page instead. An attachment of such a client is fetched the same way
+// and shown in the file viewer.
 #include <gtest/gtest.h>
 
 #include <QTextBrowser>
@@ -9,6 +10,8 @@
 #include <filesystem>
 
 #include "mainwindow/previewupdate.h"
+#include "panes/fileviewer.h"
+#include "scanning/attachments.h"
 #include "scanning/emailbodyextractor.h"
 #include "store/previewtemplate.h"
 #include "tests/mainwindow/window_fixture.h"
@@ -38,6 +41,23 @@ class FakeBodyExtractor : public TEmailBodyExtractor {
  private:
   bool found_;
   int& steps_;
+};
+
+class FakeAttachmentExtractor : public TAttachmentExtractor {
+ public:
+  FakeAttachmentExtractor(int32_t row, std::string file) : TAttachmentExtractor(row, false), file_(std::move(file)) {}
+
+ protected:
+  void Open() override { SetState(1); }
+  void Extract() override { SetState(2); }
+  void Close() override {
+    if (!file_.empty()) WriteTestFile(file_, "the fetched attachment\n");
+    SetResult(file_);
+    SetState(3);
+  }
+
+ private:
+  std::string file_;
 };
 
 class EmailPreviewTest : public WindowTest {
@@ -79,6 +99,35 @@ class EmailPreviewTest : public WindowTest {
   int steps_ = 0;
 };
 
+TEST_F(EmailPreviewTest, AClientsAttachmentIsFetchedInIdlePassesAndShown) {
+  // Beside the test folder: the viewer shows no file of the data folder.
+  const std::string file = TestRoot() + "-fetched.txt";
+  std::string produced = file;
+  RegisterAttachmentExtractorFactory("OE", [&produced](int32_t row, bool) {
+    return std::make_unique<FakeAttachmentExtractor>(row, produced);
+  });
+  Open();
+  TDatabase* all = FindDatabase(100);
+  TestItem item({{1, "Text Document Attached"}, {2, "notes.txt"}, {8, "OE"}, {5, "20"}});
+  ASSERT_EQ(all->AddItem(all->GetWriter(), item, false), kTaken);
+  const int32_t row = all->LastAddedItem();
+  TFileViewer* viewer = window_->FileViewer();
+  ASSERT_NE(viewer, nullptr);
+  window_->Preview()->PreviewAttachmentItem(row, false);
+  EXPECT_NE(viewer->CurrentFile(), file);  // nothing fetched before the idle passes
+  for (int i = 0; i < 10 && viewer->CurrentFile() != file; ++i) Idle();
+  EXPECT_EQ(viewer->CurrentFile(), file);
+  EXPECT_FALSE(window_->Preview()->StepExtractors());
+  // Nothing fetched: the error page.
+  produced.clear();
+  window_->Preview()->PreviewAttachmentItem(row, false);
+  for (int i = 0; i < 10; ++i) Idle();
+  EXPECT_NE(viewer->CurrentFile(), file);
+  EXPECT_NE(viewer->CurrentFile().find("error"), std::string::npos) << viewer->CurrentFile();
+  RegisterAttachmentExtractorFactory("OE", {});
+  std::filesystem::remove(file);
+}
+
 TEST_F(EmailPreviewTest, TheClientsBodyIsFetchedInIdlePassesAndShown) {
   Open();
   const int32_t row = AddEmail();
@@ -93,7 +142,7 @@ TEST_F(EmailPreviewTest, TheClientsBodyIsFetchedInIdlePassesAndShown) {
   EXPECT_NE(ReadTestFile(page).find("Lanterns"), std::string::npos) << ReadTestFile(page);
   EXPECT_NE(ReadTestFile(platform::JoinPath(TestRoot(), "emailbody.html")).find("the fetched lanternfish body"),
             std::string::npos);
-  EXPECT_FALSE(window_->Preview()->StepBodyExtractor());  // done and freed
+  EXPECT_FALSE(window_->Preview()->StepExtractors());  // done and freed
 }
 
 TEST_F(EmailPreviewTest, AMessageTheClientCannotFindShowsTheErrorPage) {
