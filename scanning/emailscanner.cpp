@@ -162,7 +162,7 @@ void TEmailScanner::EndFullScan() {
   PostSourceCheck();
   std::error_code ec;
   std::filesystem::remove(FullScanMarkerPath(), ec);
-  FinishScan();  // the pass reached its end: its time is the last full scan's
+  CompleteScan();
 }
 
 void TEmailScanner::GetChildLinkFields(std::int32_t& parentLinkField, std::int32_t& childLinkField) {

@@ -168,6 +168,17 @@ if wait_for 20 handed_over 2; then
 else
   fail "forward" "nothing handed to the mail program"
 fi
+drive click $((winx + ${ONDO_REPLYALL_X:-684})) $((winy + ${ONDO_BAR_Y:-172}))
+if wait_for 20 handed_over 3; then
+  [ "$(mailto_part subject 3)" = "Re: Harvest plans" ] && [[ "$(mailto_part to 3)" == *ann@example.org*me@example.org* ]] &&
+    pass "Reply All: to the sender and the other recipients" ||
+    fail "reply-all" "to $(mailto_part to 3), subject $(mailto_part subject 3)"
+else
+  fail "reply-all" "nothing handed to the mail program"
+fi
+drive click $((winx + ${ONDO_NEW_X:-479})) $((winy + ${ONDO_BAR_Y:-172}))
+wait_for 20 handed_over 4 && [ -z "$(mailto_part subject 4)$(mailto_part to 4)" ] &&
+  pass "New: an empty message" || fail "new" "$(sed -n 4p "$handed")"
 
 # ---- the HTML message, the one with an attachment, the Sent folder ----
 search 3 bluebellion
@@ -245,8 +256,6 @@ if [ -n "${gone:-}" ]; then
 fi
 
 stop
-grep -q '^LastFullMozillaTime=..' "$data/state.ini" && pass "the finished passes count as the last full scan" ||
-  fail "index-now" "$(grep LastFullMozillaTime "$data/state.ini")"
 [ "$(profile_sums)" = "$sums" ] && pass "the profile's files are still unchanged" || fail "profile" "changed"
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 installed_finish
