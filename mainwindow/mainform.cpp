@@ -691,9 +691,10 @@ bool TMainForm::AppIdle() {
     if (!embeddedForm_) ShowEmbeddedWindow();
     FitEmbeddedWindow();
   }
+  const bool extracting = preview_ && preview_->StepExtractors();
   const bool again = resultFetch_ && FetchResultsWhenDue(resultFetch_);
   if (!again) ArmResultFetchTimer();
-  return again;
+  return again || extracting;
 }
 
 bool TMainForm::FitEmbeddedWindow() {

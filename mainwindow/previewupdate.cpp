@@ -24,8 +24,10 @@
 #include "core/tempfiles.h"
 #include "core/text/chartables.h"
 #include "core/text/textfiles.h"
+#include "core/text/numbers.h"
 #include "core/text/translations.h"
 #include "core/browserhelpers.h"
+#include "install/unzip.h"
 #include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchactivation.h"
@@ -44,6 +46,7 @@
 #include "platform/folders.h"
 #include "platform/eventlog.h"
 #include "scanning/attachments.h"
+#include "scanning/emailbodyextractor.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
@@ -376,8 +379,52 @@ void TPreviewUpdate::ShowWebItem(int32_t item) {
 }
 
 void TPreviewUpdate::PreviewEmailBody(int32_t item) {
-  // The bodies are in the index until a client's body extractor runs here.
+  bodyExtractor_.reset();
+  if (!UiConduit()->GetStoreEmailBodies()) {
+    std::string client;
+    {
+      TDBAccessGuard guard;
+      if (TDatabase* all = FindDatabase(kAllDatabaseIdValue)) client = all->GetFieldText(8, item);
+    }
+    bodyExtractor_ = CreateBodyExtractor(item, client);
+    if (bodyExtractor_) return;  // the idle passes step it
+  }
   if (!WriteEmailPreviewPage(item, true, {})) {
+    StartUpdateTimer();
+    return;
+  }
+  std::string page;
+  if (PreviewPagePath(kPreviewEmail, page)) NavigateEmailBrowser(page, TPageClass::kEmailPage);
+}
+
+bool TPreviewUpdate::StepExtractors() {
+  bool again = false;
+  if (bodyExtractor_) {
+    if (bodyExtractor_->Step()) {
+      const std::unique_ptr<TEmailBodyExtractor> done = std::move(bodyExtractor_);
+      EmailBodyExtracted(*done);
+    } else {
+      again = true;
+    }
+  }
+  if (attachmentExtractor_) {
+    if (attachmentExtractor_->Step()) {
+      const std::unique_ptr<TAttachmentExtractor> done = std::move(attachmentExtractor_);
+      AttachmentExtracted(done->Result());
+    } else {
+      again = true;
+    }
+  }
+  return again;
+}
+
+void TPreviewUpdate::EmailBodyExtracted(const TEmailBodyExtractor& extractor) {
+  if (!extractor.Found()) {
+    ShowPreviewError(
+        TextOf("IDS_163", "Unable to locate this email message. It may have been either deleted or moved."), true);
+    return;
+  }
+  if (!WriteEmailPreviewPage(extractor.Row(), false, extractor.BodyHtml())) {
     StartUpdateTimer();
     return;
   }
@@ -465,8 +512,14 @@ void TPreviewUpdate::PreviewAttachmentItem(int32_t item, bool forOpening) {
   const bool preferViewer = !forOpening && TFileViewer::PrefersViewer(name);
   const std::string client = forOpening ? std::string() : all->GetFieldText(8, item);
   if (!forOpening && (client == "Mozilla" || client == "OE")) {
-    // Their attachment extractors come with those mail sources.
-    ShowPreviewError(AttachmentMissingText(name), false);
+    // Fetched from the client's store in the idle passes.
+    std::int64_t size = 0;
+    if (TextToInt64(all->GetFieldText(5, item), size) && size > 100000)
+      ShowPreviewError(TextOf("IDS_161", "The file is being retrieved, one moment please..."), false);
+    attachmentExtractor_ = CreateAttachmentExtractor(item, client, preferViewer);
+    if (!attachmentExtractor_) ShowPreviewError(AttachmentMissingText(name), false);
+    attachmentName_ = name;
+    attachmentInViewer_ = preferViewer;
     return;
   }
   bool temporary = false;
@@ -488,6 +541,31 @@ void TPreviewUpdate::PreviewAttachmentItem(int32_t item, bool forOpening) {
     form_.ShowFileViewer(true);
     const bool autoPlay = UiConduit()->GetAutoPlayMediaFiles();
     viewer->ShowFile(path, autoPlay, kViewNone, preferViewer && temporary, temporary);
+  }
+}
+
+void TPreviewUpdate::FreeAttachmentExtractor() { attachmentExtractor_.reset(); }
+
+void TPreviewUpdate::AttachmentExtracted(const std::string& produced) {
+  if (produced.empty()) {
+    ShowPreviewError(AttachmentMissingText(attachmentName_), false);
+    return;
+  }
+  std::string file = produced;
+  // A client that hands over a ZIP of the attachment: its member is shown.
+  if (LowerCaseText(fs::path(produced).extension().string()) == ".zip" &&
+      LowerCaseText(fs::path(attachmentName_).extension().string()) != ".zip") {
+    file = ExtractZipMembers(produced, fs::path(attachmentName_).filename().string(), true, false);
+    std::error_code error;
+    fs::remove(produced, error);
+    if (file.empty()) {
+      ShowPreviewError(AttachmentMissingText(attachmentName_), false);
+      return;
+    }
+  }
+  if (TFileViewer* viewer = form_.FileViewer()) {
+    form_.ShowFileViewer(true);
+    viewer->ShowFile(file, UiConduit()->GetAutoPlayMediaFiles(), kViewNone, attachmentInViewer_, true);
   }
 }
 

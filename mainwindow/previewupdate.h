@@ -41,6 +41,8 @@ namespace ondo {
 class TMainForm;
 class THitSource;
 class TTempFile;
+class TEmailBodyExtractor;
+class TAttachmentExtractor;
 class THTMLEvent;
 struct TPreviewHighlighting;
 
@@ -105,6 +107,12 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   // browser pools drop their page pictures.
   void RightPanelResize();
 
+  // The e-mail body (bodies not stored) and the attachment the preview
+  // fetches from their mail client: one step each per idle pass of the
+  // window, then the page is written or the file shown. True while an
+  // extraction wants another pass.
+  bool StepExtractors();
+
   // Attachments: shown in the preview, or opened with the desktop's program.
   void PreviewAttachmentItem(int32_t item, bool forOpening);
   void FocusPreview();
@@ -119,7 +127,7 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   int32_t CurrentPreviewItem(const TPreviewItem& current) override;
   bool DatabaseReady(int32_t databaseId) override;
   void StartRetryTimer() override { StartUpdateTimer(); }
-  void FreeAttachmentExtractor() override {}
+  void FreeAttachmentExtractor() override;
   bool KindOfRow(int32_t item, int32_t& kind) override { return PreviewKindOfRow(item, kind); }
   void SwitchPreviewToKind(int32_t kind) override;
   void UpdateStatus(int32_t item) override;
@@ -149,6 +157,8 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   void LayOutPreviewHeader(int32_t kind);
   void ShowTemplatePreview(const std::string& templateText, bool fromFile);
   void StepHighlighting();
+  void EmailBodyExtracted(const TEmailBodyExtractor& extractor);
+  void AttachmentExtracted(const std::string& produced);
 
   TMainForm& form_;
   TPreviewState state_;
@@ -166,6 +176,10 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   TDocumentBookmarkList* highlightList_ = nullptr;
   TDocumentBookmarkList bookmarks_;
   std::unique_ptr<TTempFile> templatePage_;
+  std::unique_ptr<TEmailBodyExtractor> bodyExtractor_;
+  std::unique_ptr<TAttachmentExtractor> attachmentExtractor_;
+  std::string attachmentName_;    // field 2 of the extractor's row
+  bool attachmentInViewer_ = false;  // the viewer gets the file (complemented)
   bool highlightUndo_ = false;
   bool pimDocumentWritten_ = false;
   QWidget* header_ = nullptr;

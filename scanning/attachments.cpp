@@ -59,6 +59,11 @@ std::map<std::string, TAttachmentFileFactory>& FileFactories() {
   return factories;
 }
 
+std::map<std::string, TAttachmentExtractorFactory>& ExtractorFactories() {
+  static std::map<std::string, TAttachmentExtractorFactory> factories;
+  return factories;
+}
+
 std::string LastPathElement(std::string path) {
   while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
   const std::size_t slash = path.find_last_of("/\\");
@@ -273,6 +278,19 @@ bool TAttachmentExtractor::Step() {
 
 void RegisterAttachmentFileFactory(const std::string& clientName, TAttachmentFileFactory factory) {
   FileFactories()[clientName] = std::move(factory);
+}
+
+void RegisterAttachmentExtractorFactory(const std::string& clientName, TAttachmentExtractorFactory factory) {
+  if (factory)
+    ExtractorFactories()[clientName] = std::move(factory);
+  else
+    ExtractorFactories().erase(clientName);
+}
+
+std::unique_ptr<TAttachmentExtractor> CreateAttachmentExtractor(std::int32_t row, const std::string& clientName,
+                                                                bool complemented) {
+  const auto it = ExtractorFactories().find(clientName);
+  return it == ExtractorFactories().end() ? nullptr : it->second(row, complemented);
 }
 
 void GetAttachmentFilePath(std::int32_t row, bool complemented, bool& isTemporary, std::string& path) {

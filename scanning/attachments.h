@@ -143,6 +143,16 @@ using TAttachmentFileFactory =
     std::function<void(std::int32_t row, bool complemented, bool& isTemporary, std::string& path)>;
 void RegisterAttachmentFileFactory(const std::string& clientName, TAttachmentFileFactory factory);
 
+// The step-wise extractor of a client's attachment rows, which the preview
+// steps in the window's idle passes ("Mozilla", "OE"): a factory per client
+// name, set by the client's source (an empty factory removes it); null for a
+// client without one. `complemented` as for GetAttachmentFilePath.
+using TAttachmentExtractorFactory =
+    std::function<std::unique_ptr<TAttachmentExtractor>(std::int32_t row, bool complemented)>;
+void RegisterAttachmentExtractorFactory(const std::string& clientName, TAttachmentExtractorFactory factory);
+std::unique_ptr<TAttachmentExtractor> CreateAttachmentExtractor(std::int32_t row, const std::string& clientName,
+                                                                bool complemented);
+
 // The file that holds the row's attachment; "" for row -1, an All database
 // not loaded or a client without a way to it. A member of a ZIP attachment
 // is taken out of the ZIP (a temporary ZIP is deleted afterwards).

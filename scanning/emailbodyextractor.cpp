@@ -54,7 +54,10 @@ bool TEmailBodyExtractor::Step() {
   switch (State()) {
     case kStart: Start(); break;
     case kLocate: Locate(); break;
-    case kFound: Finish(); break;
+    case kFound:
+      found_ = true;
+      Finish();
+      break;
     case kDone: finished_ = true; break;
     default: break;
   }
@@ -63,7 +66,9 @@ bool TEmailBodyExtractor::Step() {
 
 void TEmailBodyExtractor::Finish() {
   SetState(kDone);
-  bodyHtml_ = EmailBodyToHtml(GetBodyText(), IsBodyHtml());
+  // A client knows whether the body is HTML once it has read it.
+  const std::string text = GetBodyText();
+  bodyHtml_ = EmailBodyToHtml(text, IsBodyHtml());
   finished_ = true;
 }
 

@@ -25,6 +25,9 @@ class TEmailBodyExtractor : public TStateContainer {
   std::int32_t Row() const { return row_; }
   const std::string& BodyHtml() const { return bodyHtml_; }
   bool Finished() const { return finished_; }
+  // The message was located (state 3 reached); false for a finished
+  // extractor that did not find it.
+  bool Found() const { return found_; }
   using TStateContainer::SetState;
 
  protected:
@@ -39,6 +42,7 @@ class TEmailBodyExtractor : public TStateContainer {
   std::int32_t row_;
   std::string bodyHtml_;
   bool finished_ = false;
+  bool found_ = false;
 };
 
 using BodyExtractorFactory = std::function<std::unique_ptr<TEmailBodyExtractor>(std::int32_t row)>;

@@ -88,14 +88,20 @@ bool IsHtmlText(const std::string& text) {
 }
 
 // A mailto body is plain text: an HTML note becomes its text, its breaks and
-// paragraph ends line breaks, its style sheets and scripts left out.
+// paragraph ends line breaks, its style sheets and scripts left out. A line
+// break of the HTML source is a blank, as a browser shows it (none after a
+// break that ends a line already).
 std::string NoteText(const std::string& body, bool isHtml) {
   if (!isHtml) return body;
   std::string html = body;
   RemoveElements(html, "style");
   RemoveElements(html, "script");
-  for (const char* tag : {"<br>", "<br/>", "<br />", "</p>", "</div>", "</tr>"})
-    ReplaceAllIgnoringCase(html, tag, "\r\n");
+  ReplaceAllExact(html, "\r\n", "\n");
+  ReplaceAllExact(html, "\r", "\n");
+  constexpr const char* kLineEnds[] = {"<br>", "<br/>", "<br />", "</p>", "</div>", "</tr>"};
+  for (const char* tag : kLineEnds) ReplaceAllIgnoringCase(html, std::string(tag) + "\n", tag);
+  ReplaceAllExact(html, "\n", " ");
+  for (const char* tag : kLineEnds) ReplaceAllIgnoringCase(html, tag, "\r\n");
   return HtmlToPlainText(html);
 }
 

@@ -323,6 +323,7 @@ void InstallNetscapeEmailSource() {
   };
   SetScanningLinks(links);
   SetBodyExtractorFactory(kMozillaClient, CreateNetscapeBodyExtractor);
+  RegisterAttachmentExtractorFactory(kMozillaClient, CreateNetscapeAttachmentExtractor);
   RegisterAttachmentFileFactory(kMozillaClient, [](std::int32_t row, bool complemented, bool& isTemporary,
                                                    std::string& path) {
     std::unique_ptr<TAttachmentExtractor> extractor = CreateNetscapeAttachmentExtractor(row, complemented);

@@ -211,6 +211,31 @@ TEST_F(EmailScannerTest, BodiesThroughTheClientsExtractor) {
   EXPECT_EQ(CreateBodyExtractor(0, "Eudora"), nullptr);
 }
 
+// A client learns whether the body is HTML only while it reads the body (as
+// the mbox clients do): the flag is asked after the text.
+class ReadingExtractor : public TEmailBodyExtractor {
+ public:
+  using TEmailBodyExtractor::TEmailBodyExtractor;
+  void Start() override { SetState(kLocate); }
+  void Locate() override { SetState(kFound); }
+  std::string GetBodyText() override {
+    read_ = true;
+    return "<html><body><b>bold</b></body></html>";
+  }
+  bool IsBodyHtml() override { return read_; }
+
+ private:
+  bool read_ = false;
+};
+
+TEST_F(EmailScannerTest, TheHtmlFlagIsAskedAfterTheBodyIsRead) {
+  ReadingExtractor extractor(0);
+  extractor.RunToEnd();
+  EXPECT_TRUE(extractor.Found());
+  EXPECT_NE(extractor.BodyHtml().find("<b>bold</b>"), std::string::npos) << extractor.BodyHtml();
+  EXPECT_EQ(extractor.BodyHtml().find("&lt;"), std::string::npos) << extractor.BodyHtml();
+}
+
 // A reloaded database drops the queued attachments: they name its old items.
 TEST_F(EmailScannerTest, AReloadedDatabaseEmptiesTheAttachmentQueue) {
   TAttachmentQueueHooks hooks;

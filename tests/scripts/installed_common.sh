@@ -247,3 +247,23 @@ print_to_file() {
   shot "$1"
   [ -n "$printed" ] && head -c 5 "$printed" | grep -q '%PDF-'
 }
+
+# shown <title>: a mapped window of the program has that title (Qt adds
+# " — Ondo" to a title that does not name the program); shownx, showny =
+# its top-left corner on the screen.
+shown() {
+  local id
+  for id in $(xwininfo -root -tree | grep -E "\"$1( — Ondo)?\": \(\"ondo\" " | awk '{print $1}'); do
+    local info
+    info=$(xwininfo -id "$id")
+    grep -q "IsViewable" <<<"$info" || continue
+    shownx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    showny=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    return 0
+  done
+  return 1
+}
+hidden() { ! shown "$1"; }
+# activate: the main window made the active one, as a desktop's window
+# manager would on a second copy's request (without one nobody activates it).
+activate() { "$helpers/window_poster" TDesktopMainForm "" WM_ONDO_ACTIVATE && sleep 0.5; }

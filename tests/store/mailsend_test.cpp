@@ -8,6 +8,7 @@
 #include "platform/eventlog.h"
 #include "platform/registry.h"
 #include "platform/simplemapi.h"
+#include "store/emailbody.h"
 #include "store/emailpreview.h"
 #include "store/mailclientlink.h"
 #include "tests/store/mail_test_util.h"
@@ -172,6 +173,21 @@ TEST_F(MailSendTest, RepliesAndForwardsOfPlainAndHtmlBodies) {
   EXPECT_LT(fb.find("Re: Plans"), fb.find("Hi")) << fb;
   EXPECT_NE(fb.find("Bob [bob@example.org]"), std::string::npos) << fb;
   EXPECT_EQ(fb.find("font-family"), std::string::npos) << fb;
+}
+
+// A body fetched for a reply is HTML even for a plain message (its lines
+// joined by "<br>" and a line break): each line break is handed over once.
+TEST_F(MailSendTest, APlainBodyMadeHtmlKeepsItsLineBreaksOnce) {
+  RegisterMailClient("Eudora", recorder_);
+  RespondToEmail(AddEmail("Eudora", EmailBodyToHtml("Hello\r\nWorld\nand\n\nmore", false)), 1);
+  RespondToEmail(AddEmail("Eudora", "<html><body><p>one\r\ntwo</p><p>three</p></body></html>"), 1);
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string plain = MailtoParts(calls[0][0])["body"];
+  EXPECT_NE(plain.find("Hello\r\nWorld\r\nand\r\n\r\nmore"), std::string::npos) << plain;
+  const std::string html = MailtoParts(calls[1][0])["body"];
+  EXPECT_NE(html.find("one two\r\n"), std::string::npos) << html;
+  EXPECT_NE(html.find("three"), std::string::npos) << html;
 }
 
 TEST_F(MailSendTest, OutlookExpressHtmlRepliesGoAsDefaultHtm) {
