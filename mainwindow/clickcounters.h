@@ -12,11 +12,15 @@ enum TClickCounter : int {
   kClickStop = 1,
   kClickClear = 2,
   kClickSuggest = 3,
+  kClickBack = 4,
+  kClickForward = 5,
+  kClickRefresh = 6,
   kClickHelp = 7,
   kClickRename = 10,
   kClickDelete = 11,
   kClickOptions = 13,
   kClickTellFriend = 16,
+  kClickLeftPane = 17,  // a selection made with the mouse in the result list
 };
 
 void CountClick(TClickCounter counter);

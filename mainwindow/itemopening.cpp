@@ -1,5 +1,7 @@
 #include "mainwindow/itemopening.h"
 
+#include "mainwindow/clientopening.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -9,8 +11,11 @@
 #include "install/unzip.h"
 #include "core/startmodes.h"
 #include "mainwindow/actionrules.h"
+#include "mainwindow/clientopening.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/previewupdate.h"
+#include "mainwindow/webrows.h"
 #include "panes/fileviewer.h"
 #include "panes/listpane.h"
 #include "platform/filemanager.h"
@@ -18,7 +23,10 @@
 #include "scanning/indexedfolders.h"
 #include "scanning/networkroots.h"
 #include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
+#include "search/websearch.h"
 #include "store/alldatabase.h"
+#include "store/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/tabdata.h"
@@ -139,8 +147,27 @@ void OpenResult(TMainForm& form, int32_t item) {
   if (kind == -1) return;
   if (const TabInfoPtr tab = LookupTabInfo(window, kind); tab && IsServerFileTab(*tab)) kind = kFilesTab;
   if (IsServerFileTab(*current)) kind = kFilesTab;
-  if (kind == kFilesTab) OpenFileRows(form, item);
-  // Mail, attachment, PIM and web rows open through their own clients.
+  if (kind == kFilesTab) {
+    OpenFileRows(form, item);
+  } else if (kind == kWebTabId) {
+    TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+    if (item >= 0 && item < search.WebRowCount()) {
+      const std::string address = WebAddressToOpen(WebResultUrl(search.WebRow(item).record.get()));
+      if (!address.empty()) OpenUrlInDefaultBrowser(address);
+    }
+  } else if (kind == kAttachmentsTab) {
+    OpenAttachments(form, item);
+  } else if (IsPimTab(kind)) {
+    OpenItemsInClient(form, item);
+  }
+}
+
+void OpenAttachments(TMainForm& form, int32_t firstItem) {
+  TListPaneState& pane = PaneOf(form);
+  if (!ConfirmManyItems("attachments", 10, pane.SelectedCount())) return;
+  TPreviewUpdate* preview = form.Preview();
+  if (!preview) return;
+  for (const int32_t item : SelectedFrom(pane, firstItem)) preview->PreviewAttachmentItem(item, true);
 }
 
 void OpenFileRows(TMainForm& form, int32_t firstItem) {
