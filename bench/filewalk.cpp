@@ -4,6 +4,8 @@
 // second one over the unchanged tree.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,10 +53,18 @@ void BM_WalkTree(benchmark::State& state) {
 BENCHMARK(BM_WalkTree);
 
 // 100,000 files in 5,000 folders (250 folders of 20 subfolders), every tenth
-// a small text file, the rest empty.
+// a small text file, the rest empty. The benchmark runs no text extractor, so
+// the text files are kept by name like the others: both walks are names-only
+// walks, and the time is the walk's and the index's alone.
 constexpr int kTopFolders = 250;
 constexpr int kSubFolders = 20;
 constexpr int kFilesPerFolder = 20;
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 void MakeScanTree(const std::string& disk) {
   int n = 0;
@@ -81,15 +91,23 @@ void BM_FileScannerFullScans(benchmark::State& state) {
   }
   MakeScanTree(surroundings.disk);
   const double files = kTopFolders * kSubFolders * kFilesPerFolder;
-  double first = 0, second = 0;
+  double first = 0, second = 0, firstCpu = 0, secondCpu = 0;
   for (auto _ : state) {
+    double cpu = ProcessCpuSeconds();
     first = ondo::bench::RunFullScan();
+    firstCpu = ProcessCpuSeconds() - cpu;
+    cpu = ProcessCpuSeconds();
     second = ondo::bench::RunFullScan();
+    secondCpu = ProcessCpuSeconds() - cpu;
   }
   state.counters["first_files_per_s"] = files / first;
   state.counters["second_files_per_s"] = files / second;
   state.counters["first_s"] = first;
   state.counters["second_s"] = second;
+  // The CPU time of the whole process a file, which other programs' load
+  // changes less than the wall time.
+  state.counters["first_cpu_us_per_file"] = firstCpu * 1e6 / files;
+  state.counters["second_cpu_us_per_file"] = secondCpu * 1e6 / files;
 }
 BENCHMARK(BM_FileScannerFullScans)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1137,36 +1137,33 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
   texts.indexed.resize(static_cast<size_t>(std::max<int32_t>(fields, 1)));
   std::string block;
   std::string value, formatted;
-  for (int32_t f = 0; f < fields; ++f) {
-    const FieldDef& def = schema_.Field(f);
-    if (def.composite) continue;
-    const auto slot = static_cast<size_t>(f);
+  for (const Schema::ReadStep& step : schema_.ReadSteps()) {
+    const auto slot = static_cast<size_t>(step.field);
     value.clear();
-    if (platform::Failed(item->GetFieldText(f, &value))) value.clear();
-    if (def.big) Cut(value, texts.maxBytes);
-    else if (def.limit > 0) Cut(value, static_cast<size_t>(def.limit));
-    const bool stored = schema_.IsStoredInRow(f) && !value.empty();
-    if (!schema_.IsIndexed(f)) {
+    if (platform::Failed(item->GetFieldText(step.field, &value))) value.clear();
+    if (step.big) Cut(value, texts.maxBytes);
+    else if (step.limit > 0) Cut(value, static_cast<size_t>(step.limit));
+    const bool stored = step.stored && !value.empty();
+    if (!step.indexed) {
       if (stored) texts.stored[slot] = std::move(value);
       continue;
     }
     bool hasFormatted = false;
-    if (platform::Failed(item->HasFormattedText(f, &hasFormatted))) hasFormatted = false;
+    if (platform::Failed(item->HasFormattedText(step.field, &hasFormatted))) hasFormatted = false;
     formatted.clear();
-    const bool own = hasFormatted && platform::Succeeded(item->GetFormattedText(f, &formatted));
-    if (own && def.big) Cut(formatted, texts.maxBytes);
+    const bool own = hasFormatted && platform::Succeeded(item->GetFormattedText(step.field, &formatted));
+    if (own && step.big) Cut(formatted, texts.maxBytes);
     const std::string& words = own ? formatted : value;
-    if (def.column && !schema_.IsColumnBlock(f) && !words.empty()) {
+    if (step.blockPart && !words.empty()) {
       block += words;
       block += '\n';
     }
     if (!words.empty()) texts.indexed[slot] = words;
-    if (own && def.big && formatted != value) texts.big.emplace_back(f, std::move(value));
+    if (own && step.big && formatted != value) texts.big.emplace_back(step.field, std::move(value));
     else if (stored) texts.stored[slot] = std::move(value);
   }
   if (!block.empty()) {
-    for (int32_t f = 0; f < fields; ++f) {
-      if (!schema_.IsColumnBlock(f)) continue;
+    for (const int32_t f : schema_.ColumnBlocks()) {
       std::optional<std::string>& words = texts.indexed[static_cast<size_t>(f)];
       words = words ? *words + "\n" + block : block;
     }

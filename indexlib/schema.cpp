@@ -15,6 +15,7 @@ bool Schema::Define(int32_t position, FieldDef def) {
   if (!Has(position)) return false;
   def.defined = true;
   fields_[static_cast<size_t>(position)] = std::move(def);
+  readStepsStale_ = true;
   return true;
 }
 
@@ -28,6 +29,7 @@ bool Schema::DefineComposite(int32_t field, int32_t keyField, std::vector<int32_
   def.composite = true;
   def.keyField = keyField;
   def.parts = std::move(parts);
+  readStepsStale_ = true;
   return true;
 }
 
@@ -69,6 +71,35 @@ std::string Schema::Signature() const {
     }
   }
   return s;
+}
+
+const std::vector<Schema::ReadStep>& Schema::ReadSteps() const {
+  if (readStepsStale_) BuildReadSteps();
+  return readSteps_;
+}
+
+const std::vector<int32_t>& Schema::ColumnBlocks() const {
+  if (readStepsStale_) BuildReadSteps();
+  return columnBlocks_;
+}
+
+void Schema::BuildReadSteps() const {
+  readSteps_.clear();
+  columnBlocks_.clear();
+  for (int32_t f = 0; f < Count(); ++f) {
+    const FieldDef& def = Field(f);
+    if (def.composite) continue;
+    ReadStep step;
+    step.field = f;
+    step.stored = IsStoredInRow(f);
+    step.indexed = IsIndexed(f);
+    step.blockPart = step.indexed && def.column && !IsColumnBlock(f);
+    step.big = def.big;
+    step.limit = def.limit;
+    readSteps_.push_back(step);
+    if (IsColumnBlock(f)) columnBlocks_.push_back(f);
+  }
+  readStepsStale_ = false;
 }
 
 }  // namespace ondo::indexlib

@@ -43,7 +43,10 @@ class Schema {
   bool Has(int32_t field) const { return field >= 0 && field < Count(); }
   const FieldDef& Field(int32_t field) const { return fields_[static_cast<size_t>(field)]; }
 
-  void SetCount(int32_t count) { fields_.resize(static_cast<size_t>(count)); }
+  void SetCount(int32_t count) {
+    fields_.resize(static_cast<size_t>(count));
+    readStepsStale_ = true;
+  }
   // False for a position outside the field count.
   bool Define(int32_t position, FieldDef def);
   bool DefineComposite(int32_t field, int32_t keyField, std::vector<int32_t> parts);
@@ -71,8 +74,28 @@ class Schema {
   // changes.
   std::string Signature() const;
 
+  // What adding an item reads of one field, worked out once per set of
+  // definitions: every field but the composite ones, in field order.
+  struct ReadStep {
+    int32_t field = 0;
+    bool stored = false;     // IsStoredInRow
+    bool indexed = false;    // IsIndexed
+    bool blockPart = false;  // a column field whose words go to the column block too
+    bool big = false;
+    int32_t limit = -1;
+  };
+  const std::vector<ReadStep>& ReadSteps() const;
+  // The column-block fields (IsColumnBlock), in field order.
+  const std::vector<int32_t>& ColumnBlocks() const;
+
  private:
+  void BuildReadSteps() const;
+
   std::vector<FieldDef> fields_;
+  // Made again after any change of the definitions.
+  mutable std::vector<ReadStep> readSteps_;
+  mutable std::vector<int32_t> columnBlocks_;
+  mutable bool readStepsStale_ = true;
 };
 
 }  // namespace ondo::indexlib

@@ -2,7 +2,24 @@
 
 namespace ondo::indexlib {
 
+namespace {
+
+// The engine's memory statistics take a lock around every allocation; the
+// library reads none of them. They can only be switched off before the
+// engine starts: when something in the process started it first, they stay
+// on and nothing else changes.
+void SwitchOffMemoryStatistics() {
+  static const bool once = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace
+
 Connection::Connection(const std::string& path, bool create) {
+  SwitchOffMemoryStatistics();
   const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
                                  nullptr);

@@ -12,9 +12,19 @@ namespace ondo::indexlib {
 
 namespace {
 
-bool IsAsciiWordByte(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// For each byte: its folded form when it is an ASCII letter or digit (a
+// letter in lower case), else 0.
+struct AsciiWordTable {
+  char folded[256] = {};
+  constexpr AsciiWordTable() {
+    for (int c = '0'; c <= '9'; ++c) folded[c] = static_cast<char>(c);
+    for (int c = 'a'; c <= 'z'; ++c) folded[c] = static_cast<char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) folded[c] = static_cast<char>(c + ('a' - 'A'));
+  }
+};
+constexpr AsciiWordTable kAsciiWords;
+
+bool IsAsciiWordByte(unsigned char c) { return kAsciiWords.folded[c] != 0; }
 
 // A code point that is part of a word.
 bool IsWordCodePoint(char32_t cp) { return QChar::isLetterOrNumber(cp) || IsCombiningAccent(cp); }
@@ -129,15 +139,16 @@ void WordReader::ReadWord() {
     const auto byte = static_cast<unsigned char>(text_[pos_]);
     if (byte < 0x80) {
       if (!IsAsciiWordByte(byte)) return;
-      // The run of ASCII letters and digits at once, as much as the word
-      // has room for.
+      // The run of ASCII letters and digits at once, folded, as much as the
+      // word has room for.
       std::size_t end = pos_ + 1;
       while (end < text_.size() && IsAsciiWordByte(static_cast<unsigned char>(text_[end]))) ++end;
       const std::size_t room = kMaxWordBytes > word_.size() ? kMaxWordBytes - word_.size() : 0;
+      const std::size_t take = std::min(room, end - pos_);
       const std::size_t from = word_.size();
-      word_.append(text_, pos_, std::min(room, end - pos_));
-      for (std::size_t i = from; i < word_.size(); ++i) {
-        if (word_[i] >= 'A' && word_[i] <= 'Z') word_[i] = static_cast<char>(word_[i] + 32);
+      word_.resize(from + take);
+      for (std::size_t i = 0; i < take; ++i) {
+        word_[from + i] = kAsciiWords.folded[static_cast<unsigned char>(text_[pos_ + i])];
       }
       pos_ = end;
       continue;

@@ -113,6 +113,22 @@ std::string StatusMessage(std::int32_t status) {
   }
 }
 
+// In the counting pass, a file whose content is never indexed in its folder
+// and that is not one of the files added during the pass only counts: its
+// facts (a stat, the record) are left to the pass that adds it. False when
+// the file is to be looked at in full (its status and size count).
+bool SkipsCountedFile(const std::string& path) {
+  TFileSourceState& s = FileSourceState();
+  const TFolderScope scope = GetFolderScope(path, true);
+  if (!scope.scanned) return false;
+  const bool wanted =
+      scope.contentMode != kContentNone && (scope.contentMode != kContentSelected || IsContentExtension(path));
+  if (wanted || (s.plainCounted + 1) % kCountingAddEvery == 0) return false;
+  ++s.plainCounted;
+  s.workDone += kItemWork;
+  return true;
+}
+
 // Adds the record; the new item number, or -1 when it was not taken.
 std::int32_t AddRecord(TDatabase* database, bool textFollows, int& status) {
   status = 1;
@@ -261,6 +277,7 @@ int IndexFileEntry(const std::string& folder, const std::string& name, bool isFo
   if (folder.empty() || name.empty()) return kEntrySkipped;
   const std::string path = isFolder ? folder : folder + name;
   if (!FitsFilePath(path)) return kEntrySkipped;
+  if (s.counting && !isFolder && SkipsCountedFile(path)) return kEntryDeferred;
   TDirectoryEntry entry;
   if (!ReadDirectoryEntry(WithoutTrailingSlash(path), entry) || entry.isFolder != isFolder) return kEntryNotFound;
   const TFolderScope scope = GetFolderScope(path, true);

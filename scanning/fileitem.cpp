@@ -116,6 +116,15 @@ void TFileRecord::SetAcl(const std::string& allow, const std::string& deny) {
   deny_ = deny;
 }
 
+const std::string& TFileRecord::TTimeText::Of(TDateTime time) {
+  if (!valid || value != time) {
+    text = DecimalText(time);
+    value = time;
+    valid = true;
+  }
+  return text;
+}
+
 std::string TFileRecord::GetFieldText(std::int32_t field) {
   switch (field) {
     case 0:
@@ -123,10 +132,10 @@ std::string TFileRecord::GetFieldText(std::int32_t field) {
     case 1: return "File (" + typeName_ + ")";
     case 2: return name_;
     case 3: return path_;
-    case 4: return DecimalText(modified_);
-    case 63: return DecimalText(created_);
+    case 4: return modifiedText_.Of(modified_);
+    case 63: return createdText_.Of(created_);
     case 5: return std::to_string(size_);
-    case 11: return QString::fromStdString(flags_).compare(QStringLiteral("000"), Qt::CaseInsensitive) == 0 ? "" : flags_;
+    case 11: return flags_ == "000" ? "" : flags_;
     case 65: return status_;
     case 66: return allow_;
     case 67: return deny_;

@@ -105,8 +105,18 @@ class TFileRecord : public TIndexItem {
   void FillAcl(const std::string& path);
 
  private:
+  // The decimal text of a time, made again only when the time changed (the
+  // index asks for each time's text more than once per add).
+  struct TTimeText {
+    const std::string& Of(TDateTime value);
+    TDateTime value = 0;
+    std::string text;
+    bool valid = false;
+  };
+
   std::string name_, path_, typeName_, flags_, status_, allow_, deny_;
   TDateTime modified_ = 0, created_ = 0;
+  TTimeText modifiedText_, createdText_;
   std::int32_t contentStatus_ = 0;
   std::uint64_t size_ = 0;
   bool textFollows_ = false;
