@@ -155,6 +155,9 @@ const std::vector<TBarItem> kItems = {
     {"fakeButtonToMakeToolbarTaller", "", kCatMisc, ""},
     {"SortColumnsAscendingButton", "Sort &Ascending", kCatSortColumns, ""},
     {"SortColumnsDescendingButton", "Sort &Descending", kCatSortColumns, ""},
+    // The portal edition's web search (Search Toolbar) and query button.
+    {"murraSearchButton", "Search Web", kCatMisc, ""},
+    {"ZelButton", "Query", kCatMisc, ""},
 };
 
 TBarLink L(const char* item, bool group = false) {

@@ -15,6 +15,7 @@ enum TClickCounter : int {
   kClickHelp = 7,
   kClickRename = 10,
   kClickDelete = 11,
+  kClickRescan = 12,
   kClickOptions = 13,
   kClickTellFriend = 16,
 };

@@ -13,6 +13,7 @@
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/itemopening.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/portalcommands.h"
 #include "mainwindow/remoteremoval.h"
 #include "panes/fileviewer.h"
 #include "panes/listpanestate.h"
@@ -118,6 +119,9 @@ void TItemCommands::AddActions() {
   on("NewEmailButton", [] { NewEmailClick(); });
   on("SendFileButton", [this] { SendFileByEmailClick(form_); });
   on("NewContactEmailButton", [this] { NewContactEmailClick(form_); });
+  on("SendContactIMButton", [this] { SendContactIMButtonClick(form_); });
+  on("SendIMButton", [this] { SendIMButtonClick(form_); });
+  on("ForwardIMButton", [this] { ForwardIMButtonClick(form_); });
   const auto deleteEverywhere = [this] {
     const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
     const std::optional<std::string> noun = tab ? TabItemNoun(tab->TabId) : std::nullopt;

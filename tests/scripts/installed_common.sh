@@ -7,10 +7,10 @@
 #
 # installed_setup makes a private work folder (kept when ONDO_TEST_KEEP is
 # set), points HOME and the XDG folders into it, installs the build into
-# $work/prefix and sets: build, work, ondo (the installed program), data (the
-# program's data folder), userreg (the user registry file), events (the
-# message log), helpers (the test helpers of the build), docs (~/Documents,
-# made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb.
+# $work/prefix and sets: build, work, ondo (the installed program), program
+# (its program folder), data (the program's data folder), userreg (the user
+# registry file), events (the message log), helpers (the test helpers of the
+# build), docs (~/Documents, made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb.
 #
 # Checks: pass <name>; fail <name> <text...> (a name listed in
 # ONDO_PENDING_CHECKS is reported as skipped instead); installed_finish ends
@@ -33,6 +33,9 @@ fail() {
 
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  # A tray helper the killed program left behind.
+  local helper
+  for helper in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$helper" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 
@@ -51,6 +54,7 @@ installed_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
   ondo=$work/prefix/bin/ondo
+  program=$work/prefix/lib/ondo
   data="$XDG_DATA_HOME/Ondo Desktop Search"
   userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
   events=$XDG_STATE_HOME/ondo/events.log
@@ -73,7 +77,8 @@ wait_for() {
   done
 }
 
-window_published() { grep -q OndoMainWindowHandle "$userreg" 2>/dev/null; }
+# A handle of a window (a closed program leaves 0 behind).
+window_published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
 
 # start [args...]: the installed program, waited for until its main window
 # is published; its output goes to $work/ondo.out.
@@ -111,10 +116,13 @@ index_only() {
     >>"$data/state.ini"
 }
 
-# window_origin: winx, winy = the main window's top-left corner on the screen.
+# window_origin: winx, winy = the main window's top-left corner on the
+# screen, winw, winh its size.
 window_origin() {
   local geometry
   geometry=$(xwininfo -root -tree | grep -m1 '"Ondo' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
   winx=$(echo "$geometry" | cut -d+ -f2)
   winy=$(echo "$geometry" | cut -d+ -f3)
+  winw=$(echo "$geometry" | cut -dx -f1)
+  winh=$(echo "$geometry" | cut -d+ -f1 | cut -dx -f2)
 }
