@@ -373,7 +373,8 @@ TEST_F(MenusTest, TranslationsReachBarsTreesAndColumns) {
   const TTranslationTable shipped = Translations();
   const std::string sil = platform::JoinPath(test::TestRoot(), "translations.sil");
   const std::string languages = platform::JoinPath(test::TestRoot(), "languages.ini");
-  std::ofstream(sil) << "[Test]\nIDS_643=Barre d'actions\nNewEmail=Nouveau\nFavoritesEmail=Courriel\n";
+  std::ofstream(sil) << "[Test]\nIDS_643=Barre d'actions\nNewEmail=Nouveau\nFavoritesEmail=Courriel\n"
+                         "FavoritesInbox=Boite\n";
   std::ofstream(languages) << "[Languages]\nTest=Test\n";
   ASSERT_TRUE(Translations().Load(sil, languages));
   {
@@ -405,19 +406,20 @@ TEST_F(MenusTest, TranslationsReachBarsTreesAndColumns) {
   SetNodeType(folder, kFolderNodeType);
   SetNodeName(folder, "Email");
   SetNodeDisplayName(folder, "Email");
-  TSearchNodeData user;
-  user.locator.name = "Email";
+  fs::copy_file(fs::path(ONDO_TEST_SOURCE_DIR) / "mainwindow/data/searches/standard/Inbox.Ondo",
+                fs::path(test::TestRoot()) / "Inbox.Ondo");
+  TSearchNodeData user("Inbox", true, test::TestRoot());
   user.type = kUserSearch;
   TTreeNode* mine = tree.AddChild(nullptr);
   SetNodeType(mine, kSearchNodeType);
-  SetNodeName(mine, "Email");
-  SetNodeDisplayName(mine, "Email");
+  SetNodeName(mine, "Inbox");
+  SetNodeDisplayName(mine, "Inbox");
   mine->data = &user;
   int refreshed = 0;
   EXPECT_EQ(TranslateSearchTreeCaptions(tree, [&refreshed] { ++refreshed; }), 1);
   EXPECT_EQ(GetNodeDisplayName(email), "Courriel");
   EXPECT_EQ(GetNodeDisplayName(folder), "Email");
-  EXPECT_EQ(GetNodeDisplayName(mine), "Email");
+  EXPECT_EQ(GetNodeDisplayName(mine), "Inbox");
   EXPECT_EQ(refreshed, 1);
   Translations() = shipped;
 }

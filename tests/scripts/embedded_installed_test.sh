@@ -31,7 +31,7 @@ wait_for 10 list_hidden && pass "the client's own list (201) is hidden" || fail 
 "$helpers/xtest_driver" sleep 1000 shot "$work/embedded.png"
 # Ctrl keys in the embedded window's list go to the add-in's helper as its
 # command codes (Ctrl+R 2, Ctrl+Shift+R 3, Ctrl+F 4, Ctrl+D 5, Ctrl+Q 6).
-drive click 400 400 sleep 500
+drive click 200 300 sleep 500
 for pair in "ctrl+r 2" "ctrl+shift+r 3" "ctrl+f 4" "ctrl+d 5" "ctrl+q 6"; do
   set -- $pair
   drive key "$1" sleep 300
