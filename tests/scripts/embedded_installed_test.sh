@@ -12,13 +12,13 @@ set -u
 host=
 . "$(dirname "$0")/installed_common.sh"
 installed_setup embedded "$1"
-trap 'installed_cleanup; [ -n "$host" ] && kill -9 "$host" 2>/dev/null' EXIT
 
 start
 sleep 2
 record=$work/host.record
 "$helpers/embed_host" "$record" >>"$work/ondo.out" 2>&1 &
 host=$!
+extra_pids+=("$host")
 wait_for 40 grep -q '^shown' "$record" && pass "the client asks for the embedded window" ||
   fail "show" "$(cat "$record" 2>&1)"
 top=$(sed -n 's/^top //p' "$record")

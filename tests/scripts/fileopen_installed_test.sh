@@ -13,7 +13,6 @@ set -u
 host=
 . "$(dirname "$0")/installed_common.sh"
 installed_setup fileopen "$1"
-trap 'installed_cleanup; [ -n "$host" ] && kill -9 "$host" 2>/dev/null' EXIT
 docs=$HOME/Documents/picks
 mkdir -p "$docs"
 # Three files of one folder, a.txt the newest (the list shows the newest first).
@@ -42,6 +41,7 @@ run_host() {
   rm -f "$work/$1.in"; mkfifo "$work/$1.in"
   "$helpers/fileopen_host" "$ondo" "$record" "$2" 1 <"$work/$1.in" >>"$work/ondo.out" 2>&1 &
   host=$!
+  extra_pids+=("$host")
   exec 7>"$work/$1.in"
   wait_for 60 grep -q '^hello ' "$record" && pass "$1: the window names itself to the host" ||
     fail "$1" "no hello: $(cat "$record" 2>&1)"

@@ -18,6 +18,7 @@
 
 failures=0
 pid=
+extra_pids=()  # other processes a script starts: killed at the end
 PENDING=${ONDO_PENDING_CHECKS-""}
 
 pass() { echo "PASS: $1"; }
@@ -33,9 +34,9 @@ fail() {
 
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  # A tray helper the killed program left behind.
-  local helper
-  for helper in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$helper" 2>/dev/null; done
+  for p in "${extra_pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  # Tray helpers left by copies that were killed.
+  for p in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 
