@@ -99,8 +99,7 @@ const std::vector<TBarItem> kItems = {
     {"SaveSearch1", "&Save Search", kCatFileMenu, ""},
     {"SaveSearchAsButton", "Save Search &As...", kCatFileMenu, ""},
     {"FileNewButton", "New", kCatFileMenu, ""},
-    // Ctrl+N is the new-item commands' own key (one per tab's toolbar).
-    {"NewHolderButton", "New...", kCatFileMenu, ""},
+    {"NewHolderButton", "New...", kCatFileMenu, "Ctrl+N"},
     {"FileOpenSubButton", "&Open", kCatFileMenu, ""},
     {"OpenSelectedItemsButton", "Selected &Items", kCatFileOpen, ""},
     {"OpenSearchButton", "&Search", kCatFileOpen, ""},

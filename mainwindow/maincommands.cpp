@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QToolButton>
-#include <filesystem>
 #include <QCursor>
 #include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
 #include <vector>
 
 #include "core/logs/usagelog.h"
@@ -106,7 +106,8 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   notices_->Install(form_.Handle());
 
   // The bars: short captions, the Actions toolbar, the stored layout, the
-  // translated captions, the lock.
+  // portal edition's commands, the lock (translations once the searches
+  // trees exist: ApplyTranslations).
   model_.ApplyShortCaptions(Edition() == kEditionPortal);
   bars_->CreateActionsToolbar();
   const bool firstLayout = !TMainBars::LayoutPath().empty() && !std::filesystem::exists(TMainBars::LayoutPath());

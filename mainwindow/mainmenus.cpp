@@ -183,7 +183,6 @@ void TMainMenus::BuildFile() {
   file->addAction(bars_.Command("SaveSearchAsButton"));
   QMenu* fileNew = SubMenu(*file, "FileNewButton");
   QAction* newHolder = Entry(*fileNew, "NewHolderButton");
-  newHolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   connect(newHolder, &QAction::triggered, this, &TMainMenus::NewHolderButtonClick);
   connect(fileNew, &QMenu::aboutToShow, this, &TMainMenus::FileNewButtonPopup);
   connect(fileNew, &QMenu::aboutToHide, this, [this] {

@@ -60,7 +60,7 @@ sleep 0.5
 shot window
 
 # ---- Tools > Options... ----
-drive key alt+t
+drive key alt+t sleep 700
 shot tools-menu
 drive key o
 wait_for 20 window_shown "Options" && pass "Tools > Options... opens the options dialog" ||
@@ -72,7 +72,7 @@ wait_for 10 window_gone "Options" && pass "Escape closes the options dialog" || 
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
 activate
-drive key alt+f
+drive key alt+f sleep 700
 shot file-menu
 drive key e
 wait_for 20 window_shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
@@ -88,7 +88,7 @@ opened() { grep -q "$program/manual.chm" "$work/opened.txt" 2>/dev/null; }
 wait_for 20 opened && pass "F1 starts the program folder's manual.chm" ||
   fail "help" "opened: $(cat "$work/opened.txt" 2>/dev/null)"
 activate
-drive key alt+h
+drive key alt+h sleep 700
 shot help-menu
 drive key a
 wait_for 20 window_shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
