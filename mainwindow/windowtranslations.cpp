@@ -88,10 +88,8 @@ void TranslateFavoritesButtons(TFavorites& favorites) {
   QToolBar* bar = favorites.Bar();
   if (!bar) return;
   for (QAction* button : bar->actions()) {
-    const TSearchNodeData* data = TFavorites::ButtonNodeData(button);
-    if (!data) continue;
-    std::string text;
-    if (TranslationOf("Favorites" + data->GetCaption(), text)) button->setText(QString::fromStdString(text));
+    if (const TSearchNodeData* data = TFavorites::ButtonNodeData(button))
+      button->setText(QString::fromStdString(FavoriteButtonCaption(data->GetCaption())));
   }
 }
 
