@@ -463,6 +463,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool created_ = false;
   bool closePending_ = false;
   bool startedHidden_ = false;
+  bool restoredOnce_ = false;  // a minimised start was brought up once
   bool maximizeOnShow_ = false;
   bool searchChanged_ = true;
   bool listFocus_ = false;
