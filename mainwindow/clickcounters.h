@@ -21,6 +21,7 @@ enum TClickCounter : int {
   kClickRescan = 12,
   kClickOptions = 13,
   kClickTellFriend = 16,
+  kClickLeftPane = 17,  // a selection made with the mouse in the result list
 };
 
 void CountClick(TClickCounter counter);

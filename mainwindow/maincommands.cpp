@@ -226,6 +226,10 @@ void TMainCommands::OnTabShown(int32_t tabId) {
 }
 
 void TMainCommands::ApplyTranslations() { ondo::ApplyTranslations(form_, *bars_); }
+void TMainCommands::OnSelectionKind(int32_t kind, bool serverFiles) {
+  listMenus_->SetListPaneContextMenus(kind, serverFiles);
+  menus_->SetActionsBar(listMenus_->ItemMenuBar());
+}
 
 void TMainCommands::Idle() { bars_->WriteBackWhenDue(); }
 

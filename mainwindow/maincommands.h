@@ -65,6 +65,9 @@ class TMainCommands {
   // The window's texts in the program's language (after the bars and the
   // searches trees are made; again after a change of language).
   void ApplyTranslations();
+  // The selection changed: the result list's pop-up menus (and the Actions
+  // menu) for the kind of the selected row (-1: none).
+  void OnSelectionKind(int32_t kind, bool serverFiles);
   // The idle pass: the Actions toolbar's write-back.
   void Idle();
   // The helper's right click: the tray menu at the pointer.

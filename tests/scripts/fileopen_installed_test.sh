@@ -10,27 +10,26 @@
 #
 # Usage: fileopen_installed_test.sh <build folder>   (under an X display)
 set -u
-host=
 . "$(dirname "$0")/installed_common.sh"
 installed_setup fileopen "$1"
-docs=$HOME/Documents/picks
-mkdir -p "$docs"
+host=
+picks=$docs/picks
+mkdir -p "$picks"
 # Three files of one folder, a.txt the newest (the list shows the newest first).
 base=$(date -d "2026-12-01 12:00" +%s)
 n=0
 for name in a.txt b.txt c.txt; do
-  echo "the florbish choice $name" >"$docs/$name"
-  touch -d "@$((base - n * 3600))" "$docs/$name"
+  echo "the florbish choice $name" >"$picks/$name"
+  touch -d "@$((base - n * 3600))" "$picks/$name"
   n=$((n + 1))
 done
-
 hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
 
 # The first start writes the packages; the second indexes ~/Documents only.
 start
 sleep 2
 stop
-index_only "$HOME/Documents"
+index_only "$docs"
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
 stop
@@ -63,8 +62,13 @@ search() {
 run_host single 0
 search florbish
 shot single-found
+# Half the screen (or the window's least width), at the corner of the
+# requesting program's window.
+[ "$winx,$winy" = "137,91" ] && [ "$winh" = 384 ] && [ "$winw" -ge 512 ] && [ "$winw" -le 600 ] &&
+  pass "single: the window is half the screen at the host's corner" ||
+  fail "single" "the window is at $winx,$winy ${winw}x$winh"
 drive click "$((winx + 150))" "$((winy + 206))" sleep 300 key Return sleep 1500
-want="copydata 3 $(hex "$docs/a.txt")00"
+want="copydata 3 $(hex "$picks/a.txt")00"
 wait_for 10 grep -q "^$want$" "$record" && pass "Enter sends a.txt's path as copy-data 3" ||
   fail "single" "record: $(cat "$record")"
 wait_for 20 grep -q '^ondo ended' "$record" && pass "the window closes after the choice" || fail "single" "still running"
@@ -82,7 +86,7 @@ drive click "$((winx + winw - 140))" "$((winy + winh - 43))" sleep 1500
 shot multi-open
 # The names come in item order (the order the files were indexed in).
 multi_reply() {
-  python3 - "$record" "$docs/" <<'PY'
+  python3 - "$record" "$picks/" <<'PY'
 import sys
 for line in open(sys.argv[1]):
     parts = line.split()
