@@ -137,8 +137,9 @@ void CheckLanguageFiles(const std::string& programFolder) {
   if (!SplashWindow()) return;
   const std::string languages = JoinPath(programFolder, kLanguagesFileName);
   if (!FileExists(languages)) FailWith("Error loading languages.ini at startup. Please re-install.", kExitMissingModule);
-  std::string translations = JoinPath(programFolder, kTranslationsFileName);
-  if (!FileExists(translations)) translations = JoinPath(programFolder, std::string("Localization/") + kTranslationsFileName);
+  // The localisation folder's table wins over the program folder's.
+  std::string translations = JoinPath(programFolder, std::string("Localization/") + kTranslationsFileName);
+  if (!FileExists(translations)) translations = JoinPath(programFolder, kTranslationsFileName);
   if (!FileExists(translations))
     FailWith("Error loading translations.sil at startup. Please re-install.", kExitMissingModule);
   Translations().Load(translations, languages);

@@ -9,7 +9,10 @@
 #include <QWidget>
 
 #include "core/messages.h"
+#include "mainwindow/embeddedwindow.h"
+#include "mainwindow/keyrules.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainforms.h"
 #include "mainwindow/useractivity.h"
 #include "panes/documentview.h"
 #include "panes/fileviewer.h"
@@ -103,6 +106,13 @@ bool TAppMessageFilter::KeyRelease(QWidget* target, QKeyEvent* key) {
     swallowKey_ = 0;
     if (Hooks().hotKeyReleased) Hooks().hotKeyReleased();
     return true;
+  }
+  // Ctrl keys in the embedded window's list are the mail client's commands.
+  if (TMainForm* embedded = form_.Desktop() ? MainFormOf(kEmbeddedInterface) : nullptr;
+      embedded && Inside(target, embedded->ListPane())) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (const int code = HelperCodeOfKey(key->key(), mods & Qt::ControlModifier, mods & Qt::ShiftModifier))
+      SendKeyCodeToOutlookHost(code);
   }
   if (IsEnter(key->key()) && !key->isAutoRepeat()) {
     const bool fromList = enterTarget_ && InsideList(enterTarget_) && InsideList(target);

@@ -101,8 +101,7 @@ const std::vector<TBarItem> kItems = {
     {"SaveSearch1", "&Save Search", kCatFileMenu, ""},
     {"SaveSearchAsButton", "Save Search &As...", kCatFileMenu, ""},
     {"FileNewButton", "New", kCatFileMenu, ""},
-    // Ctrl+N is the new-item commands' own key (one per tab's toolbar).
-    {"NewHolderButton", "New...", kCatFileMenu, ""},
+    {"NewHolderButton", "New...", kCatFileMenu, "Ctrl+N"},
     {"FileOpenSubButton", "&Open", kCatFileMenu, ""},
     {"OpenSelectedItemsButton", "Selected &Items", kCatFileOpen, ""},
     {"OpenSearchButton", "&Search", kCatFileOpen, ""},
@@ -157,6 +156,9 @@ const std::vector<TBarItem> kItems = {
     {"fakeButtonToMakeToolbarTaller", "", kCatMisc, ""},
     {"SortColumnsAscendingButton", "Sort &Ascending", kCatSortColumns, ""},
     {"SortColumnsDescendingButton", "Sort &Descending", kCatSortColumns, ""},
+    // The portal edition's web search (Search Toolbar) and query button.
+    {"murraSearchButton", "Search Web", kCatMisc, ""},
+    {"ZelButton", "Query", kCatMisc, ""},
 };
 
 TBarLink L(const char* item, bool group = false) {

@@ -18,6 +18,7 @@ enum TClickCounter : int {
   kClickHelp = 7,
   kClickRename = 10,
   kClickDelete = 11,
+  kClickRescan = 12,
   kClickOptions = 13,
   kClickTellFriend = 16,
   kClickLeftPane = 17,  // a selection made with the mouse in the result list

@@ -31,6 +31,9 @@ TColumnPopup::TColumnPopup(TMainForm& form, TMainBars& bars) : QObject(&form), f
   descending_ = menu_->addAction("Sort &Descending");
   descending_->setObjectName("SortColumnsDescendingButton");
   for (QAction* entry : {ascending_, descending_}) entry->setCheckable(true);
+  // The bars may show them too (they act on the column last picked).
+  bars.RegisterCommand("SortColumnsAscendingButton", ascending_);
+  bars.RegisterCommand("SortColumnsDescendingButton", descending_);
   menu_->addAction(bars.Command("LayoutButton"));
   connect(ascending_, &QAction::triggered, this, [this] { SortColumn(column_, 0); });
   connect(descending_, &QAction::triggered, this, [this] { SortColumn(column_, 1); });

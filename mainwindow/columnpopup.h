@@ -4,7 +4,9 @@
 // pointer for the header's picker button. The entry of the clicked column's
 // direction is checked when the current tab sorts by that column; choosing
 // the other one makes the column the tab's only sort key in that direction
-// and runs the search again. User-interface thread only.
+// and runs the search again. Both sort entries are commands of the bars by
+// their names (on a bar they act on the column the pop-up last opened for).
+// User-interface thread only.
 #include <QObject>
 #include <cstdint>
 

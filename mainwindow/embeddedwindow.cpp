@@ -62,6 +62,13 @@ bool SendResponseToOutlookHost(int kind) {
   return true;
 }
 
+bool SendKeyCodeToOutlookHost(int code) {
+  TMainForm* desktop = EmbeddingDesktop();
+  if (!desktop || code <= 0) return false;
+  return platform::SendCopyData(desktop->HelperWindow(), desktop->Handle(), static_cast<std::uint64_t>(code), "",
+                                kHelperTimeoutMs, nullptr);
+}
+
 bool TMainForm::ShowEmbeddedWindow() {
   if (!embeddedForm_ && embeddedHost_ != 0) {
     if (const unsigned long top = TopLevelAncestor(embeddedHost_); top != 0) {

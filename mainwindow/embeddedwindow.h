@@ -21,5 +21,9 @@ bool SendSelectionToOutlookHost(int32_t item);
 // data for kind 1 reply, 2 reply to all, 3 forward. True when the add-in
 // took it (the program then composes nothing itself).
 bool SendResponseToOutlookHost(int kind);
+// Only in embedded mode with a known helper: a Ctrl key of the embedded
+// window's list as copy-data `code` with no data (mainwindow/keyrules.h
+// HelperCodeOfKey). True when it was sent.
+bool SendKeyCodeToOutlookHost(int code);
 
 }  // namespace ondo

@@ -34,6 +34,7 @@ constexpr int32_t kNameField = 2;
 constexpr int32_t kPathField = 3;
 constexpr std::uint64_t kCopyDataChosenFiles = 4;
 constexpr int kHostTimeoutMs = 5000;
+constexpr platform::WPARAM kCloseWParam = 5;
 
 // The files tab's column of a field gets the text; the header searches.
 void SearchFilesColumn(int32_t field, const std::string& text) {
@@ -130,6 +131,15 @@ void FileOpenButtonClick(TMainForm& form) {
 void FileOpenCancelButtonClick(TMainForm& form) {
   StartValues().fileOpenReplyState = 2;
   form.close();
+}
+
+void SendFileOpenCloseMessage() {
+  if (StartMode() != smFileOpen) return;
+  const TStartValues& values = StartValues();
+  const auto host = static_cast<platform::HWND>(values.fileOpenCaller);
+  if (host == 0 || values.fileOpenMessage == 0) return;
+  platform::SendMessageTimeout(host, static_cast<std::uint32_t>(values.fileOpenMessage), kCloseWParam,
+                               static_cast<platform::LPARAM>(values.fileOpenReplyState), kHostTimeoutMs, nullptr);
 }
 
 void FileOpenIdle(TMainForm& form) {

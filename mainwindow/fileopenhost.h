@@ -50,5 +50,10 @@ void FileOpenIdle(TMainForm& form);
 void FileOpenButtonClick(TMainForm& form);
 // Cancel: the window closes with result 2.
 void FileOpenCancelButtonClick(TMainForm& form);
+// The clean-up's word to the host in file-open mode: its close message with
+// wParam 5 and the close result (1 chosen, 2 cancelled, 4 otherwise).
+// Nothing outside file-open mode or without a host and message. (Bringing
+// another program's window to the front is its window manager's to do.)
+void SendFileOpenCloseMessage();
 
 }  // namespace ondo

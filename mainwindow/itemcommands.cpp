@@ -16,6 +16,7 @@
 #include "mainwindow/maincommands.h"
 #include "mainwindow/mailnavigation.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/portalcommands.h"
 #include "mainwindow/remoteremoval.h"
 #include "panes/fileviewer.h"
 #include "panes/listpanestate.h"
@@ -121,6 +122,9 @@ void TItemCommands::AddActions() {
   on("NewEmailButton", [] { NewEmailClick(); });
   on("SendFileButton", [this] { SendFileByEmailClick(form_); });
   on("NewContactEmailButton", [this] { NewContactEmailClick(form_); });
+  on("SendContactIMButton", [this] { SendContactIMButtonClick(form_); });
+  on("SendIMButton", [this] { SendIMButtonClick(form_); });
+  on("ForwardIMButton", [this] { ForwardIMButtonClick(form_); });
   // Between e-mails and their attachments (the window's navigation, made
   // with its preview).
   const auto navigation = [this](void (TMailNavigation::*command)()) {

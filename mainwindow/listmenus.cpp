@@ -1,6 +1,7 @@
 #include "mainwindow/listmenus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <algorithm>
 
@@ -95,7 +96,24 @@ int ProgressPageCode(int32_t kind, const std::vector<std::string>& contactOrigin
 }
 
 TListMenus::TListMenus(TMainForm& form, TMainBars& bars, QAction* actionsMenuEntry)
-    : QObject(&form), form_(form), bars_(bars), actionsEntry_(actionsMenuEntry) {}
+    : QObject(&form), form_(form), bars_(bars), actionsEntry_(actionsMenuEntry) {
+  if (QMenu* actions = actionsEntry_ ? actionsEntry_->menu() : nullptr) {
+    connect(actions, &QMenu::aboutToShow, this, [this] { SetContextDeleteShortcut(true); });
+    connect(actions, &QMenu::aboutToHide, this, [this] { SetContextDeleteShortcut(false); });
+  }
+}
+
+void TListMenus::SetContextDeleteShortcut(bool on) {
+  static const char* const kDeleteItems[] = {"DeleteFilesButton", "DeleteEmailButton", "DeleteOutlookItemButton"};
+  for (QMenu* menu : {itemMenu_, actionsEntry_ ? actionsEntry_->menu() : nullptr}) {
+    if (!menu) continue;
+    for (QAction* entry : menu->actions()) {
+      for (const char* name : kDeleteItems) {
+        if (entry->objectName() == name) entry->setShortcut(on ? QKeySequence(Qt::Key_Delete) : QKeySequence());
+      }
+    }
+  }
+}
 
 QMenu* TListMenus::PlainMenu(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -123,7 +141,11 @@ QMenu* TListMenus::ItemMenuOf(const std::string& bar) {
     if (barName == bar) menu->setObjectName(QString::fromStdString(menuName));
   }
   // Drawn from the bar each time it opens: customising is kept in the bar.
-  connect(menu, &QMenu::aboutToShow, this, [this, menu, bar] { bars_.FillMenu(*menu, bar, TLinkSource::kContextMenu); });
+  connect(menu, &QMenu::aboutToShow, this, [this, menu, bar] {
+    bars_.FillMenu(*menu, bar, TLinkSource::kContextMenu);
+    SetContextDeleteShortcut(true);
+  });
+  connect(menu, &QMenu::aboutToHide, this, [this] { SetContextDeleteShortcut(false); });
   bars_.FillMenu(*menu, bar, TLinkSource::kContextMenu);
   items_[bar] = menu;
   return menu;

@@ -59,6 +59,10 @@ class TListMenus : public QObject {
   const std::string& ItemMenuBar() const { return itemBar_; }
   // The plain menu's entries take their commands' enabled state.
   void OnRightClickMenuPopup(QMenu& menu);
+  // The Delete key for the Delete entry (files, e-mail or contact item) of
+  // the item menu and the Actions menu while they are open (on), or none
+  // (off). The item menus and the Actions menu do it on opening and closing.
+  void SetContextDeleteShortcut(bool on);
 
  private:
   QMenu* PlainMenu(const std::string& name);

@@ -12,6 +12,7 @@
 #include "core/settings/buildidentity.h"
 #include "mainwindow/barcustomize.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/portalcommands.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/usagestatlink.h"
 #include "panes/listpane.h"
@@ -106,6 +107,15 @@ QAction* TMainBars::LinkAction(const TBarLink& link, TLinkSource source, QObject
   return proxy;
 }
 
+QAction* TMainBars::LinkProxy(const std::string& bar, const std::string& item, QObject* owner) {
+  const TBar* found = model_.FindBar(bar);
+  if (!found) return nullptr;
+  for (const TBarLink& link : found->links) {
+    if (link.item == item) return LinkAction(link, TLinkSource::kNone, owner);
+  }
+  return nullptr;
+}
+
 void TMainBars::CreateActionsToolbar() {
   if (actions_) return;
   QWidget* preview = form_.ViewPanePanel();
@@ -194,6 +204,7 @@ void TMainBars::ActionsToolbarReset() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   model_.ResetActionsTemplates();
   model_.ApplyShortCaptions(Edition() == kEditionPortal);
+  if (Edition() == kEditionPortal) AddQueryButtonToBars(model_);
   const std::string current = mirrored_;
   ShowTabToolbarInActions(current);
   QApplication::restoreOverrideCursor();

@@ -82,6 +82,11 @@ class TMainBars : public QObject {
   // the current toolbar shown again.
   void ActionsToolbarReset();
 
+  // A drawn link of the bar's item outside the bars (a button of the
+  // window's own): its caption, following its command. Null when the bar
+  // has no link to the item.
+  QAction* LinkProxy(const std::string& bar, const std::string& item, QObject* owner);
+
   // The links of a bar as entries of a menu (cleared first).
   void FillMenu(QMenu& menu, const std::string& bar, TLinkSource source);
 

@@ -1,8 +1,11 @@
 #include "mainwindow/maincommands.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCursor>
 #include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
 #include <vector>
 
 #include "core/logs/usagelog.h"
@@ -13,16 +16,19 @@
 #include "core/widgets/messagewidgets.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/columnpopup.h"
+#include "mainwindow/fileopenhost.h"
 #include "mainwindow/fileproperties.h"
 #include "mainwindow/listmenus.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainmenus.h"
+#include "mainwindow/portalcommands.h"
 #include "mainwindow/previewfocus.h"
 #include "mainwindow/queuednotices.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/systray.h"
 #include "mainwindow/traymenu.h"
+#include "mainwindow/windowtranslations.h"
 #include "panes/adminoptions.h"
 #include "panes/optionsform.h"
 #include "panes/optionsmodel.h"
@@ -100,12 +106,20 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   notices_->Install(form_.Handle());
 
   // The bars: short captions, the Actions toolbar, the stored layout, the
-  // translated captions, the lock.
+  // portal edition's commands, the lock (translations once the searches
+  // trees exist: ApplyTranslations).
   model_.ApplyShortCaptions(Edition() == kEditionPortal);
   bars_->CreateActionsToolbar();
+  const bool firstLayout = !TMainBars::LayoutPath().empty() && !std::filesystem::exists(TMainBars::LayoutPath());
   bars_->LoadLayout();
-  if (TBar* actions = model_.FindBar(kActionsToolbar); actions && Translations().Has("IDS_643"))
-    actions->caption = Translate("IDS_643");
+  zel_ = new TZelPopup(form_);
+  bars_->RegisterCommand("ZelButton", zel_->Button());
+  AddWebSearchButton();
+  // Instant messages are the portal edition's.
+  if (Edition() != kEditionPortal) {
+    for (const char* name : {"SendIMButton", "SendContactIMButton"}) bars_->Command(name)->setVisible(false);
+  }
+  if (Edition() == kEditionPortal && firstLayout) AddQueryButtonToBars(model_);
   if (QToolBar* bar = bars_->ActionsToolbar()) {
     if (const TBar* actions = model_.FindBar(kActionsToolbar)) bar->setWindowTitle(QString::fromStdString(actions->caption));
   }
@@ -121,6 +135,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
     return !state || state->ReadBool("General", "AllowEmailImages", true);
   };
   options.setAllowEmailImages = [this](bool allow) { SetAllowEmailImages(form_, allow); };
+  options.countRescanClick = [] { CountClick(kClickRescan); };
   SetOptionsServices(options);
 }
 
@@ -177,6 +192,22 @@ void TMainCommands::ProgressBarClick() {
   ShowOptions(code, false);
 }
 
+void TMainCommands::AddWebSearchButton() {
+  auto* search = new QAction("Search Web", &form_);
+  search->setObjectName("murraSearchButton");
+  QObject::connect(search, &QAction::triggered, &form_, [this] { MurraSearchButtonClick(form_); });
+  bars_->RegisterCommand("murraSearchButton", search);
+  auto* row = form_.SearchToolbarDockControl() ? qobject_cast<QBoxLayout*>(form_.SearchToolbarDockControl()->layout())
+                                               : nullptr;
+  if (Edition() != kEditionPortal || !row) return;
+  auto* button = new QToolButton(form_.SearchToolbarDockControl());
+  button->setObjectName("murraSearchToolButton");
+  button->setDefaultAction(search);
+  button->setFocusPolicy(Qt::NoFocus);
+  row->addSpacing(6);  // begins a group
+  row->addWidget(button);
+}
+
 void TMainCommands::BindFileProperties() {
   QAction* properties = bars_->Command("FilePropertiesButton");
   if (properties == propertiesBound_) return;
@@ -186,6 +217,7 @@ void TMainCommands::BindFileProperties() {
 }
 
 void TMainCommands::OnTabShown(int32_t tabId) {
+  zel_->HideZelPopup();
   BindFileProperties();
   bars_->ShowTabToolbarInActions(TabToolbarName(tabId));
   const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
@@ -193,6 +225,7 @@ void TMainCommands::OnTabShown(int32_t tabId) {
   menus_->SetActionsBar(listMenus_->ItemMenuBar());
 }
 
+void TMainCommands::ApplyTranslations() { ondo::ApplyTranslations(form_, *bars_); }
 void TMainCommands::OnSelectionKind(int32_t kind, bool serverFiles) {
   listMenus_->SetListPaneContextMenus(kind, serverFiles);
   menus_->SetActionsBar(listMenus_->ItemMenuBar());
@@ -210,6 +243,7 @@ void TMainCommands::Cleanup() {
     return;
   }
   g_cleanedUp = true;
+  zel_->HideZelPopup();
   try {
     if (TAdminIni* ini = StateIni()) {
       ini->AdminWriteBool("General", "LockedToolbars", bars_->ToolbarsLocked(), AdminModeOn());
@@ -219,6 +253,7 @@ void TMainCommands::Cleanup() {
     LogQuietly(std::string("LockedToolbars not stored: ") + error.what());
   }
   bars_->SaveLayout();
+  SendFileOpenCloseMessage();
 }
 
 void TMainCommands::ResetCleanupForTests() { g_cleanedUp = false; }

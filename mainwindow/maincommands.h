@@ -6,8 +6,9 @@
 //
 // At creation: the short captions, the Actions toolbar in the preview's
 // dock, the layout of "barsettings.ini" (the item menus are bars of it),
-// the translated bar captions, the lock of General "LockedToolbars"
-// (default on); the options opener of the status bar's links and of the
+// the lock of General "LockedToolbars" (default on); the portal edition's
+// "Search Web" button and, on a first layout, its query button on the tab
+// toolbars (mainwindow/portalcommands.h); the options opener of the status bar's links and of the
 // progress bar's click; the window's queued events.
 //
 // Command providers: code that builds commands of the window (the item
@@ -32,6 +33,7 @@ class TListMenus;
 class TTrayMenu;
 class TQueuedNotices;
 class TColumnPopup;
+class TZelPopup;
 
 using TCommandProvider = std::function<QAction*(TMainForm& form, const std::string& name)>;
 void AddCommandProvider(TCommandProvider provider);
@@ -48,6 +50,7 @@ class TMainCommands {
   TTrayMenu& TrayMenu() { return *tray_; }
   TQueuedNotices& Notices() { return *notices_; }
   TColumnPopup& ColumnPopup() { return *columnPopup_; }
+  TZelPopup& ZelPopup() { return *zel_; }
 
   // The options dialog at the start page (its code), modal; the preview
   // repainted when highlighting changed; a restart it asked for closes the
@@ -59,6 +62,9 @@ class TMainCommands {
   // The tab the window now shows: its toolbar in the Actions toolbar, its
   // pop-up menus on the result list.
   void OnTabShown(int32_t tabId);
+  // The window's texts in the program's language (after the bars and the
+  // searches trees are made; again after a change of language).
+  void ApplyTranslations();
   // The selection changed: the result list's pop-up menus (and the Actions
   // menu) for the kind of the selected row (-1: none).
   void OnSelectionKind(int32_t kind, bool serverFiles);
@@ -67,7 +73,8 @@ class TMainCommands {
   // The helper's right click: the tray menu at the pointer.
   void ShowTrayMenu();
   // The window's clean-up, once per process (a second call writes three
-  // lines to "usage.log"): LockedToolbars stored, the layout saved.
+  // lines to "usage.log"): the query pop-up hidden, LockedToolbars stored,
+  // the layout saved, a file-open host told the outcome.
   void Cleanup();
   static void ResetCleanupForTests();
 
@@ -75,6 +82,9 @@ class TMainCommands {
   // "Properties..." runs FilePropertiesButtonClick, whoever built its
   // action (a placeholder of ours is enabled for it).
   void BindFileProperties();
+  // "Search Web" as a command; a button of the Search Toolbar in the portal
+  // edition.
+  void AddWebSearchButton();
   QAction* propertiesBound_ = nullptr;
   TMainForm& form_;
   TBarModel model_;
@@ -83,6 +93,7 @@ class TMainCommands {
   std::unique_ptr<TListMenus> listMenus_;
   TTrayMenu* tray_ = nullptr;
   TColumnPopup* columnPopup_ = nullptr;
+  TZelPopup* zel_ = nullptr;
   std::unique_ptr<TQueuedNotices> notices_;
 };
 

@@ -297,6 +297,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
         commands_ = std::make_unique<TMainCommands>(*this);
       }
       if (searches_) searches_->BuildBars();
+      if (commands_) commands_->ApplyTranslations();
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {

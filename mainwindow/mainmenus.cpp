@@ -26,7 +26,9 @@
 #include "core/text/versiontexts.h"
 #include "core/widgets/messagewidgets.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/emailcommands.h"
 #include "mainwindow/helppages.h"
+#include "mainwindow/itemopening.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/refinemode.h"
@@ -46,6 +48,7 @@
 #include "panes/smalldialogs.h"
 #include "platform/folders.h"
 #include "scanning/varconduit.h"
+#include "store/alldatabase.h"
 #include "store/itemresults.h"
 #include "store/tabtable.h"
 
@@ -122,6 +125,10 @@ bool PreviewHasDocument(QWidget* panel) {
 
 void SetSearchesMenuHook(TSearchesMenuHook hook) { SearchesHook() = std::move(hook); }
 
+int32_t NewItemKind(int32_t tabId, bool allTab, int32_t firstSelectedKind) {
+  return allTab && firstSelectedKind >= 0 ? firstSelectedKind : tabId;
+}
+
 TMainMenus::TMainMenus(TMainForm& form, TMainBars& bars, TActions actions)
     : QObject(&form), form_(form), bars_(bars), actions_(std::move(actions)) {
   menuBar_ = form_.menuBar();
@@ -179,9 +186,13 @@ void TMainMenus::BuildFile() {
   file->addAction(bars_.Command("SaveSearch1"));
   file->addAction(bars_.Command("SaveSearchAsButton"));
   QMenu* fileNew = SubMenu(*file, "FileNewButton");
-  Entry(*fileNew, "NewHolderButton");
+  QAction* newHolder = Entry(*fileNew, "NewHolderButton");
+  connect(newHolder, &QAction::triggered, this, &TMainMenus::NewHolderButtonClick);
   connect(fileNew, &QMenu::aboutToShow, this, &TMainMenus::FileNewButtonPopup);
-  connect(fileNew, &QMenu::aboutToHide, this, [this] { RestoreHolder("NewHolderButton"); });
+  connect(fileNew, &QMenu::aboutToHide, this, [this] {
+    // After the chosen entry has run (the menu hides before it triggers).
+    QMetaObject::invokeMethod(this, [this] { RestoreHolder("NewHolderButton"); }, Qt::QueuedConnection);
+  });
   QMenu* open = SubMenu(*file, "FileOpenSubButton");
   QAction* selected = Entry(*open, "OpenSelectedItemsButton");
   open->addAction(bars_.Command("OpenSearchButton"));
@@ -291,11 +302,34 @@ void TMainMenus::RestoreHolder(const char* holder) {
   action->setText(QString::fromStdString(item->caption));
   action->setVisible(true);
   action->setEnabled(true);
+  // "New..." is its own command again (its Ctrl+N).
+  if (std::string(holder) != "NewHolderButton" || action->property("holderItem").toString().isEmpty()) return;
+  action->setProperty("holderItem", QString());
+  disconnect(action, &QAction::triggered, nullptr, nullptr);
+  connect(action, &QAction::triggered, this, &TMainMenus::NewHolderButtonClick);
 }
 
 void TMainMenus::FileNewButtonPopup() {
   const std::string word = std::string(kActionsToolbar).substr(0, std::string(kActionsToolbar).find(' '));
   ShowHolder("NewHolderButton", "New", "New " + word + " Item");
+}
+
+void TMainMenus::NewHolderButtonClick() {
+  const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
+  if (!tab) return;
+  const bool all = tab->DatabaseId == kAllDatabaseIdValue;
+  int32_t rowKind = -1;
+  if (auto* pane = dynamic_cast<TListPane*>(form_.ListPane()); pane && all) {
+    if (const int32_t item = pane->State().FirstSelectedItem(); item >= 0) rowKind = ItemKindOfRow(item);
+  }
+  switch (NewItemKind(tab->TabId, all, rowKind)) {
+    case 2: NewEmailClick(); break;
+    case 6:
+      // The contacts tab's own command, whoever builds it.
+      if (QAction* contact = bars_.Command("NewContactButton"); contact->isEnabled()) contact->trigger();
+      break;
+    default: break;
+  }
 }
 
 void TMainMenus::CutButtonClick() {

@@ -6,7 +6,8 @@
 // bars (TMainBars::RegisterCommand), so toolbars can show them too.
 //
 // - File: the saved-search entries, "New" (the Actions toolbar's "New" item
-//   shown in place of its holder while the menu is open), "&Open" ("Selected
+//   shown in place of its holder while the menu is open; the holder's own
+//   Ctrl+N makes a new item, NewItemKind), "&Open" ("Selected
 //   &Items" enabled with selected rows), "&Export Results..." (the export
 //   dialog of the current tab's results, modal), "&Folder", "E&xit" (closes
 //   for good, not to the tray).
@@ -28,6 +29,7 @@
 // Searches menu is handed to the hook set by SetSearchesMenuHook when the
 // window makes its menus. User-interface thread only.
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +42,11 @@ namespace ondo {
 
 class TMainForm;
 class TMainBars;
+
+// The kind of item "New..." makes: on the All tab the first selected row's
+// kind (-1 none: the tab's id), on other tabs the tab's id. 2 makes a new
+// e-mail, 6 a new contact; other kinds make nothing.
+int32_t NewItemKind(int32_t tabId, bool allTab, int32_t firstSelectedKind);
 
 // The Searches menu of a new window (its entries and their pop-up); the
 // File menu's pop-up is handed too (its saved-search entries' visibility).
@@ -69,6 +76,8 @@ class TMainMenus : public QObject {
   void Tools1Popup();
   void Help1Popup();
   void FileNewButtonPopup();
+  // "New..." (Ctrl+N): a new item of the kind above.
+  void NewHolderButtonClick();
   void CutButtonClick();
   void CopyButtonClick();
   void PasteButtonClick();

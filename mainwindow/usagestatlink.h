@@ -29,6 +29,9 @@ class TUsageStatLink {
   // and the command's caption.
   virtual void LogItemAction(int /*tabKind*/, const std::string& /*source*/, int /*firstSelectedRow*/,
                              const TSearchNodeData* /*nodeData*/, const std::string& /*caption*/) {}
+  // A web search from the search bar: the current tab and the saved search
+  // on screen (null when none).
+  virtual void LogWebSearch(int /*tabId*/, const TSearchNodeData* /*nodeData*/) {}
   // Fetches the address in the background at most once every `seconds`.
   virtual void PingUrlThrottled(const std::string& /*url*/, int /*seconds*/) {}
 };

@@ -37,6 +37,11 @@ THeaderWidget::THeaderWidget(const std::string& caption, int32_t width, int32_t 
   });
 }
 
+void THeaderWidget::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  update();
+}
+
 void THeaderWidget::FitWidth() { edit_->setGeometry(6, 19, std::max(0, width() - 10), 14); }
 
 void THeaderWidget::resizeEvent(QResizeEvent* event) {

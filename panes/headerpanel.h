@@ -33,6 +33,8 @@ class THeaderWidget : public QWidget {
 
   QLineEdit* Edit() const { return edit_; }
   const std::string& Caption() const { return caption_; }
+  // A new caption (a translation), painted at once.
+  void SetCaption(const std::string& caption);
   // The edit's width follows the widget's (width - 10).
   void FitWidth();
 

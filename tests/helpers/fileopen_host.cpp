@@ -9,9 +9,11 @@
 //     the multi-select flag and the filter index, and records to the file,
 //     one line each: "hello <window>" when the program names its window with
 //     that message, then "copydata <id> <bytes as hex>" for every copy-data
-//     record it receives. Commands on its standard input, one a line:
+//     record it receives, "closed <result>" for the close message (wParam
+//     5) and "ondo ended". Commands on its standard input, one a line:
 //       filter   sends the filter list "Docs\0*.doc;*.txt\0All\0*.*\0" (id 1)
 //       folder <path>   sends the folder (id 2)
+//       end      asks the program to end (SIGTERM), staying to hear it
 //       quit
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -73,7 +75,9 @@ int main(int argc, char** argv) {
   const std::uint32_t hello = RegisterWindowMessage("WM_ONDO_TEST_FILEOPEN");
   HWND program = 0;
   MessageWindow window("OndoTestHost", "Host", [&](Msg& msg) {
-    if (msg.message == hello && hello != 0) {
+    if (msg.message == hello && hello != 0 && msg.wParam == 5) {
+      record("closed " + std::to_string(msg.lParam));
+    } else if (msg.message == hello && hello != 0) {
       program = static_cast<HWND>(msg.lParam);
       record("hello " + std::to_string(program));
     } else if (msg.message == WM_COPYDATA) {
@@ -101,7 +105,9 @@ int main(int argc, char** argv) {
       return;
     }
     const HWND target = program ? program : FindWindow("TDesktopMainForm", "");
-    if (line == "filter") {
+    if (line == "end") {
+      ondo.terminate();  // the host stays to hear the close message
+    } else if (line == "filter") {
       using namespace std::string_literals;
       record("sent filter " + std::to_string(SendCopyData(target, window.Handle(), 1, "Docs\0*.doc;*.txt\0All\0*.*\0"s, 5000, nullptr)));
     } else if (line.rfind("folder ", 0) == 0) {

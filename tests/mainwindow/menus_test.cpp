@@ -25,11 +25,12 @@
 #include "core/settings/adminini.h"
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
-#include "core/workerthreads.h"
 #include "core/text/sortorder.h"
 #include "core/text/translations.h"
+#include "core/workerthreads.h"
 #include "mainwindow/barcustomize.h"
 #include "mainwindow/barmodel.h"
+#include "mainwindow/clickcounters.h"
 #include "mainwindow/columnpopup.h"
 #include "mainwindow/exceptionhook.h"
 #include "mainwindow/listmenus.h"
@@ -38,8 +39,14 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/traymenu.h"
+#include "mainwindow/windowtranslations.h"
 #include "panes/listpane.h"
+#include "panes/optionsmodel.h"
 #include "platform/folders.h"
+#include "search/savedsearch.h"
+#include "search/searchnodedata.h"
+#include "search/searchnodevalues.h"
+#include "search/searchtree.h"
 #include "store/bufferedfile.h"
 #include "store/tabtable.h"
 #include "tests/core/fakethreads.h"
@@ -206,9 +213,12 @@ TEST_F(MenusTest, ClicksLogTheirSource) {
   markRead.trigger();
   EXPECT_EQ(logged.size(), 4u);
   // A command nobody built yet is a disabled placeholder.
-  EXPECT_FALSE(commands.Bars().Command("SortColumnsAscendingButton")->isEnabled());
-  EXPECT_TRUE(commands.Bars().IsPlaceholder("SortColumnsAscendingButton"));
+  EXPECT_FALSE(commands.Bars().Command("fakeButtonToMakeToolbarTaller")->isEnabled());
+  EXPECT_TRUE(commands.Bars().IsPlaceholder("fakeButtonToMakeToolbarTaller"));
   EXPECT_FALSE(commands.Bars().IsPlaceholder("OpenFileButton"));
+  // The column pop-up's sort entries are the bars' commands of their names.
+  EXPECT_EQ(commands.Bars().Command("SortColumnsAscendingButton"), commands.ColumnPopup().Ascending());
+  EXPECT_EQ(commands.Bars().Command("SortColumnsDescendingButton"), commands.ColumnPopup().Descending());
   window.close();
   TestCommands().clear();
 }
@@ -355,6 +365,102 @@ TEST_F(MenusTest, CustomizeEditsTheActionsToolbarAndItsTemplate) {
   dialog.ResetClick();
   EXPECT_EQ(dialog.LinkList->count(), 5);
   EXPECT_EQ(commands.Model().FindBar("Files Toolbar")->links, TBarModel().FindBar("Files Toolbar")->links);
+  window.close();
+}
+
+// A language of the test's own: the captions with translation ids follow it.
+TEST_F(MenusTest, TranslationsReachBarsTreesAndColumns) {
+  const TTranslationTable shipped = Translations();
+  const std::string sil = platform::JoinPath(test::TestRoot(), "translations.sil");
+  const std::string languages = platform::JoinPath(test::TestRoot(), "languages.ini");
+  std::ofstream(sil) << "[Test]\nIDS_643=Barre d'actions\nNewEmail=Nouveau\nFavoritesEmail=Courriel\n"
+                         "FavoritesInbox=Boite\n";
+  std::ofstream(languages) << "[Languages]\nTest=Test\n";
+  ASSERT_TRUE(Translations().Load(sil, languages));
+  {
+    TDesktopMainForm window{TStartupFacts{}};
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TMainCommands& commands = *window.Commands();
+    commands.ApplyTranslations();
+    EXPECT_EQ(commands.Bars().ActionsToolbar()->windowTitle().toStdString(), "Barre d'actions");
+    std::string newEmail;
+    for (const TBarLink& link : commands.Model().FindBar("Email Toolbar")->links) {
+      if (link.item == "NewEmailButton") newEmail = link.userCaption;
+    }
+    EXPECT_EQ(newEmail, "Nouveau");
+    // The mirrored toolbar shows it.
+    commands.OnTabShown(2);
+    bool shown = false;
+    for (QAction* action : commands.Bars().ActionsToolbar()->actions()) shown |= action->text() == "Nouveau";
+    EXPECT_TRUE(shown);
+    window.close();
+  }
+  // Trees: a factory or unbound search node is translated, a folder and a
+  // user's search are not.
+  TSearchTree tree;
+  TTreeNode* email = tree.AddChild(nullptr);
+  SetNodeType(email, kSearchNodeType);
+  SetNodeName(email, "Email");
+  SetNodeDisplayName(email, "Email");
+  TTreeNode* folder = tree.AddChild(nullptr);
+  SetNodeType(folder, kFolderNodeType);
+  SetNodeName(folder, "Email");
+  SetNodeDisplayName(folder, "Email");
+  fs::copy_file(fs::path(ONDO_TEST_SOURCE_DIR) / "mainwindow/data/searches/standard/Inbox.Ondo",
+                fs::path(test::TestRoot()) / "Inbox.Ondo");
+  TSearchNodeData user("Inbox", true, test::TestRoot());
+  user.type = kUserSearch;
+  TTreeNode* mine = tree.AddChild(nullptr);
+  SetNodeType(mine, kSearchNodeType);
+  SetNodeName(mine, "Inbox");
+  SetNodeDisplayName(mine, "Inbox");
+  mine->data = &user;
+  int refreshed = 0;
+  EXPECT_EQ(TranslateSearchTreeCaptions(tree, [&refreshed] { ++refreshed; }), 1);
+  EXPECT_EQ(GetNodeDisplayName(email), "Courriel");
+  EXPECT_EQ(GetNodeDisplayName(folder), "Email");
+  EXPECT_EQ(GetNodeDisplayName(mine), "Inbox");
+  EXPECT_EQ(refreshed, 1);
+  Translations() = shipped;
+}
+
+// The item menu's Delete entry has the Delete key only while the menu is
+// open; "New..." makes the kind of the tab or of the All tab's row.
+TEST_F(MenusTest, DeleteKeyOnTheItemMenuAndNewItemKinds) {
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TMainCommands& commands = *window.Commands();
+  commands.OnTabShown(0);
+  QMenu* menu = commands.ListMenus().ItemMenu();
+  ASSERT_NE(menu, nullptr);
+  const auto deleteKey = [menu] {
+    for (QAction* entry : menu->actions()) {
+      if (entry->objectName() == "DeleteFilesButton") return entry->shortcut().toString().toStdString();
+    }
+    return std::string("no entry");
+  };
+  menu->popup(window.mapToGlobal(QPoint(50, 50)));
+  EXPECT_EQ(deleteKey(), "Del");
+  menu->hide();
+  EXPECT_EQ(deleteKey(), "");
+  window.close();
+  const struct {
+    int32_t tab;
+    bool all;
+    int32_t rowKind;
+    int32_t kind;
+  } cases[] = {{2, false, -1, 2}, {6, false, 2, 6}, {100, true, 6, 6}, {100, true, -1, 100}, {100, true, 3, 3}};
+  for (const auto& c : cases) EXPECT_EQ(NewItemKind(c.tab, c.all, c.rowKind), c.kind) << c.tab << " " << c.rowKind;
+}
+
+// The options dialog's confirmed index erase counts on "Rescan Button: ".
+TEST_F(MenusTest, OptionsCountTheRescanClick) {
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(OptionsServices().countRescanClick);
+  const int before = ClickCounts()[kClickRescan];
+  OptionsServices().countRescanClick();
+  EXPECT_EQ(ClickCounts()[kClickRescan], before + 1);
   window.close();
 }
 

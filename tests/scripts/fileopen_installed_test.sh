@@ -4,8 +4,9 @@
 # file-open mode, is told the window, sends its filter list; Enter on a row
 # sends the row's path back (copy-data 3, "path\0") and the window closes;
 # with multi-select, Open on three rows of one folder sends copy-data 4 with
-# exactly "folder/\0a\0b\0c\0\0". Screenshots kept in $ONDO_TEST_KEEP's work
-# folder.
+# exactly "folder/\0a\0b\0c\0\0"; each time the window goes the host hears
+# its close message with the outcome (1 chosen, 2 cancelled, 4 otherwise).
+# Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: fileopen_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -71,6 +72,8 @@ want="copydata 3 $(hex "$picks/a.txt")00"
 wait_for 10 grep -q "^$want$" "$record" && pass "Enter sends a.txt's path as copy-data 3" ||
   fail "single" "record: $(cat "$record")"
 wait_for 20 grep -q '^ondo ended' "$record" && pass "the window closes after the choice" || fail "single" "still running"
+grep -q '^closed 1$' "$record" && pass "the host hears its close message with result 1 (chosen)" ||
+  fail "close-message" "record: $(cat "$record")"
 end_host
 
 # ---- three files of one folder with Open ----
@@ -98,6 +101,15 @@ PY
 }
 wait_for 10 multi_reply && pass "Open sends the folder and the three names, exactly" ||
   fail "multi" "record: $(cat "$record")"
+wait_for 20 grep -q '^closed 1$' "$record" && pass "after Open the host hears result 1" ||
+  fail "close-message" "record: $(cat "$record")"
+end_host
+
+# ---- Cancel: the second button ----
+run_host cancel 0
+drive click "$((winx + winw - 50))" "$((winy + winh - 43))" sleep 1500
+wait_for 20 grep -q '^closed 2$' "$record" && pass "after Cancel the host hears result 2" ||
+  fail "close-message" "record: $(cat "$record")"
 end_host
 
 # ---- the host's filter list: its first pair's extensions in the Name
@@ -106,6 +118,10 @@ run_host filter 0
 echo filter >&7
 wait_for 10 grep -q '^sent filter 1' "$record" && pass "the filter list is taken" || fail "filter" "not taken"
 shot filtered
+# Closed otherwise (asked to end): result 4.
+echo end >&7
+wait_for 20 grep -q '^ondo ended' "$record" && grep -q '^closed 4$' "$record" &&
+  pass "closed otherwise, the host hears result 4" || fail "close-message" "record: $(cat "$record")"
 end_host
 
 installed_finish

@@ -7,10 +7,10 @@
 #
 # installed_setup makes a private work folder (kept when ONDO_TEST_KEEP is
 # set), points HOME and the XDG folders into it, installs the build into
-# $work/prefix and sets: build, work, ondo (the installed program), data (the
-# program's data folder), userreg (the user registry file), events (the
-# message log), helpers (the test helpers of the build), docs (~/Documents,
-# made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb.
+# $work/prefix and sets: build, work, ondo (the installed program), program
+# (its program folder), data (the program's data folder), userreg (the user
+# registry file), events (the message log), helpers (the test helpers of the
+# build), docs (~/Documents, made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb.
 #
 # Checks: pass <name>; fail <name> <text...> (a name listed in
 # ONDO_PENDING_CHECKS is reported as skipped instead); installed_finish ends
@@ -55,6 +55,7 @@ installed_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
   ondo=$work/prefix/bin/ondo
+  program=$work/prefix/lib/ondo
   data="$XDG_DATA_HOME/Ondo Desktop Search"
   userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
   events=$XDG_STATE_HOME/ondo/events.log

@@ -5,7 +5,9 @@
 # "AlternateHelpFile=manual.chm" starts the program folder's manual.chm
 # through the desktop's program for it, Help > About shows the prepared
 # "useabout.html", the tray helper's right click shows the tray menu whose
-# Exit ends the program, and the toolbar layout is stored at the end.
+# Exit ends the program, the toolbar layout is stored at the end; then a
+# start in another language (first in "languages.ini") shows the captions
+# with translation ids in it, and English again after.
 # Screenshots go to the work folder (kept with ONDO_TEST_KEEP).
 #
 # Usage: menus_installed_test.sh <build folder>
@@ -15,32 +17,8 @@ if [ -z "${ONDO_UNDER_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
-build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-menus-XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  for p in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1: ${*:2}"; failures=$((failures + 1)); }
-
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_DISABLE_SANDBOX=1
-unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-ondo=$work/prefix/bin/ondo
-program=$work/prefix/lib/ondo
-helpers=$build/tests/helpers
-data="$XDG_DATA_HOME/Ondo Desktop Search"
-userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
+. "$(dirname "$0")/installed_common.sh"
+installed_setup menus "$1"
 mkdir -p "$data" "$work/tree"
 printf '[General]\nShowMinimizeAlert=0\n[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$work/tree" >"$data/state.ini"
 
@@ -58,17 +36,7 @@ printf '[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\nMimeType=
   "$work/record-open.sh" >"$XDG_DATA_HOME/applications/recorder.desktop"
 printf '[Default Applications]\napplication/vnd.ms-htmlhelp=recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
-wait_for() {
-  local limit=$(($(date +%s) + $1)); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
-published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-drive() { "$helpers/xtest_driver" "$@"; }
-shot() { drive sleep 400 shot "$work/$1.png"; }
 # window_shown <title>: a mapped window of the program has that title (Qt
 # adds " — Ondo" to a title that does not name the program).
 window_shown() {
@@ -80,9 +48,7 @@ window_shown() {
 }
 window_gone() { ! window_shown "$1"; }
 
-"$ondo" >>"$work/ondo.out" 2>&1 &
-pid=$!
-wait_for 60 published || fail "start" "no main window"
+start
 # The main window names the search the start put on screen.
 wait_for 20 window_shown "Ondo - Email" || fail "start" "the window is not shown"
 sleep 2
@@ -95,7 +61,7 @@ sleep 0.5
 shot window
 
 # ---- Tools > Options... ----
-drive key alt+t
+drive key alt+t sleep 700
 shot tools-menu
 drive key o
 wait_for 20 window_shown "Options" && pass "Tools > Options... opens the options dialog" ||
@@ -107,7 +73,7 @@ wait_for 10 window_gone "Options" && pass "Escape closes the options dialog" || 
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
 activate
-drive key alt+f
+drive key alt+f sleep 700
 shot file-menu
 drive key e
 wait_for 20 window_shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
@@ -123,7 +89,7 @@ opened() { grep -q "$program/manual.chm" "$work/opened.txt" 2>/dev/null; }
 wait_for 20 opened && pass "F1 starts the program folder's manual.chm" ||
   fail "help" "opened: $(cat "$work/opened.txt" 2>/dev/null)"
 activate
-drive key alt+h
+drive key alt+h sleep 700
 shot help-menu
 drive key a
 wait_for 20 window_shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
@@ -151,5 +117,35 @@ pid=
 grep -q '^\[Actions Toolbar\]' "$data/barsettings.ini" 2>/dev/null && pass "the toolbar layout is stored" ||
   fail "layout" "no barsettings.ini"
 
-[ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
-[ "$failures" = 0 ]
+# ---- another language: the captions with translation ids follow it ----
+# A language of the test's own, first in the list, so the one shown.
+cat >>"$program/translations.sil" <<'EOF2'
+[Test]
+IDS_643=Barre d'actions
+SaveAs=Enregistrer sous
+FavoritesAll=Tout (T)
+FavoritesEmail=Courriel (T)
+FavoritesFiles=Fichiers (T)
+COL_IDS_100_002=Nom (T)
+EOF2
+cp "$program/languages.ini" "$work/languages.ini"
+printf '[Languages]\nTest=Test\nEnglish=English\n' >"$program/languages.ini"
+start
+wait_for 20 window_shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+sleep 3
+shot language-test
+stop
+grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
+  pass "the searches tree shows the translated factory searches" ||
+  fail "language" "tree: $(grep -m3 -i 'email' "$data/searchestree.ini" 2>/dev/null)"
+# Back to English: the same captions in English again.
+cp "$work/languages.ini" "$program/languages.ini"
+start
+wait_for 20 window_shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+sleep 3
+shot language-english
+stop
+grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
+  fail "language" "the tree kept the other language" || pass "in English the tree reads English again"
+
+installed_finish
