@@ -322,7 +322,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (!Desktop()) LoadTabLayouts(interfaceIndex_);
       LoadRecentSearches();
       // The web tab's pages show in the desktop window's preview panel.
-      if (Desktop()) CreateWebTabBrowsers(interfaceIndex_, viewPanePanel_);
+      if (Desktop()) CreateWebPanels();
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);

@@ -1,0 +1,177 @@
+#include "mainwindow/webresults.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QWebEngineView>
+#include <QVBoxLayout>
+
+#include "mainwindow/mainform.h"
+#include "mainwindow/webbuttons.h"
+#include "panes/headerform.h"
+#include "panes/listpane.h"
+#include "panes/multibrowser.h"
+#include "panes/web/webpool.h"
+#include "panes/webresultsfetch.h"
+#include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
+#include "search/websearch.h"
+#include "store/columnsets.h"
+#include "store/tabtable.h"
+#include "mainwindow/appmessage.h"
+
+namespace ondo {
+
+namespace {
+
+std::string WithScheme(const std::string& address) {
+  if (address.empty() || address.find("://") != std::string::npos || address.rfind("about:", 0) == 0) return address;
+  return "http://" + address;
+}
+
+// Keeps a widget on the geometry of another (its sibling).
+class TFollowGeometry : public QObject {
+ public:
+  TFollowGeometry(QWidget* follower, QWidget* watched) : QObject(watched), follower_(follower) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (follower_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+      follower_->setGeometry(static_cast<QWidget*>(watched)->geometry());
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> follower_;
+};
+
+}  // namespace
+
+std::string WebResultUrl(const GoogleResult* record) {
+  if (!record) return {};
+  if (record->flag && !record->cachedAddress.empty()) return WithScheme(record->cachedAddress);
+  return WithScheme(record->unusedText.empty() ? record->address : record->unusedText);
+}
+
+// ---- TMainForm: the web tab's results and pages ----
+
+void TMainForm::CreateWebPanels() {
+  auto* layout = qobject_cast<QVBoxLayout*>(viewPanePanel_->layout());
+  if (!layout) return;
+  // Above the e-mail browser, shown on the web tab.
+  auto* buttons = new TWebButtonsPanel([this] { return CurrentTabBrowser(); }, viewPanePanel_);
+  buttons->hide();
+  layout->insertWidget(0, buttons);
+  webButtonsPanel_ = buttons;
+  // The pool's pages lie over the e-mail browser, in its place.
+  webPagesPanel_ = new QWidget(viewPanePanel_);
+  webPagesPanel_->setObjectName("WebPagesPanel");
+  webPagesPanel_->hide();
+  if (emailBrowser_) {
+    webPagesPanel_->setGeometry(emailBrowser_->geometry());
+    emailBrowser_->installEventFilter(new TFollowGeometry(webPagesPanel_, emailBrowser_));
+  }
+  CreateWebTabBrowsers(interfaceIndex_, webPagesPanel_);
+  TAppMessageHooks hooks = AppMessageHooks();
+  hooks.refreshViews = [form = QPointer<TMainForm>(this)] {
+    if (form) form->RefreshViews();
+  };
+  SetAppMessageHooks(std::move(hooks));
+}
+
+void TMainForm::RefreshViews() {
+  if (TListPane* pane = ResultList()) pane->update();
+  if (auto* web = qobject_cast<QWebEngineView*>(emailBrowser_)) {
+    const QString url = web->url().toString();
+    if (!url.isEmpty() && url != "about:blank") web->reload();
+  } else if (auto* text = qobject_cast<QTextBrowser*>(emailBrowser_); text && !text->source().isEmpty()) {
+    text->reload();
+  }
+  if (TMultiBrowser* pool = CurrentTabBrowser()) pool->RefreshCurrent();
+}
+
+void TMainForm::ShowWebPanels(bool on) {
+  if (webButtonsPanel_) webButtonsPanel_->setVisible(on);
+  if (!webPagesPanel_) return;
+  webPagesPanel_->setVisible(on);
+  if (on) webPagesPanel_->raise();
+}
+
+TMultiBrowser* TMainForm::CurrentTabBrowser() const {
+  const TabInfoPtr tab = CurrentTabInfo(interfaceIndex_);
+  return tab ? tab->Browser.get() : nullptr;
+}
+
+void TMainForm::SetUrlBoxText(const std::string& url) {
+  if (auto* buttons = static_cast<TWebButtonsPanel*>(webButtonsPanel_)) buttons->SetUrlText(url);
+}
+
+void TMainForm::EnableBackForward(bool back, bool forward) {
+  if (auto* buttons = static_cast<TWebButtonsPanel*>(webButtonsPanel_)) buttons->EnableBackForward(back, forward);
+}
+
+void TMainForm::AwaitWebResults() {
+  if (!webResultsPending_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  webResultsPending_ = true;
+}
+
+void TMainForm::WebResultsArrived() { ShowWebResults(true); }
+
+int32_t TMainForm::FillWebResults(TWebResults* list) {
+  auto* header = static_cast<THeaderForm*>(headerForm_);
+  TListPane* pane = ResultList();
+  if (!header || !pane || webEngine_ < 0) return 0;
+  TWebResults records;
+  const int32_t first = ondo::FillWebResults(GetSearchEngine(webEngine_), header->WebFetch().Pages(),
+                                             GetSearchVarConduit().GetUserSearch(), pane->State(), &records);
+  if (records.empty()) SetUrlBoxText("");
+  if (list) list->insert(list->end(), records.begin(), records.end());
+  return first;
+}
+
+void TMainForm::ShowWebResults(bool refresh) {
+  if (!webResultsPending_) return;
+  webResultsPending_ = false;
+  QApplication::restoreOverrideCursor();
+  const TabInfoPtr tab = CurrentTabInfo(0);
+  if (!Desktop() || !tab || tab->TabId != kWebTabId) return;
+  TWebResults records;
+  const int32_t first = FillWebResults(&records);
+  TListPane* pane = ResultList();
+  if (TMultiBrowser* pool = tab->Browser.get()) {
+    std::vector<std::string> urls;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::string url = WebResultUrl(records[i].get());
+      urls.push_back(url.empty() ? "about:blank" : url);
+      keys.push_back(std::to_string(i));
+    }
+    if (refresh) {
+      pool->SetPages(urls, keys);
+    } else {
+      pool->UpdatePages(urls, keys);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i] && records[i]->kind != kNormalWebResult) pool->MarkNoPreload(keys[i]);
+    if (refresh && !records.empty()) {
+      pool->ShowPage(std::to_string(first));
+    } else if (!refresh) {
+      TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+      for (std::size_t i = 0; i < records.size() && static_cast<int32_t>(i) < search.WebRowCount(); ++i) {
+        TWebRow& row = search.WebRow(static_cast<int32_t>(i));
+        if (pool->IsPageComplete(keys[i]) || pool->HasSnapshot(keys[i])) row.state = 2;
+        row.progress = pool->PageProgress(keys[i]);
+      }
+    }
+  }
+  if (refresh && pane) {
+    pane->State().SelectRow(first, nullptr, -1, 0, true);
+    if (pane->State().TotalRows() > 0) {
+      listFocus_ = true;
+      previewFocus_ = false;
+      pane->setFocus();
+    }
+  }
+  UpdateResultCountStatus();
+}
+
+}  // namespace ondo

@@ -1,0 +1,136 @@
+// The web tab in the desktop window over an engine of the test on
+// 127.0.0.1: Go fetches the engine's page, its records become the rows and
+// the pages of the tab's browser pool (the first ordinary one shown and
+// selected, the sponsored one never preloaded), the wait ends; the web
+// buttons count their clicks; the address a record's page is shown from.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "core/logs/usagelog.h"
+#include "mainwindow/clickcounters.h"
+#include "mainwindow/webbuttons.h"
+#include "mainwindow/webresults.h"
+#include "panes/multibrowser.h"
+#include "scanning/searchstate.h"
+#include "search/websearch.h"
+#include "store/columnsets.h"
+#include "tests/core/loopback_http.h"
+#include "tests/mainwindow/window_fixture.h"
+
+namespace ondo {
+namespace {
+
+constexpr const char* kResultPage =
+    "<html><table><td class=ch nowrap bgcolor=#fff><a href=/url?sa=L&q=http://ad.example/buy "
+    "onMouseOver=\"x\">An ad</a><br><font size=-1>Buy now<br></td></table>"
+    "<p class=g><a href=http://one.example/>Site <b>one</b></a><br><font size=-1>First<br><font>x</font>\n"
+    "<p class=g><a href=http://two.example/>Site two</a><br><font size=-1>Second<br><font>x</font>\n</html>";
+
+class WebResultsTest : public test::WindowTest {
+ protected:
+  bool WaitUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+};
+
+TEST_F(WebResultsTest, GoFillsTheRowsAndThePoolAndShowsTheFirstOrdinaryPage) {
+  test::LoopbackHttpServer engine([](const test::HttpSeen&) {
+    test::HttpAnswer answer;
+    answer.body = kResultPage;
+    return answer;
+  });
+  Open("[General]\nEnableWebTab=1\n[WebSearch]\nEngineAddress=" + engine.Url("") + "\n");
+  Select(kWebTabId);
+  const TabInfoPtr web = LookupTabInfo(0, kWebTabId);
+  ASSERT_TRUE(web && web->Browser) << "the web tab has its pool";
+  window_->SetMainSearchText("koala");
+  Header().GoButtonClick();
+  EXPECT_TRUE(window_->WebResultsPending());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr) << "the wait cursor while the page comes";
+  ASSERT_TRUE(WaitUntil([&] { return !window_->WebResultsPending(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_EQ(engine.Requests().size(), 1u);
+  EXPECT_NE(engine.Requests()[0].path.find("&q=koala"), std::string::npos) << engine.Requests()[0].path;
+
+  EXPECT_EQ(Pane().State().TotalRows(), 3);
+  TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+  ASSERT_GE(search.WebRowCount(), 3);
+  EXPECT_EQ(search.WebRow(0).record->kind, kSponsoredWebResult);
+  TMultiBrowser& pool = *web->Browser;
+  EXPECT_EQ(pool.PageCount(), 3);
+  EXPECT_EQ(pool.CurrentKey(), "1") << "the first ordinary record's page";
+  EXPECT_EQ(window_->CurrentTabBrowser(), &pool);
+  // The sponsored page is in no load queue.
+  for (int32_t page : pool.LoadQueue()) EXPECT_NE(page, 0);
+  EXPECT_TRUE(window_->ListFocus());
+
+  // A new Go clears the pool before its page comes.
+  window_->SetMainSearchText("wombat");
+  window_->SetSearchChanged(true);
+  Header().GoButtonClick();
+  EXPECT_EQ(pool.PageCount(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !window_->WebResultsPending(); }));
+  EXPECT_EQ(pool.PageCount(), 3);
+}
+
+TEST_F(WebResultsTest, TheWebButtonsCountTheirClicksAndShowOnlyOnTheWebTab) {
+  Open("[General]\nEnableWebTab=1\n");
+  auto* buttons = window_->findChild<TWebButtonsPanel*>("WebButtonsPanel");
+  ASSERT_NE(buttons, nullptr);
+  Select(test::kFilesTab);
+  EXPECT_FALSE(buttons->isVisibleTo(window_.get()));
+  Select(kWebTabId);
+  EXPECT_TRUE(buttons->isVisibleTo(window_.get()));
+  ResetClickCounts();
+  buttons->BackButton()->setEnabled(true);
+  buttons->ForwardButton()->setEnabled(true);
+  buttons->BackButton()->click();
+  buttons->ForwardButton()->click();
+  buttons->RefreshButton()->click();
+  buttons->RefreshButton()->click();
+  const std::vector<int> counts = ClickCounts();
+  EXPECT_EQ(counts[4], 1);
+  EXPECT_EQ(counts[5], 1);
+  EXPECT_EQ(counts[6], 2);
+  window_->EnableBackForward(false, true);
+  EXPECT_FALSE(buttons->BackButton()->isEnabled());
+  EXPECT_TRUE(buttons->ForwardButton()->isEnabled());
+  window_->SetUrlBoxText("http://one.example/");
+  EXPECT_EQ(buttons->UrlEdit()->text(), "http://one.example/");
+  Select(test::kFilesTab);
+  EXPECT_FALSE(buttons->isVisibleTo(window_.get()));
+}
+
+TEST(WebResultUrlTest, CachedSubstituteOrAddressWithItsSchemeBack) {
+  struct Case {
+    std::string address, cached, substitute;
+    bool showCached;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"one.example/a", "", "", false, "http://one.example/a"},
+      {"https://two.example/", "", "", false, "https://two.example/"},
+      {"one.example/a", "cache.example/c", "", false, "http://one.example/a"},
+      {"one.example/a", "cache.example/c", "", true, "http://cache.example/c"},
+      {"one.example/a", "", "sub.example/s", false, "http://sub.example/s"},
+      {"", "", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    GoogleResult record;
+    record.address = c.address;
+    record.cachedAddress = c.cached;
+    record.unusedText = c.substitute;
+    record.flag = c.showCached;
+    EXPECT_EQ(WebResultUrl(&record), c.url) << c.address;
+  }
+  EXPECT_EQ(WebResultUrl(nullptr), "");
+}
+
+}  // namespace
+}  // namespace ondo
