@@ -22,6 +22,7 @@
 
 failures=0
 pid=
+extra_pids=()  # other processes a script starts: killed at the end
 PENDING=${ONDO_PENDING_CHECKS-""}
 
 pass() { echo "PASS: $1"; }
@@ -38,6 +39,9 @@ fail() {
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   [ -n "${copy_pid:-}" ] && kill -9 "$copy_pid" 2>/dev/null
+  for p in "${extra_pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  # Tray helpers left by copies that were killed (the second copy's too).
+  for p in $(pgrep -f "^$work/([^/]*/)?prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 

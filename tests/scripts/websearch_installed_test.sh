@@ -46,8 +46,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
-site_pid=$!
-trap 'kill $site_pid 2>/dev/null; installed_cleanup' EXIT
+extra_pids+=($!)
 fetched() { grep -c "^$1\$" "$site" 2>/dev/null; }
 
 # ---- the program: the web tab on, the engine ours, a search "Web" ----
