@@ -59,8 +59,10 @@ void TMainForm::CreateWebPanels() {
   if (!layout) return;
   // Above the e-mail browser, shown on the web tab.
   auto* buttons = new TWebButtonsPanel([this] { return CurrentTabBrowser(); }, viewPanePanel_);
+  buttons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   buttons->hide();
-  layout->insertWidget(0, buttons);
+  const int browserAt = emailBrowser_ ? layout->indexOf(emailBrowser_) : -1;
+  layout->insertWidget(browserAt < 0 ? 0 : browserAt, buttons);
   webButtonsPanel_ = buttons;
   // The pool's pages lie over the e-mail browser, in its place.
   webPagesPanel_ = new QWidget(viewPanePanel_);
@@ -164,7 +166,8 @@ void TMainForm::ShowWebResults(bool refresh) {
     }
   }
   if (refresh && pane) {
-    pane->State().SelectRow(first, nullptr, -1, 0, true);
+    // The row that shows the record (the web tab's rows may run backwards).
+    pane->State().SelectRow(pane->State().RowOfItem(first, nullptr), nullptr, -1, 0, true);
     if (pane->State().TotalRows() > 0) {
       listFocus_ = true;
       previewFocus_ = false;

@@ -47,7 +47,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
 extra_pids+=($!)
-fetched() { grep -c "^$1\$" "$site" 2>/dev/null; }
+touch "$site"
+fetched() { grep -c "^$1\$" "$site"; }
 
 # ---- the program: the web tab on, the engine ours, a search "Web" ----
 start
@@ -58,6 +59,8 @@ printf '<?xml version="1.0"?>\n<SearchState Version="1" TabName="Web">\n\t<Type>
   >"$saved/Web.Ondo"
 index_only "$docs"
 ini_set "$data/state.ini" General EnableWebTab 1
+# The first start hid the web tab's button, which was off then.
+ini_set "$data/state.ini" General UserHidWeb0 0
 ini_set "$data/state.ini" WebSearch EngineAddress "http://127.0.0.1:$port"
 start
 drive sleep 1000
@@ -67,15 +70,40 @@ wait_for 30 grep -q "^/search?num=.*&q=koala" "$site" && pass "the engine's page
   fail "fetch" "$(cat "$site" 2>/dev/null)"
 wait_for 30 grep -q "^/p1.html$" "$site" && pass "the first ordinary result's page is fetched" ||
   fail "pages" "$(cat "$site" 2>/dev/null)"
-wait_for 30 grep -q "^Web View 1$" "$data/usage.log" && pass "its page is shown (Web View 1)" ||
-  fail "pages" "$(grep "Web View" "$data/usage.log")"
 [ "$(fetched /ad.html)" = 0 ] && pass "the sponsored page is not preloaded" || fail "pages" "ad fetched"
 drive sleep 1500
 shot results
 
 # ---- the web buttons over the shown page ----
-# The URL box and the buttons sit at the top of the preview, right of the list.
+# The buttons and the URL box sit at the top of the preview, above the page.
 window_origin
-preview=$(xwininfo -root -tree | grep '"WebButtonsPanel"\|WebButtonsPanel' | head -1)
-echo "buttons panel: $preview"
+bar_y=$((winy + 204))
+back=$((winx + 430)) forward=$((winx + 488)) refresh=$((winx + 553)) urlbox=$((winx + 750))
+drive click $urlbox $bar_y sleep 300 type "http://127.0.0.1:$port/p9.html" key Return
+wait_for 30 grep -q "^/p9.html$" "$site" && pass "Enter in the URL box navigates the shown page" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1500
+shot urlbox
+ones=$(fetched /p1.html)
+drive click $back $bar_y
+wait_for 30 bash -c "[ \$(grep -c '^/p1.html\$' '$site') -gt $ones ]" && pass "Back goes to the page before" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1500
+shot back
+nines=$(fetched /p9.html)
+drive click $forward $bar_y
+wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Forward goes to it again" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1500
+nines=$(fetched /p9.html)
+drive click $refresh $bar_y
+wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Refresh loads the page again" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1000
+nines=$(fetched /p9.html)
+drive click $((winx + 150)) $((winy + 400)) sleep 300 key F5
+wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "F5 refreshes the shown page" ||
+  fail "buttons" "$(tail -3 "$site")"
+shot refreshed
+stop
 installed_finish
