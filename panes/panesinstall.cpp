@@ -1,5 +1,7 @@
 #include "panes/panesinstall.h"
 
+#include <QLayout>
+
 #include <array>
 
 #include "core/logs/crashreport.h"
@@ -104,8 +106,29 @@ void TPanesTabHost::SelectOtherTab(int32_t window) {
   }
 }
 
+std::function<QObject*(int32_t, const std::string&)>& ToolbarLookup() {
+  static std::function<QObject*(int32_t, const std::string&)> lookup;
+  return lookup;
+}
+
+void SetTabToolbarLookup(std::function<QObject*(int32_t window, const std::string& name)> lookup) {
+  ToolbarLookup() = std::move(lookup);
+}
+
+bool TPanesTabHost::HasMainForm(int32_t window) {
+  return HeaderForm(window) != nullptr && StripContainer(window) != nullptr;
+}
+
+QObject* TPanesTabHost::FindToolbar(int32_t window, const std::string& name) {
+  return ToolbarLookup() ? ToolbarLookup()(window, name) : nullptr;
+}
+
 void TPanesTabHost::BuildHeaderPanels(int32_t window, TTabInfo& tab) {
-  if (QWidget* container = StripContainer(window)) ondo::BuildHeaderPanels(tab, window, container);
+  QWidget* container = StripContainer(window);
+  if (!container) return;
+  // A tab added while the window runs: its strip goes where the others are.
+  TCustomizePanel* panel = ondo::BuildHeaderPanels(tab, window, container);
+  if (panel && container->layout() && container->layout()->indexOf(panel) < 0) container->layout()->addWidget(panel);
 }
 
 // --- the search window's column panel ---

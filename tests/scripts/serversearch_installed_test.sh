@@ -54,8 +54,8 @@ tree_file "$copy_data/favtree.ini" \
 serverlog=$copy_data/server.log
 rows() { curl -s -m 10 "http://127.0.0.1:$port/ondo?cmd=results&search=Docs&format=serversearch&$1"; }
 copy_start
-wait_for 120 bash -c "curl -s -m 10 'http://127.0.0.1:$port/ondo?cmd=results&search=Docs&format=serversearch&term=koala' | head -1 | grep -q \$'^1\t60\r\$'" &&
-  pass "the server copy serves its 60 koala files" || fail "server" "$(rows term=koala | head -1)"
+serves_all() { rows term=koala | grep -q $'^1\t60\r'; }
+wait_for 120 serves_all && pass "the server copy serves its 60 koala files" || fail "server" "$(rows term=koala | head -c 200)"
 
 # ---- the client copy: the server in its tree ----
 mkdir -p "$data/saved searches"
@@ -66,7 +66,6 @@ tree_file "$data/searchestree.ini" \
   '  <node order="2" image="-1" expanded="0" caption="Loading..." values="NodeType=st&#13;"/>' \
   ' </node>'
 index_only "$docs"
-ini_set "$data/state.ini" General CheckTrees 1
 ini_set "$data/state.ini" General SupportServerSearches 1
 ini_set "$data/state.ini" General StandardSearchesVer 1685
 ini_set "$data/state.ini" General SampleSearchesVer 1685
@@ -86,7 +85,8 @@ grep -q "<DBPort>$port</DBPort>" "$downloaded" && pass "the downloaded search na
 results_requests() { grep -c "cmd=results&format=serversearch&search=Docs" "$serverlog"; }
 before=$(results_requests)
 request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
-titled "Ondo - Docs - koala" && pass "the server search is the current one" || fail "tab" "not titled Docs - koala"
+titled "Ondo - Docs - koala" && pass "the server search is the current one" ||
+  fail "tab" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
 wait_for 30 bash -c "[ \$(grep -c 'cmd=results&format=serversearch&search=Docs' '$serverlog') -gt $before ]" &&
   pass "the tab asks the server for its rows" || fail "rows" "no results request in server.log"
 first=$(grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1)
