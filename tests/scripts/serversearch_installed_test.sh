@@ -85,7 +85,7 @@ grep -q "<DBPort>$port</DBPort>" "$downloaded" && pass "the downloaded search na
 results_requests() { grep -c "cmd=results&format=serversearch&search=Docs" "$serverlog"; }
 before=$(results_requests)
 request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
-titled "Ondo - Docs - koala" && pass "the server search is the current one" ||
+titled "Ondo - Docs on 127.0.0.1 - koala" && pass "the server search is the current one" ||
   fail "tab" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
 wait_for 30 bash -c "[ \$(grep -c 'cmd=results&format=serversearch&search=Docs' '$serverlog') -gt $before ]" &&
   pass "the tab asks the server for its rows" || fail "rows" "no results request in server.log"
@@ -93,8 +93,14 @@ first=$(grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -
 [[ $first == *"firstRow=0&count="*"&term=koala"* ]] && pass "the first page: firstRow=0 with term=koala" ||
   fail "rows" "$first"
 shot rows
-# The list holds 60 rows; End shows the last page, which is asked for.
+# A column's search field: its text reaches the server as that column's term.
 window_origin
+drive click $((winx + 80)) $((winy + 186)) sleep 300 type 05 sleep 1500
+grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep -Eq "&term=koala&.*term[0-9]+=05|&term[0-9]+=05" &&
+  pass "a column search is sent as its column's term" || fail "columns" "$(grep 'cmd=results&format' "$serverlog" | tail -1)"
+shot column
+drive click $((winx + 80)) $((winy + 186)) key ctrl+a key BackSpace sleep 1500
+# The list holds 60 rows; End shows the last page, which is asked for.
 drive click $((winx + 150)) $((winy + 300)) sleep 300 key End sleep 1500
 grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | grep -v "firstRow=0&" | grep -q "term=koala" &&
   pass "a later page is asked for from its first row" || fail "rows" "no request past row 0: $(tail -5 "$serverlog")"
