@@ -79,10 +79,10 @@ void AddCommandProvider(TCommandProvider provider) { Providers().push_back(std::
 
 TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   bars_ = std::make_unique<TMainBars>(form_, model_);
-  // Tabs added while the program runs keep their toolbar's bar.
-  SetTabToolbarLookup([bars = bars_.get()](int32_t window, const std::string& name) -> QObject* {
-    return window == 0 ? bars->TabToolbar(name) : nullptr;
-  });
+  // Tabs added while the program runs keep their toolbar's bar (the
+  // embedded window shows no toolbars of its own: the same bars serve).
+  SetTabToolbarLookup(
+      [bars = bars_.get()](int32_t, const std::string& name) -> QObject* { return bars->TabToolbar(name); });
   bars_->SetCommandLookup([this](const std::string& name) -> QAction* {
     for (const TCommandProvider& provider : Providers()) {
       if (QAction* action = provider(form_, name)) return action;

@@ -1,6 +1,7 @@
 #include "panes/panesinstall.h"
 
 #include <QLayout>
+#include <algorithm>
 
 #include <array>
 
@@ -77,10 +78,25 @@ QWidget* StripContainer(int32_t window) {
 
 bool TPanesTabHost::HasHeaderForm(int32_t window) { return HeaderForm(window) != nullptr; }
 
+std::function<QWidget*(int32_t, int32_t)>& ButtonMaker() {
+  static std::function<QWidget*(int32_t, int32_t)> maker;
+  return maker;
+}
+
+void SetTabButtonMaker(std::function<QWidget*(int32_t window, int32_t tabId)> maker) {
+  ButtonMaker() = std::move(maker);
+}
+
 int32_t TPanesTabHost::AddTabButton(int32_t window, TTabInfo& tab) {
   THeaderForm* header = HeaderForm(window);
-  if (!header || !header->TabBar() || !tab.TabPanel) return -1;
-  tab.TabButtonId = header->TabBar()->AddControl(tab.TabPanel.get());
+  if (!header || !header->TabBar()) return -1;
+  QWidget* button = ButtonMaker() ? ButtonMaker()(window, tab.TabId) : nullptr;
+  if (!button) button = tab.TabPanel.get();
+  if (!button) return -1;
+  TCustomizePanel* bar = header->TabBar();
+  tab.TabButtonId = bar->AddControl(button);
+  // The bar grows to hold the new button, up to the header's width.
+  bar->resize(std::min(header->width(), bar->Layout().MaxRowWidth()), bar->Layout().Height());
   return tab.TabButtonId;
 }
 

@@ -40,6 +40,10 @@ class TPanesTabHost : public TSavedSearchTabHost {
   QObject* FindToolbar(int32_t window, const std::string& name) override;
 };
 
+// The window's tab buttons (the one the header's tab bar starts with);
+// empty or null: the tab's own panel goes on the bar.
+void SetTabButtonMaker(std::function<QWidget*(int32_t window, int32_t tabId)> maker);
+
 // The window's tab toolbars by name (the object standing for the bar; null
 // when the window has no such bar). Empty: none.
 void SetTabToolbarLookup(std::function<QObject*(int32_t window, const std::string& name)> lookup);
