@@ -48,9 +48,14 @@ tree_file() {  # tree_file <file> <node lines...>
   local file=$1; shift
   { printf '<?xml version="1.0" encoding="UTF-8"?>\n<searchestree version="1">\n'; printf '%s\n' "$@"; printf '</searchestree>\n'; } >"$file"
 }
+# Docs and 44 more favourites, all published.
 saved_search "$copy_data/saved searches/Docs.Ondo" Files 4101
-tree_file "$copy_data/favtree.ini" \
-  ' <node order="0" image="1" expanded="0" caption="Docs" values="NodeType=s&#13;Name=Docs&#13;InLocalSearches=t&#13;"/>'
+nodes=(' <node order="0" image="1" expanded="0" caption="Docs" values="NodeType=s&#13;Name=Docs&#13;InLocalSearches=t&#13;"/>')
+for i in $(seq -w 1 44); do
+  saved_search "$copy_data/saved searches/Pub$i.Ondo" Files $((5000 + 10#$i))
+  nodes+=(" <node order=\"$((10#$i))\" image=\"1\" expanded=\"0\" caption=\"Pub$i\" values=\"NodeType=s&#13;Name=Pub$i&#13;InLocalSearches=t&#13;\"/>")
+done
+tree_file "$copy_data/favtree.ini" "${nodes[@]}"
 serverlog=$copy_data/server.log
 rows() { curl -s -m 10 "http://127.0.0.1:$port/ondo?cmd=results&search=Docs&format=serversearch&$1"; }
 copy_start
@@ -80,6 +85,16 @@ wait_for 90 test -f "$downloaded" && pass "the published search is downloaded in
   fail "folders" "no $downloaded: $(ls -R "$data/saved searches")"
 grep -q "<DBPort>$port</DBPort>" "$downloaded" && pass "the downloaded search names the server's port" ||
   fail "folders" "$(cat "$downloaded")"
+wait_for 60 test -f "$data/saved searches/127.0.0.1/Pub44.Ondo"
+stored=$(find "$data/saved searches/127.0.0.1" -maxdepth 1 -name 'Pub*.Ondo' | wc -l)
+[ "$stored" = 44 ] && pass "all 45 published searches are stored" || fail "folders" "$stored of Pub01..Pub44"
+# Asked for at most 20 a request: the 45 (and the shipped ones) in batches.
+batches=$(grep -a "cmd=publishedsearches&uids=" "$serverlog" | sed 's/.*uids=\([^&]*\)&.*/\1/' | awk -F'%0D%0A' '{ print NF }')
+largest=$(echo "$batches" | sort -n | tail -1)
+count=$(echo "$batches" | wc -l)
+[ "$largest" -le 20 ] && [ "$count" -ge 3 ] && pass "published searches come 20 at a time ($count requests)" ||
+  fail "folders" "batches: $(echo $batches)"
+grep -q '^Loc0=127.0.0.1' "$data/state.ini" && pass "[Servers] Loc0=127.0.0.1" || fail "folders" "no Loc0"
 
 # ---- the server-search tab: its first page ----
 results_requests() { grep -c "cmd=results&format=serversearch&search=Docs" "$serverlog"; }
