@@ -48,6 +48,8 @@ const std::vector<TBarItem> kItems = {
     {"DeleteEmailButton", "Delete", kCatEmail, ""},
     {"MarkReadButton", "Mark &Read", kCatEmail, "Ctrl+Q"},
     {"MarkUnreadButton", "Mark U&nread", kCatEmail, "Ctrl+U"},
+    {"OpenEmailAttachmentsButton", "Open Attachments", kCatEmail, ""},
+    {"GoToEmailAttachmentsButton", "Go To Attachments", kCatEmail, ""},
     // Files.
     {"OpenFileButton", "Open File", kCatFile, "Ctrl+O"},
     {"SendFileButton", "Send By Email", kCatFile, ""},
@@ -243,7 +245,11 @@ std::vector<TBar> MakeDesign() {
   std::vector<TBarLink> fileMenu = FileLinks();
   fileMenu.push_back(L("FilePropertiesButton", true));
   bars.push_back(HiddenBar("FilePopupMenu", fileMenu));
-  bars.push_back(HiddenBar("EmailPopupMenu", EmailLinks()));
+  // The e-mail menu also reaches the selected e-mails' attachments.
+  std::vector<TBarLink> emailMenu = EmailLinks();
+  emailMenu.push_back(L("OpenEmailAttachmentsButton", true));
+  emailMenu.push_back(L("GoToEmailAttachmentsButton"));
+  bars.push_back(HiddenBar("EmailPopupMenu", emailMenu));
   bars.push_back(HiddenBar("AttachmentPopupMenu", AttachmentLinks()));
   bars.push_back(HiddenBar("ContactPopupMenu", ContactLinks()));
   bars.push_back(HiddenBar("IMPopupMenu", IMLinks()));

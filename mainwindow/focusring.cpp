@@ -14,6 +14,7 @@
 #include "mainwindow/mainbars.h"
 #include "mainwindow/maincommands.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/previewupdate.h"
 #include "mainwindow/searchcombo.h"
 #include "panes/customizepanel.h"
 #include "panes/headerpanel.h"
@@ -112,8 +113,9 @@ void TFocusRing::StepPaneFocus(int from, bool backwards) {
     MoveFocusToSearchBox(form_.SearchCombo());
     if (QLineEdit* edit = form_.SearchCombo()->lineEdit()) edit->selectAll();
   } else if (target == 2) {
-    // The preview's own control: the e-mail browser holds every preview here.
-    PreviewControl()->setFocus(Qt::TabFocusReason);
+    // The preview of the selected row's kind; else its first control.
+    if (TPreviewUpdate* preview = form_.Preview()) preview->FocusPreview();
+    if (!Inside(QApplication::focusWidget(), form_.ViewPanePanel())) PreviewControl()->setFocus(Qt::TabFocusReason);
   } else if (QWidget* control = Control(target)) {
     control->setFocus(Qt::TabFocusReason);
   }
@@ -159,6 +161,10 @@ void TFocusRing::FocusFirstColumnSearchField() {
 void TFocusRing::RefocusPreview() {
   QWidget* focus = QApplication::focusWidget();
   if (!Inside(focus, form_.ViewPanePanel())) return;
+  if (TPreviewUpdate* preview = form_.Preview()) {
+    preview->FocusPreview();
+    return;
+  }
   PreviewControl()->setFocus(Qt::OtherFocusReason);
 }
 

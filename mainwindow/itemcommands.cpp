@@ -8,10 +8,12 @@
 #include "core/widgets/browserhelpers.h"
 #include "mainwindow/actionrules.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/clientopening.h"
 #include "mainwindow/emailcommands.h"
 #include "mainwindow/embeddedwindow.h"
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/itemopening.h"
+#include "mainwindow/mailnavigation.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/remoteremoval.h"
 #include "panes/fileviewer.h"
@@ -118,6 +120,21 @@ void TItemCommands::AddActions() {
   on("NewEmailButton", [] { NewEmailClick(); });
   on("SendFileButton", [this] { SendFileByEmailClick(form_); });
   on("NewContactEmailButton", [this] { NewContactEmailClick(form_); });
+  // Between e-mails and their attachments (the window's navigation, made
+  // with its preview).
+  const auto navigation = [this](void (TMailNavigation::*command)()) {
+    return [this, command] {
+      if (TMailNavigation* mail = form_.MailNavigation()) (mail->*command)();
+    };
+  };
+  on("OpenEmailAttachmentsButton", navigation(&TMailNavigation::OpenEmailAttachmentsClick));
+  on("GoToEmailAttachmentsButton", navigation(&TMailNavigation::GoToEmailAttachmentsClick));
+  on("GoToEmailButton", navigation(&TMailNavigation::GoToEmailClick));
+  // The selected attachments' e-mails, in their client.
+  on("OpenAttachmentEmailButton", [this] {
+    if (TListPaneState* pane = Pane(); pane && pane->FirstSelectedItem() >= 0)
+      OpenItemsInClient(form_, pane->FirstSelectedItem());
+  });
   const auto deleteEverywhere = [this] {
     const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
     const std::optional<std::string> noun = tab ? TabItemNoun(tab->TabId) : std::nullopt;
@@ -163,6 +180,10 @@ TSelectionFacts TItemCommands::UpdateActionButtons(int32_t tabId) {
     return texts;
   };
   TSelectionFacts facts = ComputeSelectionFacts(source);
+  if (current && current->DatabaseId == kAllDatabaseIdValue && pane && pane->SelectedCount() > 0) {
+    TDBAccessGuard guard;
+    facts.anyMailHasAttachments = AnySelectedMailHasAttachments(SelectedFrom(*pane, pane->FirstSelectedItem()));
+  }
   if (const TabInfoPtr record = tabId == -1 ? nullptr : LookupTabInfo(window, tabId))
     facts.serverFileTab = IsServerFileTab(*record);
   const std::map<std::string, bool> on = ondo::UpdateActionButtons(facts);

@@ -1,5 +1,7 @@
 #include "mainwindow/itemopening.h"
 
+#include "mainwindow/clientopening.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -9,6 +11,7 @@
 #include "install/unzip.h"
 #include "core/startmodes.h"
 #include "mainwindow/actionrules.h"
+#include "mainwindow/clientopening.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/mainform.h"
 #include "panes/fileviewer.h"
@@ -139,8 +142,11 @@ void OpenResult(TMainForm& form, int32_t item) {
   if (kind == -1) return;
   if (const TabInfoPtr tab = LookupTabInfo(window, kind); tab && IsServerFileTab(*tab)) kind = kFilesTab;
   if (IsServerFileTab(*current)) kind = kFilesTab;
-  if (kind == kFilesTab) OpenFileRows(form, item);
-  // Mail, attachment, PIM and web rows open through their own clients.
+  if (kind == kFilesTab) {
+    OpenFileRows(form, item);
+  } else if (IsPimTab(kind)) {
+    OpenItemsInClient(form, item);
+  }
 }
 
 void OpenFileRows(TMainForm& form, int32_t firstItem) {

@@ -59,8 +59,8 @@ std::string RowPath(const TDeletionRow& row);
 void SelectInExplorer(const std::string& path);
 
 // Opens a result row: file rows (the files tab, a server file tab) through
-// OpenFileRows; mail and PIM rows through their client link (nothing until
-// it is there); other kinds nothing. Item -1: nothing.
+// OpenFileRows; mail and PIM rows in their client (OpenItemsInClient,
+// mainwindow/clientopening.h); other kinds nothing. Item -1: nothing.
 void OpenResult(TMainForm& form, int32_t item);
 // From the first item on, every selected file row (item order), after one
 // question from 10 rows on: an existing file or folder opens with its

@@ -8,6 +8,9 @@
 // OutlookRelease and OutlookRestart run on the scanner thread (they are
 // queued there as scanner-thread events); everything else on the
 // user-interface thread.
+#include <cstdint>
+#include <string>
+
 namespace ondo {
 
 class IMailClientLink {
@@ -22,6 +25,9 @@ class IMailClientLink {
   // Destroying the window: close the mail forms and the stores, log off the
   // session when asked, then uninitialise the mail layer once.
   virtual void CleanupMAPI(bool logOff) = 0;
+  // Opens an item of the tab in its client ("Outlook", "Lotus", "OE",
+  // "Tellan!"); false when the client is not there or did not open it.
+  virtual bool OpenItemInClient(const std::string& /*client*/, int32_t /*tabId*/, int32_t /*item*/) { return false; }
 };
 
 // The link in force (never null).

@@ -10,6 +10,8 @@
 #include "scanning/varconduit.h"
 #include "search/searchlocator.h"
 #include "search/treeinteraction.h"
+#include "store/alldatabase.h"
+#include "store/database.h"
 #include "store/itemresults.h"
 #include "store/tabtable.h"
 
@@ -162,6 +164,15 @@ TMailNavigationHooks MailNavigationHooksOf(TMainForm& form) {
     if (TPreviewUpdate* preview = form.Preview()) preview->UpdateRightPane(false);
   };
   return hooks;
+}
+
+bool AnySelectedMailHasAttachments(const std::vector<int32_t>& items) {
+  TDatabase* all = FindDatabase(kAllDatabaseIdValue);
+  if (!all || !all->IsLoadState(2)) return false;
+  for (const int32_t item : items) {
+    if (!all->GetFieldText(19, item).empty() && !FindMessageAttachments(item).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace ondo

@@ -76,4 +76,9 @@ class TMailNavigation {
 // The window's hooks.
 TMailNavigationHooks MailNavigationHooksOf(TMainForm& form);
 
+// Whether some of the All database's `items` is an e-mail with attachments:
+// attachment names (field 19) and at least one attachment item. The caller
+// holds the UI database access lock.
+bool AnySelectedMailHasAttachments(const std::vector<int32_t>& items);
+
 }  // namespace ondo

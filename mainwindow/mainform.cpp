@@ -43,6 +43,8 @@
 #include "core/exitcodes.h"
 #include "core/messages.h"
 #include "mainwindow/appmessage.h"
+#include "mainwindow/viewrefresh.h"
+#include "mainwindow/webbuttons.h"
 #include "mainwindow/autostart.h"
 #include "mainwindow/commandwiring.h"
 #include "mainwindow/downloads.h"
@@ -299,10 +301,17 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       break;
     case TCreatePhase::Preview:
       if (Desktop()) {
+        webButtonsPanel_ = (new TWebButtons(*this))->Panel();
         preview_ = std::make_unique<TPreviewUpdate>(*this);
         fileViewer_ = CreateFilePreview(viewPanePanel_, preview_->FileViewerLinks());
         mailNavigation_ = std::make_unique<TMailNavigation>(MailNavigationHooksOf(*this));
         mailNavigation_->InstallTreeLink();
+        // F5 refreshes the views.
+        TAppMessageHooks hooks = AppMessageHooks();
+        hooks.refreshViews = [form = QPointer<TMainForm>(this)] {
+          if (form) RefreshViews(*form);
+        };
+        SetAppMessageHooks(std::move(hooks));
         // The tab switches show it (files, attachments) or the e-mail browser.
         fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
       }
@@ -697,9 +706,12 @@ bool TMainForm::FitEmbeddedWindow() {
   const TRectI embedded{origin.x(), origin.y(), origin.x() + embeddedWindow_->width(),
                         origin.y() + embeddedWindow_->height()};
   const int scrollBar = embeddedWindow_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  return ApplyEmbeddedFit(*embeddedWindow_,
-                          FitEmbeddedGeometry(rects->host, rects->frame, rects->client, rects->parent, embedded, scrollBar),
-                          lastFit_);
+  const bool changed = ApplyEmbeddedFit(
+      *embeddedWindow_, FitEmbeddedGeometry(rects->host, rects->frame, rects->client, rects->parent, embedded, scrollBar),
+      lastFit_);
+  // Moved or clipped: its panes are drawn anew.
+  if (changed) RepaintViews(*this);
+  return changed;
 }
 
 void TMainForm::ShowWindow() { ShowAtStart(); }
@@ -831,10 +843,17 @@ void TMainForm::LRSplitterClick() {
 }
 
 void TMainForm::BringToFront() {
+  // The first time a window that started minimised comes up, its views are
+  // refreshed (they were made hidden).
+  const bool firstRestore = facts_.startedMinimized && !restoredOnce_ && !isVisible();
   if (isMinimized()) showNormal();
   show();
   raise();
   activateWindow();
+  if (firstRestore && Desktop()) {
+    restoredOnce_ = true;
+    RefreshViews(*this);
+  }
 }
 
 bool TMainForm::HandleMessage(platform::Msg& msg) {

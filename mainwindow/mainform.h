@@ -255,13 +255,14 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   const TWebPanes& WebPanes() const { return webPanes_; }
 
   // --- the web tab's results and pages (mainwindow/webresults.cpp) ---
-  // The web buttons and the panel the web tab's pools show their pages in,
-  // above and in place of the e-mail browser; the pools made there; F5
-  // refreshes the views (Tabs phase, desktop window).
+  // The panel the web tab's pools show their pages in, over the e-mail
+  // browser, and the pools made there (Tabs phase, desktop window).
   void CreateWebPanels();
+  // The web buttons and the pages panel shown (the web tab) or hidden.
   void ShowWebPanels(bool on);
   // The current tab's browser pool (null: none).
   TMultiBrowser* CurrentTabBrowser() const;
+  // The pool's reports for its current page to the web buttons.
   void SetUrlBoxText(const std::string& url);
   void EnableBackForward(bool back, bool forward);
   // Go on the web tab: web results awaited (the wait cursor until they come).
@@ -280,9 +281,6 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // selected, the list focused; else updated keeping known pages, each
   // row's state and progress from its page. The count in the status bar.
   void ShowWebResults(bool refresh);
-  // F5: the list repainted, the e-mail browser's page reloaded, the current
-  // tab's pool refreshed.
-  void RefreshViews();
 
   // The preview over the whole width (the list and its splitter hidden), or
   // the list back at its width.
@@ -496,6 +494,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool created_ = false;
   bool closePending_ = false;
   bool startedHidden_ = false;
+  bool restoredOnce_ = false;  // a minimised start was brought up once
   bool maximizeOnShow_ = false;
   bool searchChanged_ = true;
   bool listFocus_ = false;

@@ -94,6 +94,8 @@ void TPreviewPlanner::UpdateRightPane(bool force, IPreviewView& view) {
   state_.lastSearchText = terms;
   // 15.
   if (kind != kPreviewFiles) view.ClearFileViewerFor(kind);
+  // 16.
+  view.HideAttachmentThumbnails();
   // 17.
   switch (kind) {
     case kPreviewFiles:

@@ -83,6 +83,8 @@ class IPreviewView {
   // The file viewer cleared for a kind that does not show files (a server
   // search of files keeps it).
   virtual void ClearFileViewerFor(int32_t kind) = 0;
+  // Step 16: the attachment-thumbnail panel hidden (no update shows it).
+  virtual void HideAttachmentThumbnails() {}
   // Step 17, by kind.
   virtual void ShowFileItem(int32_t item) = 0;
   virtual void ShowWebItem(int32_t item) = 0;

@@ -1,11 +1,17 @@
 #include "mainwindow/previewupdate.h"
 
+#include "mainwindow/webbuttons.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QBoxLayout>
 #include <QLayout>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <filesystem>
 
 #include "core/logs/usagelog.h"
@@ -23,6 +29,7 @@
 #include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchactivation.h"
+#include "mainwindow/webbuttons.h"
 #include "panes/browsersearch.h"
 #include "panes/filebrowser.h"
 #include "panes/filterpack.h"
@@ -273,6 +280,20 @@ void TPreviewUpdate::CreatePreviewHeader() {
   }
 }
 
+void TPreviewUpdate::HideAttachmentThumbnails() {
+  QWidget* view = form_.ViewPanePanel();
+  if (!view) return;
+  if (!thumbnails_) {
+    thumbnails_ = new QWidget(view);
+    thumbnails_->setObjectName("AttachmentThumbPanel");
+    if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->addWidget(thumbnails_);
+  }
+  thumbnails_->hide();
+  // A row of 96-pixel pictures over a horizontal scroll bar, within edges.
+  constexpr int kEdge = 2;
+  thumbnails_->setFixedHeight(view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 96 + 2 * kEdge + 11);
+}
+
 void TPreviewUpdate::LayOutPreviewHeader(int32_t kind) {
   if (!header_) return;
   const TabInfoPtr tab = LookupTabInfo(form_.InterfaceIndex(), kind);
@@ -489,6 +510,11 @@ void TPreviewUpdate::AttachEmailBrowser() {
   connect(web, &QWebEngineView::loadFinished, this, [this, web](bool) {
     EmailBrowserDocumentComplete(web->url().toString().toStdString());
   });
+  for (const auto& [action, command] : {std::pair{QWebEnginePage::Forward, 1}, std::pair{QWebEnginePage::Back, 2}}) {
+    QAction* history = web->pageAction(action);
+    connect(history, &QAction::changed, this,
+            [this, history, command] { EmailBrowserCommandStateChange(command, history->isEnabled()); });
+  }
   events_ = new THTMLEvent(web, {"mousedown", "keydown"});
   events_->SetHandler([this](const std::string& type, int) {
     if (type != "mousedown" || !form_.ListFocus()) return;
@@ -518,8 +544,14 @@ bool TPreviewUpdate::EmailBrowserBeforeNavigate2(const std::string& url, bool pr
 }
 
 void TPreviewUpdate::EmailBrowserNavigateComplete2(const std::string& url) {
-  (void)url;
   StopHitHighlighting();
+  if (auto* buttons = dynamic_cast<TWebButtons*>(form_.findChild<QObject*>("WebButtons")); buttons && buttons->UrlEdit())
+    buttons->UrlEdit()->setText(LowerCaseText(url) == "about:blank" ? QString() : QString::fromStdString(url));
+}
+
+void TPreviewUpdate::EmailBrowserCommandStateChange(int command, bool enable) {
+  if (auto* buttons = dynamic_cast<TWebButtons*>(form_.findChild<QObject*>("WebButtons")))
+    buttons->CommandStateChange(command, enable);
 }
 
 void TPreviewUpdate::EmailBrowserDocumentComplete(const std::string& url) {

@@ -84,6 +84,9 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   bool EmailBrowserBeforeNavigate2(const std::string& url, bool programStarted);
   void EmailBrowserNavigateComplete2(const std::string& url);
   void EmailBrowserDocumentComplete(const std::string& url);
+  // The e-mail browser's history: command 1 (forward) or 2 (back) can act
+  // or not; the web tab's buttons follow.
+  void EmailBrowserCommandStateChange(int command, bool enable);
   TPageClass EmailPageClass() const { return pageClass_; }
 
   // Highlighting of a browser's document into `list`.
@@ -125,6 +128,7 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   void ClearPreview() override;
   void RepaintList() override;
   void ClearFileViewerFor(int32_t kind) override;
+  void HideAttachmentThumbnails() override;
   void ShowFileItem(int32_t item) override;
   void ShowWebItem(int32_t item) override;
   void PreviewAttachment(int32_t item) override { PreviewAttachmentItem(item, false); }
@@ -165,6 +169,7 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   bool highlightUndo_ = false;
   bool pimDocumentWritten_ = false;
   QWidget* header_ = nullptr;
+  QWidget* thumbnails_ = nullptr;  // "AttachmentThumbPanel", below the preview
   QPointer<QWidget> emailBrowser_;
   QPointer<QWidget> listPane_;
   QPointer<THTMLEvent> events_;  // a child of the e-mail browser

@@ -1,86 +1,90 @@
 #include "mainwindow/webbuttons.h"
 
+#include <QBoxLayout>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
+#include "core/widgets/browserhelpers.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/mainform.h"
+#include "panes/browserpoolparts.h"
 #include "panes/multibrowser.h"
+#include "store/tabtable.h"
 
 namespace ondo {
 
-namespace {
-
-QToolButton* Button(const char* name, const char* caption, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText(caption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-}  // namespace
-
-TWebButtonsPanel::TWebButtonsPanel(std::function<TMultiBrowser*()> pool, QWidget* parent)
-    : QWidget(parent),
-      pool_(std::move(pool)),
-      back_(Button("BackButton", "Back", this)),
-      forward_(Button("ForwardButton", "Forward", this)),
-      refresh_(Button("RefreshButton", "Refresh", this)),
-      url_(new QLineEdit(this)) {
-  setObjectName("WebButtonsPanel");
-  url_->setObjectName("UrlEdit");
-  auto* row = new QHBoxLayout(this);
+TWebButtons::TWebButtons(TMainForm& form) : QObject(&form), form_(form) {
+  setObjectName("WebButtons");
+  QWidget* view = form_.ViewPanePanel();
+  if (!view) return;
+  panel_ = new QWidget(view);
+  panel_->setObjectName("WebButtonsPanel");
+  auto* row = new QHBoxLayout(panel_);
   row->setContentsMargins(2, 2, 2, 2);
-  row->setSpacing(2);
-  row->addWidget(back_);
-  row->addWidget(forward_);
-  row->addWidget(refresh_);
-  row->addWidget(url_, 1);
-  back_->setEnabled(false);
-  forward_->setEnabled(false);
-  connect(back_, &QToolButton::clicked, this, [this] { BackButtonClick(); });
-  connect(forward_, &QToolButton::clicked, this, [this] { ForwardButtonClick(); });
-  connect(refresh_, &QToolButton::clicked, this, [this] { RefreshButtonClick(); });
-  connect(url_, &QLineEdit::returnPressed, this, [this] { UrlEditEnter(); });
+  const auto button = [this, row](const char* name, const char* caption, void (TWebButtons::*click)()) {
+    auto* made = new QToolButton(panel_);
+    made->setObjectName(name);
+    made->setText(caption);
+    connect(made, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
+    row->addWidget(made);
+    return made;
+  };
+  back_ = button("BackButton", "Back", &TWebButtons::BackButtonClick);
+  forward_ = button("ForwardButton", "Forward", &TWebButtons::ForwardButtonClick);
+  button("RefreshButton", "Refresh", &TWebButtons::RefreshButtonClick);
+  button("WebpagePrintButton", "Print", &TWebButtons::WebpagePrintButtonClick);
+  url_ = new QLineEdit(panel_);
+  url_->setObjectName("UrlEdit");
   url_->installEventFilter(this);
+  connect(url_, &QLineEdit::returnPressed, this, [this] { UrlEditKeyPress(); });
+  row->addWidget(url_, 1);
+  panel_->hide();
+  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, panel_);
 }
 
-void TWebButtonsPanel::BackButtonClick() {
+TMultiBrowser* TWebButtons::Pool() const {
+  const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
+  return tab ? tab->Browser.get() : nullptr;
+}
+
+void TWebButtons::BackButtonClick() {
   CountClick(kClickBack);
-  if (TMultiBrowser* pool = pool_ ? pool_() : nullptr) pool->GoBack();
+  if (TMultiBrowser* pool = Pool()) pool->GoBack();
 }
 
-void TWebButtonsPanel::ForwardButtonClick() {
+void TWebButtons::ForwardButtonClick() {
   CountClick(kClickForward);
-  if (TMultiBrowser* pool = pool_ ? pool_() : nullptr) pool->GoForward();
+  if (TMultiBrowser* pool = Pool()) pool->GoForward();
 }
 
-void TWebButtonsPanel::RefreshButtonClick() {
+void TWebButtons::RefreshButtonClick() {
   CountClick(kClickRefresh);
-  if (TMultiBrowser* pool = pool_ ? pool_() : nullptr) pool->RefreshCurrent();
+  if (TMultiBrowser* pool = Pool()) pool->RefreshCurrent();
 }
 
-void TWebButtonsPanel::UrlEditEnter() {
-  TMultiBrowser* pool = pool_ ? pool_() : nullptr;
-  const QUrl address = QUrl::fromUserInput(url_->text().trimmed());
-  if (pool && address.isValid()) pool->NavigateCurrent(address.toString().toStdString());
+void TWebButtons::WebpagePrintButtonClick() {
+  TMultiBrowser* pool = Pool();
+  auto* slot = pool ? dynamic_cast<TFramedSlotBrowser*>(pool->CurrentBrowser()) : nullptr;
+  QWidget* browser = slot && slot->Frame() ? slot->Frame()->BrowserWidget() : nullptr;
+  if (auto* control = dynamic_cast<TBrowserControl*>(browser)) PrintBrowserDocument(control);
 }
 
-void TWebButtonsPanel::SetUrlText(const std::string& url) { url_->setText(QString::fromStdString(url)); }
-
-void TWebButtonsPanel::EnableBackForward(bool back, bool forward) {
-  back_->setEnabled(back);
-  forward_->setEnabled(forward);
+void TWebButtons::UrlEditKeyPress() {
+  const std::string address = url_->text().trimmed().toStdString();
+  if (TMultiBrowser* pool = Pool(); pool && !address.empty()) pool->NavigateCurrent(address);
 }
 
-bool TWebButtonsPanel::eventFilter(QObject* watched, QEvent* event) {
-  // A click selects the whole address (after the edit has placed its caret).
-  if (watched == url_ && event->type() == QEvent::MouseButtonRelease) QTimer::singleShot(0, url_, &QLineEdit::selectAll);
+void TWebButtons::UrlEditClick() { url_->selectAll(); }
+
+void TWebButtons::CommandStateChange(int command, bool enable) {
+  if (command == 1 && forward_) forward_->setEnabled(enable);
+  if (command == 2 && back_) back_->setEnabled(enable);
+}
+
+bool TWebButtons::eventFilter(QObject* watched, QEvent* event) {
+  // After the click has placed the cursor: the whole address selected.
+  if (watched == url_ && event->type() == QEvent::MouseButtonRelease) UrlEditClick();
   return false;
 }
 

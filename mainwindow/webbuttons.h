@@ -1,52 +1,53 @@
 #pragma once
-// The web tab's preview buttons ("WebButtonsPanel"), a strip above the web
-// tab's pages: Back, Forward and Refresh act on the current tab's browser
-// pool (its current page's browser) and count their clicks ("Back Button",
-// "Forward Button", "Refresh Button" of the usage log); the URL box
-// ("UrlEdit") shows the current page's address, Enter navigates the pool's
-// current page to its text, a click selects the text. The panel holds no
-// pool: `pool` gives the current tab's at each use (null: the buttons do
-// nothing). Shown only on the web tab (the window's tab switch).
-// User-interface thread.
-#include <QWidget>
-#include <functional>
-#include <string>
+// The web tab's preview buttons: "WebButtonsPanel" at the top of the
+// preview, shown by the web tab's switch, with Back, Forward, Refresh and
+// Print for the page the tab's browser pool shows and the URL box
+// ("UrlEdit": Enter goes to its address, a click selects its text). Back,
+// Forward and Refresh are counted as clicks ("Back Button", "Forward
+// Button", "Refresh Button"). The e-mail browser's history tells Back and
+// Forward whether they can act (CommandStateChange: command 1 Forward, 2
+// Back).
+//
+// User-interface thread; owned by (a child of) its main window.
+#include <QObject>
+#include <QPointer>
 
 class QLineEdit;
 class QToolButton;
+class QWidget;
 
 namespace ondo {
 
+class TMainForm;
 class TMultiBrowser;
 
-class TWebButtonsPanel : public QWidget {
+class TWebButtons : public QObject {
  public:
-  TWebButtonsPanel(std::function<TMultiBrowser*()> pool, QWidget* parent);
+  explicit TWebButtons(TMainForm& form);
+  // The panel (hidden until the web tab shows it); null without a preview.
+  QWidget* Panel() const { return panel_; }
+  QLineEdit* UrlEdit() const { return url_; }
 
   void BackButtonClick();
   void ForwardButtonClick();
   void RefreshButtonClick();
-  // Enter in the URL box: the current page goes to the box's address (a
-  // text without a scheme is read as the user would type it).
-  void UrlEditEnter();
-  // The pool's reports for its current page.
-  void SetUrlText(const std::string& url);
-  void EnableBackForward(bool back, bool forward);
-
-  QToolButton* BackButton() const { return back_; }
-  QToolButton* ForwardButton() const { return forward_; }
-  QToolButton* RefreshButton() const { return refresh_; }
-  QLineEdit* UrlEdit() const { return url_; }
+  void WebpagePrintButtonClick();
+  // Enter in the URL box.
+  void UrlEditKeyPress();
+  void UrlEditClick();
+  void CommandStateChange(int command, bool enable);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<TMultiBrowser*()> pool_;
-  QToolButton* back_;
-  QToolButton* forward_;
-  QToolButton* refresh_;
-  QLineEdit* url_;
+  TMultiBrowser* Pool() const;
+
+  TMainForm& form_;
+  QPointer<QWidget> panel_;
+  QToolButton* back_ = nullptr;
+  QToolButton* forward_ = nullptr;
+  QLineEdit* url_ = nullptr;
 };
 
 }  // namespace ondo

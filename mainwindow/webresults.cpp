@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTextBrowser>
-#include <QWebEngineView>
-#include <QVBoxLayout>
+#include <QLineEdit>
 
 #include "mainwindow/mainform.h"
 #include "mainwindow/webbuttons.h"
@@ -19,7 +17,6 @@
 #include "search/websearch.h"
 #include "store/columnsets.h"
 #include "store/tabtable.h"
-#include "mainwindow/appmessage.h"
 
 namespace ondo {
 
@@ -55,15 +52,6 @@ std::string WebResultUrl(const GoogleResult* record) {
 // ---- TMainForm: the web tab's results and pages ----
 
 void TMainForm::CreateWebPanels() {
-  auto* layout = qobject_cast<QVBoxLayout*>(viewPanePanel_->layout());
-  if (!layout) return;
-  // Above the e-mail browser, shown on the web tab.
-  auto* buttons = new TWebButtonsPanel([this] { return CurrentTabBrowser(); }, viewPanePanel_);
-  buttons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  buttons->hide();
-  const int browserAt = emailBrowser_ ? layout->indexOf(emailBrowser_) : -1;
-  layout->insertWidget(browserAt < 0 ? 0 : browserAt, buttons);
-  webButtonsPanel_ = buttons;
   // The pool's pages lie over the e-mail browser, in its place.
   webPagesPanel_ = new QWidget(viewPanePanel_);
   webPagesPanel_->setObjectName("WebPagesPanel");
@@ -73,22 +61,6 @@ void TMainForm::CreateWebPanels() {
     emailBrowser_->installEventFilter(new TFollowGeometry(webPagesPanel_, emailBrowser_));
   }
   CreateWebTabBrowsers(interfaceIndex_, webPagesPanel_);
-  TAppMessageHooks hooks = AppMessageHooks();
-  hooks.refreshViews = [form = QPointer<TMainForm>(this)] {
-    if (form) form->RefreshViews();
-  };
-  SetAppMessageHooks(std::move(hooks));
-}
-
-void TMainForm::RefreshViews() {
-  if (TListPane* pane = ResultList()) pane->update();
-  if (auto* web = qobject_cast<QWebEngineView*>(emailBrowser_)) {
-    const QString url = web->url().toString();
-    if (!url.isEmpty() && url != "about:blank") web->reload();
-  } else if (auto* text = qobject_cast<QTextBrowser*>(emailBrowser_); text && !text->source().isEmpty()) {
-    text->reload();
-  }
-  if (TMultiBrowser* pool = CurrentTabBrowser()) pool->RefreshCurrent();
 }
 
 void TMainForm::ShowWebPanels(bool on) {
@@ -104,11 +76,15 @@ TMultiBrowser* TMainForm::CurrentTabBrowser() const {
 }
 
 void TMainForm::SetUrlBoxText(const std::string& url) {
-  if (auto* buttons = static_cast<TWebButtonsPanel*>(webButtonsPanel_)) buttons->SetUrlText(url);
+  auto* buttons = findChild<TWebButtons*>("WebButtons", Qt::FindDirectChildrenOnly);
+  if (buttons && buttons->UrlEdit()) buttons->UrlEdit()->setText(QString::fromStdString(url));
 }
 
 void TMainForm::EnableBackForward(bool back, bool forward) {
-  if (auto* buttons = static_cast<TWebButtonsPanel*>(webButtonsPanel_)) buttons->EnableBackForward(back, forward);
+  if (auto* buttons = findChild<TWebButtons*>("WebButtons", Qt::FindDirectChildrenOnly)) {
+    buttons->CommandStateChange(2, back);
+    buttons->CommandStateChange(1, forward);
+  }
 }
 
 void TMainForm::AwaitWebResults() {

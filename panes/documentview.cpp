@@ -240,12 +240,12 @@ bool TDocumentView::ViewPdf(platform::IFileRedirect* redirect) {
 }
 
 bool TDocumentView::ViewConverted(const std::string& path, platform::IFileRedirect* redirect, bool asText) {
-  QString html;
+  QString text;
   if (asText && redirect) {
     QByteArray bytes;
     char chunk[65536];
     for (uint32_t got = 0; redirect->Read(chunk, sizeof chunk, &got) == 0 && got > 0;) bytes.append(chunk, got);
-    text_->setPlainText(QString::fromUtf8(bytes));
+    text = QString::fromUtf8(bytes);
     formatName_ = "Text";
   } else {
     static std::atomic<int> serial{0};
@@ -255,10 +255,10 @@ bool TDocumentView::ViewConverted(const std::string& path, platform::IFileRedire
       Fail(-1, "No folder for the conversion.");
       return false;
     }
-    const QString output = folder.filePath("page.html");
-    QStringList arguments{"--html"};
+    const QString output = folder.filePath("page.txt");
+    QStringList arguments{"--text"};
     if (redirect && redirect->Inverted()) arguments << "--inverted";
-    arguments << QString::fromStdString(path) << output << QUrl::fromLocalFile(folder.path()).toString();
+    arguments << QString::fromStdString(path) << output;
     QProcess converter;
     converter.setWorkingDirectory(folder.path());
     const std::string program =
@@ -280,7 +280,7 @@ bool TDocumentView::ViewConverted(const std::string& path, platform::IFileRedire
       }
     }
     QFile page(output);
-    if (page.open(QIODevice::ReadOnly)) html = QString::fromUtf8(page.readAll());
+    if (page.open(QIODevice::ReadOnly)) text = QString::fromUtf8(page.readAll());
     page.close();
     folder.removeRecursively();
     const bool done = converter.exitStatus() == QProcess::NormalExit && converter.exitCode() == 0;
@@ -288,9 +288,10 @@ bool TDocumentView::ViewConverted(const std::string& path, platform::IFileRedire
       Fail(converter.exitCode(), QString::fromUtf8(converter.readAllStandardError()).trimmed().toStdString());
       return false;
     }
-    text_->setHtml(html);
     formatName_ = "Document text";
   }
+  // Plain text: no markup is parsed, and the hits are extra selections.
+  text_->setPlainText(text);
   showsPdf_ = false;
   stack_->setCurrentWidget(text_);
   text_->verticalScrollBar()->setValue(0);

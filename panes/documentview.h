@@ -1,8 +1,8 @@
 #pragma once
 // The document viewer control of the file preview: PDF files drawn page by
-// page with Qt PDF, every other document shown as the HTML the text
-// extractor makes of its text (ondo-textextractor --html), in a read-only
-// text browser without network. Hits are ranges of the shown text,
+// page with Qt PDF, every other document shown as the plain text the text
+// extractor reads of it (ondo-textextractor --text), in a read-only text
+// browser without network. Hits are ranges of the shown text,
 // painted as rectangles on the PDF pages or as extra selections in the
 // text.
 #include <QWidget>

@@ -31,7 +31,10 @@ std::string HtmlOfText(const std::string& text, bool& inParagraph) {
   return html;
 }
 
-int RunHtmlExport(const std::vector<std::string>& arguments) {
+namespace {
+
+// Both modes: the text as it is read, written as HTML (or as it stands).
+int RunExport(const std::vector<std::string>& arguments, bool html) {
   std::size_t i = 0;
   bool inverted = false;
   if (i < arguments.size() && arguments[i] == "--inverted") {
@@ -39,13 +42,14 @@ int RunHtmlExport(const std::vector<std::string>& arguments) {
     ++i;
   }
   if (arguments.size() - i < 2 || arguments.size() - i > 3) {
-    std::fprintf(stderr, "usage: ondo-textextractor --html [--inverted] <input> <output> [<link base>]\n");
+    std::fprintf(stderr, "usage: ondo-textextractor %s [--inverted] <input> <output> [<link base>]\n",
+                 html ? "--html" : "--text");
     return 2;
   }
   const std::string input = arguments[i];
   std::ofstream out(arguments[i + 1], std::ios::binary | std::ios::trunc);
   if (!out) return 3;
-  out << "<html><head><meta charset=\"utf-8\"></head><body>";
+  if (html) out << "<html><head><meta charset=\"utf-8\"></head><body>";
   TextSession session;
   session.Start(input, false, inverted, "*");
   bool inParagraph = false;
@@ -54,7 +58,11 @@ int RunHtmlExport(const std::vector<std::string>& arguments) {
   int status = 0;
   while (session.Next(code, data)) {
     if (code == kTextReplyPiece) {
-      out << HtmlOfText(data, inParagraph);
+      if (html) {
+        out << HtmlOfText(data, inParagraph);
+      } else {
+        out << data;
+      }
       out.flush();
       continue;
     }
@@ -70,11 +78,17 @@ int RunHtmlExport(const std::vector<std::string>& arguments) {
     break;  // the end of the document's own text, or its first member
   }
   session.Stop();
-  if (inParagraph) out << "</p>";
-  out << "</body></html>";
+  if (html && inParagraph) out << "</p>";
+  if (html) out << "</body></html>";
   out.flush();
   if (!out) return 3;
   return status;
 }
+
+}  // namespace
+
+int RunHtmlExport(const std::vector<std::string>& arguments) { return RunExport(arguments, true); }
+
+int RunTextExport(const std::vector<std::string>& arguments) { return RunExport(arguments, false); }
 
 }  // namespace ondo::extractor

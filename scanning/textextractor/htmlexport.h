@@ -12,6 +12,11 @@
 // complements. The link base is accepted; a text export links no files.
 // Exit code 0 on success; 1 when the text cannot be read (the reason on
 // stderr), 2 for wrong arguments, 3 when the output cannot be written.
+//
+//   ondo-textextractor --text [--inverted] <input> <output> [<link base>]
+//
+// writes the same text as it stands (UTF-8, no markup), with the same exit
+// codes: what the document viewer shows as plain text.
 #include <string>
 #include <vector>
 
@@ -23,5 +28,7 @@ std::string HtmlOfText(const std::string& text, bool& inParagraph);
 
 // Runs the mode on the arguments after "--html".
 int RunHtmlExport(const std::vector<std::string>& arguments);
+// Runs the text mode on the arguments after "--text".
+int RunTextExport(const std::vector<std::string>& arguments);
 
 }  // namespace ondo::extractor

@@ -2,8 +2,9 @@
 //
 //   ondo-textextractor <scanner window> <client process id>
 //   ondo-textextractor --html [--inverted] <input> <output> [<link base>]
+//   ondo-textextractor --text [--inverted] <input> <output> [<link base>]
 //
-// The second form writes the text as HTML and ends
+// The second and third forms write the text as HTML or as plain text and end
 // (scanning/textextractor/htmlexport.h). Otherwise it
 // announces its window to the scanner window and serves one request at a
 // time (see scanning/textprotocol.h). It runs at the lowest priority with a
@@ -67,11 +68,12 @@ void LimitCpuForNextDocument() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--html") {
+  if (argc >= 2 && (std::string(argv[1]) == "--html" || std::string(argv[1]) == "--text")) {
     NoCoreFiles();
     LimitMemory();
     LimitCpuForNextDocument();
-    return extractor::RunHtmlExport(std::vector<std::string>(argv + 2, argv + argc));
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    return std::string(argv[1]) == "--html" ? extractor::RunHtmlExport(arguments) : extractor::RunTextExport(arguments);
   }
   if (argc < 3) return 2;
   const HWND scanner = std::strtoull(argv[1], nullptr, 10);

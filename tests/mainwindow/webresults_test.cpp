@@ -2,7 +2,8 @@
 // 127.0.0.1: Go fetches the engine's page, its records become the rows and
 // the pages of the tab's browser pool (the first ordinary one shown and
 // selected, the sponsored one never preloaded), the wait ends; the web
-// buttons count their clicks; the address a record's page is shown from.
+// buttons count their clicks and show the pool's reports; the address a
+// record's page is shown from.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -79,32 +80,33 @@ TEST_F(WebResultsTest, GoFillsTheRowsAndThePoolAndShowsTheFirstOrdinaryPage) {
   EXPECT_EQ(pool.PageCount(), 3);
 }
 
-TEST_F(WebResultsTest, TheWebButtonsCountTheirClicksAndShowOnlyOnTheWebTab) {
+TEST_F(WebResultsTest, TheWebButtonsCountTheirClicksAndShowThePoolsReports) {
   Open("[General]\nEnableWebTab=1\n");
-  auto* buttons = window_->findChild<TWebButtonsPanel*>("WebButtonsPanel");
+  auto* buttons = window_->findChild<TWebButtons*>("WebButtons");
   ASSERT_NE(buttons, nullptr);
-  Select(test::kFilesTab);
-  EXPECT_FALSE(buttons->isVisibleTo(window_.get()));
+  auto* back = buttons->Panel()->findChild<QToolButton*>("BackButton");
+  auto* forward = buttons->Panel()->findChild<QToolButton*>("ForwardButton");
+  auto* refresh = buttons->Panel()->findChild<QToolButton*>("RefreshButton");
+  ASSERT_TRUE(back && forward && refresh);
   Select(kWebTabId);
-  EXPECT_TRUE(buttons->isVisibleTo(window_.get()));
+  EXPECT_TRUE(buttons->Panel()->isVisibleTo(window_.get()));
   ResetClickCounts();
-  buttons->BackButton()->setEnabled(true);
-  buttons->ForwardButton()->setEnabled(true);
-  buttons->BackButton()->click();
-  buttons->ForwardButton()->click();
-  buttons->RefreshButton()->click();
-  buttons->RefreshButton()->click();
+  back->setEnabled(true);
+  forward->setEnabled(true);
+  back->click();
+  forward->click();
+  refresh->click();
+  refresh->click();
   const std::vector<int> counts = ClickCounts();
   EXPECT_EQ(counts[4], 1);
   EXPECT_EQ(counts[5], 1);
   EXPECT_EQ(counts[6], 2);
+  // What the web tab's pool reports for its current page.
   window_->EnableBackForward(false, true);
-  EXPECT_FALSE(buttons->BackButton()->isEnabled());
-  EXPECT_TRUE(buttons->ForwardButton()->isEnabled());
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_TRUE(forward->isEnabled());
   window_->SetUrlBoxText("http://one.example/");
   EXPECT_EQ(buttons->UrlEdit()->text(), "http://one.example/");
-  Select(test::kFilesTab);
-  EXPECT_FALSE(buttons->isVisibleTo(window_.get()));
 }
 
 TEST(WebResultUrlTest, CachedSubstituteOrAddressWithItsSchemeBack) {

@@ -182,7 +182,7 @@ TEST_F(TextExtractorTest, InvertedFilesAreReadBack) {
 
 // The HTML output mode: the shown text (tags out, entities read) is the
 // extracted text, for a plain and for an inverted file.
-TEST_F(TextExtractorTest, TheHtmlModeShowsExactlyTheExtractedText) {
+TEST_F(TextExtractorTest, TheHtmlAndTextModesShowExactlyTheExtractedText) {
   const std::string docx = MakeZip(
       {{"[Content_Types].xml", "<Types/>"},
        {"word/document.xml",
@@ -209,9 +209,9 @@ TEST_F(TextExtractorTest, TheHtmlModeShowsExactlyTheExtractedText) {
     }
     return text;
   };
-  const auto html = [&](const std::string& input, bool inverted, int& exitCode) {
-    const std::string output = input + ".html";
-    QStringList arguments{"--html"};
+  const auto html = [&](const std::string& input, bool inverted, int& exitCode, const char* mode = "--html") {
+    const std::string output = input + mode;
+    QStringList arguments{mode};
     if (inverted) arguments << "--inverted";
     arguments << QString::fromStdString(input) << QString::fromStdString(output) << "s1/";
     QProcess process;
@@ -240,6 +240,9 @@ TEST_F(TextExtractorTest, TheHtmlModeShowsExactlyTheExtractedText) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(shown(page), text);
     EXPECT_THAT(page, HasSubstr("<p>"));
+    // The text mode writes the same text without markup.
+    EXPECT_EQ(html(path, false, exitCode, "--text"), text);
+    EXPECT_EQ(exitCode, 0);
     std::string inverted = bytes;
     for (char& c : inverted) c = static_cast<char>(~static_cast<unsigned char>(c));
     const std::string invertedPath = Write("inverted-" + name, inverted);

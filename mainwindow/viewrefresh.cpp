@@ -1,0 +1,38 @@
+#include "mainwindow/viewrefresh.h"
+
+#include <QTextBrowser>
+#include <QWebEngineView>
+
+#include "mainwindow/mainform.h"
+#include "mainwindow/previewupdate.h"
+#include "panes/multibrowser.h"
+#include "store/tabtable.h"
+
+namespace ondo {
+
+namespace {
+
+void Redraw(QWidget* widget) {
+  if (widget) widget->update();
+}
+
+}  // namespace
+
+void RefreshViews(TMainForm& form) {
+  Redraw(form.ListPane());
+  QWidget* browser = form.EmailBrowser();
+  if (auto* web = qobject_cast<QWebEngineView*>(browser); web && !web->url().isEmpty()) {
+    web->reload();
+  } else if (auto* text = qobject_cast<QTextBrowser*>(browser); text && !text->source().isEmpty()) {
+    text->reload();
+  }
+  if (const TabInfoPtr tab = CurrentTabInfo(form.InterfaceIndex()); tab && tab->Browser) tab->Browser->RefreshCurrent();
+}
+
+void RepaintViews(TMainForm& form) {
+  if (TPreviewUpdate* preview = form.Preview()) preview->UpdateRightPane(false);
+  for (QWidget* pane : {form.ListPane(), form.ViewPanePanel(), form.ListPanePanel()}) Redraw(pane);
+  Redraw(&form);
+}
+
+}  // namespace ondo

@@ -1,0 +1,71 @@
+// Adds to the All database of a data folder what a mail source indexes for
+// one e-mail with one attachment, so that the installed program finds them:
+//   mail_seed <data folder> <index library folder> <word>
+// The e-mail (type "Email", subject "<word> budget", uid "seed-mail-1",
+// attachment names "figures.txt") and its attachment "figures.txt" (type
+// "Text Document (Attached)", parent uid "seed-mail-1", body "<word>
+// figures"), both of the source "Eudora Email". Exit status 0 on success,
+// 2 for wrong arguments, 3 when the index library cannot be bound, 4 when
+// the database cannot be written.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/processstate.h"
+#include "core/settings/adminini.h"
+#include "platform/folders.h"
+#include "store/database.h"
+#include "store/indexbinding.h"
+#include "store/tabtable.h"
+#include "tests/support/mapitem.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: mail_seed <data folder> <index library folder> <word>\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const std::string word = argv[3];
+  std::filesystem::create_directories(folder);
+  ondo::ProcessIdentity identity = ondo::Identity();
+  identity.dataFolder = folder;
+  ondo::SetIdentity(identity);
+  ondo::TAdminIni ini(ondo::platform::JoinPath(folder, "state.ini"));
+  ondo::SetStateIni(&ini);
+  if (!ondo::BindIndexLibraryFrom(argv[2])) return 3;
+  ondo::LoadTabTable(0);
+  ondo::TDatabase* all = ondo::FindDatabase(100);
+  if (!all || !all->Load()) return 4;
+  ondo::Writer writer = all->GetWriter();
+  if (!writer) return 4;
+  // The e-mail a minute after its attachment: it lists first.
+  ondo::test::TMapItem email({{0, "Eudora Email"},
+                              {1, "Email"},
+                              {2, word + " budget"},
+                              {4, "45650.6"},
+                              {6, "The " + word + " budget is attached."},
+                              {8, "Eudora"},
+                              {14, word + " budget"},
+                              {15, "Ann Lee"},
+                              {16, "Bo Lund"},
+                              {19, "figures.txt"},
+                              {68, "seed-mail-1"}});
+  ondo::test::TMapItem attachment({{0, "Eudora Email"},
+                                   {1, "Text Document (Attached)"},
+                                   {2, "figures.txt"},
+                                   {4, "45650.5"},
+                                   {6, word + " figures"},
+                                   {8, "Eudora"},
+                                   {69, "seed-mail-1"}});
+  const int32_t first = all->AddItem(writer, email, false);
+  const int32_t second = all->AddItem(writer, attachment, false);
+  writer = {};
+  // On disk before the program opens the database.
+  bool done = false;
+  for (int step = 0; !done && step < 10000; ++step) all->Core()->CommitStep(&done);
+  std::printf("email=%d attachment=%d\n", first, second);
+  ondo::ClearTabTable(0);
+  ondo::FreeTabDatabases();
+  ondo::SetStateIni(nullptr);
+  return done && first >= 0 && second >= 0 ? 0 : 4;
+}
