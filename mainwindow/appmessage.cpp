@@ -118,7 +118,9 @@ bool TAppMessageFilter::KeyPress(QWidget* target, QKeyEvent* key) {
   const int code = key->key();
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (IsEnter(code)) {
-    if (!enterTarget_) enterTarget_ = target;
+    // A new press starts over: a menu that took the last press may have
+    // closed before its release came.
+    if (!enterTarget_ || !key->isAutoRepeat()) enterTarget_ = target;
     return false;
   }
   if (code == Qt::Key_P && mods == Qt::ControlModifier) return true;

@@ -20,6 +20,7 @@ enum TClickCounter : int {
   kClickDelete = 11,
   kClickOptions = 13,
   kClickTellFriend = 16,
+  kClickLeftPane = 17,  // a selection made with the mouse in the result list
 };
 
 void CountClick(TClickCounter counter);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 // Xlib last: its macros clash with Qt's headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace ondo {
@@ -36,6 +37,39 @@ Window ParentOf(Display* display, Window window, Window* root) {
 }
 
 int DummyErrorHandler(Display*, XErrorEvent*) { return 0; }
+
+// The window's _NET_WM_PID, -1 without one.
+long WindowPid(Display* display, Window window, Atom pidAtom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+          Success &&
+      data) {
+    if (format == 32 && items == 1) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+  }
+  return pid;
+}
+
+// A mapped window of the process among `parent`'s children, looking
+// `depth` levels down (a window manager's frames hold the clients).
+Window FindProcessWindow(Display* display, Window parent, long pid, Atom pidAtom, int depth) {
+  Window root = 0, up = 0, found = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (WindowPid(display, children[i], pidAtom) == pid) found = children[i];
+    else if (depth > 1) found = FindProcessWindow(display, children[i], pid, pidAtom, depth - 1);
+  }
+  if (children) XFree(children);
+  return found;
+}
 
 }  // namespace
 
@@ -101,6 +135,21 @@ unsigned long ChildWindowNamed(unsigned long parent, const std::string& name) {
   XSync(display, False);
   XSetErrorHandler(previous);
   return found;
+}
+
+std::optional<TRectI> ProcessWindowRect(long pid) {
+  Display* display = HostDisplay();
+  if (!display || pid <= 0) return std::nullopt;
+  XErrorHandler previous = XSetErrorHandler(DummyErrorHandler);
+  std::optional<TRectI> rect;
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom != None) {
+    if (const Window window = FindProcessWindow(display, DefaultRootWindow(display), pid, pidAtom, 2))
+      rect = ScreenRect(display, window);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return rect;
 }
 
 void SetWindowMapped(unsigned long window, bool mapped) {

@@ -26,6 +26,10 @@ std::optional<THostRects> ReadHostRects(unsigned long hostWindow);
 unsigned long TopLevelAncestor(unsigned long hostWindow);
 // The host's child window named `name` (its WM_NAME); 0 when none.
 unsigned long ChildWindowNamed(unsigned long parent, const std::string& name);
+// The screen rectangle of a mapped top-level window of the process `pid`
+// (the first whose _NET_WM_PID names it, below the root or inside a window
+// manager's frame); none without a display or such a window.
+std::optional<TRectI> ProcessWindowRect(long pid);
 // Maps or unmaps a window of the X server (nothing for 0).
 void SetWindowMapped(unsigned long window, bool mapped);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/startmodes.h"
+#include "mainwindow/embeddedhost.h"
 #include "mainwindow/itemcommands.h"
 #include "mainwindow/itemopening.h"
 #include "mainwindow/mainform.h"
@@ -141,6 +142,11 @@ void FileOpenIdle(TMainForm& form) {
                                  static_cast<platform::LPARAM>(form.Handle()), kHostTimeoutMs, nullptr);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     form.resize(screen->size().width() / 2, screen->size().height() / 2);
+  // The requesting program's window is a message window: its process's
+  // window on the screen gives the corner.
+  if (const auto host = static_cast<platform::HWND>(values.fileOpenCaller); host != 0) {
+    if (const auto corner = ProcessWindowRect(platform::WindowProcessId(host))) form.move(corner->left, corner->top);
+  }
   if (QWidget* buttons = form.findChild<QWidget*>("FileOpenButtons")) {
     QWidget* margin = form.BottomMarginPanel();
     margin->setFixedHeight(std::max(margin->height(), buttons->sizeHint().height()));

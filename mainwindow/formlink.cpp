@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "core/startupservices.h"
+#include "mainwindow/clickcounters.h"
 #include "mainwindow/columnpopup.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/maincommands.h"
@@ -73,7 +74,7 @@ void TMainFormPaneLink::ListPaneKeyDown(int key, uint8_t modifiers) {
   }
   form_.ListPaneKeyDown(key);
 }
-std::string TMainFormPaneLink::CopyVisibleColsToString() { return {}; }
+std::string TMainFormPaneLink::CopyVisibleColsToString() { return form_.CopyVisibleColsToString(); }
 void TMainFormPaneLink::OpenResult(int32_t item) {
   if (form_.ItemCommands()) form_.ItemCommands()->OpenResult(item);
 }
@@ -82,7 +83,7 @@ bool TMainFormPaneLink::KeyDownPending() { return form_.KeyDownPending(); }
 bool TMainFormPaneLink::IsClosing() { return ProgramClosing(); }
 void TMainFormPaneLink::SelectSearchPage(bool) {}
 bool TMainFormPaneLink::NoSearchPageShown() { return true; }
-void TMainFormPaneLink::CountListClick() {}
+void TMainFormPaneLink::CountListClick() { CountClick(kClickLeftPane); }
 void TMainFormPaneLink::HeaderClick(int32_t column, int32_t x, int32_t y, uint8_t modifiers) {
   THeaderClickRecord click;
   click.column = column;

@@ -13,6 +13,7 @@
 #include "mainwindow/embeddedwindow.h"
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/itemopening.h"
+#include "mainwindow/maincommands.h"
 #include "mainwindow/mailnavigation.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/remoteremoval.h"
@@ -204,6 +205,7 @@ void TItemCommands::ScheduleUpdate() {
     if (current && current->DatabaseId == kAllDatabaseIdValue && Pane()) {
       if (const int32_t item = Pane()->FirstSelectedItem(); item >= 0) tab = ItemKindOfRow(item);
     }
+    if (TMainCommands* commands = form_.Commands()) commands->OnSelectionKind(tab, current && IsServerFileTab(*current));
     UpdateActionButtons(tab);
     // The embedded window tells the add-in which e-mail is selected.
     if (!form_.Desktop() && tab == kEmailTab) SendSelectionToOutlookHost(-1);

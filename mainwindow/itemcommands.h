@@ -55,7 +55,9 @@ class TItemCommands : public QObject {
   // that needs a selection is off) applied to the actions; returns the
   // facts it used.
   TSelectionFacts UpdateActionButtons(int32_t tabId);
-  // The update of the next turn of the event loop (several calls, one update).
+  // The update of the next turn of the event loop (several calls, one
+  // update): the kind is the current tab's, on the All database the first
+  // selected row's; the result list's pop-up menus follow it too.
   void ScheduleUpdate();
 
   // The commands (also bound to the actions).

@@ -14,6 +14,8 @@
 #include "mainwindow/clientopening.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/previewupdate.h"
+#include "mainwindow/webrows.h"
 #include "panes/fileviewer.h"
 #include "panes/listpane.h"
 #include "platform/filemanager.h"
@@ -21,7 +23,10 @@
 #include "scanning/indexedfolders.h"
 #include "scanning/networkroots.h"
 #include "scanning/searchstate.h"
+#include "scanning/searchvarconduit.h"
+#include "search/websearch.h"
 #include "store/alldatabase.h"
+#include "store/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/tabdata.h"
@@ -144,9 +149,25 @@ void OpenResult(TMainForm& form, int32_t item) {
   if (IsServerFileTab(*current)) kind = kFilesTab;
   if (kind == kFilesTab) {
     OpenFileRows(form, item);
+  } else if (kind == kWebTabId) {
+    TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+    if (item >= 0 && item < search.WebRowCount()) {
+      const std::string address = WebAddressToOpen(WebResultUrl(search.WebRow(item).record.get()));
+      if (!address.empty()) OpenUrlInDefaultBrowser(address);
+    }
+  } else if (kind == kAttachmentsTab) {
+    OpenAttachments(form, item);
   } else if (IsPimTab(kind)) {
     OpenItemsInClient(form, item);
   }
+}
+
+void OpenAttachments(TMainForm& form, int32_t firstItem) {
+  TListPaneState& pane = PaneOf(form);
+  if (!ConfirmManyItems("attachments", 10, pane.SelectedCount())) return;
+  TPreviewUpdate* preview = form.Preview();
+  if (!preview) return;
+  for (const int32_t item : SelectedFrom(pane, firstItem)) preview->PreviewAttachmentItem(item, true);
 }
 
 void OpenFileRows(TMainForm& form, int32_t firstItem) {

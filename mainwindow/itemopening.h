@@ -59,9 +59,15 @@ std::string RowPath(const TDeletionRow& row);
 void SelectInExplorer(const std::string& path);
 
 // Opens a result row: file rows (the files tab, a server file tab) through
-// OpenFileRows; mail and PIM rows in their client (OpenItemsInClient,
-// mainwindow/clientopening.h); other kinds nothing. Item -1: nothing.
+// OpenFileRows; a web row's address in the desktop's browser; attachment
+// rows through OpenAttachments; mail and PIM rows in their client
+// (OpenItemsInClient, mainwindow/clientopening.h); other kinds nothing.
+// Item -1: nothing.
 void OpenResult(TMainForm& form, int32_t item);
+// From the first item on, every selected attachment row (item order), after
+// one question from 10 rows on: extracted to a file and opened with its
+// program, or the user told that it cannot be found.
+void OpenAttachments(TMainForm& form, int32_t firstItem);
 // From the first item on, every selected file row (item order), after one
 // question from 10 rows on: an existing file or folder opens with its
 // program; a missing member of a ".zip" opens its extracted copy, of another

@@ -199,6 +199,11 @@ void TMainCommands::OnTabShown(int32_t tabId) {
   menus_->SetActionsBar(listMenus_->ItemMenuBar());
 }
 
+void TMainCommands::OnSelectionKind(int32_t kind, bool serverFiles) {
+  listMenus_->SetListPaneContextMenus(kind, serverFiles);
+  menus_->SetActionsBar(listMenus_->ItemMenuBar());
+}
+
 void TMainCommands::Idle() { bars_->WriteBackWhenDue(); }
 
 void TMainCommands::ShowTrayMenu() { tray_->popup(QCursor::pos()); }

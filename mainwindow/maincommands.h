@@ -59,6 +59,9 @@ class TMainCommands {
   // The tab the window now shows: its toolbar in the Actions toolbar, its
   // pop-up menus on the result list.
   void OnTabShown(int32_t tabId);
+  // The selection changed: the result list's pop-up menus (and the Actions
+  // menu) for the kind of the selected row (-1: none).
+  void OnSelectionKind(int32_t kind, bool serverFiles);
   // The idle pass: the Actions toolbar's write-back.
   void Idle();
   // The helper's right click: the tray menu at the pointer.

@@ -327,6 +327,15 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The list's selection event (item -1: cleared): the preview's update and
   // the count's focused row.
   void SelectionChanged(int32_t item);
+  // The delayed mark-as-read (mainwindow/markasread.cpp): HaveSelectionTimer
+  // stopped, then started for the focused item when it is selected and an
+  // unread Outlook mail (panes/unreadmail.h), to fire after
+  // "MarkUnreadAsReadTime" seconds; its handler marks the mail read through
+  // the mail client (nothing when the mail's location cannot be read) and
+  // repaints the list.
+  void MarkAsReadDelay();
+  void OnSelectionHasBeenOnTimer();
+  QTimer* HaveSelectionTimer() const { return haveSelectionTimer_; }
   // Ctrl+A in `focus` (the focused widget): a line edit's text, or every
   // row of the list (nothing under a server search's single selection).
   void SelectAllButtonClick(QWidget* focus);
@@ -334,6 +343,10 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // row down, the minus keys one row up (the row selected alone). Delete's
   // commands come with the item commands.
   void ListPaneKeyDown(int qtKey);
+  // The visible columns of the selected rows as text, under a forced fetch
+  // of the results (mainwindow/visiblecolumns.h); "" when nothing is
+  // selected or no list was delivered.
+  std::string CopyVisibleColsToString();
   // The focus to the control when the window and the control show.
   void FocusControlIfVisible(QWidget* control);
   void FocusListPane();
@@ -513,6 +526,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   int fetchInterval_ = 0;
   std::function<bool()> resultFetch_;
   QTimer* fetchTimer_ = nullptr;
+  QTimer* haveSelectionTimer_ = nullptr;
+  int32_t haveSelectionItem_ = -1;  // the timer's tag
   std::optional<std::uint32_t> lastScanSeen_;
   TDeskbandSearch deskbandSearch_;
   bool embeddedMode_ = false;

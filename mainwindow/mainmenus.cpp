@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWebEngineView>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,7 +39,10 @@
 #include "panes/documentview.h"
 #include "panes/exportform.h"
 #include "panes/headerform.h"
+#include "panes/headerstrip.h"
 #include "panes/listpane.h"
+#include "panes/listpaneexport.h"
+#include "panes/mainformlink.h"
 #include "panes/smalldialogs.h"
 #include "platform/folders.h"
 #include "scanning/varconduit.h"
@@ -331,15 +335,30 @@ void TMainMenus::SelectAllButtonClick() {
 
 void TMainMenus::ExportButtonClick() {
   const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
-  if (!tab) return;
-  TItemListExportWalk walk(form_.Results().CurrentResults());
+  auto* pane = dynamic_cast<TListPane*>(form_.ListPane());
+  if (!tab || !pane) return;
+  // The rows as the list shows them, read inside the window's result access.
+  TListPaneExportWalk walk(pane->State());
   TExportSource source;
   source.items = &walk;
+  source.resultAccess = [this, &walk](const std::function<void()>& body) {
+    TMainFormLink* link = MainFormLink(form_.InterfaceIndex());
+    if (!link) return;
+    link->WithSearchResults([&](IItemList* results) {
+      walk.SetResults(results);
+      body();
+      walk.SetResults(nullptr);
+    });
+  };
+  // A column is visible where its header shows, at the header's place.
+  const std::vector<int32_t> shown = ShownColumnsInPanelOrder(*tab);
   for (size_t i = 0; i < tab->Columns.size(); ++i) {
     TExportColumn column;
     column.caption = tab->Columns[i].Caption;
     column.kind = tab->Columns[i].Kind;
-    column.panelPos = static_cast<int>(i);
+    const auto place = std::find(shown.begin(), shown.end(), static_cast<int32_t>(i));
+    column.visible = place != shown.end();
+    column.panelPos = static_cast<int>(column.visible ? place - shown.begin() : 0);
     source.columns.push_back(std::move(column));
   }
   source.fieldText = [tab](int32_t item, int column) { return GetItemColumnText(*tab, column, item); };

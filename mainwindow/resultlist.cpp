@@ -29,6 +29,7 @@
 #include "panes/listpane.h"
 #include "panes/panesinstall.h"
 #include "panes/processchores.h"
+#include "panes/unreadmail.h"
 #include "scanning/filechecks.h"
 #include "scanning/scannerstate.h"
 #include "scanning/searchstate.h"
@@ -122,8 +123,7 @@ void TMainForm::HeaderClick(const THeaderClickRecord& click) {
 }
 
 void TMainForm::SelectionChanged(int32_t) {
-  // The unread-mail test of the list answers false (no mail client marks
-  // mail read yet), so the mark-as-read delay never starts.
+  if (MarkUnreadAsReadSeconds() > 0) MarkAsReadDelay();
   if (link_) link_->StartPreviewUpdateTimer();
   // The focused row's number in the count (the preview's update tells it
   // again once it has run).

@@ -44,6 +44,17 @@ QStringList TwoLines(const QString& text, const QFont& font, int width) {
 
 }  // namespace
 
+std::string WebResultUrl(const GoogleResult* record) {
+  if (!record) return {};
+  if (record->flag) return record->cachedAddress;
+  return record->unusedText.empty() ? record->address : record->unusedText;
+}
+
+std::string WebAddressToOpen(const std::string& address) {
+  if (address.empty() || address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) return address;
+  return "http://" + address;
+}
+
 void PaintGradient(QPainter& painter, int x, int y, int width, int height, const QColor& start, const QColor& end) {
   if (width <= 0) return;
   const double r = (end.red() - start.red()) / static_cast<double>(width);

@@ -8,13 +8,24 @@
 // "WebArrowImage" picture in its top right corner. Web texts carry no hit
 // marks. User-interface thread.
 #include <cstdint>
+#include <string>
 
 class QColor;
 class QPainter;
 
 namespace ondo {
 
+struct GoogleResult;
 struct TWebRow;
+
+// The address a web result opens: its cached copy's when it is to show the
+// cached copy, else its substitute address when it has one, else its own;
+// empty for no record.
+std::string WebResultUrl(const GoogleResult* record);
+// The address handed to the desktop's browser: the records keep theirs
+// without "http://", so one without "http://" or "https://" in front gets
+// "http://" (no other scheme reaches the browser); empty stays empty.
+std::string WebAddressToOpen(const std::string& address);
 
 // Paints the row into `painter` over (0, 0, width, height).
 void PaintWebRow(QPainter& painter, const TWebRow& row, int width, int height, bool selected);

@@ -149,9 +149,6 @@ void TExportXlsForm::EnableExportControls(bool enabled) {
 
 std::vector<std::vector<std::string>> TExportXlsForm::CollectRows() {
   if (!source_.items) return {};
-  const int rows = ExportRowCount(source_.items->Count(), CountRadioButton->isChecked(),
-                                  RowCountEdit->text().trimmed().toStdString());
-  ExportProgressBar->setRange(0, std::max(rows, 1));
   TExportProgress progress;
   progress.rowsWritten = [this](int written) {
     ExportProgressBar->setValue(written);
@@ -159,10 +156,20 @@ std::vector<std::vector<std::string>> TExportXlsForm::CollectRows() {
   };
   progress.pumpEvents = [] { QCoreApplication::processEvents(); };
   progress.cancelled = [this] { return cancelled_; };
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto lines =
-      CollectExportRows(*source_.items, source_.columns, BuildColumnOrder(), rows, source_.fieldText, progress);
-  QApplication::restoreOverrideCursor();
+  std::vector<std::vector<std::string>> lines;
+  const auto collect = [&] {
+    const int rows = ExportRowCount(source_.items->Count(), CountRadioButton->isChecked(),
+                                    RowCountEdit->text().trimmed().toStdString());
+    ExportProgressBar->setRange(0, std::max(rows, 1));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lines = CollectExportRows(*source_.items, source_.columns, BuildColumnOrder(), rows, source_.fieldText, progress);
+    QApplication::restoreOverrideCursor();
+  };
+  if (source_.resultAccess) {
+    source_.resultAccess(collect);
+  } else {
+    collect();
+  }
   return lines;
 }
 

@@ -26,9 +26,13 @@ class QRadioButton;
 namespace ondo {
 
 // What is exported: the result list's walk, the tab's columns and the
-// display text of a field. The items stay the caller's.
+// display text of a field. The items stay the caller's. The rows are
+// collected inside `resultAccess` (the window's result access, which hands
+// the walk its list and keeps the results from changing meanwhile); without
+// one they are collected as they are.
 struct TExportSource {
   IExportItems* items = nullptr;
+  std::function<void(const std::function<void()>& body)> resultAccess;
   std::vector<TExportColumn> columns;
   TExportFieldText fieldText;
 };

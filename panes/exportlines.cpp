@@ -5,21 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "store/itemresults.h"
 
 namespace ondo {
-
-int32_t TItemListExportWalk::Count() { return list_ ? std::max(list_->Count(), 0) : 0; }
-
-int32_t TItemListExportWalk::FirstItem() {
-  next_ = 0;
-  return NextItem();
-}
-
-int32_t TItemListExportWalk::NextItem() {
-  if (!list_ || next_ >= Count()) return -1;
-  return list_->ItemAt(next_++);
-}
 
 TColumnOrder BuildColumnOrder(const std::vector<TExportColumn>& columns, bool visibleOnly) {
   TColumnOrder order(columns.size(), -1);

@@ -18,34 +18,17 @@
 
 namespace ondo {
 
-class IItemList;
-
 // At most this many data rows go out, for every target.
 inline constexpr int kExportRowLimit = 65535;
 
-// The results in display order. The result list's own walk takes this
-// place once it gives its rows; until then TItemListExportWalk walks a
-// sorted item list in its order.
+// The results in display order (the result list's own walk:
+// panes/listpaneexport.h).
 class IExportItems {
  public:
   virtual ~IExportItems() = default;
   virtual int32_t Count() = 0;
   virtual int32_t FirstItem() = 0;  // -1 when there is none
   virtual int32_t NextItem() = 0;   // -1 after the last
-};
-
-// Walks an item list (store/itemresults.h) from its first entry; a null
-// list has no items. Does not own the list.
-class TItemListExportWalk : public IExportItems {
- public:
-  explicit TItemListExportWalk(IItemList* list) : list_(list) {}
-  int32_t Count() override;
-  int32_t FirstItem() override;
-  int32_t NextItem() override;
-
- private:
-  IItemList* list_;
-  int32_t next_ = 0;
 };
 
 struct TExportColumn {

@@ -21,6 +21,7 @@
 #include "panes/mainformlink.h"
 #include "panes/multibrowser.h"
 #include "panes/processchores.h"
+#include "panes/tabmanagerhost.h"
 #include "scanning/scanlog.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/usertabs.h"
@@ -54,7 +55,9 @@ THeaderForm::THeaderForm(int32_t window, QWidget* parent)
   }
 }
 
-THeaderForm::~THeaderForm() = default;
+THeaderForm::~THeaderForm() {
+  if (tabBar_) SetTabBarLink({});
+}
 
 TDesktopHeaderForm::TDesktopHeaderForm(QWidget* parent) : THeaderForm(0, parent) {}
 
@@ -191,10 +194,54 @@ void THeaderForm::BuildTabBar(const std::function<QWidget*(int32_t)>& makeButton
   for (const TabInfoPtr& tab : TabTable(window_)) {
     if (QWidget* button = makeButton(tab->TabId)) tab->TabButtonId = tabBar_->AddControl(button);
   }
+  PlaceTabBar();
+  tabBar_->show();
+  LinkTabBar();
+}
+
+void THeaderForm::PlaceTabBar() {
+  if (!tabBar_) return;
   const int32_t height = tabBar_->Layout().Height();
   tabBar_->setGeometry(0, std::max(0, this->height() - height), std::min(width(), tabBar_->Layout().MaxRowWidth()),
                        height);
-  tabBar_->show();
+}
+
+// The tabs of the bar's button ids, in the bar's order.
+std::vector<int32_t> THeaderForm::TabsOfButtons(const std::vector<int32_t>& buttonIds) const {
+  std::vector<int32_t> tabs;
+  const std::vector<TabInfoPtr> table = TabTable(window_);
+  for (int32_t buttonId : buttonIds) {
+    for (const TabInfoPtr& tab : table) {
+      if (tab->TabButtonId == buttonId) tabs.push_back(tab->TabId);
+    }
+  }
+  return tabs;
+}
+
+// The tab manager reaches the bar through this link while the bar lives.
+void THeaderForm::LinkTabBar() {
+  TTabBarLink link;
+  link.shownIds = [this](int32_t) { return TabsOfButtons(tabBar_->Layout().ShownIds()); };
+  link.hiddenIds = [this](int32_t) { return TabsOfButtons(tabBar_->Layout().HiddenIds()); };
+  link.showTab = [this](int32_t, int32_t tabId) {
+    const TabInfoPtr tab = LookupTabInfo(window_, tabId);
+    if (!tab || tab->TabButtonId < 0 || tabBar_->Layout().HasPanel(tab->TabButtonId)) return;
+    tabBar_->Layout().ShowPanel(tab->TabButtonId, 0, 0);
+    tabBar_->Relayout();
+  };
+  link.hideTab = [this](int32_t, int32_t tabId) { ShowTabButton(tabId, false); };
+  link.goToAnyVisibleTab = [this](int32_t) {
+    try {
+      GoToAnyVisibleTab(-1);
+    } catch (const std::exception& error) {
+      ReportFailure(error);
+    }
+  };
+  link.layOutBars = [this](int32_t) {
+    PlaceTabBar();
+    tabBar_->update();
+  };
+  SetTabBarLink(link);
 }
 
 bool THeaderForm::TabButtonShown(int32_t tabId) const {
@@ -217,6 +264,7 @@ void THeaderForm::ShowTabButton(int32_t tabId, bool show) {
     layout.ShowPanel(tab->TabButtonId, 0, TabButtonPosition(layout, tabId, buttonOf));
   }
   tabBar_->Relayout();
+  PlaceTabBar();
 }
 
 void THeaderForm::GoToAnyVisibleTab(int32_t excludedTabId) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "panes/webresultsfetch.h"
 
@@ -85,6 +86,10 @@ class THeaderForm : public QWidget {
 
  private:
   void MonitorHighlight();
+  // The tab bar's place: the header's bottom left, as wide as its buttons.
+  void PlaceTabBar();
+  std::vector<int32_t> TabsOfButtons(const std::vector<int32_t>& buttonIds) const;
+  void LinkTabBar();
   void StartWebFetch(TMainFormLink& link, const std::string& encoded);
   void ReportFailure(const std::exception& error) const;
 

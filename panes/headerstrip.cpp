@@ -171,6 +171,19 @@ TCustomizePanel* BuildHeaderPanels(TTabInfo& tab, int32_t window, QWidget* conta
   return panel;
 }
 
+std::vector<int32_t> ShownColumnsInPanelOrder(const TTabInfo& tab) {
+  std::vector<int32_t> columns;
+  const TCustomizePanel* panel = TabCustomizePanel(tab);
+  if (!panel) return columns;
+  for (int32_t id : panel->Layout().ShownIds()) {
+    for (int32_t index = 0; index < tab.ColumnCount(); ++index) {
+      const TColumnInfo& column = tab.Columns[static_cast<size_t>(index)];
+      if (column.HeaderPanel && column.HeaderPanel->subPanelId == id) columns.push_back(index);
+    }
+  }
+  return columns;
+}
+
 void RefreshListColumns(int32_t window) {
   TListPane* pane = StripListPane(window);
   const TabInfoPtr tab = CurrentTabInfo(window);

@@ -10,6 +10,7 @@
 // list steps do nothing. User-interface thread.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -37,6 +38,10 @@ void CreateTabPanel(TTabInfo& tab);
 // The strip's space right of each row: the three-piece filler picture,
 // 35 pixels high, from the row's end (moved by the strip's scroll).
 void PaintHeaderFillers(const TCustomizePanel& panel, QPainter& painter);
+// The tab's columns whose headers are shown, in the panel's order (rows top
+// to bottom, headers left to right); a sub-panel carries every column whose
+// header is its control. Empty when the tab has no panel.
+std::vector<int32_t> ShownColumnsInPanelOrder(const TTabInfo& tab);
 // The list takes the current tab's rows as its row layout (content width 0
 // on the web tab), then the strip repaints.
 void RefreshListColumns(int32_t window);

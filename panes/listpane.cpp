@@ -19,6 +19,7 @@
 #include "panes/headerstrip.h"
 #include "panes/mainformlink.h"
 #include "panes/serverrows.h"
+#include "panes/unreadmail.h"
 #include "store/database.h"
 #include "store/itemresults.h"
 #include "store/dbaccesslock.h"
@@ -189,7 +190,7 @@ bool TListPane::ComposeRows(bool repaintAll) {
       request.item = item;
       request.databaseId = db;
       request.selected = state_.IsItemSelected(item);
-      request.bold = false;  // no database of the unread-mail test exists
+      request.bold = IsUnreadOutlookMail(state_.Window(), item, db);
       request.paneFocused = hasFocus();
       request.scrollX = state_.ScrollX();
       request.lineHeight = state_.LineHeight();

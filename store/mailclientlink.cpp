@@ -19,6 +19,12 @@ bool TMailClientLink::GetOutlookEmailLocation(int32_t, std::string&, std::string
   return false;
 }
 
+bool TMailClientLink::IsOutlookMessageUnread(int32_t) { return false; }
+
+bool TMailClientLink::MarkOutlookEmailRead(const std::string&, const std::string&, const std::string&, bool) {
+  return false;
+}
+
 void TMailClientLink::RespondInOutlook(int, const std::string&, const std::string&, const std::string&,
                                        const std::string&) {}
 
@@ -30,9 +36,9 @@ void TMailClientLink::ApplyStoredLotusPassword() {}
 
 void TMailClientLink::ReleaseLotusPassword() {}
 
-void SetMailClientLink(TMailClientLink* link) { CurrentLink() = link; }
+void SetMailHandOffLink(TMailClientLink* link) { CurrentLink() = link; }
 
-TMailClientLink& MailClientLink() {
+TMailClientLink& MailHandOffLink() {
   static TMailClientLink none;
   return CurrentLink() ? *CurrentLink() : none;
 }

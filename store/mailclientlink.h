@@ -26,6 +26,13 @@ class TMailClientLink {
   // profile (20) and folder id (75); false for other rows.
   virtual bool GetOutlookEmailLocation(int32_t row, std::string& entryId, std::string& storeId,
                                        std::string& profile, std::string& folderId);
+  // Opens the row's message (store path of field 20, entry id of field 74,
+  // source key of fields 71 to 73) and answers whether its flags lack the
+  // read bit; false when it cannot be opened.
+  virtual bool IsOutlookMessageUnread(int32_t row);
+  // Marks the message read or unread; false when Outlook cannot.
+  virtual bool MarkOutlookEmailRead(const std::string& entryId, const std::string& storeId,
+                                    const std::string& profile, bool read);
   // Outlook's own reply (1), reply-to-all (2) or forward (3) window.
   virtual void RespondInOutlook(int kind, const std::string& entryId, const std::string& storeId,
                                 const std::string& folderId, const std::string& profile);
@@ -42,8 +49,10 @@ class TMailClientLink {
   virtual void ReleaseLotusPassword();
 };
 
-// The link in force; null restores the default. Not owned.
-void SetMailClientLink(TMailClientLink* link);
-TMailClientLink& MailClientLink();
+// The link in force; null restores the default. Not owned. (Named apart
+// from the main window's link to the mail sources, mainwindow/
+// mailclientlink.h, whose accessor takes no arguments either.)
+void SetMailHandOffLink(TMailClientLink* link);
+TMailClientLink& MailHandOffLink();
 
 }  // namespace ondo

@@ -107,7 +107,7 @@ void AddRecipients(platform::MapiMessage& message, const std::vector<std::string
 std::uint32_t SendThroughClient(const platform::MapiMessage& message, const std::string& client) {
   try {
     if (client == kLotusNotes && Edition() != kEditionPortal) {
-      TMailClientLink& notes = MailClientLink();
+      TMailClientLink& notes = MailHandOffLink();
       if (!notes.EnsureLotusPassword()) return platform::MAPI_E_USER_ABORT;
       notes.ApplyStoredLotusPassword();
       const std::uint32_t result = platform::MapiSendMail(0, 0, message, MailSendFlags(), 0);
@@ -147,7 +147,7 @@ bool SendNote(const std::string& body, bool isHtml, const std::string& subject, 
               bool allowHtmlFile, const std::string& client, const std::vector<std::string>& ccList) {
   const std::string name = client.empty() ? GetDefaultMailClient(false) : client;
   if (name.empty()) return false;
-  if (name == kOutlook) return MailClientLink().OutlookSendNewMessage(body, subject, toList);
+  if (name == kOutlook) return MailHandOffLink().OutlookSendNewMessage(body, subject, toList);
   if (name == kOutlookExpress && allowHtmlFile) return SendBodyAsHtmlFile(body, subject, toList, name, ccList);
   const std::string path = GetMailClientDllPath(name);
   if (path.empty() || !platform::LoadMapiLibrary(path)) return false;
@@ -266,12 +266,12 @@ void RespondToEmail(int32_t row, int kind) {
     client = kOutlook;
   if (rowClient == "Outlook" && client == kOutlook) {
     std::string entryId, storeId, profile, folderId;
-    if (MailClientLink().GetOutlookEmailLocation(row, entryId, storeId, profile, folderId))
-      MailClientLink().RespondInOutlook(kind, entryId, storeId, folderId, profile);
+    if (MailHandOffLink().GetOutlookEmailLocation(row, entryId, storeId, profile, folderId))
+      MailHandOffLink().RespondInOutlook(kind, entryId, storeId, folderId, profile);
     return;
   }
   if (rowClient == "Lotus" && client == "Lotus") {
-    MailClientLink().RespondInLotus(kind, kEmailTabId, row);
+    MailHandOffLink().RespondInLotus(kind, kEmailTabId, row);
     return;
   }
   if (kind == 3)

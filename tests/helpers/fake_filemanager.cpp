@@ -1,7 +1,8 @@
 // A stand-in for the desktop's file manager on the session bus: owns
 // "org.freedesktop.FileManager1" and appends the URIs of every ShowItems
-// call, one a line, to the file named by its argument. It writes "<file>.ready"
-// once the name is owned and runs until it is ended.
+// call, one a line, to the file named by its argument, and those of every
+// ShowItemProperties call as "properties <uri>" lines. It writes
+// "<file>.ready" once the name is owned and runs until it is ended.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,13 +18,17 @@ class FakeFileManager : public QDBusVirtualObject {
   QString introspect(const QString&) const override {
     return "<interface name=\"org.freedesktop.FileManager1\"><method name=\"ShowItems\">"
            "<arg name=\"uris\" type=\"as\" direction=\"in\"/><arg name=\"startupId\" type=\"s\" direction=\"in\"/>"
-           "</method></interface>";
+           "</method><method name=\"ShowItemProperties\"><arg name=\"uris\" type=\"as\" direction=\"in\"/>"
+           "<arg name=\"startupId\" type=\"s\" direction=\"in\"/></method></interface>";
   }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.member() != "ShowItems" || message.arguments().isEmpty()) return false;
+    const bool properties = message.member() == "ShowItemProperties";
+    if ((!properties && message.member() != "ShowItems") || message.arguments().isEmpty()) return false;
     QFile file(record_);
     if (file.open(QIODevice::Append)) {
-      for (const QString& uri : message.arguments().at(0).toStringList()) file.write((uri + "\n").toUtf8());
+      const QString prefix = properties ? "properties " : "";
+      for (const QString& uri : message.arguments().at(0).toStringList())
+        file.write((prefix + uri + "\n").toUtf8());
     }
     connection.send(message.createReply());
     return true;

@@ -2,8 +2,10 @@
 // installed file-open test.
 //
 //   fileopen_host <ondo> <record file> <multi-select 0|1> <filter index>
-//     publishes a window of class "OndoTestHost", starts <ondo> in file-open
-//     mode with its window, the registered message "WM_ONDO_TEST_FILEOPEN",
+//     shows an X top-level window "FileOpenHostTop" at (137, 91) that names
+//     this process (_NET_WM_PID), publishes a window of class "OndoTestHost",
+//     starts <ondo> in file-open mode with it, the registered message
+//     "WM_ONDO_TEST_FILEOPEN",
 //     the multi-select flag and the filter index, and records to the file,
 //     one line each: "hello <window>" when the program names its window with
 //     that message, then "copydata <id> <bytes as hex>" for every copy-data
@@ -12,6 +14,7 @@
 //       folder <path>   sends the folder (id 2)
 //       quit
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -24,6 +27,10 @@
 #include <string>
 
 #include "platform/winbus.h"
+
+// Xlib last: its macros clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace ondo::platform;
 
@@ -52,6 +59,17 @@ int main(int argc, char** argv) {
   const auto record = [&](const std::string& line) {
     std::ofstream(recordPath, std::ios::app) << line << "\n";
   };
+  // The program's window on the screen, where the dialog is to appear.
+  Display* display = XOpenDisplay(nullptr);
+  if (display) {
+    const Window top = XCreateSimpleWindow(display, DefaultRootWindow(display), 137, 91, 300, 200, 0, 0, 0xc0c0ff);
+    XStoreName(display, top, "FileOpenHostTop");
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, top, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapWindow(display, top);
+    XSync(display, False);
+  }
   const std::uint32_t hello = RegisterWindowMessage("WM_ONDO_TEST_FILEOPEN");
   HWND program = 0;
   MessageWindow window("OndoTestHost", "Host", [&](Msg& msg) {

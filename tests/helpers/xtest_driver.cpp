@@ -2,6 +2,8 @@
 //   xtest_driver <action> [<action>...]
 // actions, carried out in order:
 //   move X Y | click X Y | rightclick X Y | dblclick X Y   (root co-ordinates)
+//   drag X1 Y1 X2 Y2    (the first button pressed on X1 Y1, the pointer moved
+//                        to X2 Y2 in steps, held there a moment, released)
 //   key NAME            (an X keysym name, "ctrl+"/"shift+"/"alt+" in front)
 //   type TEXT           (printable ASCII)
 //   window TITLE        (prints "window X Y W H" of the mapped top-level window)
@@ -35,6 +37,19 @@ int main(int argc, char** argv) {
                         : action == "rightclick" ? driver.Click(at, 3)
                                                  : driver.DoubleClick(at);
       if (!done) return 3;
+    } else if (action == "drag") {
+      std::string c, d;
+      if (!next(a) || !next(b) || !next(c) || !next(d)) return 3;
+      const QPoint from(std::atoi(a.c_str()), std::atoi(b.c_str()));
+      const QPoint to(std::atoi(c.c_str()), std::atoi(d.c_str()));
+      if (!driver.MoveTo(from) || !driver.Press(1, true)) return 3;
+      constexpr int kSteps = 12;
+      for (int step = 1; step <= kSteps; ++step) {
+        driver.MoveTo(from + (to - from) * step / kSteps);
+        usleep(40000);
+      }
+      usleep(500000);  // the target's window takes the drag's position
+      if (!driver.MoveTo(to) || !driver.Press(1, false)) return 3;
     } else if (action == "key") {
       if (!next(a) || !driver.Key(a)) return 3;
     } else if (action == "type") {

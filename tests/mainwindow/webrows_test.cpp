@@ -74,5 +74,30 @@ TEST(WebRowTest, TheEntryShowsTitleSnippetAndAddressAndASelectedRowItsFrames) {
   EXPECT_GT(red, 10);
 }
 
+TEST(WebRowTest, ARowOpensItsCachedSubstituteOrOwnAddressAlwaysOverHttp) {
+  GoogleResult record;
+  record.address = "www.example.com/page";
+  record.cachedAddress = "cache.example.com/search?q=cache:page";
+  EXPECT_EQ(WebResultUrl(nullptr), "");
+  EXPECT_EQ(WebResultUrl(&record), "www.example.com/page");
+  record.unusedText = "mirror.example.com/page";
+  EXPECT_EQ(WebResultUrl(&record), "mirror.example.com/page");
+  record.flag = true;
+  EXPECT_EQ(WebResultUrl(&record), "cache.example.com/search?q=cache:page");
+
+  const struct {
+    const char* address;
+    const char* opened;
+  } cases[] = {
+      {"", ""},
+      {"www.example.com/page", "http://www.example.com/page"},
+      {"http://www.example.com/", "http://www.example.com/"},
+      {"https://www.example.com/", "https://www.example.com/"},
+      {"file:///etc/passwd", "http://file:///etc/passwd"},
+      {"javascript:alert(1)", "http://javascript:alert(1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebAddressToOpen(c.address), c.opened) << c.address;
+}
+
 }  // namespace
 }  // namespace ondo

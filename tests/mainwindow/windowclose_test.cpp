@@ -156,6 +156,13 @@ TEST_F(WindowCloseTest, HookKeysInTheWindow) {
   EXPECT_EQ(opened, 0);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(opened, 1);
+  // A press whose release never came (a pop-up menu closed on it) does not
+  // hold back the next Enter in the list.
+  box->setFocus();
+  QTest::keyPress(box, Qt::Key_Return);
+  window.ListPane()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(opened, 2);
   window.close();
 }
 

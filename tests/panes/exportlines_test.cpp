@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "store/itemresults.h"
 
 namespace ondo {
 namespace {
@@ -170,35 +169,6 @@ TEST(ExportLines, DelimitersFileNamesAndColumnLetters) {
   for (const auto& [n, letters] : std::vector<std::pair<int, std::string>>{
            {0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {18277, "ZZZ"}})
     EXPECT_EQ(ExcelColumnLetters(n), letters) << n;
-}
-
-// A sorted list of the given items.
-class FakeItemList : public IItemList {
- public:
-  explicit FakeItemList(std::vector<int32_t> items) : items_(std::move(items)) {}
-  int32_t Count() override { return static_cast<int32_t>(items_.size()); }
-  int32_t ItemAt(int32_t index) override { return items_.at(index); }
-  int32_t GetSecondCount() override { return 0; }
-  HRESULT SetMode(int32_t) override { return 0; }
-  int32_t IndexOf(int32_t) override { return -1; }
-  bool Contains(int32_t) override { return false; }
-  void* GetObject() override { return this; }
-
- private:
-  std::vector<int32_t> items_;
-};
-
-TEST(ExportLines, TheItemListWalkGoesInListOrderAndStartsOverAtTheFirstItem) {
-  FakeItemList list({7, 3, 9});
-  TItemListExportWalk walk(&list);
-  EXPECT_EQ(walk.Count(), 3);
-  std::vector<int32_t> seen;
-  for (int32_t item = walk.FirstItem(); item >= 0; item = walk.NextItem()) seen.push_back(item);
-  EXPECT_EQ(seen, (std::vector<int32_t>{7, 3, 9}));
-  EXPECT_EQ(walk.FirstItem(), 7);
-  TItemListExportWalk none(nullptr);
-  EXPECT_EQ(none.Count(), 0);
-  EXPECT_EQ(none.FirstItem(), -1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/logs/usagelog.h"
 #include "panes/customizepanel.h"
 #include "panes/listpanestate.h"
+#include "panes/tabmanagerhost.h"
 #include "scanning/searchstate.h"
 #include "scanning/searchvarconduit.h"
 #include "search/websearch.h"
@@ -79,6 +80,30 @@ TEST_F(HeaderFormTest, AHiddenTabSelectsTheFirstVisibleEnabledOne) {
   EXPECT_EQ(bar.PositionInRow(LookupTabInfo(0, 6)->TabButtonId), bar.PositionInRow(LookupTabInfo(0, 0)->TabButtonId) + 1);
   for (const TabInfoPtr& tab : TabTable(0)) header_->ShowTabButton(tab->TabId, false);
   EXPECT_EQ(bar.ShownIds().size(), 1u);  // the last button stays
+}
+
+TEST_F(HeaderFormTest, TheTabManagerSeesAndChangesTheBarsButtons) {
+  TTabTableManagerHost host(0);
+  std::vector<int32_t> table;
+  for (const TabInfoPtr& tab : TabTable(0)) table.push_back(tab->TabId);
+  EXPECT_EQ(host.ShownTabIds(), table) << "the bar's order";
+  EXPECT_TRUE(host.HiddenTabIds().empty());
+  host.HideTab(2);
+  EXPECT_FALSE(header_->TabButtonShown(2));
+  EXPECT_EQ(host.HiddenTabIds(), std::vector<int32_t>{2});
+  // Shown again by the manager: first on the bar.
+  host.ShowTab(2);
+  EXPECT_EQ(host.ShownTabIds().front(), 2);
+  EXPECT_TRUE(host.HiddenTabIds().empty());
+  header_->SelectTab(0, false);
+  host.HideTab(0);
+  host.GoToAnyVisibleTab();
+  EXPECT_EQ(header_->CurrentTabId(), 2) << "the first shown tab in table order";
+  host.LayOutBars();
+  EXPECT_EQ(header_->TabBar()->width(), std::min(header_->width(), header_->TabBar()->Layout().MaxRowWidth()));
+  // Without the bar the manager keeps its own list again.
+  header_.reset();
+  EXPECT_EQ(host.ShownTabIds(), table);
 }
 
 TEST_F(HeaderFormTest, GoOnTheWebTabSendsTheEncodedQueryAndRemembersIt) {

@@ -120,12 +120,136 @@ index_only() {
     >>"$data/state.ini"
 }
 
-# window_origin: winx, winy = the main window's top-left corner on the screen.
+# window_origin: winx, winy = the main window's top-left corner on the
+# screen; winw, winh = its size.
 window_origin() {
   local geometry
   geometry=$(xwininfo -root -tree | grep -m1 '"Ondo' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
   winx=$(echo "$geometry" | cut -d+ -f2)
   winy=$(echo "$geometry" | cut -d+ -f3)
+  winw=$(echo "$geometry" | cut -dx -f1)
+  winh=$(echo "$geometry" | cut -d+ -f1 | cut -dx -f2)
+}
+
+# background <command...>: a stand-in run beside the program, ended at the
+# end of the script; its pid is $!.
+background() {
+  "$@" >>"$work/background.out" 2>&1 &
+  extra_pids+=("$!")
+}
+
+# private_bus: a session bus of the test's own (nothing started on demand)
+# for the program and the stand-ins started after it.
+private_bus() {
+  mkdir -p "$work/bus"
+  printf '<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>%s</busconfig>\n' \
+    "$work/bus" '<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>' \
+    >"$work/bus.conf"
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus.address" 2>>"$work/bus.out" &
+  extra_pids+=("$!")
+  wait_for 10 test -s "$work/bus.address" || { echo "FAIL: no session bus"; exit 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# record_opening <MIME type...>: the desktop's program for those types (the
+# private XDG folders' default) writes each path it is asked to open, one a
+# line, to $opened.
+record_opening() {
+  opened=$work/opened.txt
+  mkdir -p "$XDG_DATA_HOME/applications"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$opened" >"$work/recorder.sh"
+  chmod +x "$work/recorder.sh"
+  printf '[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=%s\nExec=%s %%f\n' "$(printf '%s;' "$@")" \
+    "$work/recorder.sh" >"$XDG_DATA_HOME/applications/recorder.desktop"
+  { echo '[Default Applications]'; for type in "$@"; do echo "$type=recorder.desktop"; done; } \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+}
+
+# rows_shown: the number of rows with text in the list's Name column (from
+# $winx + 80 to $winx + 230), from a picture of the screen: rows of 18 pixels
+# from $rowy, the first row's middle.
+rows_shown() {
+  xwd -root -silent | xwdtopnm 2>/dev/null >"$work/screen.ppm"
+  python3 - "$work/screen.ppm" "$((winx + 80))" "$((winx + 230))" "$((rowy + 4))" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace(): pos += 1
+    if data[pos:pos + 1] == b'#':
+        pos = data.index(b'\n', pos)
+        continue
+    end = pos
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[pos:end]); pos = end
+width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
+pixels = data[pos + 1:]
+step = 2 if maxval > 255 else 1  # two bytes a sample, the high one first
+left, right, middle = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+def dark(x, y):
+    at = 3 * step * (y * width + x)
+    return sum(pixels[at:at + 3 * step:step]) < 600
+rows = 0
+for i in range(30):
+    y = middle + 18 * i
+    if y + 4 >= height or not any(dark(x, yy) for yy in range(y - 4, y + 5) for x in range(left, right)):
+        break
+    rows += 1
+print(rows)
+PY
+}
+
+# machine_reg_write <key> <name> <text>: a value of the installation's
+# machine registry (HKEY_LOCAL_MACHINE), written while the program is not
+# running.
+machine_reg_write() {
+  ONDO_REGISTRY_DIR=$work/prefix/etc/ondo "$helpers/registry_writer" write HKLM "$@" >/dev/null
+}
+
+# record_mailer <client>: the machine's default mail client, whose
+# registered hand-off program ("DLLPath") writes the arguments of each call
+# as one line to $mailed.
+record_mailer() {
+  mailed=$work/mailed.txt
+  printf '#!/bin/sh\necho "$*" >>"%s"\n' "$mailed" >"$work/mailer.sh"
+  chmod +x "$work/mailer.sh"
+  machine_reg_write '\SOFTWARE\Clients\Mail' '' "$1" &&
+    machine_reg_write "\\SOFTWARE\\Clients\\Mail\\$1" DLLPath "$work/mailer.sh" || fail "setup" "no mail client"
+}
+
+# list_menu <row y> <steps> <name>: the result list's pop-up menu of the row
+# at $rowx, <row y>, and the entry <steps> down chosen with the keys, which
+# pass over disabled entries (a picture of the menu as <name>.png).
+list_menu() {
+  drive rightclick "$rowx" "$1" sleep 400
+  local step
+  for ((step = 0; step < $2; step++)); do drive key Down; done
+  shot "$3"
+  drive key Return sleep 800
+}
+
+# print_to_file <name>: the print dialog the program shows is answered with
+# Enter, its default: print to a PDF file (no printer is set up). True when
+# it showed and a new PDF file appeared in $HOME (then $printed names it);
+# pictures <name>-dialog.png and <name>.png.
+print_to_file() {
+  local pattern='"Print\( — Ondo\)\?": ("ondo"' geometry limit
+  touch "$work/before-print"
+  wait_for 20 eval "xwininfo -root -tree | grep -q '$pattern'" || return 1
+  geometry=$(xwininfo -root -tree | grep -m1 "$pattern" | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
+  # The keyboard follows the pointer without a window manager.
+  drive move "$(($(echo "$geometry" | cut -d+ -f2) + 40))" "$(($(echo "$geometry" | cut -d+ -f3) + 40))" sleep 800
+  shot "$1-dialog"
+  drive key Return
+  printed=
+  limit=$(($(date +%s) + 20))
+  while [ -z "$printed" ] && [ "$(date +%s)" -lt "$limit" ]; do
+    sleep 0.5
+    printed=$(find "$HOME" -name '*.pdf' -newer "$work/before-print" -size +1k | head -1)
+  done
+  shot "$1"
+  [ -n "$printed" ] && head -c 5 "$printed" | grep -q '%PDF-'
 }
 
 # free_port: a TCP port of 127.0.0.1 free at the moment.

@@ -9,126 +9,23 @@
 #
 # Usage: itemcommands_installed_test.sh <build folder>   (under an X display)
 set -u
-
-build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-itemcommands-XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-pass() { echo "PASS: $1"; }
-fail() {
-  echo "FAIL: $1: ${*:2}"
-  failures=$((failures + 1))
-}
-
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run under tests/support/run_under_xvfb.sh)"; exit 1; }
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_DISABLE_SANDBOX=1
-unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
-docs=$HOME/Documents
-mkdir -p "$docs" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/installed_common.sh"
+installed_setup itemcommands "$1"
 # Ten files, file01 the newest: the files tab lists the newest first.
 for i in 01 02 03 04 05 06 07 08 09 10; do
   echo "the quuxolian memo number $i" >"$docs/file$i.txt"
   touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
 done
-# The program for text files records what it was asked to open.
-opened=$work/opened.txt
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$opened" >"$work/recorder.sh"
-chmod +x "$work/recorder.sh"
-printf '[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/plain;\nExec=%s %%f\n' "$work/recorder.sh" \
-  >"$XDG_DATA_HOME/applications/recorder.desktop"
-printf '[Default Applications]\ntext/plain=recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-ondo=$work/prefix/bin/ondo
-data="$XDG_DATA_HOME/Ondo Desktop Search"
-userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
-events=$XDG_STATE_HOME/ondo/events.log
+record_opening text/plain
 trash=$XDG_DATA_HOME/Trash
-helpers=$build/tests/helpers
-drive() { "$helpers/xtest_driver" "$@"; }
-
-wait_for() {
-  local limit=$(($(date +%s) + $1)); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
-window_published() { grep -q OndoMainWindowHandle "$userreg" 2>/dev/null; }
-start() {
-  "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
-  pid=$!
-  wait_for 60 window_published || fail "start" "no main window"
-}
-stop() {
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
-  pid=
-}
-titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
-request() { "$helpers/copydata_sender" TDesktopMainForm "" 128 "$1" >/dev/null; }
-shot() { drive sleep 500 shot "$work/$1.png"; }
 trashed() { find "$trash/files" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 asked() { grep -c "Are you sure you want to perform this operation on $1 files?" "$events" 2>/dev/null; }
-
-# rows_shown: the number of rows with text in the list's Name column, from
-# a picture of the screen (rows of 18 pixels from the first row's middle).
-rows_shown() {
-  xwd -root -silent | xwdtopnm 2>/dev/null >"$work/screen.ppm"
-  python3 - "$work/screen.ppm" "$((winx + 80))" "$((winx + 230))" "$((rowy + 4))" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    if data[pos:pos + 1] == b'#':
-        pos = data.index(b'\n', pos)
-        continue
-    end = pos
-    while not data[end:end + 1].isspace(): end += 1
-    fields.append(data[pos:end]); pos = end
-width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
-pixels = data[pos + 1:]
-step = 2 if maxval > 255 else 1  # two bytes a sample, the high one first
-left, right, middle = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-def dark(x, y):
-    at = 3 * step * (y * width + x)
-    return sum(pixels[at:at + 3 * step:step]) < 600
-rows = 0
-for i in range(30):
-    y = middle + 18 * i
-    if y + 4 >= height or not any(dark(x, yy) for yy in range(y - 4, y + 5) for x in range(left, right)):
-        break
-    rows += 1
-print(rows)
-PY
-}
-
-# The window's list: its origin on the screen, from the window's frame.
-list_origin() {
-  local geometry
-  geometry=$(xwininfo -root -tree | grep -m1 '"Ondo' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
-  winx=$(echo "$geometry" | cut -d+ -f2)
-  winy=$(echo "$geometry" | cut -d+ -f3)
-}
 
 # The first start writes the packages; only ~/Documents is indexed.
 start
 sleep 2
 stop
-# The first start wrote its own folder list: ours replaces it.
-awk '/^\[/ { skip = ($0 == "[LocalFilesIndexingOptions]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
-  mv "$data/state.ini.new" "$data/state.ini"
-printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$docs" >>"$data/state.ini"
+index_only "$docs"
 
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
@@ -137,7 +34,7 @@ drive type quuxolian
 titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
 sleep 2
 shot found
-list_origin
+window_origin
 # Row 1 clicked, then Down to row 3 and Shift+Down to row 5.
 rowx=$((winx + ${ONDO_LIST_X:-300}))
 rowy=$((winy + ${ONDO_LIST_Y:-202}))
@@ -177,7 +74,7 @@ start
 sleep 3
 request "$(printf '0\t')"
 sleep 2
-list_origin
+window_origin
 rowy=$((winy + ${ONDO_LIST_Y:-202}))
 drive click "$((winx + 400))" "$((winy + 100))" sleep 300 type quuxolian
 titled "Ondo - All - quuxolian" || fail "search" "not titled All - quuxolian after a restart"
@@ -185,6 +82,4 @@ sleep 2
 shot searched-again
 [ "$(rows_shown)" = 6 ] && pass "a new search finds the six left" || fail "search" "$(rows_shown) rows after a restart"
 stop
-
-[ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
-[ "$failures" = 0 ]
+installed_finish

@@ -71,10 +71,10 @@ class MailSendTest : public TabTableTest {
     ASSERT_TRUE(all_->Load());
     record_ = TestPath("record.txt");
     recorder_ = WriteRecorder("recorder.sh", record_);
-    SetMailClientLink(&link_);
+    SetMailHandOffLink(&link_);
   }
   void TearDown() override {
-    SetMailClientLink(nullptr);
+    SetMailHandOffLink(nullptr);
     SetEmailBodyReader(nullptr);
     TabTableTest::TearDown();
   }

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The installed program's file commands through the result list's pop-up
+# menu, in a real X display, as a new user meets them: ten text files and a
+# PDF of ~/Documents found by a word; on a row's menu "Open File" hands the
+# file to the desktop's program for it, "Send By Email" to the mail client's
+# registered hand-off program, "Go To Folder" and "Properties..." to the file
+# manager on the session bus; "Print..." prints the previewed PDF through
+# the print dialog (to a PDF file); Edit > Select All and Copy in the
+# preview put its text on the clipboard; ten rows opened ask once; a file
+# gone from the disk leaves the index when opened. The outside programs are
+# recording stand-ins in the test's private XDG folders, registry and bus.
+# Screenshots kept in $ONDO_TEST_KEEP's work folder.
+#
+# Usage: filecommands_installed_test.sh <build folder>   (under an X display)
+set -u
+. "$(dirname "$0")/installed_common.sh"
+installed_setup filecommands "$1"
+# Ten files, file01 the newest (the files tab lists the newest first), and
+# the oldest, a PDF, last.
+for i in 01 02 03 04 05 06 07 08 09 10; do
+  echo "the quuxolian memo number $i" >"$docs/file$i.txt"
+  touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
+done
+"$helpers/pdf_pages" "$docs/report.pdf" "Annual quuxolian report, page one." "Page two: the figures." ||
+  { echo "FAIL: no PDF"; exit 1; }
+touch -d "2026-11-01 12:00" "$docs/report.pdf"
+record_opening text/plain
+which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
+
+record_mailer "Recorder Mail"
+
+# The file manager on a bus of the test's own.
+private_bus
+shown=$work/shown.txt
+background "$helpers/fake_filemanager" "$shown"
+wait_for 10 test -e "$shown.ready" || fail "setup" "no stand-in file manager"
+
+uri() { python3 -c 'import sys, pathlib; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
+asked() { grep -c "Are you sure you want to perform this operation on $1 files?" "$events" 2>/dev/null; }
+# ---- the first start writes its folder list; only ~/Documents is indexed ----
+start
+sleep 2
+stop
+index_only "$docs"
+
+start
+sleep "${ONDO_INDEX_WAIT:-10}"
+request "$(printf '0\t')"
+drive type quuxolian
+titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
+sleep 2
+window_origin
+rowx=$((winx + ${ONDO_LIST_X:-300}))
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
+drive click "$rowx" "$rowy" sleep 300
+shot found
+[ "$(rows_shown)" = 11 ] && pass "eleven rows found" || fail "search" "$(rows_shown) rows shown"
+
+# ---- the first row's menu: Open File, Send By Email, Go To Folder, Properties... ----
+list_menu "$rowy" 1 menu-open
+wait_for 10 grep -qx "$docs/file01.txt" "$opened" && pass "Open File opens file01.txt with its program" ||
+  fail "open" "opened: $(cat "$opened" 2>/dev/null)"
+list_menu "$rowy" 2 menu-send
+wait_for 10 grep -q -- "--attach $docs/file01.txt$" "$mailed" &&
+  pass "Send By Email hands file01.txt to the mail client's program" || fail "send" "mailed: $(cat "$mailed" 2>/dev/null)"
+list_menu "$rowy" 3 menu-locate
+wait_for 10 grep -qx "$(uri "$docs/file01.txt")" "$shown" && pass "Go To Folder shows file01.txt in the file manager" ||
+  fail "locate" "shown: $(cat "$shown" 2>/dev/null)"
+list_menu "$rowy" 6 menu-properties
+wait_for 10 grep -qx "properties $(uri "$docs/file01.txt")" "$shown" &&
+  pass "Properties... asks the file manager for file01.txt's properties" || fail "properties" "shown: $(cat "$shown")"
+
+# ---- the PDF's row: Print... through the print dialog, to a PDF file ----
+pdfy=$((rowy + 10 * 18))
+drive click "$rowx" "$pdfy" sleep 2500
+shot pdf-previewed
+list_menu "$pdfy" 4 menu-print
+print_to_file print && pass "Print... prints the document through the print dialog ($(basename "$printed"))" ||
+  fail "print" "no print dialog or nothing printed"
+
+# ---- Edit > Select All and Copy in the preview ----
+drive click "$((winx + 700))" "$((winy + 300))" sleep 500 key alt+e sleep 400
+shot edit-menu
+drive key s sleep 500 key alt+e sleep 400 key c sleep 800
+copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null)
+[[ "$copied" == *"Annual quuxolian report"* ]] && pass "the preview's copy puts the PDF's text on the clipboard" ||
+  fail "copy" "clipboard: ${copied:0:200}"
+
+# ---- ten rows opened: one question ----
+: >"$opened"
+drive click "$rowx" "$rowy" sleep 300
+for ((i = 0; i < 9; i++)); do drive key shift+Down; done
+before=$(asked 10)
+list_menu "$rowy" 1 menu-open-ten
+[ "$(asked 10)" = $((before + 1)) ] && pass "opening ten rows asks once about 10 files" ||
+  fail "open-ten" "asked $(asked 10) times"
+wait_for 10 test "$(wc -l <"$opened")" -ge 10 && pass "the ten files open" || fail "open-ten" "$(wc -l <"$opened") opened"
+
+# ---- a file gone from the disk: Enter on it (after the menus) takes it
+# out of the index ----
+rm "$docs/file05.txt"
+drive click "$rowx" "$((rowy + 4 * 18))" sleep 300 key Return sleep 1000
+shot gone-opened
+wait_for 10 grep -q "this item has been deleted and will be removed" "$events" &&
+  pass "opening a gone file tells that it leaves the index" || fail "gone" "no message"
+request "$(printf '0\t')"
+sleep 1
+drive click "$((winx + 400))" "$((winy + 100))" sleep 300 type quuxolian sleep 2000
+drive click "$rowx" "$rowy" sleep 300
+shot searched-again
+[ "$(rows_shown)" = 10 ] && pass "a new search lists it no more" || fail "gone" "$(rows_shown) rows"
+stop
+[ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
+installed_finish
