@@ -6,7 +6,7 @@
 // switches, the header clicks, the column fields' events and the result
 // count go to the window; opening a row and the Delete key reach the
 // window's item commands; the web results and the web buttons go to the
-// window (mainwindow/webresults.h).
+// window (mainwindow/webresults.cpp).
 // User-interface thread.
 #include "mainwindow/resultrows.h"
 #include "panes/mainformlink.h"

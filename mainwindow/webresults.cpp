@@ -1,5 +1,12 @@
-#include "mainwindow/webresults.h"
-
+// The web tab's results in the desktop window (TMainForm members, declared
+// in mainwindow/mainform.h): Go on the web tab marks web results awaited
+// (the wait cursor) and the header's fetch ends in WebResultsArrived;
+// ShowWebResults reads the fetched pages into the web rows
+// (FillWebResults), hands the tab's browser pool one page per record (keys:
+// the record indexes in decimal; sponsored pages never preloaded), shows the
+// first ordinary record's page and selects its row. The pages lie in a panel
+// over the e-mail browser; the web buttons (mainwindow/webbuttons.h) act on
+// the pool. User-interface thread.
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -7,6 +14,7 @@
 
 #include "mainwindow/mainform.h"
 #include "mainwindow/webbuttons.h"
+#include "mainwindow/webrows.h"
 #include "panes/headerform.h"
 #include "panes/listpane.h"
 #include "panes/multibrowser.h"
@@ -21,11 +29,6 @@
 namespace ondo {
 
 namespace {
-
-std::string WithScheme(const std::string& address) {
-  if (address.empty() || address.find("://") != std::string::npos || address.rfind("about:", 0) == 0) return address;
-  return "http://" + address;
-}
 
 // Keeps a widget on the geometry of another (its sibling).
 class TFollowGeometry : public QObject {
@@ -42,12 +45,6 @@ class TFollowGeometry : public QObject {
 };
 
 }  // namespace
-
-std::string WebResultUrl(const GoogleResult* record) {
-  if (!record) return {};
-  if (record->flag && !record->cachedAddress.empty()) return WithScheme(record->cachedAddress);
-  return WithScheme(record->unusedText.empty() ? record->address : record->unusedText);
-}
 
 // ---- TMainForm: the web tab's results and pages ----
 
@@ -119,7 +116,7 @@ void TMainForm::ShowWebResults(bool refresh) {
     std::vector<std::string> urls;
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::string url = WebResultUrl(records[i].get());
+      const std::string url = WebAddressToOpen(WebResultUrl(records[i].get()));
       urls.push_back(url.empty() ? "about:blank" : url);
       keys.push_back(std::to_string(i));
     }

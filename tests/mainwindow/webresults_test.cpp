@@ -2,8 +2,7 @@
 // 127.0.0.1: Go fetches the engine's page, its records become the rows and
 // the pages of the tab's browser pool (the first ordinary one shown and
 // selected, the sponsored one never preloaded), the wait ends; the web
-// buttons count their clicks and show the pool's reports; the address a
-// record's page is shown from.
+// buttons count their clicks and show the pool's reports.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +13,6 @@
 #include "core/logs/usagelog.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/webbuttons.h"
-#include "mainwindow/webresults.h"
 #include "panes/multibrowser.h"
 #include "scanning/searchstate.h"
 #include "search/websearch.h"
@@ -107,31 +105,6 @@ TEST_F(WebResultsTest, TheWebButtonsCountTheirClicksAndShowThePoolsReports) {
   EXPECT_TRUE(forward->isEnabled());
   window_->SetUrlBoxText("http://one.example/");
   EXPECT_EQ(buttons->UrlEdit()->text(), "http://one.example/");
-}
-
-TEST(WebResultUrlTest, CachedSubstituteOrAddressWithItsSchemeBack) {
-  struct Case {
-    std::string address, cached, substitute;
-    bool showCached;
-    std::string url;
-  };
-  const Case cases[] = {
-      {"one.example/a", "", "", false, "http://one.example/a"},
-      {"https://two.example/", "", "", false, "https://two.example/"},
-      {"one.example/a", "cache.example/c", "", false, "http://one.example/a"},
-      {"one.example/a", "cache.example/c", "", true, "http://cache.example/c"},
-      {"one.example/a", "", "sub.example/s", false, "http://sub.example/s"},
-      {"", "", "", false, ""},
-  };
-  for (const Case& c : cases) {
-    GoogleResult record;
-    record.address = c.address;
-    record.cachedAddress = c.cached;
-    record.unusedText = c.substitute;
-    record.flag = c.showCached;
-    EXPECT_EQ(WebResultUrl(&record), c.url) << c.address;
-  }
-  EXPECT_EQ(WebResultUrl(nullptr), "");
 }
 
 }  // namespace
