@@ -25,6 +25,7 @@
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
 #include "store/dbaccesslock.h"
+#include "search/websearch.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -111,11 +112,22 @@ void TMainFormPaneLink::ChangeToTab(int32_t tabId) {
   CheckTabButton(form_.InterfaceIndex(), tabId);
   if (form_.ItemCommands()) form_.ItemCommands()->ScheduleUpdate();
 }
-void TMainFormPaneLink::ClearWebResults() {}
-void TMainFormPaneLink::AwaitWebResults(const std::string&) { webSearchRunning_ = true; }
+void TMainFormPaneLink::ClearWebResults() {
+  TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+  for (int32_t i = 0; i < search.WebRowCount(); ++i) DisposeGoogleResult(search.WebRow(i).record);
+}
+void TMainFormPaneLink::AwaitWebResults(const std::string&) {
+  webSearchRunning_ = true;
+  form_.AwaitWebResults();
+}
 int32_t TMainFormPaneLink::WebEngineId() { return form_.WebEngineId(); }
 void TMainFormPaneLink::NoteSearchRun() { form_.Results().SetNoSearchRunYet(false); }
-void TMainFormPaneLink::WebResultsArrived() { webSearchRunning_ = false; }
+void TMainFormPaneLink::WebResultsArrived() {
+  webSearchRunning_ = false;
+  form_.WebResultsArrived();
+}
+void TMainFormPaneLink::SetUrlBoxText(const std::string& url) { form_.SetUrlBoxText(url); }
+void TMainFormPaneLink::EnableBackForward(bool back, bool forward) { form_.EnableBackForward(back, forward); }
 void TMainFormPaneLink::CountSearchByOrigin(bool web) { TMainForm::CountSearchByOrigin(web, false); }
 void TMainFormPaneLink::HandleDocumentCompleteMultiBrowser(TMultiBrowser& pool, const std::string& key,
                                                            TDocumentBookmarkList* bookmarks) {

@@ -5,8 +5,8 @@
 // window's current list; rows are painted by mainwindow/resultrows.h; tab
 // switches, the header clicks, the column fields' events and the result
 // count go to the window; opening a row and the Delete key reach the
-// window's item commands. What later parts of the window build (the web
-// results) is answered here as a window without them does.
+// window's item commands; the web results and the web buttons go to the
+// window (mainwindow/webresults.cpp).
 // User-interface thread.
 #include "mainwindow/resultrows.h"
 #include "panes/mainformlink.h"
@@ -51,6 +51,8 @@ class TMainFormPaneLink : public TMainFormLink {
   int32_t WebEngineId() override;
   void NoteSearchRun() override;
   void WebResultsArrived() override;
+  void SetUrlBoxText(const std::string& url) override;
+  void EnableBackForward(bool back, bool forward) override;
   void CountSearchByOrigin(bool web) override;
   void StartPreviewUpdateTimer() override;
   void SetSearchHistory(const std::vector<std::string>& items) override;

@@ -178,6 +178,15 @@ bool TMainBars::ToggleActionsFocus(QWidget* focus) {
   return false;
 }
 
+QObject* TMainBars::TabToolbar(const std::string& bar) {
+  if (!model_.FindBar(bar)) return nullptr;
+  const QString name = QString::fromStdString(bar);
+  if (QObject* known = findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return known;
+  auto* handle = new QObject(this);
+  handle->setObjectName(name);
+  return handle;
+}
+
 void TMainBars::ShowTabToolbarInActions(const std::string& bar) {
   if (bar.empty() || !model_.FindBar(bar)) return;
   mirrored_.clear();

@@ -70,6 +70,10 @@ class TMainBars : public QObject {
   // enabled button, from the toolbar back to the preview's shown browser or
   // viewer. False when there is nothing to go to.
   bool ToggleActionsFocus(QWidget* focus);
+  // The object standing for the named bar of the model (a child of these
+  // bars, named like the bar) that a tab record keeps as its toolbar; null
+  // for a bar the model does not have.
+  QObject* TabToolbar(const std::string& bar);
   // The tab toolbar shown in the Actions toolbar (empty name: nothing).
   void ShowTabToolbarInActions(const std::string& bar);
   const std::string& MirroredToolbar() const { return mirrored_; }

@@ -32,6 +32,7 @@
 #include "panes/adminoptions.h"
 #include "panes/optionsform.h"
 #include "panes/optionsmodel.h"
+#include "panes/panesinstall.h"
 #include "panes/smalldialogs.h"
 #include "panes/web/mybrowser.h"
 #include "panes/whitelistform.h"
@@ -84,6 +85,10 @@ void AddCommandProvider(TCommandProvider provider) { Providers().push_back(std::
 
 TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   bars_ = std::make_unique<TMainBars>(form_, model_);
+  // Tabs added while the program runs keep their toolbar's bar (the
+  // embedded window shows no toolbars of its own: the same bars serve).
+  SetTabToolbarLookup(
+      [bars = bars_.get()](int32_t, const std::string& name) -> QObject* { return bars->TabToolbar(name); });
   bars_->SetCommandLookup([this](const std::string& name) -> QAction* {
     for (const TCommandProvider& provider : Providers()) {
       if (QAction* action = provider(form_, name)) return action;
@@ -140,6 +145,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
 }
 
 TMainCommands::~TMainCommands() {
+  SetTabToolbarLookup({});
   SetShowOptions({});
   if (TScanningProgressBar* progress = ProgressBarOf(form_)) progress->OnClick = nullptr;
   listMenus_.reset();

@@ -221,6 +221,8 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       SetStripContainer(interfaceIndex_, stripContainer_);
       header->FormCreate([this](int32_t tabId) { return MakeTabButton(interfaceIndex_, tabId); },
                          platform::ProgramFolder());
+      // Tabs added later get the same buttons.
+      if (Desktop()) SetTabButtonMaker(MakeTabButton);
       // Switched-off tabs (their source or feature is not there) show no button.
       for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
         if (!tab->IsUserTab() && IsTabDisabled(tab->TabId)) header->ShowTabButton(tab->TabId, false);
@@ -332,7 +334,7 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (!Desktop()) LoadTabLayouts(interfaceIndex_);
       LoadRecentSearches();
       // The web tab's pages show in the desktop window's preview panel.
-      if (Desktop()) CreateWebTabBrowsers(interfaceIndex_, viewPanePanel_);
+      if (Desktop()) CreateWebPanels();
       break;
     case TCreatePhase::SearchText:
       if (const std::string text = CommandLineSearchText(facts_); !text.empty()) SetMainSearchText(text);
@@ -560,6 +562,7 @@ TMainForm::~TMainForm() {
   if (ondo::HeaderForm(interfaceIndex_) == headerForm_) SetHeaderForm(interfaceIndex_, nullptr);
   if (StripListPane(interfaceIndex_) == listPane_) SetStripListPane(interfaceIndex_, nullptr);
   if (StripContainer(interfaceIndex_) == stripContainer_) SetStripContainer(interfaceIndex_, nullptr);
+  if (Desktop()) SetTabButtonMaker({});
   // The tabs' column headers go with the window: the records forget them.
   for (int window : {kDesktopInterface, kEmbeddedInterface}) {
     for (const TabInfoPtr& tab : TabTable(window)) {

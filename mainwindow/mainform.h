@@ -76,6 +76,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/startupservices.h"
 #include "mainwindow/createphases.h"
@@ -124,6 +125,8 @@ class TPreviewUpdate;
 class TMailNavigation;
 class TSearchesParts;
 class TItemCommands;
+class TMultiBrowser;
+struct GoogleResult;
 
 inline constexpr const char* kMainWindowClass = "TDesktopMainForm";
 // The bottom margin's height while the administration label shows.
@@ -250,6 +253,34 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The web tab's side panes as restored (mainwindow/windowstate.h); saved
   // with the window state.
   const TWebPanes& WebPanes() const { return webPanes_; }
+
+  // --- the web tab's results and pages (mainwindow/webresults.cpp) ---
+  // The panel the web tab's pools show their pages in, over the e-mail
+  // browser, and the pools made there (Tabs phase, desktop window).
+  void CreateWebPanels();
+  // The web buttons and the pages panel shown (the web tab) or hidden.
+  void ShowWebPanels(bool on);
+  // The current tab's browser pool (null: none).
+  TMultiBrowser* CurrentTabBrowser() const;
+  // The pool's reports for its current page to the web buttons.
+  void SetUrlBoxText(const std::string& url);
+  void EnableBackForward(bool back, bool forward);
+  // Go on the web tab: web results awaited (the wait cursor until they come).
+  void AwaitWebResults();
+  bool WebResultsPending() const { return webResultsPending_; }
+  // The header's fetch of the engine's page ended: ShowWebResults(true).
+  void WebResultsArrived();
+  // The fetched pages into the web rows (panes/webresultsfetch.h); the
+  // records appended to `list` when given; the URL box emptied when there
+  // are none. Returns the first ordinary record's index (0: none).
+  int32_t FillWebResults(std::vector<std::shared_ptr<GoogleResult>>* list);
+  // Nothing unless web results are awaited; then the wait ends and, on the
+  // desktop window's web tab, the rows are filled and the tab's pool gets
+  // one page per record: with `refresh` set anew (sponsored pages never
+  // preloaded), the first ordinary record's page shown and its row
+  // selected, the list focused; else updated keeping known pages, each
+  // row's state and progress from its page. The count in the status bar.
+  void ShowWebResults(bool refresh);
 
   // The preview over the whole width (the list and its splitter hidden), or
   // the list back at its width.
@@ -516,6 +547,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   TItemCommands* itemCommands_ = nullptr;
   QWidget* stripContainer_ = nullptr;
   QWidget* webButtonsPanel_ = nullptr;
+  QWidget* webPagesPanel_ = nullptr;
+  bool webResultsPending_ = false;
   QWidget* fileViewPanel_ = nullptr;
   bool fileViewerShown_ = false;
   bool searchPending_ = false;

@@ -102,7 +102,7 @@ void TMainForm::SwitchTab(int32_t tabId, bool fileViewer, std::optional<bool> em
 void TMainForm::ResetTab() {
   if (fileViewPanel_) fileViewPanel_->hide();
   fileViewerShown_ = false;
-  if (webButtonsPanel_) webButtonsPanel_->hide();
+  ShowWebPanels(false);
 }
 
 void TMainForm::ShowFileViewer(bool on) {
@@ -198,8 +198,8 @@ void TMainForm::ChangeToWeb() {
     row.state = 0;
   }
   ResetTab();
-  if (webButtonsPanel_) webButtonsPanel_->show();
   ShowFileViewer(false);
+  ShowWebPanels(true);
   ApplyCurrentTab();
   if (searchCombo_ && searchCombo_->count() == 0) LoadRecentSearches();
   auto* pane = static_cast<TListPane*>(listPane_);

@@ -40,7 +40,12 @@ TWebButtons::TWebButtons(TMainForm& form) : QObject(&form), form_(form) {
   connect(url_, &QLineEdit::returnPressed, this, [this] { UrlEditKeyPress(); });
   row->addWidget(url_, 1);
   panel_->hide();
-  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, panel_);
+  // One row, right above the page (below the preview's toolbar dock).
+  panel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) {
+    const int browserAt = form_.EmailBrowser() ? box->indexOf(form_.EmailBrowser()) : -1;
+    box->insertWidget(browserAt < 0 ? 0 : browserAt, panel_);
+  }
 }
 
 TMultiBrowser* TWebButtons::Pool() const {

@@ -1,7 +1,7 @@
 #pragma once
-// The web tab's preview buttons: "WebButtonsPanel" at the top of the
-// preview, shown by the web tab's switch, with Back, Forward, Refresh and
-// Print for the page the tab's browser pool shows and the URL box
+// The web tab's preview buttons: "WebButtonsPanel" right above the page
+// in the preview, shown by the web tab's switch, with Back, Forward,
+// Refresh and Print for the page the tab's browser pool shows and the URL box
 // ("UrlEdit": Enter goes to its address, a click selects its text). Back,
 // Forward and Refresh are counted as clicks ("Back Button", "Forward
 // Button", "Refresh Button"). The e-mail browser's history tells Back and

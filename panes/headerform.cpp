@@ -19,6 +19,7 @@
 #include "panes/headerstrip.h"
 #include "panes/listpane.h"
 #include "panes/mainformlink.h"
+#include "panes/multibrowser.h"
 #include "panes/processchores.h"
 #include "panes/tabmanagerhost.h"
 #include "scanning/scanlog.h"
@@ -131,7 +132,10 @@ void THeaderForm::StartWebFetch(TMainFormLink& link, const std::string& encoded)
   const int32_t engineId = link.WebEngineId();
   if (engineId < 0) return;
   try {
+    // A new search's pages replace the pool's.
+    if (const TabInfoPtr tab = CurrentTabInfo(window_); tab && tab->Browser) tab->Browser->Clear();
     const std::string address = GetSearchEngine(engineId).QueryAddress(encoded);
+    webFetch_.baseOverride = StateIni() ? StateIni()->ReadString("WebSearch", "EngineAddress", "") : std::string();
     webFetch_.Start(address, this, [this] {
       if (TMainFormLink* current = MainFormLink(window_)) current->WebResultsArrived();
     });

@@ -71,7 +71,9 @@ class THeaderForm : public QWidget {
   void RestoreFromTray(QWidget* mainForm, QWidget* searchBox);
 
   // The fetch of the web search engine's result page that Go on the web tab
-  // starts (desktop window); its end calls the link's WebResultsArrived.
+  // starts (desktop window; the tab's browser pool cleared first); its end
+  // calls the link's WebResultsArrived. [WebSearch] "EngineAddress", when
+  // set, replaces the scheme and host the engine's address is fetched from.
   TWebResultsFetch& WebFetch() { return webFetch_; }
 
   QTimer FocusToTreeTimer;

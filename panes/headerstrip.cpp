@@ -197,7 +197,9 @@ void RefreshListColumns(int32_t window) {
 
 void ApplyHeaderRowCount(int32_t rows, int32_t window) {
   TListPane* pane = StripListPane(window);
-  if (!pane) return;
+  // The web tab's rows keep their height (three lines each) whatever its
+  // header rows.
+  if (!pane || pane->State().IsWebTab()) return;
   const int64_t height = static_cast<int64_t>(std::max(rows, 1)) * pane->State().LineHeight();
   if (height < 65536) pane->State().SetRowHeight(static_cast<int32_t>(height));
 }

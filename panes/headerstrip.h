@@ -45,7 +45,8 @@ std::vector<int32_t> ShownColumnsInPanelOrder(const TTabInfo& tab);
 // The list takes the current tab's rows as its row layout (content width 0
 // on the web tab), then the strip repaints.
 void RefreshListColumns(int32_t window);
-// Row height = max(rows, 1) x the list's line height (below 65536).
+// Row height = max(rows, 1) x the list's line height (below 65536); the
+// web tab's rows keep theirs.
 void ApplyHeaderRowCount(int32_t rows, int32_t window);
 // The tab's strip back to its start: ScrollX 0, the list's offset 0.
 void ResetHeaderScroll(int32_t window, TTabInfo& tab);

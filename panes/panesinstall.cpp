@@ -1,5 +1,8 @@
 #include "panes/panesinstall.h"
 
+#include <QLayout>
+#include <algorithm>
+
 #include <array>
 
 #include "core/logs/crashreport.h"
@@ -75,10 +78,25 @@ QWidget* StripContainer(int32_t window) {
 
 bool TPanesTabHost::HasHeaderForm(int32_t window) { return HeaderForm(window) != nullptr; }
 
+std::function<QWidget*(int32_t, int32_t)>& ButtonMaker() {
+  static std::function<QWidget*(int32_t, int32_t)> maker;
+  return maker;
+}
+
+void SetTabButtonMaker(std::function<QWidget*(int32_t window, int32_t tabId)> maker) {
+  ButtonMaker() = std::move(maker);
+}
+
 int32_t TPanesTabHost::AddTabButton(int32_t window, TTabInfo& tab) {
   THeaderForm* header = HeaderForm(window);
-  if (!header || !header->TabBar() || !tab.TabPanel) return -1;
-  tab.TabButtonId = header->TabBar()->AddControl(tab.TabPanel.get());
+  if (!header || !header->TabBar()) return -1;
+  QWidget* button = ButtonMaker() ? ButtonMaker()(window, tab.TabId) : nullptr;
+  if (!button) button = tab.TabPanel.get();
+  if (!button) return -1;
+  TCustomizePanel* bar = header->TabBar();
+  tab.TabButtonId = bar->AddControl(button);
+  // The bar grows to hold the new button, up to the header's width.
+  bar->resize(std::min(header->width(), bar->Layout().MaxRowWidth()), bar->Layout().Height());
   return tab.TabButtonId;
 }
 
@@ -104,8 +122,29 @@ void TPanesTabHost::SelectOtherTab(int32_t window) {
   }
 }
 
+std::function<QObject*(int32_t, const std::string&)>& ToolbarLookup() {
+  static std::function<QObject*(int32_t, const std::string&)> lookup;
+  return lookup;
+}
+
+void SetTabToolbarLookup(std::function<QObject*(int32_t window, const std::string& name)> lookup) {
+  ToolbarLookup() = std::move(lookup);
+}
+
+bool TPanesTabHost::HasMainForm(int32_t window) {
+  return HeaderForm(window) != nullptr && StripContainer(window) != nullptr;
+}
+
+QObject* TPanesTabHost::FindToolbar(int32_t window, const std::string& name) {
+  return ToolbarLookup() ? ToolbarLookup()(window, name) : nullptr;
+}
+
 void TPanesTabHost::BuildHeaderPanels(int32_t window, TTabInfo& tab) {
-  if (QWidget* container = StripContainer(window)) ondo::BuildHeaderPanels(tab, window, container);
+  QWidget* container = StripContainer(window);
+  if (!container) return;
+  // A tab added while the window runs: its strip goes where the others are.
+  TCustomizePanel* panel = ondo::BuildHeaderPanels(tab, window, container);
+  if (panel && container->layout() && container->layout()->indexOf(panel) < 0) container->layout()->addWidget(panel);
 }
 
 // --- the search window's column panel ---

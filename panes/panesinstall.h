@@ -7,10 +7,13 @@
 // registered header form and strip container; a window without them is
 // served as the headless defaults serve it. User-interface thread.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "search/savedsearchtab.h"
 #include "search/searchwindow.h"
 
+class QObject;
 class QWidget;
 
 namespace ondo {
@@ -31,7 +34,19 @@ class TPanesTabHost : public TSavedSearchTabHost {
   void MakeTabCurrent(int32_t window, int32_t tabId) override;
   void SelectOtherTab(int32_t window) override;
   void BuildHeaderPanels(int32_t window, TTabInfo& tab) override;
+  // A window whose header form and column-strip container are set.
+  bool HasMainForm(int32_t window) override;
+  // Through the lookup the window installs (SetTabToolbarLookup).
+  QObject* FindToolbar(int32_t window, const std::string& name) override;
 };
+
+// The window's tab buttons (the one the header's tab bar starts with);
+// empty or null: the tab's own panel goes on the bar.
+void SetTabButtonMaker(std::function<QWidget*(int32_t window, int32_t tabId)> maker);
+
+// The window's tab toolbars by name (the object standing for the bar; null
+// when the window has no such bar). Empty: none.
+void SetTabToolbarLookup(std::function<QObject*(int32_t window, const std::string& name)> lookup);
 
 class TPanesSearchWindow : public THeadlessSearchWindow {
  public:

@@ -45,7 +45,9 @@ class TWebResultsFetch {
   std::vector<std::string> Pages() const;
 
   // When set, replaces the scheme and host of every address started (e.g.
-  // "http://127.0.0.1:8080"); the path and query stay.
+  // "http://127.0.0.1:8080"); the path and query stay. The header sets it
+  // from [WebSearch] "EngineAddress" (empty: the engine's own host) before
+  // each search.
   std::string baseOverride;
 
  private:

@@ -137,7 +137,7 @@ TEST_F(HeaderFormTest, GoOnTheWebTabFetchesTheEnginePageIntoTheWebRows) {
     return answer;
   });
   link_.webEngineId = 0;
-  header_->WebFetch().baseOverride = server.Url("");
+  ini_.WriteString("WebSearch", "EngineAddress", server.Url(""));
   TListPaneState pane(0);
   TUserSearch& search = GetSearchVarConduit().GetUserSearch();
   int32_t first = -1;

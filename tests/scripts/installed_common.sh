@@ -12,6 +12,10 @@
 # registry file), events (the message log), helpers (the test helpers of the
 # build), docs (~/Documents, made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb.
 #
+# A second copy of the program (a search server, say) gets its own prefix and
+# home: copy_setup / copy_start / copy_stop. free_port and ini_set help to
+# set them up.
+#
 # Checks: pass <name>; fail <name> <text...> (a name listed in
 # ONDO_PENDING_CHECKS is reported as skipped instead); installed_finish ends
 # the script with the result. Needs an X display (tests/support/run_under_xvfb.sh).
@@ -34,9 +38,10 @@ fail() {
 
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "${copy_pid:-}" ] && kill -9 "$copy_pid" 2>/dev/null
   for p in "${extra_pids[@]}"; do kill -9 "$p" 2>/dev/null; done
-  # Tray helpers left by copies that were killed.
-  for p in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
+  # Tray helpers left by copies that were killed (the second copy's too).
+  for p in $(pgrep -f "^$work/([^/]*/)?prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 
@@ -268,3 +273,45 @@ hidden() { ! shown "$1"; }
 # activate: the main window made the active one, as a desktop's window
 # manager would on a second copy's request (without one nobody activates it).
 activate() { "$helpers/window_poster" TDesktopMainForm "" WM_ONDO_ACTIVATE && sleep 0.5; }
+
+# free_port: a TCP port of 127.0.0.1 free at the moment.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# ini_set <file> <section> <key> <value>: the key set in the section of an
+# INI file (the section added at the end when missing; other lines kept).
+ini_set() {
+  mkdir -p "$(dirname "$1")"
+  touch "$1"
+  awk -v section="[$2]" -v key="$3" -v value="$4" '
+    function put() { if (!done) { print key "=" value; done = 1 } }
+    /^\[/ { if (inside) put(); inside = ($0 == section) }
+    inside && index($0, key "=") == 1 { put(); next }
+    { print }
+    END { if (inside) put(); else if (!done) { print section; print key "=" value } }
+  ' "$1" >"$1.new" && mv "$1.new" "$1"
+}
+
+# copy_setup <name>: a second installed copy of the build in its own prefix
+# and home, $copy = $work/<name>; sets copy_data (its data folder). It runs
+# offscreen: copy_start [args...] in the background (copy_pid, output in
+# $copy/ondo.out), copy_stop ends it (SIGTERM) and waits.
+copy_setup() {
+  copy=$work/$1
+  mkdir -p "$copy/home" "$copy/data" "$copy/config" "$copy/state" "$copy/runtime" "$copy/tmp"
+  chmod 700 "$copy/runtime"
+  cmake --install "$build" --prefix "$copy/prefix" >/dev/null || { echo "FAIL: install of $1"; exit 1; }
+  copy_data="$copy/data/Ondo Desktop Search"
+  mkdir -p "$copy_data"
+  chmod 700 "$copy_data"
+}
+copy_start() {
+  HOME=$copy/home XDG_DATA_HOME=$copy/data XDG_CONFIG_HOME=$copy/config XDG_STATE_HOME=$copy/state \
+    XDG_RUNTIME_DIR=$copy/runtime TMPDIR=$copy/tmp QT_QPA_PLATFORM=offscreen \
+    "$copy/prefix/bin/ondo" "$@" >>"$copy/ondo.out" 2>&1 &
+  copy_pid=$!
+}
+copy_stop() {
+  kill -TERM "$copy_pid" 2>/dev/null
+  wait "$copy_pid"
+  copy_pid=
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Two installed copies on 127.0.0.1: the second, in its own home, indexes a
+# folder and serves it as a search server (its favourite "Docs" published);
+# the first, in a real X display, has that server in its saved-searches
+# tree: its check downloads the published search into "saved searches/
+# 127.0.0.1/", the search opens a server-search tab whose rows come from the
+# server page by page (server.log), five quick text changes reach the server
+# as two requests, and with the server gone the list says why (screenshots
+# kept in $ONDO_TEST_KEEP's work folder).
+#
+# Usage: serversearch_installed_test.sh <build folder>   (under an X display)
+set -u
+. "$(dirname "$0")/installed_common.sh"
+installed_setup serversearch "$1"
+
+# ---- the server copy ----
+copy_setup server
+port=$(free_port)
+tree=$copy/tree
+mkdir -p "$tree" "$copy_data/saved searches"
+for i in $(seq -w 1 60); do echo "koala note number $i" >"$tree/koala note $i.txt"; done
+echo "a wombat alone" >"$tree/wombat.txt"
+server_ini=$copy_data/state.ini
+printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$tree" >"$server_ini"
+ini_set "$server_ini" General ServerMode 1
+ini_set "$server_ini" General ServerPort "$port"
+ini_set "$server_ini" General ShowServerWarning 0
+# The shipped packages count as installed: the server publishes only Docs.
+ini_set "$server_ini" General StandardSearchesVer 1685
+ini_set "$server_ini" General SampleSearchesVer 1685
+# saved_search <file> <tab> <uid>: a search of the tab showing Name,
+# Date/Time and Path.
+saved_search() {
+  {
+    printf '<?xml version="1.0"?>\n<SearchState Version="1" TabName="%s">\n\t<Type>user</Type>\n' "$2"
+    printf '\t<Search></Search>\n\t<SearchUID>%s</SearchUID>\n\t<SearchVersion>1</SearchVersion>\n' "$3"
+    printf '\t<UseColumnData>true</UseColumnData>\n'
+    local index=0
+    for column in Name Date/Time Path; do
+      printf '\t<ColState Name="%s">\n\t\t<Search></Search>\n\t\t<Width>150</Width>\n' "$column"
+      printf '\t\t<ColIndex>%s</ColIndex>\n\t\t<RowIndex>0</RowIndex>\n\t\t<Visible>true</Visible>\n\t</ColState>\n' $index
+      index=$((index + 1))
+    done
+    printf '</SearchState>\n'
+  } >"$1"
+}
+tree_file() {  # tree_file <file> <node lines...>
+  local file=$1; shift
+  { printf '<?xml version="1.0" encoding="UTF-8"?>\n<searchestree version="1">\n'; printf '%s\n' "$@"; printf '</searchestree>\n'; } >"$file"
+}
+# Docs and 44 more favourites, all published.
+saved_search "$copy_data/saved searches/Docs.Ondo" Files 4101
+nodes=(' <node order="0" image="1" expanded="0" caption="Docs" values="NodeType=s&#13;Name=Docs&#13;InLocalSearches=t&#13;"/>')
+for i in $(seq -w 1 44); do
+  saved_search "$copy_data/saved searches/Pub$i.Ondo" Files $((5000 + 10#$i))
+  nodes+=(" <node order=\"$((10#$i))\" image=\"1\" expanded=\"0\" caption=\"Pub$i\" values=\"NodeType=s&#13;Name=Pub$i&#13;InLocalSearches=t&#13;\"/>")
+done
+tree_file "$copy_data/favtree.ini" "${nodes[@]}"
+serverlog=$copy_data/server.log
+rows() { curl -s -m 10 "http://127.0.0.1:$port/ondo?cmd=results&search=Docs&format=serversearch&$1"; }
+copy_start
+serves_all() { rows term=koala | grep -q $'^1\t60\r'; }
+wait_for 120 serves_all && pass "the server copy serves its 60 koala files" || fail "server" "$(rows term=koala | head -c 200)"
+
+# ---- the client copy: the server in its tree ----
+mkdir -p "$data/saved searches"
+saved_search "$data/saved searches/Mine.Ondo" Files 4102
+tree_file "$data/searchestree.ini" \
+  ' <node order="0" image="1" expanded="0" caption="Mine" values="NodeType=s&#13;Name=Mine&#13;InLocalSearches=t&#13;"/>' \
+  ' <node order="1" image="2" expanded="1" caption="127.0.0.1" values="NodeType=sf&#13;ServerIniIndex=0&#13;ServerStatus=nl&#13;">' \
+  '  <node order="2" image="-1" expanded="0" caption="Loading..." values="NodeType=st&#13;"/>' \
+  ' </node>'
+index_only "$docs"
+ini_set "$data/state.ini" General SupportServerSearches 1
+ini_set "$data/state.ini" General StandardSearchesVer 1685
+ini_set "$data/state.ini" General SampleSearchesVer 1685
+ini_set "$data/state.ini" Servers Name0 127.0.0.1
+ini_set "$data/state.ini" Servers Loc0 127.0.0.1
+ini_set "$data/state.ini" Servers Port0 "$port"
+ini_set "$data/state.ini" Servers Root0 /
+ini_set "$data/state.ini" Servers Command0 ondo
+start
+downloaded="$data/saved searches/127.0.0.1/Docs.Ondo"
+wait_for 90 test -f "$downloaded" && pass "the published search is downloaded into saved searches/127.0.0.1" ||
+  fail "folders" "no $downloaded: $(ls -R "$data/saved searches")"
+grep -q "<DBPort>$port</DBPort>" "$downloaded" && pass "the downloaded search names the server's port" ||
+  fail "folders" "$(cat "$downloaded")"
+wait_for 60 test -f "$data/saved searches/127.0.0.1/Pub44.Ondo"
+stored=$(find "$data/saved searches/127.0.0.1" -maxdepth 1 -name 'Pub*.Ondo' | wc -l)
+[ "$stored" = 44 ] && pass "all 45 published searches are stored" || fail "folders" "$stored of Pub01..Pub44"
+# Asked for at most 20 a request: the 45 (and the shipped ones) in batches.
+batches=$(grep -a "cmd=publishedsearches&uids=" "$serverlog" | sed 's/.*uids=\([^&]*\)&.*/\1/' | awk -F'%0D%0A' '{ print NF }')
+largest=$(echo "$batches" | sort -n | tail -1)
+count=$(echo "$batches" | wc -l)
+[ "$largest" -le 20 ] && [ "$count" -ge 3 ] && pass "published searches come 20 at a time ($count requests)" ||
+  fail "folders" "batches: $(echo $batches)"
+grep -q '^Loc0=127.0.0.1' "$data/state.ini" && pass "[Servers] Loc0=127.0.0.1" || fail "folders" "no Loc0"
+
+# ---- the server-search tab: its first page ----
+results_requests() { grep -c "cmd=results&format=serversearch&search=Docs" "$serverlog"; }
+before=$(results_requests)
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
+titled "Ondo - Docs on 127.0.0.1 - koala" && pass "the server search is the current one" ||
+  fail "tab" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
+wait_for 30 bash -c "[ \$(grep -c 'cmd=results&format=serversearch&search=Docs' '$serverlog') -gt $before ]" &&
+  pass "the tab asks the server for its rows" || fail "rows" "no results request in server.log"
+first=$(grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1)
+[[ $first == *"firstRow=0&count="*"&term=koala"* ]] && pass "the first page: firstRow=0 with term=koala" ||
+  fail "rows" "$first"
+shot rows
+# A column's search field: its text reaches the server as that column's term.
+window_origin
+drive click $((winx + 80)) $((winy + 186)) sleep 300 type 05 sleep 1500
+grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep -Eq "&term=koala&.*term[0-9]+=05|&term[0-9]+=05" &&
+  pass "a column search is sent as its column's term" || fail "columns" "$(grep 'cmd=results&format' "$serverlog" | tail -1)"
+shot column
+drive click $((winx + 80)) $((winy + 186)) key ctrl+a key BackSpace sleep 1500
+# The list holds 60 rows; End shows the last page, which is asked for.
+drive click $((winx + 150)) $((winy + 300)) sleep 300 key End sleep 1500
+grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | grep -v "firstRow=0&" | grep -q "term=koala" &&
+  pass "a later page is asked for from its first row" || fail "rows" "no request past row 0: $(tail -5 "$serverlog")"
+shot lastpage
+
+# ---- five text changes 100 ms apart: two requests ----
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\t')"
+drive sleep 1500
+before=$(results_requests)
+drive type w sleep 100 type o sleep 100 type m sleep 100 type b sleep 100 type a sleep 2000
+after=$(results_requests)
+[ $((after - before)) = 2 ] && pass "five changes, two requests (the first at once, the last held back)" ||
+  fail "holdback" "$((after - before)) requests: $(tail -8 "$serverlog")"
+grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep -q "term=womba" &&
+  pass "the held-back request has the whole text" || fail "holdback" "$(tail -3 "$serverlog")"
+shot wombat
+
+# ---- the server gone: the list says why ----
+copy_stop
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala note')"
+wait_for 30 grep -q "Server search (results)" "$data/usage.log" && pass "the failed request is logged" ||
+  fail "gone" "$(tail -5 "$data/usage.log")"
+drive sleep 1000
+shot servergone
+stop
+installed_finish

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The installed program's web tab in a real X display, over a web search
+# engine of the test on 127.0.0.1 ([WebSearch] "EngineAddress" points the
+# engine's address there): the search "Web" with a text fetches the
+# engine's result page, the rows show its results, the first ordinary
+# result's page shows in the preview (the sponsored one is not fetched
+# until chosen), the URL box navigates, Back, Forward and Refresh act on
+# the shown page and F5 refreshes it (screenshots kept in $ONDO_TEST_KEEP's
+# work folder).
+#
+# Usage: websearch_installed_test.sh <build folder>   (under an X display)
+set -u
+. "$(dirname "$0")/installed_common.sh"
+installed_setup websearch "$1"
+
+# ---- the engine and its pages ----
+port=$(free_port)
+site=$work/site.log
+python3 - "$port" "$site" >"$work/site.out" 2>&1 <<'EOF' &
+import http.server, sys
+port, log = int(sys.argv[1]), sys.argv[2]
+base = "http://127.0.0.1:%d" % port
+def result(n):
+    return ('<p class=g><a href=%s/p%d.html>Koala page <b>%d</b></a><br><font size=-1>About koalas, '
+            'number %d<br><font color=green>x</font>\n' % (base, n, n, n))
+RESULTS = ('<html><body><table><td class=ch nowrap bgcolor=#fff><a href=/url?sa=L&q=%s/ad.html '
+           'onMouseOver="x">Koala ad</a><br><font size=-1>Buy a koala<br></td></table>\n' % base
+           + "".join(result(n) for n in range(1, 5)) + '</body></html>')
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(log, "a") as f:
+            f.write(self.path + "\n")
+        if self.path.startswith("/search?"):
+            body = RESULTS
+        else:
+            name = self.path.strip("/").split(".")[0]
+            body = '<html><body style="font-size:40px"><h1>Page %s</h1><p>koala text of %s</p></body></html>' % (name, name)
+        data = body.encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=UTF-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(data)
+    def log_message(self, *args):
+        pass
+http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+EOF
+extra_pids+=($!)
+touch "$site"
+fetched() { grep -c "^$1\$" "$site"; }
+
+# ---- the program: the web tab on, the engine ours, a search "Web" ----
+start
+stop
+saved="$data/saved searches"
+mkdir -p "$saved"
+printf '<?xml version="1.0"?>\n<SearchState Version="1" TabName="Web">\n\t<Type>user</Type>\n\t<Search></Search>\n\t<SearchUID>4201</SearchUID>\n\t<SearchVersion>1</SearchVersion>\n</SearchState>\n' \
+  >"$saved/Web.Ondo"
+index_only "$docs"
+ini_set "$data/state.ini" General EnableWebTab 1
+# The first start hid the web tab's button, which was off then.
+ini_set "$data/state.ini" General UserHidWeb0 0
+ini_set "$data/state.ini" WebSearch EngineAddress "http://127.0.0.1:$port"
+start
+drive sleep 1000
+request "$(printf -- '-2\tWeb\tkoala')"
+titled "Ondo - Web - koala" && pass "the web search is the current one" || fail "web" "not titled Web - koala"
+wait_for 30 grep -q "^/search?num=.*&q=koala" "$site" && pass "the engine's page is fetched with the text" ||
+  fail "fetch" "$(cat "$site" 2>/dev/null)"
+wait_for 30 grep -q "^/p1.html$" "$site" && pass "the first ordinary result's page is fetched" ||
+  fail "pages" "$(cat "$site" 2>/dev/null)"
+[ "$(fetched /ad.html)" = 0 ] && pass "the sponsored page is not preloaded" || fail "pages" "ad fetched"
+drive sleep 1500
+shot results
+
+# ---- the web buttons over the shown page ----
+# The buttons and the URL box sit at the top of the preview, above the page.
+window_origin
+bar_y=$((winy + 204))
+back=$((winx + 430)) forward=$((winx + 488)) refresh=$((winx + 553)) urlbox=$((winx + 750))
+drive click $urlbox $bar_y sleep 300 type "http://127.0.0.1:$port/p9.html" key Return
+wait_for 30 grep -q "^/p9.html$" "$site" && pass "Enter in the URL box navigates the shown page" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1500
+shot urlbox
+ones=$(fetched /p1.html)
+drive click $back $bar_y
+wait_for 30 bash -c "[ \$(grep -c '^/p1.html\$' '$site') -gt $ones ]" && pass "Back goes to the page before" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1500
+shot back
+nines=$(fetched /p9.html)
+drive click $forward $bar_y
+wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Forward goes to it again" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1500
+nines=$(fetched /p9.html)
+drive click $refresh $bar_y
+wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Refresh loads the page again" ||
+  fail "buttons" "$(tail -3 "$site")"
+drive sleep 1000
+nines=$(fetched /p9.html)
+drive click $((winx + 150)) $((winy + 400)) sleep 300 key F5
+wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "F5 refreshes the shown page" ||
+  fail "buttons" "$(tail -3 "$site")"
+shot refreshed
+stop
+installed_finish
