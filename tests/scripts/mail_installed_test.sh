@@ -112,7 +112,7 @@ stop
 
 # ---- the second start: the Email tab ----
 start
-wait_for 20 shown Ondo || fail "start" "the window is not shown"
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
 window_origin
 activate
 # search <kind> <word>: the desk band's request, waited for until the window
