@@ -104,6 +104,12 @@ grep -q "Found Thunderbird profile \"default\"" "$scanlog" && pass "it finds the
 shot started
 stop
 [ "$(profile_sums)" = "$sums" ] && pass "the profile's files are unchanged" || fail "profile" "changed"
+# The finished pass counts as the source's full scan: its marker, and only
+# that first pass is a forced full one.
+[ -e "$data/allMozilla-fullscancomplete.dat" ] && pass "the finished pass records the source's full scan" ||
+  fail "full-scan" "no allMozilla-fullscancomplete.dat"
+forced() { count_lines "Forcing full scan after at least 24 hours" "$scanlog"; }
+[ "$(forced)" = 1 ] && pass "the first pass is the forced full one" || fail "full-scan" "forced $(forced) times"
 
 # ---- between the runs: an address-book entry, stored as its source would ----
 "$helpers/contact_seed" "$data" "$work/prefix/lib/ondo" Mozilla "Zinnia Quarrington" zinnia@example.org \
@@ -239,6 +245,8 @@ if wait_for 30 scanned $((before + 1)); then
   pass "Index Mozilla Clients now starts a scan"
   tail -4 "$scanlog" | grep -q "Actually scanning 1 folders" && pass "the scan leaves the unchecked folder out" ||
     fail "index-now" "$(tail -4 "$scanlog")"
+  [ "$(forced)" = 1 ] && pass "the pass after a recorded full scan is not forced" ||
+    fail "index-now" "forced $(forced) times: $(grep -n Forcing "$scanlog")"
 else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi
