@@ -3,7 +3,9 @@
 # X display, as a new user meets it: the mail source finds the profile and
 # indexes its mbox folders (Inbox and Sent, a plain, an HTML and a message
 # with an attachment); on the Email tab a body word lists its message and
-# choosing the row shows the e-mail preview page with its header and body;
+# choosing the row shows the e-mail preview page with its header and body,
+# and the attachment's own row (found by its text) is taken out of the mbox;
+# the finished first pass counts as the full scan, so the next is not forced;
 # Reply and Forward hand the prepared message to the desktop's mail program
 # (a recording handler named for mailto links); the options dialog's Mozilla
 # row shows the profile's folders in "Folder Selection" and its "Index ...
@@ -195,6 +197,16 @@ search 3 quinceberry
 choose quinceberry email.html "trees.txt" && wait_for 10 page_has emailbody.html quinceberry &&
   pass "the message with an attachment names it" || fail "attachment" "$(head -c 400 "$data/email.html" 2>/dev/null)"
 shot email-attachment
+# The attachment's own row (its text indexed): on the Attachments search a
+# word of the file lists it, and choosing it takes the file out of its
+# message in the mbox for the preview.
+taken_out() { find "$TMPDIR" -name 'trees*.txt' -exec grep -l "orchard list" {} + 2>/dev/null | grep -q .; }
+find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
+search 1 orchard
+drive click "$rowx" "$rowy"
+wait_for 20 taken_out && pass "the attachment's row is found by its text and previewed from the mbox" ||
+  fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
+shot attachment-row
 search 3 tamarindo
 choose tamarindo email.html "Dinner" && pass "the Sent folder's message is found" || fail "sent" "not shown"
 
