@@ -127,7 +127,7 @@ activate
 # is titled with the search.
 search() {
   local name=$1
-  case $1 in 0) name=All ;; 3) name=Email ;; esac
+  case $1 in 0) name=All ;; 1) name=Attachments ;; 3) name=Email ;; esac
   request "$(printf '%s\t%s' "$1" "$2")"
   titled "Ondo - $name - $2" || fail "search" "not titled Ondo - $name - $2"
 }
