@@ -200,7 +200,16 @@ shot email-attachment
 # The attachment's own row (its text indexed): on the Attachments search a
 # word of the file lists it, and choosing it takes the file out of its
 # message in the mbox for the preview.
-taken_out() { find "$TMPDIR" -name 'trees*.txt' -exec grep -l "orchard list" {} + 2>/dev/null | grep -q .; }
+# The copy holds the file's bytes, complemented when it is for the viewer.
+taken_out() {
+  find "$TMPDIR" -name 'trees*.txt' -print0 2>/dev/null | python3 -c '
+import sys
+for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
+    data = open(path, "rb").read()
+    if b"orchard list" in data or b"orchard list" in bytes(255 - c for c in data):
+        sys.exit(0)
+sys.exit(1)'
+}
 find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
 search 1 orchard
 drive click "$rowx" "$rowy"
