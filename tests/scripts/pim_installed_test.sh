@@ -22,9 +22,23 @@ printf '[General]\nShowMinimizeAlert=0\n[OptionalFeatures]\nCalendarTab=1\nJourn
 index_only "$work/empty"
 
 # ---- the first start: no Outlook, so no PIM tab; the tables are made ----
+# marked <tab name>: the program noted that the tab's index is built for
+# this version (otherwise the next start builds it again, empty).
+marked() { grep -q "^\"Scanned$1AtVer\"=" "$userreg" 2>/dev/null; }
 start
 wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
+for name in Calendar OTasks Journal Notes; do
+  wait_for 60 marked "$name" || fail "first start" "the $name index is not marked as built"
+done
 shot no-outlook
+window_origin
+# bar_ink <picture>: the dark pixels of the tab bar right of the IM button
+# of the first start (where the Contacts to Tasks buttons are).
+bar_ink() {
+  "$helpers/pixel_count" "$work/$1.png" $((winx + 260)) $((winy + 140)) $((winx + 560)) $((winy + 156)) 000000 100
+}
+[ "$(bar_ink no-outlook)" -lt 20 ] && pass "without Outlook the PIM tabs have no button" ||
+  fail "no-outlook" "buttons shown"
 stop
 for id in 7 8 9 10; do
   [ -s "$data/ondoidx-$id.db" ] && pass "the program made table $id" ||
@@ -57,5 +71,48 @@ wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
 window_origin
 activate
 shot outlook
+[ "$(bar_ink outlook)" -gt 200 ] && pass "with Outlook the PIM tabs have buttons" || fail "outlook" "no buttons"
+# The tab bar's buttons (Email, Files, Attachments, Contacts, Calendar,
+# Notes, Journal, Tasks, IM), the list's first row and the preview pane.
+bary=$((winy + ${ONDO_TABBAR_Y:-148}))
+rowx=$((winx + ${ONDO_LIST_X:-150}))
+rowy=$((winy + ${ONDO_LIST_Y:-206}))
+page_has() { grep -q -- "$2" "$data/$1" 2>/dev/null; }
+# lower_preview_ink <picture>: the dark pixels of the lower part of the
+# preview pane in it.
+lower_preview_ink() {
+  "$helpers/pixel_count" "$work/$1.png" $((winx + 410)) $((winy + 330)) $((winx + 900)) $((winy + 530)) 000000 100
+}
+# on_tab <x offset> <name>: the tab's button clicked; its list then shows
+# one row (a picture <name>.png).
+on_tab() {
+  drive click $((winx + $1)) "$bary" sleep 1000
+  wait_for 20 eval '[ "$(rows_shown)" = 1 ]' && pass "the $2 tab lists its item" ||
+    fail "$2" "$(rows_shown) rows shown"
+  shot "$2"
+}
+# Switching to a tab selects and previews its first row: the appointment's
+# page is written from "calendar_pane.html"; a click on the row keeps it.
+rm -f "$data/appt.html"
+on_tab ${ONDO_CALENDAR_X:-314} calendar
+drive click "$rowx" "$rowy"
+if wait_for 20 page_has appt.html "Marigoldia planting day"; then
+  for value in "North field" "Bring the spades." Busy "Start Time"; do
+    page_has appt.html "$value" && pass "the appointment's page shows $value" ||
+      fail "appointment" "no $value in appt.html"
+  done
+else
+  fail "appointment" "no page: $(head -c 300 "$data/appt.html" 2>/dev/null)"
+fi
+shot appointment
+[ "$(lower_preview_ink appointment)" -lt 50 ] || fail "appointment" "the preview reaches down its pane"
+# The task's built preview: one line for each of its twenty fields, down
+# the pane (the appointment's page ends in its upper third).
+on_tab ${ONDO_TASKS_X:-493} tasks
+drive click "$rowx" "$rowy" sleep 1000
+shot task
+[ "$(lower_preview_ink task)" -gt 500 ] && pass "the task's preview is shown" || fail "task" "no task preview"
+on_tab ${ONDO_JOURNAL_X:-437} journal
+on_tab ${ONDO_NOTES_X:-379} notes
 stop
 installed_finish
