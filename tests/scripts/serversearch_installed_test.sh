@@ -9,7 +9,9 @@
 # copy restarted with one search's version raised and one search taken out
 # of its favourites (its other favourites kept): the client's next check
 # downloads the new version and deletes the unpublished one, telling the user
-# when it was on screen (screenshots kept in $ONDO_TEST_KEEP's work folder).
+# when it was on screen; through a stand-in for the authentication proxy the
+# login prompt comes once (answered through XTest) and the rows follow
+# (screenshots kept in $ONDO_TEST_KEEP's work folder).
 #
 # Usage: serversearch_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -178,5 +180,44 @@ request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
 titled "Ondo - Docs on 127.0.0.1 - koala" || fail "version" "Docs not on screen"
 drive sleep 1500
 shot newversion
+stop
+
+# ---- through a proxy that asks for a password: the prompt answered ----
+# The server entry now names a stand-in for the authentication proxy in
+# front of the server copy; Docs is downloaded again (through it). The
+# program runs with real dialogs, so the login prompt shows.
+proxy_port=$(free_port)
+proxylog=$work/proxy.log
+background python3 "$(dirname "$0")/basicauth_proxy.py" "$proxy_port" "$port" tester s3cret "$proxylog"
+ini_set "$data/state.ini" Servers Port0 "$proxy_port"
+ini_set "$data/state.ini" Servers Root0 /Ondo
+ini_set "$data/state.ini" Servers Command0 ondoproxy.dll
+rm -f "$folder/Docs.Ondo" "$folder/Docs.OndoB"
+ONDO_HEADLESS=0 start
+if wait_for 60 shown "Server Login"; then
+  pass "the proxy's 401 brings the login prompt"
+  # The keyboard follows the pointer without a window manager.
+  drive move $((shownx + 40)) $((showny + 20)) sleep 500 type tester key Tab type s3cret sleep 200
+  shot login
+  drive key Return
+else
+  fail "proxy" "no prompt: $(cat "$proxylog" 2>/dev/null | tail -3)"
+fi
+wait_for 60 test -f "$folder/Docs.Ondo" && pass "Docs is downloaded through the proxy" ||
+  fail "proxy" "$(tail -3 "$proxylog")"
+grep -q "<DBPort>$proxy_port</DBPort>" "$folder/Docs.Ondo" && pass "the search names the proxy's port" ||
+  fail "proxy" "$(grep DBPort "$folder/Docs.Ondo")"
+grep -Eq '^200 yes .*cmd=publishednames' "$proxylog" && pass "the names request is resent with the credentials" ||
+  fail "proxy" "$(head -3 "$proxylog")"
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
+wait_for 30 grep -Eq '^200 yes .*cmd=results&format=serversearch&search=Docs' "$proxylog" &&
+  pass "the tab's rows come through the proxy with the held credentials" || fail "proxy" "$(tail -3 "$proxylog")"
+asked=$(grep -c '^401 ' "$proxylog")
+[ "$asked" = 1 ] && hidden "Server Login" && pass "the password is asked once" ||
+  fail "proxy" "$asked refusals: $(grep '^401 ' "$proxylog" | head -3)"
+grep -q s3cret "$data"/*.ini "$data/usage.log" "$userreg" 2>/dev/null && fail "proxy" "the password is stored" ||
+  pass "the password is written nowhere"
+drive sleep 1500
+shot proxyrows
 stop
 installed_finish
