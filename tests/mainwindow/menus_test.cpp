@@ -489,7 +489,7 @@ TEST_F(MenusTest, TheActionsMenuCarriesAnAdministratorsChangeIntoTheItemMenu) {
   EXPECT_EQ(entries(), 0);
   // The customise dialog offers the Actions menu beside the toolbar.
   QTimer::singleShot(0, &window, [] {
-    auto* dialog = qobject_cast<TBarCustomizeForm*>(QApplication::activeModalWidget());
+    auto* dialog = dynamic_cast<TBarCustomizeForm*>(QApplication::activeModalWidget());
     if (!dialog) return;
     dialog->BarCombo->setCurrentIndex(dialog->BarCombo->findText(kActionsMenu));
     dialog->LinkList->setCurrentRow(0);

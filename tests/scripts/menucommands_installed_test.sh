@@ -4,7 +4,7 @@
 # bar's right end opens the maker's product page in the desktop's browser
 # (a recording stand-in); "New..." (Ctrl+N) on the e-mail tab hands the mail
 # client's registered program (a recording stand-in) a new message, and on
-# the contacts tab asks the default contacts program (Outlook, not on this
+# a selected Outlook contact asks Outlook for a new contact (not on this
 # machine: one event-log line); Properties... of a ".zip" member shows the
 # member extracted to a temporary file in the file manager (a stand-in on a
 # private bus); Customize... edits the Actions menu, whose change goes into
@@ -22,7 +22,6 @@ echo "the quuxolian inner memo" >"$docs/in/inner.txt"
 rm -r "$docs/in"
 record_opening text/html
 record_mailer Eudora
-machine_reg_write '\SOFTWARE\Clients\Contacts' '' 'Microsoft Outlook' || fail "setup" "no contacts program"
 private_bus
 fm=$work/shown.txt
 background "$helpers/fake_filemanager" "$fm"
@@ -32,6 +31,9 @@ start
 sleep 2
 stop
 index_only "$docs"
+# An Outlook contact, stored as its source would.
+"$helpers/contact_seed" "$data" "$program" Outlook "Zinnia Quarrington" zinnia@example.org Orchard "A note." \
+  >/dev/null || fail "setup" "no contact"
 start -adminmode
 wait_for 20 titled "Ondo - Email" || fail "start" "not titled Ondo - Email"
 sleep "${ONDO_INDEX_WAIT:-5}"
@@ -45,21 +47,30 @@ wait_for 10 grep -q "^https://.*/products/desktop/$" "$opened" &&
   pass "the logo opens the maker's product page" || fail "logo" "opened: $(cat "$opened" 2>/dev/null)"
 
 # ---- New... (Ctrl+N): an e-mail on the e-mail tab, a contact on the contacts tab ----
+# With no row selected the tab decides (a selected row's kind would).
+request "$(printf '3\t')"
+drive type zzqqx
+titled "Ondo - Email - zzqqx" || fail "new-email" "not titled Ondo - Email - zzqqx"
 activate
 drive key ctrl+n
 wait_for 10 grep -q "^mailto:" "$mailed" && pass "Ctrl+N on the e-mail tab opens a new message" ||
   fail "new-email" "mailed: $(cat "$mailed" 2>/dev/null)"
-request "$(printf '2\t')"
-titled "Ondo - Contacts" && pass "the contacts tab is shown" || fail "new-contact" "not titled Ondo - Contacts"
+# An Outlook contact selected on the All tab: its kind and client decide.
+request "$(printf '0\tQuarrington')"
+titled "Ondo - All - Quarrington" || fail "new-contact" "not titled Ondo - All - Quarrington"
+sleep 1
+window_origin
+drive click "$((winx + ${ONDO_LIST_X:-300}))" "$((winy + ${ONDO_LIST_Y:-202}))" sleep 800
+shot contact
 activate
 drive key ctrl+n
 wait_for 10 grep -q "New contact: the Outlook client is not there to make it." "$events" &&
-  pass "Ctrl+N on the contacts tab asks Outlook, the default contacts program, for a new contact" ||
+  pass "Ctrl+N on an Outlook contact asks Outlook for a new contact" ||
   fail "new-contact" "events: $(tail -3 "$events" 2>/dev/null)"
 
 # ---- Properties... of the archive's member ----
 request "$(printf '0\t')"
-drive type quuxolian
+drive key ctrl+a type quuxolian
 titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
 sleep 2
 window_origin
@@ -80,7 +91,7 @@ wait_for 20 shown "Customize" || fail "customize" "no window titled Customize"
 # The keyboard follows the pointer without a window manager.
 drive move "$((shownx + 40))" "$((showny + 40))" sleep 500
 # The bar choice holds the focus: the Actions menu, then its first link.
-drive key Down sleep 300 key Tab key Tab key Tab sleep 300 key Down sleep 300
+drive key Down sleep 300 key Tab key Tab key Tab sleep 300 key Home sleep 300
 shot customize
 drive key alt+r sleep 300
 shot customize-removed
