@@ -134,13 +134,18 @@ window_origin() {
   winh=$(echo "$geometry" | cut -d+ -f1 | cut -dx -f2)
 }
 
-# set_edition <startup flags>: the installed program file's startup flags
-# replaced in place, as a build step makes another edition of the finished
-# program ("MURRA" the portal edition, "WGSERVER" the workgroup server,
-# "NONET" no requests to other servers); data follows the edition's data
-# folder. Before the program's first start.
+# set_edition <startup flags>: the startup flags of the installed program
+# file replaced in place, as a build step makes another edition of the
+# finished program ("MURRA" the portal edition, "WGSERVER" the workgroup
+# server, "NONET" no requests to other servers), and the installation's
+# registry entry written again by the build's entry tool carrying the same
+# flags (the edition names the product key); data follows the edition's
+# data folder. Before the program's first start.
 set_edition() {
-  python3 - "$program/ondo" "$1" <<'PY' || { echo "FAIL: the startup flags were not replaced"; exit 1; }
+  cp "$build/tools/ondo-install-entry" "$work/install-entry"
+  local file
+  for file in "$program/ondo" "$work/install-entry"; do
+    python3 - "$file" "$1" <<'PY' || { echo "FAIL: the startup flags of $file were not replaced"; exit 1; }
 import sys
 path, flags = sys.argv[1], sys.argv[2].encode()
 prefix, size = b"startupFlagsUniquePrefix ", 80
@@ -152,6 +157,8 @@ with open(path, "r+b") as f:
     f.seek(at + len(prefix))
     f.write((flags + b"\0").ljust(size, b" "))
 PY
+  done
+  "$work/install-entry" "$work/prefix/etc/ondo" "$program/ondo" || { echo "FAIL: no registry entry"; exit 1; }
   case ${1^^} in
     *MURRA*) data="$XDG_DATA_HOME/Tellan Desktop Search" ;;
   esac

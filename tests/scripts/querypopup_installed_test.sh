@@ -10,7 +10,7 @@
 # page's entries: "Fade" makes the pop-up half transparent, "More" (an http
 # link) goes to the desktop's browser and not into the pop-up, "File" (a
 # file link) is dropped, "Close" hides it. With nothing selected the button
-# shows the help page; a tab switch hides it (screenshots kept in
+# shows the help page (the same pop-up); a tab switch hides it (screenshots kept in
 # $ONDO_TEST_KEEP's work folder).
 #
 # Usage: querypopup_installed_test.sh <build folder>   (under an X display)
@@ -76,7 +76,8 @@ popup_shown() {
   popy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$(xwininfo -id "$popid")")
 }
 answer_shown() { popup_shown 242x170; }
-popup_gone() { ! xwininfo -id "$popid" 2>/dev/null | grep -q IsViewable; }
+popup_visible() { xwininfo -id "$popid" 2>/dev/null | grep -q IsViewable; }
+popup_gone() { ! popup_visible; }
 opacity() { xprop -id "$popid" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
 clip() { timeout 10 xclip -o -selection clipboard 2>/dev/null; }
 
@@ -104,7 +105,7 @@ printf 'kept by the user' | xclip -selection clipboard -i
 drive click "$((winx + 700))" "$((winy + 300))" sleep 500 key alt+e sleep 400 key s sleep 500
 shot selected
 # The query button: the first item of the Actions toolbar over the preview.
-button_x=$((winx + ${ONDO_QUERY_X:-424})) button_y=$((winy + ${ONDO_QUERY_Y:-178}))
+button_x=$((winx + ${ONDO_QUERY_X:-434})) button_y=$((winy + ${ONDO_QUERY_Y:-202}))
 drive click "$button_x" "$button_y"
 wait_for 30 grep -q '^POST /zel/search ' "$site" && pass "the query button posts the query" ||
   fail "post" "nothing posted: $(cat "$site")"
@@ -144,10 +145,10 @@ drive click "$((winx + 700))" "$((winy + 300))" sleep 500
 posts=$(grep -c '^POST ' "$site")
 drive click "$button_x" "$button_y" sleep 1500
 shot help
-if wait_for 10 popup_shown '[0-9]*x[0-9]*'; then
+if wait_for 10 popup_visible; then
   [ "$(grep -c '^POST ' "$site")" = "$posts" ] && pass "without a selection the help page shows, nothing is posted" ||
     fail "help" "posted again"
-  request "$(printf -- '-2\tDocuments\t')"
+  request "$(printf -- '-2\tEmail\t')"
   wait_for 10 popup_gone && pass "a tab switch hides the pop-up" || fail "tabswitch" "still shown"
 else
   fail "help" "no pop-up"
