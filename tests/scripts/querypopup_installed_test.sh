@@ -20,6 +20,11 @@ installed_setup querypopup "$1"
 command -v xclip >/dev/null || { echo "FAIL: xclip is not installed (scripts/install-deps)"; exit 1; }
 set_edition "MURRA,NONET"
 echo "the zorblaxian quarterly report" >"$docs/notes.txt"
+# The second row: a page whose word, first on its second line, has three
+# words on each side.
+printf '<html><body style="margin:0;font:40px/50px monospace">one two three four<br>zorblaxian five six seven</body></html>\n' \
+  >"$docs/plan.html"
+touch -d '-2 hours' "$docs/plan.html"
 record_opening text/html
 touch "$opened"
 
@@ -79,6 +84,7 @@ answer_shown() { popup_shown 242x170; }
 popup_visible() { xwininfo -id "$popid" 2>/dev/null | grep -q IsViewable; }
 popup_gone() { ! popup_visible; }
 opacity() { xprop -id "$popid" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
+posts_at_least() { [ "$(grep -c '^POST ' "$site")" -ge "$1" ]; }
 clip() { timeout 10 xclip -o -selection clipboard 2>/dev/null; }
 
 # ---- the first start (the portal edition's toolbars); only ~/Documents
@@ -139,6 +145,18 @@ if answer_shown; then
   entry 3
   wait_for 10 popup_gone && pass "Close hides the pop-up" || fail "close" "still shown"
 fi
+
+# ---- a word chosen in a previewed page: sent with three words on each
+# side as the context ----
+drive click "$((winx + 100))" "$((winy + 194))" sleep 3000
+drive dblclick "$((winx + 447))" "$((winy + 298))" sleep 500
+shot page-selected
+drive click "$button_x" "$button_y"
+wait_for 30 posts_at_least 2 && posted=$(grep '^POST ' "$site" | sed -n 2p) &&
+  grep -Eq '"context": "two three four( |\\r\\n|\\n)zorblaxian five six seven"' <<<"$posted" && [[ "$posted" == *'"p": ""'* ]] &&
+  pass "a page's word goes widened by three words as the context" || fail "page" "$(grep '^POST ' "$site" | tail -1)"
+wait_for 20 answer_shown && shot page-answer && entry 3
+wait_for 10 popup_gone || fail "page" "the pop-up stays"
 
 # ---- nothing selected: the help page; a tab switch hides it ----
 drive click "$((winx + 700))" "$((winy + 300))" sleep 500
