@@ -6,17 +6,11 @@
 // 2 for wrong arguments or a database that cannot be loaded, 3 when the index
 // library cannot be bound, 4 when the item is not added.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/processstate.h"
-#include "core/settings/adminini.h"
-#include "platform/folders.h"
 #include "store/contact.h"
 #include "store/database.h"
-#include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "tests/support/datafolder_session.h"
 
 int main(int argc, char** argv) {
   if (argc != 8) {
@@ -25,19 +19,11 @@ int main(int argc, char** argv) {
                  "<note>\n");
     return 2;
   }
-  const std::string folder = argv[1];
-  std::filesystem::create_directories(folder);
-  ondo::ProcessIdentity identity = ondo::Identity();
-  identity.dataFolder = folder;
-  ondo::SetIdentity(identity);
-  ondo::TAdminIni ini(ondo::platform::JoinPath(folder, "state.ini"));
-  ondo::SetStateIni(&ini);
-  if (!ondo::BindIndexLibraryFrom(argv[2])) return 3;
-  ondo::LoadTabTable(0);
+  ondo::test::TDataFolderSession session(argv[1], argv[2]);
+  if (!session.Bound()) return 3;
   constexpr int32_t kContactsTab = 6;
-  const ondo::TabInfoPtr tab = ondo::LookupTabInfo(0, kContactsTab);
-  ondo::TDatabase* database = tab ? ondo::TabDatabase(*tab) : nullptr;
-  if (!database || !database->Load()) return 2;
+  ondo::TDatabase* database = session.LoadedTabDatabase(kContactsTab);
+  if (!database) return 2;
   ondo::TContact contact;
   contact.ClientName = argv[3];
   contact.FullName = argv[4];
@@ -58,8 +44,5 @@ int main(int argc, char** argv) {
     }
     std::printf("item=%d\n", database->LastAddedItem());
   }
-  ondo::ClearTabTable(0);
-  ondo::FreeTabDatabases();
-  ondo::SetStateIni(nullptr);
   return status;
 }
