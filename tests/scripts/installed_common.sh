@@ -303,6 +303,18 @@ shown() {
   return 1
 }
 hidden() { ! shown "$1"; }
+# popup_shown: a pop-up menu of the program is on screen (a mapped
+# override-redirect window of the program at least 60 pixels high: no
+# tooltip).
+popup_shown() {
+  local id info
+  for id in $(xwininfo -root -tree | grep '("ondo" ' | awk '{print $1}'); do
+    info=$(xwininfo -id "$id")
+    grep -q "IsViewable" <<<"$info" && grep -q "Override Redirect State: yes" <<<"$info" || continue
+    [ "$(sed -n 's/.*Height: *//p' <<<"$info")" -ge 60 ] && return 0
+  done
+  return 1
+}
 # activate: the main window made the active one, as a desktop's window
 # manager would on a second copy's request (without one nobody activates it).
 activate() { post WM_ONDO_ACTIVATE && sleep 0.5; }

@@ -137,10 +137,17 @@ keys key alt+s sleep 1000 key Down key Return
 titled "Ondo - Inbox" || fail "save" "Inbox not chosen"
 version=$(xml_value Inbox SearchVersion)
 uid=$(xml_value Inbox SearchUID)
-sleep 1
-keys key alt+f sleep 800 key s sleep 1000
-keys key alt+f sleep 800 key s
 version_is() { [ "$(xml_value Inbox SearchVersion)" = "$1" ]; }
+# Each time the File menu is waited for before its key, and the save for
+# before the next one.
+save_search() {
+  keys key alt+f
+  wait_for 20 popup_shown || fail "save" "no File menu"
+  drive key s
+}
+save_search
+wait_for 30 version_is "$((version + 1))" || fail "save" "the first save left version $(xml_value Inbox SearchVersion)"
+save_search
 wait_for 30 version_is "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
   pass "Save Search twice: version $version to $((version + 2)), the same id" ||
   fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
