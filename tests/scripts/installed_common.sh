@@ -117,7 +117,7 @@ start() {
 # for; its exit status in $status.
 stop() {
   kill -"${1:-TERM}" "$pid" 2>/dev/null
-  wait "$pid"
+  wait "$pid" 2>/dev/null
   status=$?
   pid=
 }
