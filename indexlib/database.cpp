@@ -20,8 +20,9 @@ namespace ondo::indexlib {
 namespace {
 
 // A write transaction is committed on its own after this many changes, so
-// that the write-ahead log stays small between the program's commits.
-constexpr int32_t kAutoCommitChanges = 5000;
+// that the write-ahead log stays small between the program's commits (which
+// come about once a second while a scan adds items: about as many items).
+constexpr int32_t kAutoCommitChanges = 20000;
 // The full-text table keeps an index of the words' first one and two
 // characters, so that a search for a word being typed reads one list of
 // items instead of merging the lists of every word it begins (from three
