@@ -5,8 +5,10 @@
 # tree: its check downloads the published search into "saved searches/
 # 127.0.0.1/", the search opens a server-search tab whose rows come from the
 # server page by page (server.log), five quick text changes reach the server
-# as two requests, and with the server gone the list says why (screenshots
-# kept in $ONDO_TEST_KEEP's work folder).
+# as two requests; a row chosen shows the server's file in the preview, and
+# a search of Internet results (the search's own kind) shows each row from
+# its template; with the server gone the list says why (screenshots kept in
+# $ONDO_TEST_KEEP's work folder).
 #
 # Usage: serversearch_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -132,6 +134,45 @@ after=$(results_requests)
 grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep -q "term=womba" &&
   pass "the held-back request has the whole text" || fail "holdback" "$(tail -3 "$serverlog")"
 shot wombat
+
+# ---- a server row chosen: the file in the preview, its hit marked ----
+drive type t sleep 2500
+drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 3000
+shot server-file
+marked=$("$helpers/pixel_count" "$work/server-file.png" $((winx + 410)) $((winy + 200)) $((winx + winw - 10)) \
+  $((winy + winh - 40)) ff9933 16)
+[ "${marked:-0}" -ge 20 ] && pass "the server's file row shows the file with its hit marked ($marked pixels)" ||
+  fail "server-preview" "no marked hit ($marked pixels; see server-file.png)"
+
+# ---- a server search of Internet results: each row from the search's template ----
+stop
+python3 - "$downloaded" "$data/saved searches/WebDocs.Ondo" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+template = ('<html><head><title>row</title></head><body style="font-size:40px">'
+            '<h1>Server row <!--FIELD_1_TEXT--></h1></body></html>')
+escaped = template.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+text = re.sub(r'TabName="[^"]*"', 'TabName="WebDocs"', text, count=1)
+text = re.sub(r"<SearchUID>\d+</SearchUID>", "<SearchUID>4999</SearchUID>", text)
+text = re.sub(r"<DBOriginKind>\d*</DBOriginKind>", "<DBOriginKind>2</DBOriginKind>", text)
+text = re.sub(r"<DBTemplate>.*?</DBTemplate>|<DBTemplate/>", "", text, flags=re.S)
+text = text.replace("</DBOriginKind>", "</DBOriginKind>\n\t\t<DBTemplate>%s</DBTemplate>" % escaped, 1)
+open(sys.argv[2], "w", encoding="utf-8").write(text)
+PY
+start
+request "$(printf -- '-2\tWebDocs\twombat')"
+titled "Ondo - WebDocs - wombat" && pass "the Internet-kind server search is the current one" ||
+  fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
+drive sleep 2500
+window_origin
+drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 2500
+shot server-template
+template_page() {
+  find "$work" -name 'usetemplate*.html' -exec grep -l "Server row wombat.txt" {} + 2>/dev/null |
+    xargs -r grep -l "<base href=\"http://127.0.0.1:$port/" | grep -q .
+}
+wait_for 10 template_page && pass "the row's page is the server's template filled from the row, based at the server" ||
+  fail "template" "no filled template page: $(find "$work" -name 'usetemplate*.html' -exec cat {} + 2>/dev/null | head -c 300)"
 
 # ---- the server gone: the list says why ----
 copy_stop
