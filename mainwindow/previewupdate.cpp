@@ -260,6 +260,8 @@ int32_t TPreviewUpdate::CurrentPreviewItem(const TPreviewItem& current) {
 }
 
 bool TPreviewUpdate::DatabaseReady(int32_t databaseId) {
+  // The web tab has no database to wait for: its rows are the engine's.
+  if (databaseId == kNoDatabaseId) return true;
   TDatabase* database = FindDatabase(databaseId);
   return database && database->IsReady();
 }

@@ -168,7 +168,7 @@ void TMainForm::UpdateResultCountStatus() {
 std::string TMainForm::FileRowStatusText(int32_t item) const {
   // The files tab lists e-mails, contacts and attachments too: they have no
   // indexing status of a file.
-  TDatabase* all = FindDatabase(kAllDatabaseIdValue);
+  TDatabase* all = FindDatabase(kAllDatabaseId);
   if (!all || ItemKindOfRow(item) != kFilesTabId) return {};
   return GetContentStatusText(IsFolderRow(*all, item), item);
 }

@@ -139,8 +139,9 @@ shot wombat
 drive type t sleep 2500
 drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 3000
 shot server-file
+# The file's one hit is the current one, drawn in the selection's colour.
 marked=$("$helpers/pixel_count" "$work/server-file.png" $((winx + 410)) $((winy + 200)) $((winx + winw - 10)) \
-  $((winy + winh - 40)) ff9933 16)
+  $((winy + winh - 40)) 308cc6 24)
 [ "${marked:-0}" -ge 20 ] && pass "the server's file row shows the file with its hit marked ($marked pixels)" ||
   fail "server-preview" "no marked hit ($marked pixels; see server-file.png)"
 
@@ -159,7 +160,17 @@ text = re.sub(r"<DBTemplate>.*?</DBTemplate>|<DBTemplate/>", "", text, flags=re.
 text = text.replace("</DBOriginKind>", "</DBOriginKind>\n\t\t<DBTemplate>%s</DBTemplate>" % escaped, 1)
 open(sys.argv[2], "w", encoding="utf-8").write(text)
 PY
+# Its node in the searches tree, beside Mine.
+python3 - "$data/searchestree.ini" <<'PY'
+import sys
+lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
+at = next(i for i, line in enumerate(lines) if 'caption="Mine"' in line)
+lines.insert(at + 1, ' <node order="99" image="1" expanded="0" caption="WebDocs" '
+             'values="NodeType=s&#13;Name=WebDocs&#13;InLocalSearches=t&#13;"/>')
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
+PY
 start
+drive sleep 2000
 request "$(printf -- '-2\tWebDocs\twombat')"
 titled "Ondo - WebDocs - wombat" && pass "the Internet-kind server search is the current one" ||
   fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
