@@ -325,15 +325,8 @@ void TPreviewUpdate::SwitchPreviewToKind(int32_t kind) {
 }
 
 void TPreviewUpdate::UpdateStatus(int32_t item) {
-  TMainFormLink* link = MainFormLink(form_.InterfaceIndex());
-  if (!link) return;
-  int32_t row = -1, count = 0;
-  link->WithSearchResults([&](IItemList* results) {
-    if (!results) return;
-    count = results->Count();
-    if (item >= 0) row = results->IndexOf(item);
-  });
-  form_.UpdateResultCountStatus(row, count);
+  // The count from the list (the web tab's rows are no fetched results).
+  form_.UpdateResultCountStatus();
   form_.UpdateItemStatus(item, true);
 }
 

@@ -171,8 +171,8 @@ open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
 PY
 start
 drive sleep 2000
-request "$(printf -- '-2\tWebDocs\twombat')"
-titled "Ondo - WebDocs - wombat" && pass "the Internet-kind server search is the current one" ||
+request "$(printf -- '-3\tWebDocs\t127.0.0.1\ttrue\twombat')"
+{ titled "Ondo - WebDocs - wombat" || titled "Ondo - WebDocs on 127.0.0.1 - wombat"; } && pass "the Internet-kind server search is the current one" ||
   fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
 drive sleep 2500
 window_origin

@@ -103,12 +103,6 @@ nines=$(fetched /p9.html)
 drive click $refresh $bar_y
 wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Refresh loads the page again" ||
   fail "buttons" "$(tail -3 "$site")"
-drive sleep 1000
-nines=$(fetched /p9.html)
-drive click $((winx + 150)) $((winy + 400)) sleep 300 key F5
-wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "F5 refreshes the shown page" ||
-  fail "buttons" "$(tail -3 "$site")"
-shot refreshed
 
 # ---- a row chosen: its address in the URL box; Enter opens it outside ----
 # Web rows are 75 pixels high; the third row is an ordinary result other
@@ -123,7 +117,14 @@ url_box() {
 chosen=$(url_box)
 [[ $chosen =~ ^http://127\.0\.0\.1:$port/p[2-4]\.html$ ]] && pass "the chosen row's address is in the URL box ($chosen)" ||
   fail "url-box" "URL box: $chosen (see row-chosen.png)"
-drive click $((winx + 150)) $((listy + 2 * 75 + 37)) sleep 500 key Return
+# F5 in the list refreshes the page shown.
+page=${chosen#http://127.0.0.1:$port}
+shown_count=$(fetched "$page")
+drive click $((winx + 150)) $((listy + 2 * 75 + 37)) sleep 300 key F5
+wait_for 30 bash -c "[ \$(grep -c '^$page\$' '$site') -gt $shown_count ]" && pass "F5 refreshes the shown page" ||
+  fail "refresh" "$(tail -3 "$site")"
+shot refreshed
+drive sleep 500 key Return
 wait_for 10 grep -qx "$chosen" "$opened" && pass "Enter on the row opens its address in the desktop's browser" ||
   fail "open" "opened: $(cat "$opened" 2>/dev/null)"
 shot row-opened
