@@ -41,10 +41,9 @@ TEST(IdleTimeTest, NeverZeroAndCachedWithinOnePassWithoutADisplay) {
 }
 
 TEST(IdleTimeTest, DisplayIdleTimeFromTheXServer) {
-  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!test::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   QProcess process;
-  process.start(xvfbRun, {"-a", QString::fromStdString(test::HelperPath("idle_probe"))});
+  process.start(QString::fromStdString(test::XvfbRunScript()), {QString::fromStdString(test::HelperPath("idle_probe"))});
   ASSERT_TRUE(process.waitForFinished(60000));
   ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
   const std::string out = process.readAllStandardOutput().toStdString();

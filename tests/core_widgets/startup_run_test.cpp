@@ -364,11 +364,10 @@ TEST_F(StartupRunTest, ABaseNameThatWouldLeaveTheDataRootIsRefused) {
 }
 
 TEST_F(StartupRunTest, RealWindowUnderXvfb) {
-  const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!test::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   env_.remove("ONDO_HEADLESS");
   env_.remove("QT_QPA_PLATFORM");
-  auto first = Start(xvfb.toStdString(), {"-a", QString::fromStdString(Program())});
+  auto first = Start(test::XvfbRunScript(), {QString::fromStdString(Program())});
   const platform::HWND window = WaitForMainWindow();
   ASSERT_NE(window, 0u);
   env_.insert("ONDO_HEADLESS", "1");

@@ -23,14 +23,13 @@ namespace fs = std::filesystem;
 class PaneHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfbRun_ = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun_.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     root_ = platform::JoinPath(TestRoot(), "host");
     fs::create_directories(root_);
   }
   // Runs the host; its standard output.
   std::string Host(const std::vector<std::string>& arguments) {
-    QStringList args = {"-a", "-s", "-screen 0 1024x768x24", QString::fromStdString(BuildPath("tests/panes/pane_host")),
+    QStringList args = {QString::fromStdString(BuildPath("tests/panes/pane_host")),
                         "--data", QString::fromStdString(root_)};
     for (const std::string& argument : arguments) args << QString::fromStdString(argument);
     QProcess host;
@@ -38,7 +37,7 @@ class PaneHostTest : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     host.setProcessEnvironment(environment);
-    host.start(xvfbRun_, args);
+    host.start(QString::fromStdString(XvfbRunScript()), args);
     EXPECT_TRUE(host.waitForFinished(240000));
     const std::string out = host.readAllStandardOutput().toStdString();
     EXPECT_EQ(host.exitCode(), 0) << out << host.readAllStandardError().toStdString();
@@ -52,7 +51,6 @@ class PaneHostTest : public ::testing::Test {
   }
   static bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
 
-  QString xvfbRun_;
   std::string root_;
 };
 

@@ -13,7 +13,7 @@ namespace {
 class PreviewWebTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   }
   std::string Run(const std::string& mode) {
     int code = -1;

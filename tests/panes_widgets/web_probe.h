@@ -1,5 +1,5 @@
 #pragma once
-// Runs a probe program with a real browser engine under a private xvfb-run
+// Runs a probe program with a real browser engine under a private Xvfb
 // display and gives its output (stdout then stderr).
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,7 +16,6 @@ namespace ondo::test {
 // gets QTWEBENGINE_DISABLE_SANDBOX=1 (the engine refuses root otherwise).
 inline std::string RunWebProbe(const std::string& probe, const std::string& mode, bool sandboxVariable,
                                int* exitCode) {
-  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QT_QPA_PLATFORM");
@@ -27,7 +26,7 @@ inline std::string RunWebProbe(const std::string& probe, const std::string& mode
     env.remove("QTWEBENGINE_DISABLE_SANDBOX");
   }
   process.setProcessEnvironment(env);
-  process.start(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", QString::fromStdString(BuildPath(probe)),
+  process.start(QString::fromStdString(XvfbRunScript()), {QString::fromStdString(BuildPath(probe)),
                           QString::fromStdString(platform::JoinPath(TestRoot(), mode)), QString::fromStdString(mode)});
   process.waitForFinished(180000);
   *exitCode = process.exitCode();

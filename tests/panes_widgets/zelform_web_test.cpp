@@ -19,7 +19,7 @@ std::string RunProbe(const std::string& mode, bool sandboxVariable, int* exitCod
 class ZelWebTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   }
 };
 

@@ -13,10 +13,9 @@ namespace ondo::test {
 namespace {
 
 TEST(InterruptDisplayTest, KeysAndButtonsOnTheDisplayInterruptOnlyIncrementalRuns) {
-  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   QProcess probe;
-  probe.start(xvfbRun, {"-a", QString::fromStdString(HelperPath("search_interrupt_probe")),
+  probe.start(QString::fromStdString(XvfbRunScript()), {QString::fromStdString(HelperPath("search_interrupt_probe")),
                         QString::fromStdString(TestRoot()), QString::fromStdString(BuildPath("lib/ondo")),
                         QString::fromStdString(HelperPath("xtest_keys"))});
   ASSERT_TRUE(probe.waitForFinished(100000));

@@ -14,10 +14,9 @@ namespace ondo::test {
 namespace {
 
 TEST(LaunchKeyDisplayTest, TheGrabbedKeyBringsTheWindowToTheFront) {
-  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   QProcess probe;
-  probe.start(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", QString::fromStdString(HelperPath("launchkey_probe")),
+  probe.start(QString::fromStdString(XvfbRunScript()), {QString::fromStdString(HelperPath("launchkey_probe")),
                         QString::fromStdString(platform::JoinPath(TestRoot(), "data")),
                         QString::fromStdString(HelperPath("xtest_keys"))});
   ASSERT_TRUE(probe.waitForFinished(100000));

@@ -86,8 +86,8 @@ class EmailPreviewWebTest : public IndexLibraryTest {
     if (geteuid() == 0) env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");  // the engine refuses root otherwise
     probe.setProcessEnvironment(env);
     const QString url = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
-    probe.start(QStandardPaths::findExecutable("xvfb-run"),
-                {"-a", QString::fromStdString(BuildPath("tests/store_web/email_web_probe")), url});
+    probe.start(QString::fromStdString(XvfbRunScript()),
+                {QString::fromStdString(BuildPath("tests/store_web/email_web_probe")), url});
     EXPECT_TRUE(probe.waitForFinished(100000));
     const std::string out = probe.readAllStandardOutput().toStdString();
     EXPECT_EQ(probe.exitCode(), 0) << out << probe.readAllStandardError().toStdString();
@@ -99,7 +99,7 @@ class EmailPreviewWebTest : public IndexLibraryTest {
 };
 
 TEST_F(EmailPreviewWebTest, HostileMessageRunsNoScriptAndLoadsNothingRemote) {
-  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   LoopbackHttpServer server([](const HttpSeen& seen) {
     HttpAnswer answer;
     if (seen.path.starts_with("/pic")) {

@@ -58,9 +58,9 @@ class PanePageWebTest : public TabTableTest {
     env.remove("QT_QPA_PLATFORM");
     if (geteuid() == 0) env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     probe.setProcessEnvironment(env);
-    QStringList args = {"-a", QString::fromStdString(BuildPath("tests/store_web/email_web_probe")),
+    QStringList args = {QString::fromStdString(BuildPath("tests/store_web/email_web_probe")),
                         QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded)};
-    probe.start(QStandardPaths::findExecutable("xvfb-run"), args + ids);
+    probe.start(QString::fromStdString(XvfbRunScript()), args + ids);
     EXPECT_TRUE(probe.waitForFinished(100000));
     const std::string out = probe.readAllStandardOutput().toStdString();
     EXPECT_EQ(probe.exitCode(), 0) << out << probe.readAllStandardError().toStdString();
@@ -71,7 +71,7 @@ class PanePageWebTest : public TabTableTest {
 };
 
 TEST_F(PanePageWebTest, ContactPageShowsEveryValueAndLabel) {
-  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   TContact c;
   c.FullName = "Ann Smith";
   c.JobTitle = "Boss";
@@ -125,7 +125,7 @@ TEST_F(PanePageWebTest, ContactPageShowsEveryValueAndLabel) {
 }
 
 TEST_F(PanePageWebTest, CalendarPageShowsEveryValue) {
-  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   TAppointment a;
   const std::vector<std::tuple<int32_t, std::string, std::string>> texts = {
       {0, "subject", "Lunch"}, {1, "location", "Cafe"}, {2, "label", "Work"}, {6, "attendees", "Ann; Bob"},

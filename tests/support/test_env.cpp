@@ -59,6 +59,21 @@ std::string SourcePath(const std::string& relative) {
   return std::string(ONDO_TEST_SOURCE_DIR) + "/" + relative;
 }
 
+std::string XvfbRunScript() { return SourcePath("tests/support/run_under_xvfb.sh"); }
+
+bool HaveXvfb() {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find(':', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string dir = rest.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 void InstallFreshFolders() {
   // Remember the real temp folder once, before TMPDIR is pointed into a test.
   if (!std::getenv("ONDO_TEST_OUTER_TMP")) {

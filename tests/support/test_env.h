@@ -19,4 +19,11 @@ std::string BuildPath(const std::string& relative);
 // Path of a file below the source folder.
 std::string SourcePath(const std::string& relative);
 
+// The script that runs a command on a private Xvfb display of its own
+// (tests/support/run_under_xvfb.sh: run it with the command and its
+// arguments; it passes the command's exit code on), and whether Xvfb is
+// there to run it.
+std::string XvfbRunScript();
+bool HaveXvfb();
+
 }  // namespace ondo::test
