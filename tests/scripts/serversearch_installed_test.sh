@@ -179,8 +179,8 @@ window_origin
 drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 2500
 shot server-template
 template_page() {
-  find "$work" -name 'usetemplate*.html' -exec grep -l "Server row wombat.txt" {} + 2>/dev/null |
-    xargs -r grep -l "<base href=\"http://127.0.0.1:$port/" | grep -q .
+  find "$work" -name 'usetemplate*.html' -exec grep -q "Server row wombat.txt" {} \; \
+    -exec grep -q "<base href=\"http://127.0.0.1:$port/" {} \; -print 2>/dev/null | grep -q .
 }
 wait_for 10 template_page && pass "the row's page is the server's template filled from the row, based at the server" ||
   fail "template" "no filled template page: $(find "$work" -name 'usetemplate*.html' -exec cat {} + 2>/dev/null | head -c 300)"
