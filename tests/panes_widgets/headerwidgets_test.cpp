@@ -118,7 +118,9 @@ TEST_F(HeaderWidgetsTest, TheSearchWindowWritesAndLaysOutTheStripsColumns) {
   // A column's search text is its field's: what a search puts there is searched for.
   SearchWindow().SetColumnSearchText(0, *tab_, "Size", "big=");
   for (const TColumnInfo& column : tab_->Columns) {
-    if (column.Caption == "Size") EXPECT_EQ(column.HeaderPanel->Inner()->Edit()->text(), "big=");
+    if (column.Caption == "Size") {
+      EXPECT_EQ(column.HeaderPanel->Inner()->Edit()->text(), "big=");
+    }
   }
   EXPECT_EQ(SearchWindow().ColumnSearchText(0, *tab_, "Size"), "big=");
   // Back to one row, then the states lay it out again.
