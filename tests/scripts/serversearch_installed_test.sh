@@ -167,13 +167,13 @@ text = re.sub(r"<DBTemplate>.*?</DBTemplate>|<DBTemplate/>", "", text, flags=re.
 text = text.replace("</DBOriginKind>", "</DBOriginKind>\n\t\t<DBTemplate>%s</DBTemplate>" % escaped, 1)
 open(sys.argv[2], "w", encoding="utf-8").write(text)
 PY
-# Its node in the searches tree, beside Mine.
+# Its node in the searches tree, beside Mine (a local search of that server).
 python3 - "$data/searchestree.ini" <<'PY'
 import sys
 lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
 at = next(i for i, line in enumerate(lines) if 'caption="Mine"' in line)
 lines.insert(at + 1, ' <node order="99" image="1" expanded="0" caption="WebDocs" '
-             'values="NodeType=s&#13;Name=WebDocs&#13;InLocalSearches=t&#13;"/>')
+             'values="NodeType=s&#13;Name=WebDocs&#13;ServerLoc=127.0.0.1&#13;InLocalSearches=t&#13;"/>')
 open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
 PY
 start
