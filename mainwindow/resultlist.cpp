@@ -12,6 +12,7 @@
 #include "core/startmodes.h"
 #include "core/startupservices.h"
 #include "core/singleinstance.h"
+#include "mainwindow/usertabpages.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/formlink.h"
 #include "mainwindow/itemopening.h"
@@ -127,6 +128,8 @@ void TMainForm::HeaderClick(const THeaderClickRecord& click) {
 
 void TMainForm::SelectionChanged(int32_t) {
   if (MarkUnreadAsReadSeconds() > 0) MarkAsReadDelay();
+  // After the event: a selection change can come from inside a fetch.
+  QTimer::singleShot(0, this, [this] { UpdateUserTabPages(*this); });
   if (link_) link_->StartPreviewUpdateTimer();
   // The focused row's number in the count (the preview's update tells it
   // again once it has run).

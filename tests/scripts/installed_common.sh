@@ -122,15 +122,46 @@ index_only() {
     >>"$data/state.ini"
 }
 
-# window_origin: winx, winy = the main window's top-left corner on the
-# screen; winw, winh = its size.
+# window_origin [title start]: winx, winy = the main window's top-left
+# corner on the screen (the window whose title starts "Ondo", or the given
+# text); winw, winh = its size.
 window_origin() {
   local geometry
-  geometry=$(xwininfo -root -tree | grep -m1 '"Ondo' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
+  geometry=$(xwininfo -root -tree | grep -m1 "\"${1:-Ondo}" | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -1)
   winx=$(echo "$geometry" | cut -d+ -f2)
   winy=$(echo "$geometry" | cut -d+ -f3)
   winw=$(echo "$geometry" | cut -dx -f1)
   winh=$(echo "$geometry" | cut -d+ -f1 | cut -dx -f2)
+}
+
+# set_edition <startup flags>: the startup flags of the installed program
+# file replaced in place, as a build step makes another edition of the
+# finished program ("MURRA" the portal edition, "WGSERVER" the workgroup
+# server, "NONET" no requests to other servers), and the installation's
+# registry entry written again by the build's entry tool carrying the same
+# flags (the edition names the product key); data follows the edition's
+# data folder. Before the program's first start.
+set_edition() {
+  cp "$build/tools/ondo-install-entry" "$work/install-entry"
+  local file
+  for file in "$program/ondo" "$work/install-entry"; do
+    python3 - "$file" "$1" <<'PY' || { echo "FAIL: the startup flags of $file were not replaced"; exit 1; }
+import sys
+path, flags = sys.argv[1], sys.argv[2].encode()
+prefix, size = b"startupFlagsUniquePrefix ", 80
+with open(path, "r+b") as f:
+    image = f.read()
+    at = image.find(prefix)
+    if at < 0 or image.find(prefix, at + 1) >= 0 or len(flags) >= size:
+        sys.exit(1)
+    f.seek(at + len(prefix))
+    f.write((flags + b"\0").ljust(size, b" "))
+PY
+  done
+  "$work/install-entry" "$work/prefix/etc/ondo" "$program/ondo" || { echo "FAIL: no registry entry"; exit 1; }
+  case ${1^^} in
+    *MURRA*) data="$XDG_DATA_HOME/Tellan Desktop Search" ;;
+  esac
 }
 
 # background <command...>: a stand-in run beside the program, ended at the
