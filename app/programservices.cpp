@@ -52,6 +52,7 @@
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
+#include "sources/outlook/outlookprobes.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -103,6 +104,7 @@ void TProgramServices::CreateVarConduits() {
   InstallScannerManager();
   InstallFileScanner();
   InstallContactServices();
+  InstallOutlookProbes();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
 }

@@ -13,10 +13,19 @@ namespace ondo {
 
 TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, std::function<void()> reset,
                                      QWidget* parent)
-    : QDialog(parent), model_(model), bar_(std::move(bar)), reset_(std::move(reset)) {
+    : TBarCustomizeForm(model, std::vector<TCustomizedBar>{{std::move(bar), std::move(reset)}}, parent) {}
+
+TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::vector<TCustomizedBar> bars, QWidget* parent)
+    : QDialog(parent), model_(model), bars_(std::move(bars)) {
   setObjectName("TBarCustomizeForm");
   setWindowTitle("Customize");
+  bar_ = bars_.front().bar;
+  reset_ = bars_.front().reset;
   auto* grid = new QGridLayout(this);
+  BarCombo = new QComboBox(this);
+  BarCombo->setObjectName("BarCombo");
+  for (const TCustomizedBar& each : bars_) BarCombo->addItem(QString::fromStdString(each.bar));
+  BarCombo->setVisible(bars_.size() > 1);
   CategoryCombo = new QComboBox(this);
   CategoryCombo->setObjectName("CategoryCombo");
   for (int category = 0; category < kBarCategoryCount; ++category) {
@@ -36,7 +45,10 @@ TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, std::fun
   grid->addWidget(new QLabel("Categories:", this), 0, 0);
   grid->addWidget(CategoryCombo, 1, 0);
   grid->addWidget(ItemList, 2, 0, 5, 1);
-  grid->addWidget(new QLabel(QString::fromStdString(bar_) + ":", this), 0, 2);
+  if (bars_.size() > 1) grid->addWidget(new QLabel("Toolbars:", this), 0, 1);
+  grid->addWidget(BarCombo, 1, 1);
+  linksLabel_ = new QLabel(QString::fromStdString(bar_) + ":", this);
+  grid->addWidget(linksLabel_, 0, 2);
   grid->addWidget(LinkList, 1, 2, 6, 1);
   grid->addWidget(AddButton, 2, 1);
   grid->addWidget(RemoveButton, 3, 1);
@@ -46,6 +58,7 @@ TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, std::fun
   grid->addWidget(ResetButton, 7, 0);
   grid->addWidget(CloseButton, 7, 2);
   connect(CategoryCombo, &QComboBox::currentIndexChanged, this, &TBarCustomizeForm::CategoryChanged);
+  connect(BarCombo, &QComboBox::currentIndexChanged, this, &TBarCustomizeForm::BarChanged);
   connect(AddButton, &QPushButton::clicked, this, &TBarCustomizeForm::AddClick);
   connect(RemoveButton, &QPushButton::clicked, this, &TBarCustomizeForm::RemoveClick);
   connect(UpButton, &QPushButton::clicked, this, [this] { MoveClick(-1); });
@@ -59,6 +72,14 @@ TBarCustomizeForm::TBarCustomizeForm(TBarModel& model, std::string bar, std::fun
                                 found->links[row].beginGroup);
   });
   CategoryChanged(0);
+  ShowLinks(-1);
+}
+
+void TBarCustomizeForm::BarChanged(int index) {
+  if (index < 0 || index >= static_cast<int>(bars_.size())) return;
+  bar_ = bars_[static_cast<size_t>(index)].bar;
+  reset_ = bars_[static_cast<size_t>(index)].reset;
+  linksLabel_->setText(QString::fromStdString(bar_) + ":");
   ShowLinks(-1);
 }
 

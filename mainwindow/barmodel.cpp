@@ -243,6 +243,7 @@ std::vector<TBar> MakeDesign() {
   TBar actions = HiddenBar(kActionsToolbar, {});
   actions.visible = true;
   bars.push_back(actions);
+  bars.push_back(HiddenBar(kActionsMenu, {}));
   // The item menus kept as bars.
   std::vector<TBarLink> fileMenu = FileLinks();
   fileMenu.push_back(L("FilePropertiesButton", true));

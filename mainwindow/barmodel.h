@@ -8,7 +8,7 @@
 // The design table (DesignBars) holds every bar as built: the tab toolbars
 // ("Email Toolbar", "Files Toolbar"... hidden, the templates the Actions
 // toolbar mirrors), the three pane and search bars, the empty "Generic
-// Toolbar", the run-time "Actions Toolbar" and the five item menus kept as
+// Toolbar", the run-time "Actions Toolbar" and "Actions Menu", and the five item menus kept as
 // hidden bars ("FilePopupMenu"...). ResetBar puts one bar back to its design.
 //
 // Stored layout, "barsettings.ini" in the data folder (ours): a section per
@@ -67,6 +67,9 @@ struct TBar {
 };
 
 inline constexpr const char* kActionsToolbar = "Actions Toolbar";
+// The links the Actions menu shows while it is open (a run-time bar, empty
+// between two openings).
+inline constexpr const char* kActionsMenu = "Actions Menu";
 inline constexpr const char* kMenuToolbar = "Menu Toolbar";
 inline constexpr const char* kBarSettingsFile = "barsettings.ini";
 

@@ -1,13 +1,18 @@
 #include "mainwindow/fileproperties.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/startupservices.h"
+#include "install/unzip.h"
 #include "mainwindow/actionrules.h"
 #include "mainwindow/mainform.h"
 #include "panes/listpane.h"
 #include "platform/eventlog.h"
 #include "platform/fileproperties.h"
+#include "scanning/filechecks.h"
+#include "scanning/indexedfolders.h"
+#include "scanning/networkroots.h"
 #include "store/database.h"
 #include "store/tabtable.h"
 
@@ -28,15 +33,28 @@ std::string RowPath(const std::string& folder, const std::string& name, const st
   return (std::filesystem::path(folder) / name).string();
 }
 
+std::string PropertiesTarget(const std::string& path, const std::string& name) {
+  if (path.empty()) return {};
+  if (IsNetworkPath(path) && !WaitForNetworkRoot(path, 5)) return {};
+  std::error_code failed;
+  if (std::filesystem::exists(path, failed)) return path;
+  const std::string archive = GetContainingArchivePath(path);
+  if (archive.empty() || !std::filesystem::is_regular_file(archive, failed)) return {};
+  std::string extension = std::filesystem::path(archive).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+  if (extension != ".zip") return {};
+  return ExtractZipMembers(archive, name, true, false);
+}
+
 std::vector<std::string> SelectedRowPaths(TMainForm& form) {
   std::vector<std::string> paths;
   auto* pane = dynamic_cast<TListPane*>(form.ListPane());
   TDatabase* all = FindDatabase(kAllDatabase);
   if (!pane || !all) return paths;
   for (int32_t item = pane->State().FirstSelectedItem(); item >= 0; item = pane->State().NextSelectedItem(item)) {
-    const std::string path = RowPath(all->GetFieldText(3, item), all->GetFieldText(2, item), all->GetFieldText(11, item));
-    std::error_code failed;
-    if (!path.empty() && std::filesystem::exists(path, failed)) paths.push_back(path);
+    const std::string name = all->GetFieldText(2, item);
+    const std::string path = RowPath(all->GetFieldText(3, item), name, all->GetFieldText(11, item));
+    if (std::string target = PropertiesTarget(path, name); !target.empty()) paths.push_back(std::move(target));
   }
   return paths;
 }

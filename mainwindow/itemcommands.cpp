@@ -9,6 +9,8 @@
 #include "mainwindow/actionrules.h"
 #include "mainwindow/clickcounters.h"
 #include "mainwindow/clientopening.h"
+#include "core/startmodes.h"
+#include "mainwindow/contactcommands.h"
 #include "mainwindow/emailcommands.h"
 #include "mainwindow/embeddedwindow.h"
 #include "mainwindow/filedeletion.h"
@@ -26,6 +28,7 @@
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/tabdata.h"
+#include "store/contact.h"
 #include "store/tabfacts.h"
 #include "store/tabtable.h"
 
@@ -122,6 +125,7 @@ void TItemCommands::AddActions() {
   on("NewEmailButton", [] { NewEmailClick(); });
   on("SendFileButton", [this] { SendFileByEmailClick(form_); });
   on("NewContactEmailButton", [this] { NewContactEmailClick(form_); });
+  on("NewContactButton", [this] { NewContactClick(form_); });
   on("SendContactIMButton", [this] { SendContactIMButtonClick(form_); });
   on("SendIMButton", [this] { SendIMButtonClick(form_); });
   on("ForwardIMButton", [this] { ForwardIMButtonClick(form_); });
@@ -170,6 +174,7 @@ TSelectionFacts TItemCommands::UpdateActionButtons(int32_t tabId) {
   source.currentTab = current ? current->TabId : -1;
   source.selectedCount = pane ? pane->SelectedCount() : 0;
   source.searchPageShown = false;
+  source.portalFeaturesOn = StartValues().portalFeaturesOn;
   if (pane) source.selectedItems = [pane] { return SelectedFrom(*pane, pane->FirstSelectedItem()); };
   source.clientsOf = [window](int32_t tab, const std::vector<int32_t>& items) {
     std::vector<std::string> texts;
@@ -188,6 +193,10 @@ TSelectionFacts TItemCommands::UpdateActionButtons(int32_t tabId) {
   if (current && current->DatabaseId == kAllDatabaseIdValue && pane && pane->SelectedCount() > 0) {
     TDBAccessGuard guard;
     facts.anyMailHasAttachments = AnySelectedMailHasAttachments(SelectedFrom(*pane, pane->FirstSelectedItem()));
+  }
+  if (tabId == kContactsTab) {
+    const std::string contacts = GetDefaultContactsClient();
+    facts.defaultContactsOutlookOrLotus = contacts == "Microsoft Outlook" || contacts == "Lotus";
   }
   if (const TabInfoPtr record = tabId == -1 ? nullptr : LookupTabInfo(window, tabId))
     facts.serverFileTab = IsServerFileTab(*record);

@@ -28,6 +28,9 @@ class IMailClientLink {
   // Opens an item of the tab in its client ("Outlook", "Lotus", "OE",
   // "Tellan!"); false when the client is not there or did not open it.
   virtual bool OpenItemInClient(const std::string& /*client*/, int32_t /*tabId*/, int32_t /*item*/) { return false; }
+  // Opens a new contact in the client ("Outlook": a new Outlook contact,
+  // "Lotus": one in the Notes client); false when the client is not there.
+  virtual bool NewContact(const std::string& /*client*/) { return false; }
 };
 
 // The link in force (never null).

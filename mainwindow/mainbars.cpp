@@ -286,9 +286,13 @@ bool TMainBars::SaveLayout() {
   return false;
 }
 
-void TMainBars::CustomizeBarsButtonClick() {
-  TBarCustomizeForm dialog(model_, kActionsToolbar, [this] { ActionsToolbarReset(); }, &form_);
+void TMainBars::CustomizeBarsButtonClick(const std::vector<TCustomizedBar>& more) {
+  std::vector<TCustomizedBar> bars{{kActionsToolbar, [this] { ActionsToolbarReset(); }}};
+  bars.insert(bars.end(), more.begin(), more.end());
+  TBarCustomizeForm dialog(model_, bars, &form_);
+  customizing_ = true;
   dialog.exec();
+  customizing_ = false;
   RedrawActionsToolbar();
   WriteBackWhenDue();
 }

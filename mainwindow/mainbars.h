@@ -33,6 +33,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "mainwindow/barcustomize.h"
 #include "mainwindow/barmodel.h"
 
 class QAction;
@@ -118,8 +121,10 @@ class TMainBars : public QObject {
   bool LoadLayout();
   bool SaveLayout();
 
-  // The customise dialog over the Actions toolbar (admin mode only).
-  void CustomizeBarsButtonClick();
+  // The customise dialog over the Actions toolbar and the bars given (admin
+  // mode only); Customizing() while it is open.
+  void CustomizeBarsButtonClick(const std::vector<TCustomizedBar>& more = {});
+  bool Customizing() const { return customizing_; }
 
  private:
   QAction* LinkAction(const TBarLink& link, TLinkSource source, QObject* owner);
@@ -137,6 +142,7 @@ class TMainBars : public QObject {
   std::string listPopupBar_;
   bool writeBack_ = false;
   bool copying_ = false;
+  bool customizing_ = false;
   // The source of the link whose proxy is triggering its command.
   std::optional<TLinkSource> triggering_;
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCursor>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/fileproperties.h"
 #include "mainwindow/listmenus.h"
+#include "mainwindow/logoimage.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainmenus.h"
@@ -141,6 +143,7 @@ TMainCommands::TMainCommands(TMainForm& form) : form_(form) {
   };
   options.setAllowEmailImages = [this](bool allow) { SetAllowEmailImages(form_, allow); };
   options.countRescanClick = [] { CountClick(kClickRescan); };
+  options.showLogoImage = [this](bool show) { ShowLogoImage(*form_.menuBar(), show); };
   SetOptionsServices(options);
 }
 
@@ -237,7 +240,10 @@ void TMainCommands::OnSelectionKind(int32_t kind, bool serverFiles) {
   menus_->SetActionsBar(listMenus_->ItemMenuBar());
 }
 
-void TMainCommands::Idle() { bars_->WriteBackWhenDue(); }
+void TMainCommands::Idle() {
+  bars_->WriteBackWhenDue();
+  menus_->IdleClearActionsMenu();
+}
 
 void TMainCommands::ShowTrayMenu() { tray_->popup(QCursor::pos()); }
 

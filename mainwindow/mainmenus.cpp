@@ -26,9 +26,11 @@
 #include "core/text/versiontexts.h"
 #include "core/widgets/messagewidgets.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/contactcommands.h"
 #include "mainwindow/emailcommands.h"
 #include "mainwindow/helppages.h"
 #include "mainwindow/itemopening.h"
+#include "mainwindow/logoimage.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/refinemode.h"
@@ -144,10 +146,13 @@ TMainMenus::TMainMenus(TMainForm& form, TMainBars& bars, TActions actions)
   actionsMenu->setObjectName("Actions1");
   actionsEntry_ = actionsMenu->menuAction();
   actionsEntry_->setEnabled(false);
-  connect(actionsMenu, &QMenu::aboutToShow, this, [this, actionsMenu] {
-    bars_.FillMenu(*actionsMenu, actionsBar_, TLinkSource::kMenu);
+  connect(actionsMenu, &QMenu::aboutToShow, this, &TMainMenus::Actions1Popup);
+  connect(actionsMenu, &QMenu::aboutToHide, this, [this] {
+    // After the chosen entry has run (the menu hides before it triggers).
+    QMetaObject::invokeMethod(this, &TMainMenus::Actions1CloseUp, Qt::QueuedConnection);
   });
   BuildHelp();
+  CreateLogoImage(*menuBar_);
 }
 
 QMenu* TMainMenus::Menu(const std::string& name) const {
@@ -309,6 +314,45 @@ void TMainMenus::RestoreHolder(const char* holder) {
   connect(action, &QAction::triggered, this, &TMainMenus::NewHolderButtonClick);
 }
 
+void TMainMenus::Actions1Popup() {
+  QMenu* menu = Menu("Actions1");
+  if (!menu) return;
+  if (!(AdminModeOn() && bars_.Customizing()) && bars_.ActionsToolbar() && !actionsBar_.empty())
+    bars_.Model().CopyBarLinks(actionsBar_, kActionsMenu);
+  bars_.FillMenu(*menu, kActionsMenu, TLinkSource::kMenu);
+}
+
+void TMainMenus::Actions1CloseUp() {
+  // An administrator's changes to the Actions menu go into the item menu.
+  if (AdminModeOn() && bars_.ActionsToolbar() && !actionsBar_.empty())
+    bars_.Model().CopyBarLinks(kActionsMenu, actionsBar_);
+  clearActionsMenu_ = true;
+}
+
+bool TMainMenus::IdleClearActionsMenu() {
+  if (!clearActionsMenu_) return false;
+  clearActionsMenu_ = false;
+  if (TBar* bar = bars_.Model().FindBar(kActionsMenu)) bar->links.clear();
+  if (QMenu* menu = Menu("Actions1"); menu && !menu->isVisible()) bars_.FillMenu(*menu, kActionsMenu, TLinkSource::kMenu);
+  return true;
+}
+
+void TMainMenus::CustomizeBarsButtonClick() {
+  std::vector<TCustomizedBar> more;
+  const bool menu = bars_.ActionsToolbar() && !actionsBar_.empty();
+  if (menu) {
+    // The Actions menu as it would open, edited in the dialog like an open
+    // menu, and closed after it.
+    bars_.Model().CopyBarLinks(actionsBar_, kActionsMenu);
+    more.push_back({kActionsMenu, [this] {
+                      bars_.Model().ResetBar(actionsBar_);
+                      bars_.Model().CopyBarLinks(actionsBar_, kActionsMenu);
+                    }});
+  }
+  bars_.CustomizeBarsButtonClick(more);
+  if (menu) Actions1CloseUp();
+}
+
 void TMainMenus::FileNewButtonPopup() {
   const std::string word = std::string(kActionsToolbar).substr(0, std::string(kActionsToolbar).find(' '));
   ShowHolder("NewHolderButton", "New", "New " + word + " Item");
@@ -324,10 +368,7 @@ void TMainMenus::NewHolderButtonClick() {
   }
   switch (NewItemKind(tab->TabId, all, rowKind)) {
     case 2: NewEmailClick(); break;
-    case 6:
-      // The contacts tab's own command, whoever builds it.
-      if (QAction* contact = bars_.Command("NewContactButton"); contact->isEnabled()) contact->trigger();
-      break;
+    case 6: NewContactClick(form_); break;
     default: break;
   }
 }
@@ -454,7 +495,7 @@ void TMainMenus::BuildView() {
   });
   toolbars->addSeparator();
   QAction* customize = Entry(*toolbars, "CustomizeBarsButton");
-  connect(customize, &QAction::triggered, this, [this] { bars_.CustomizeBarsButtonClick(); });
+  connect(customize, &QAction::triggered, this, &TMainMenus::CustomizeBarsButtonClick);
   QAction* lock = Entry(*toolbars, "LockToolbarsButton");
   lock->setCheckable(true);
   connect(lock, &QAction::triggered, this, [this] { bars_.SetToolbarsLocked(!bars_.ToolbarsLocked()); });

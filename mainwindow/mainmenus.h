@@ -19,7 +19,7 @@
 // - View: the panes, the preview's place, the Toolbars sub-menu, the status
 //   bar. Tools: highlighting, the column chooser, "A&dd Server" (only with
 //   SupportServerSearches), "&Options...". Actions: the result list's item
-//   menu (disabled while it has none). Help: the help file through the
+//   menu (disabled while it has none; see Actions1Popup). Help: the help file through the
 //   program starter, the maker's pages, Release Notes and About in the help
 //   window.
 //
@@ -89,6 +89,16 @@ class TMainMenus : public QObject {
   void ReleaseNotesButtonClick();
   void AboutOndoButtonClick();
   void ToolbarsSubItemPopup();
+  // The Actions menu: the result list's item menu copied in when it opens
+  // (not while an administrator customises); when it closes, in admin mode
+  // its links go back into the item menu, and the next idle pass empties it
+  // (IdleClearActionsMenu: true when it did).
+  void Actions1Popup();
+  void Actions1CloseUp();
+  bool IdleClearActionsMenu();
+  // "Customize...": the Actions toolbar and, with an item menu set, the
+  // Actions menu (closed after the dialog, as above).
+  void CustomizeBarsButtonClick();
 
  private:
   QAction* Entry(QMenu& menu, const char* name);
@@ -110,6 +120,7 @@ class TMainMenus : public QObject {
   QMenuBar* menuBar_ = nullptr;
   QAction* actionsEntry_ = nullptr;
   std::string actionsBar_;
+  bool clearActionsMenu_ = false;
 };
 
 }  // namespace ondo

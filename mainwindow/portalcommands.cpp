@@ -156,7 +156,8 @@ void TZelPopup::ShowZelPopup(const std::string& text, const std::string& context
       top += header->height();
     QPoint at(30, top);
     if (!inside) at += form_.ViewPanePanel()->mapTo(&form_, QPoint(0, 0));
-    form_popup_->move(at);
+    // The pop-up is a window of its own: its place is on the screen.
+    form_popup_->move(owner->mapToGlobal(at));
   }
   std::vector<std::string> columns;
   if (const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex())) {

@@ -39,6 +39,9 @@ class TPortalClientLink {
   virtual bool SendInstantMessage(const std::string& to);
   // The user's own portal ID (empty when none is configured).
   virtual std::string PortalID() { return {}; }
+  // The portal address book's add-contact page in the browser; false when
+  // no client took it.
+  virtual bool OpenNewContactPage() { return false; }
 };
 // Null sets the default. Not owned; outlives every use.
 void SetPortalClientLink(TPortalClientLink* link);

@@ -5,6 +5,8 @@
 #include "panes/customizepanel.h"
 #include "panes/headerform.h"
 #include "panes/panesinstall.h"
+#include "search/searchnodedata.h"
+#include "store/tabdata.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -15,6 +17,15 @@ constexpr int kTabButtonHeight = 22;
 
 QString ButtonName(int32_t tabId) { return QStringLiteral("TabButton%1").arg(tabId); }
 
+// A server-search tab is named "ServerSearch" + number + ":" + the served
+// search's name: its button says which search on which server.
+std::string ButtonCaption(const TTabInfo& tab, int32_t position, int32_t window) {
+  if (tab.Kind != kServerSearchTab || !tab.TabData) return TabDisplayName(position, window);
+  const std::size_t colon = tab.Name.find(':');
+  return SearchOnServerCaption(colon == std::string::npos ? tab.Name : tab.Name.substr(colon + 1),
+                               tab.TabData->Location);
+}
+
 }  // namespace
 
 QWidget* MakeTabButton(int32_t window, int32_t tabId) {
@@ -24,9 +35,10 @@ QWidget* MakeTabButton(int32_t window, int32_t tabId) {
     if (tabs[i]->TabId == tabId) position = static_cast<int32_t>(i);
   }
   if (position < 0) return nullptr;
+  const TTabInfo& tab = *tabs[static_cast<size_t>(position)];
   auto* button = new QToolButton;
   button->setObjectName(ButtonName(tabId));
-  button->setText(QString::fromStdString(TabDisplayName(position, window)));
+  button->setText(QString::fromStdString(ButtonCaption(tab, position, window)));
   button->setCheckable(true);
   button->setAutoRaise(false);
   button->setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of the desktop window's tab bar (the header's tab bar lays
 // them out and lets them be moved): one checkable button per tab with the
-// tab's display name; a click makes the header switch to that tab, and the
+// tab's display name (a server-search tab's: "<search> on <server>"); a click makes the header switch to that tab, and the
 // current tab's button shows pressed. User-interface thread.
 #include <cstdint>
 

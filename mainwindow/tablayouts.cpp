@@ -12,6 +12,7 @@
 #include "panes/listpane.h"
 #include "panes/panesinstall.h"
 #include "store/columntable.h"
+#include "store/tabfacts.h"
 #include "store/tabtable.h"
 
 namespace ondo {
@@ -85,7 +86,9 @@ void TMainForm::SaveTabLayouts(int32_t windowIndex) {
       }
       ini->WriteString("Window", SortKeyName(windowIndex, static_cast<int>(position)), FormatSortList(keys));
     }
-    if (tab.Kind != kServerSearchTab && header) {
+    // A tab switched off (its source or feature is missing) has no button
+    // whatever the user chose: what was stored for it stays.
+    if (tab.Kind != kServerSearchTab && header && (tab.IsUserTab() || !IsTabDisabled(tab.TabId))) {
       ini->WriteBool("General", UserHidKey(tab, windowIndex), !header->TabButtonShown(tab.TabId));
     }
   }

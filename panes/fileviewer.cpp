@@ -189,6 +189,9 @@ void TFileViewer::CopySelection(std::string& text, std::string& textWithContext)
   if (ActiveView() == kViewDocument) {
     QClipboard* clipboard = QApplication::clipboard();
     const QString kept = clipboard->text();
+    // Emptied first: without a selection the viewer copies nothing, and
+    // the user's own clipboard text must not pass for the selection.
+    clipboard->clear();
     viewer_->CopyToClipboard();
     text = textWithContext = clipboard->text().toStdString();
     clipboard->setText(kept);

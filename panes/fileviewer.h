@@ -60,6 +60,9 @@ class TFileViewer {
   void ReleaseFile();
   void Print();
   void FocusView();
+  // The shown selection, as selected and widened by three words on each
+  // side (the document viewer's selection both times: it is read back from
+  // the clipboard, whose text is put back after); both empty without one.
   void CopySelection(std::string& text, std::string& textWithContext);
   void StopTimers();
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QHideEvent>
 #include <QTextBrowser>
-#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -13,7 +12,6 @@
 #include "core/shell.h"
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
-#include "store/tabtable.h"
 
 namespace ondo {
 
@@ -170,16 +168,6 @@ void TZelForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (browser_) browser_->Navigate("about:blank");
   resize(kHiddenSize, kHiddenSize);
-}
-
-void AddQueryButtonToToolbars(int32_t window, QAction* action, const std::string& toolbarName) {
-  for (const TabInfoPtr& tab : TabTable(window)) {
-    auto* toolbar = qobject_cast<QToolBar*>(tab->Toolbar);
-    if (!toolbar) continue;
-    if (!toolbarName.empty() && toolbar->objectName().toStdString() != toolbarName) continue;
-    const QList<QAction*> actions = toolbar->actions();
-    toolbar->insertAction(actions.isEmpty() ? nullptr : actions.first(), action);
-  }
 }
 
 }  // namespace ondo

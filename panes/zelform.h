@@ -93,8 +93,4 @@ class TZelForm : public QWidget {
   std::string textPage_;
 };
 
-// Inserts the action as the first item of the toolbar of every tab of the
-// window, or only of the tabs whose toolbar has that object name.
-void AddQueryButtonToToolbars(int32_t window, QAction* action, const std::string& toolbarName = {});
-
 }  // namespace ondo

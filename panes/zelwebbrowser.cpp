@@ -68,6 +68,8 @@ class TWebEngineZelBrowser : public TZelBrowser {
     // The template is a file of the program folder that posts to the
     // service: local content must be allowed to reach it.
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // The pop-up takes its page's size: no scroll bars.
+    page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     channel_ = new QWebChannel(page_);
     external_ = new TZelExternal;
     external_->setParent(channel_);

@@ -57,12 +57,16 @@ std::string TSearchNodeData::GetWorkingCopyPath() const {
 std::string TSearchNodeData::GetCaption() const {
   if (locator.local) return locator.name;
   ONDO_ASSERT(savedState->IsServerSearch(), "TreeManager");
+  return SearchOnServerCaption(locator.name, locator.location);
+}
+
+std::string SearchOnServerCaption(const std::string& name, const std::string& location) {
   std::string form = Translations().Has("SEARCH_ON_SERVER") ? Translate("SEARCH_ON_SERVER") : "%s on %s";
   const std::size_t first = form.find("%s");
   if (first == std::string::npos) return form;
-  form.replace(first, 2, locator.name);
-  const std::size_t second = form.find("%s", first + locator.name.size());
-  if (second != std::string::npos) form.replace(second, 2, locator.location);
+  form.replace(first, 2, name);
+  const std::size_t second = form.find("%s", first + name.size());
+  if (second != std::string::npos) form.replace(second, 2, location);
   return form;
 }
 

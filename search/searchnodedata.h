@@ -54,6 +54,10 @@ using TDynamicSearchNodeDataArray = std::vector<std::unique_ptr<TSearchNodeData>
 
 // Gives the image index of a new node data's file in the trees' image
 // lists (appending its icon); without a hook every search has image 1.
+// "%s on %s" (SEARCH_ON_SERVER) filled with a server's search name and the
+// server's location.
+std::string SearchOnServerCaption(const std::string& name, const std::string& location);
+
 void SetSearchImageHook(std::function<int32_t(const std::string& path)> hook);
 
 // The node data of the file: its base name (the file name without the

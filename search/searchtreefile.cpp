@@ -129,20 +129,21 @@ bool ReadSearchTreeFile(TSearchTree& tree, const std::string& path, std::string*
     *error = xml.errorString().toStdString();
     return false;
   }
-  // Every order 0..count-1 exactly once.
-  std::vector<bool> seen(static_cast<std::size_t>(count), false);
-  std::vector<const ReadNode*> walk;
-  for (const auto& node : top) walk.push_back(node.get());
+  // The orders rank the nodes in the node list. A file edited by hand (a
+  // node taken out, one copied) has gaps or repeats: they are closed up,
+  // repeats kept in file order, rather than the whole tree given up.
+  std::vector<ReadNode*> ranked;
+  std::vector<ReadNode*> walk;
+  for (auto it = top.rbegin(); it != top.rend(); ++it) walk.push_back(it->get());
   while (!walk.empty()) {
-    const ReadNode* node = walk.back();
+    ReadNode* node = walk.back();
     walk.pop_back();
-    if (node->order < 0 || node->order >= count || seen[static_cast<std::size_t>(node->order)]) {
-      *error = "the node order is broken";
-      return false;
-    }
-    seen[static_cast<std::size_t>(node->order)] = true;
-    for (const auto& child : node->children) walk.push_back(child.get());
+    ranked.push_back(node);
+    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) walk.push_back(it->get());
   }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const ReadNode* a, const ReadNode* b) { return a->order < b->order; });
+  for (std::size_t rank = 0; rank < ranked.size(); ++rank) ranked[rank]->order = static_cast<int>(rank);
   tree.Clear();
   std::vector<TTreeNode*> byOrder(static_cast<std::size_t>(count), nullptr);
   Build(tree, nullptr, top, byOrder);

@@ -25,7 +25,8 @@ bool WriteSearchTreeFile(const TSearchTree& tree, const std::string& path, std::
 // Replaces the tree's nodes by the file's (data pointers null). False with
 // the reason in *error, the tree unchanged, when the file cannot be read or
 // is no tree file (bad XML, another root element, a node without its
-// attributes, orders that are not 0..n-1 once each).
+// attributes). The orders only rank the nodes: gaps and repeats (a node
+// taken out or copied by hand) are closed up, repeats in file order.
 bool ReadSearchTreeFile(TSearchTree& tree, const std::string& path, std::string* error);
 
 }  // namespace ondo

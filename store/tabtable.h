@@ -78,6 +78,11 @@ struct TTabInfo {
   int32_t FlagsField = -1;
   std::shared_ptr<TTabData> TabData;
   std::string LastServerText;
+  // The field id of a web address shown for a row (0 or less: none), and 1 +
+  // the field id of the address each row's page shows in the tab's browser
+  // pool (0: none).
+  int32_t UrlField = 0;
+  int32_t PageUrlField = 0;
   std::shared_ptr<TMultiBrowser> Browser;
   QObject* Toolbar = nullptr;  // owned by the window
 

@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <algorithm>
+#include <memory>
 
 #include "panes/browserhost.h"
 
@@ -166,7 +169,71 @@ void TMyBrowser::Print() {
   QWebEngineView::print(printer);
 }
 
-std::string TMyBrowser::SelectionText(int) const { return selectedText().toStdString(); }
+namespace {
+
+// The selection widened by %1 words at each end, read as the selection's
+// text; the selection itself is put back. Empty without a selection.
+// A line break is a stop of the word moves but no word: a move that
+// passes no letter is not counted.
+constexpr char kWidenedSelectionScript[] = R"JS((function (n) {
+  var s = window.getSelection();
+  if (!s || !s.rangeCount || s.isCollapsed) return '';
+  var kept = s.getRangeAt(0).cloneRange();
+  function widen(container, offset, direction) {
+    s.collapse(container, offset);
+    for (var words = 0, moves = 0; words < n && moves < 4 * n; moves++) {
+      var before = document.createRange();
+      before.setStart(s.focusNode, s.focusOffset);
+      s.modify('move', direction, 'word');
+      var passed = document.createRange();
+      if (direction === 'backward') {
+        passed.setStart(s.focusNode, s.focusOffset);
+        passed.setEnd(before.startContainer, before.startOffset);
+      } else {
+        passed.setStart(before.startContainer, before.startOffset);
+        passed.setEnd(s.focusNode, s.focusOffset);
+      }
+      if (passed.collapsed) break;
+      if (/\S/.test(passed.toString())) words++;
+    }
+    return [s.focusNode, s.focusOffset];
+  }
+  var from = widen(kept.startContainer, kept.startOffset, 'backward');
+  var to = widen(kept.endContainer, kept.endOffset, 'forward');
+  s.setBaseAndExtent(from[0], from[1], to[0], to[1]);
+  var text = s.toString();
+  s.removeAllRanges();
+  s.addRange(kept);
+  return text;
+})(%1))JS";
+
+constexpr int kWidenTimeoutMs = 1000;
+
+}  // namespace
+
+std::string TMyBrowser::SelectionText(int widenWords) const {
+  const std::string plain = selectedText().toStdString();
+  if (widenWords <= 0 || plain.empty()) return plain;
+  // The page answers asynchronously: wait for it (at most a second), the
+  // answer kept apart from this frame in case it comes later.
+  struct Answer {
+    QEventLoop loop;
+    QString text;
+    bool done = false;
+  };
+  auto answer = std::make_shared<Answer>();
+  page()->runJavaScript(QString::fromLatin1(kWidenedSelectionScript).arg(widenWords), QWebEngineScript::ApplicationWorld,
+                        [answer](const QVariant& result) {
+                          answer->text = result.toString();
+                          answer->done = true;
+                          answer->loop.quit();
+                        });
+  if (!answer->done) {
+    QTimer::singleShot(kWidenTimeoutMs, &answer->loop, &QEventLoop::quit);
+    answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  return answer->text.isEmpty() ? plain : answer->text.toStdString();
+}
 
 THtmlDocument* TMyBrowser::Frame(const std::string&) { return nullptr; }
 

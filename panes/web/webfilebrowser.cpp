@@ -39,7 +39,7 @@ class TWebFileBrowser : public TFileBrowser {
   QUrl Location() const override { return view_->url(); }
   void Stop() override { view_->stop(); }
   void Print() override { view_->Print(); }
-  std::string SelectionText(bool) override { return view_->selectedText().toStdString(); }
+  std::string SelectionText(bool widen) override { return view_->SelectionText(widen ? 3 : 0); }
   void FocusDocument() override { view_->setFocus(); }
 
  private:

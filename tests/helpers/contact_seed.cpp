@@ -6,17 +6,10 @@
 // 2 for wrong arguments or a database that cannot be loaded, 3 when the index
 // library cannot be bound, 4 when the item is not added.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/processstate.h"
-#include "core/settings/adminini.h"
-#include "platform/folders.h"
 #include "store/contact.h"
-#include "store/database.h"
-#include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "tests/support/seed_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 8) {
@@ -25,19 +18,11 @@ int main(int argc, char** argv) {
                  "<note>\n");
     return 2;
   }
-  const std::string folder = argv[1];
-  std::filesystem::create_directories(folder);
-  ondo::ProcessIdentity identity = ondo::Identity();
-  identity.dataFolder = folder;
-  ondo::SetIdentity(identity);
-  ondo::TAdminIni ini(ondo::platform::JoinPath(folder, "state.ini"));
-  ondo::SetStateIni(&ini);
-  if (!ondo::BindIndexLibraryFrom(argv[2])) return 3;
-  ondo::LoadTabTable(0);
+  ondo::test::TSeedFolder seed(argv[1], argv[2]);
+  if (!seed.Bound()) return 3;
   constexpr int32_t kContactsTab = 6;
-  const ondo::TabInfoPtr tab = ondo::LookupTabInfo(0, kContactsTab);
-  ondo::TDatabase* database = tab ? ondo::TabDatabase(*tab) : nullptr;
-  if (!database || !database->Load()) return 2;
+  ondo::TDatabase* database = seed.LoadedTabDatabase(kContactsTab);
+  if (!database) return 2;
   ondo::TContact contact;
   contact.ClientName = argv[3];
   contact.FullName = argv[4];
@@ -48,18 +33,8 @@ int main(int argc, char** argv) {
   contact.FolderPath = "Personal Address Book";
   contact.Eid1 = contact.Email;
   contact.Uid = ondo::ComputeContactUid(contact.Email, "", "", "", "", "", 0);
-  int status = 0;
-  if (database->AddItem(database->GetWriter(), contact, false) != 0) {
-    status = 4;
-  } else {
-    while (database->NeedsFlush()) {
-      bool idle = true;
-      database->FlushStep(idle);
-    }
-    std::printf("item=%d\n", database->LastAddedItem());
-  }
-  ondo::ClearTabTable(0);
-  ondo::FreeTabDatabases();
-  ondo::SetStateIni(nullptr);
-  return status;
+  if (database->AddItem(database->GetWriter(), contact, false) != 0) return 4;
+  ondo::test::FlushAdded(*database);
+  std::printf("item=%d\n", database->LastAddedItem());
+  return 0;
 }

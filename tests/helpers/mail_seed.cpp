@@ -8,32 +8,19 @@
 // 2 for wrong arguments, 3 when the index library cannot be bound, 4 when
 // the database cannot be written.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "core/processstate.h"
-#include "core/settings/adminini.h"
-#include "platform/folders.h"
-#include "store/database.h"
-#include "store/indexbinding.h"
-#include "store/tabtable.h"
 #include "tests/support/mapitem.h"
+#include "tests/support/seed_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: mail_seed <data folder> <index library folder> <word>\n");
     return 2;
   }
-  const std::string folder = argv[1];
   const std::string word = argv[3];
-  std::filesystem::create_directories(folder);
-  ondo::ProcessIdentity identity = ondo::Identity();
-  identity.dataFolder = folder;
-  ondo::SetIdentity(identity);
-  ondo::TAdminIni ini(ondo::platform::JoinPath(folder, "state.ini"));
-  ondo::SetStateIni(&ini);
-  if (!ondo::BindIndexLibraryFrom(argv[2])) return 3;
-  ondo::LoadTabTable(0);
+  ondo::test::TSeedFolder seed(argv[1], argv[2]);
+  if (!seed.Bound()) return 3;
   ondo::TDatabase* all = ondo::FindDatabase(100);
   if (!all || !all->Load()) return 4;
   ondo::Writer writer = all->GetWriter();
@@ -64,8 +51,5 @@ int main(int argc, char** argv) {
   bool done = false;
   for (int step = 0; !done && step < 10000; ++step) all->Core()->CommitStep(&done);
   std::printf("email=%d attachment=%d\n", first, second);
-  ondo::ClearTabTable(0);
-  ondo::FreeTabDatabases();
-  ondo::SetStateIni(nullptr);
   return done && first >= 0 && second >= 0 ? 0 : 4;
 }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "core/processstate.h"
 #include "core/settings/adminini.h"
 #include "core/singleinstance.h"
+#include "core/startmodes.h"
 #include "core/startupservices.h"
 #include "core/text/sortorder.h"
 #include "core/text/translations.h"
@@ -40,6 +42,7 @@
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/traymenu.h"
 #include "mainwindow/windowtranslations.h"
+#include "panes/adminoptions.h"
 #include "panes/listpane.h"
 #include "panes/optionsmodel.h"
 #include "platform/folders.h"
@@ -88,6 +91,7 @@ class MenusTest : public test::IndexLibraryTest {
     TMainCommands::ResetCleanupForTests();
   }
   void TearDown() override {
+    SetCommandLine({});
     TestCommands().clear();
     SetWorkerThreads(nullptr);
     SetStateIni(nullptr);
@@ -451,6 +455,57 @@ TEST_F(MenusTest, DeleteKeyOnTheItemMenuAndNewItemKinds) {
     int32_t kind;
   } cases[] = {{2, false, -1, 2}, {6, false, 2, 6}, {100, true, 6, 6}, {100, true, -1, 100}, {100, true, 3, 3}};
   for (const auto& c : cases) EXPECT_EQ(NewItemKind(c.tab, c.all, c.rowKind), c.kind) << c.tab << " " << c.rowKind;
+}
+
+// The Actions menu shows the item menu's links while open; an
+// administrator's change to it (in the menu, or in the customise dialog)
+// goes into the item menu when it closes, and the next idle pass empties
+// it. Without admin mode nothing goes back.
+TEST_F(MenusTest, TheActionsMenuCarriesAnAdministratorsChangeIntoTheItemMenu) {
+  SetCommandLine({"-adminmode"});
+  ASSERT_TRUE(AdminModeOn());
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TMainCommands& commands = *window.Commands();
+  TMainMenus& menus = commands.Menus();
+  TBarModel& model = commands.Model();
+  commands.OnTabShown(0);
+  const std::string bar = commands.ListMenus().ItemMenuBar();
+  ASSERT_EQ(bar, "FilePopupMenu");
+  const std::vector<TBarLink> design = model.FindBar(bar)->links;
+  const auto entries = [&menus] {
+    int count = 0;
+    for (QAction* action : menus.Menu("Actions1")->actions()) count += action->isSeparator() ? 0 : 1;
+    return count;
+  };
+  menus.Actions1Popup();
+  EXPECT_EQ(model.FindBar(kActionsMenu)->links, design);
+  EXPECT_EQ(entries(), static_cast<int>(design.size()));
+  model.RemoveLink(kActionsMenu, 0);
+  menus.Actions1CloseUp();
+  EXPECT_EQ(model.FindBar(bar)->links, std::vector<TBarLink>(design.begin() + 1, design.end()));
+  commands.Idle();
+  EXPECT_TRUE(model.FindBar(kActionsMenu)->links.empty());
+  EXPECT_EQ(entries(), 0);
+  // The customise dialog offers the Actions menu beside the toolbar.
+  QTimer::singleShot(0, &window, [] {
+    auto* dialog = dynamic_cast<TBarCustomizeForm*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->BarCombo->setCurrentIndex(dialog->BarCombo->findText(kActionsMenu));
+    dialog->LinkList->setCurrentRow(0);
+    dialog->RemoveClick();
+    dialog->accept();
+  });
+  menus.CustomizeBarsButtonClick();
+  EXPECT_EQ(model.FindBar(bar)->links, std::vector<TBarLink>(design.begin() + 2, design.end()));
+  EXPECT_EQ(model.FindBar(kActionsToolbar)->links, model.FindBar("Files Toolbar")->links) << "the toolbar untouched";
+  // A user's Actions menu keeps nothing.
+  SetCommandLine({});
+  menus.Actions1Popup();
+  model.RemoveLink(kActionsMenu, 0);
+  menus.Actions1CloseUp();
+  EXPECT_EQ(model.FindBar(bar)->links, std::vector<TBarLink>(design.begin() + 2, design.end()));
+  window.close();
 }
 
 // The options dialog's confirmed index erase counts on "Rescan Button: ".

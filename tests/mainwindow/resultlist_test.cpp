@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include "mainwindow/sortclick.h"
+#include "panes/browserpoolparts.h"
+#include "panes/multibrowser.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/statustext.h"
 #include "search/searchwindow.h"
@@ -154,6 +156,35 @@ TEST_F(ResultListTest, SelectAllAndTheServerSearchsSingleSelection) {
   EXPECT_EQ(Pane().State().SelectedCount(), 0);
   SearchWindow().SetServerSearchList(false);
   EXPECT_FALSE(Pane().State().ServerSearchSelection());
+}
+
+// A tab whose rows each show a page: after a selection change its pool
+// holds one page per row, keyed by the item; another tab's pool is left
+// alone.
+TEST_F(ResultListTest, ATabWithAPagePerRowKeepsOnePagePerRowInItsPool) {
+  FilesTab(3);
+  const TabInfoPtr files = LookupTabInfo(0, kFilesTab);
+  files->Browser = MakeWebTabBrowserPool(std::make_unique<TBrowserPoolWidgets>(window_->ViewPanePanel()),
+                                         window_->ViewPanePanel());
+  const auto selectRow = [this](int32_t row) {
+    window_->Results().WithSearchResults(kSearchForced, [&](IItemList* results) {
+      Pane().State().SelectRow(row, results, -1, 0, true);
+    });
+    QTest::qWait(50);  // the update runs after the selection event
+  };
+  selectRow(1);
+  EXPECT_EQ(files->Browser->PageCount(), 0) << "no page field: the pool is not touched";
+  files->PageUrlField = 1 + 2;  // the name stands for the address
+  selectRow(2);
+  ASSERT_EQ(files->Browser->PageCount(), 3);
+  for (int32_t row = 0; row < 3; ++row) {
+    int32_t item = -1;
+    window_->Results().WithSearchResults(kSearchForced,
+                                         [&](IItemList* results) { item = Pane().State().ItemAtRow(row, results); });
+    files->Browser->ShowPage(std::to_string(item));
+    EXPECT_EQ(files->Browser->CurrentKey(), std::to_string(item)) << "the row's page is known: " << row;
+  }
+  files->Browser.reset();
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ TEST_F(TabSwitchTest, SortListsAndHiddenTabsAreReadIntoTheTabsAndWrittenBack) {
   EXPECT_EQ(saved.ReadString("Window", "Sort01Column", ""), "65538,1");
   EXPECT_TRUE(saved.ReadBool("General", "UserHidAttachment0", false));
   EXPECT_FALSE(saved.ReadBool("General", "UserHidFiles0", true));
+  // The web tab is switched off (no EnableWebTab), not hidden by the user.
+  EXPECT_FALSE(saved.ValueExists("General", "UserHidWeb0"));
 }
 
 TEST_F(TabSwitchTest, TheFirstRunSortsNewestFirstAndOldLayoutsAreResetOnce) {

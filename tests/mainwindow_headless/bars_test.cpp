@@ -4,6 +4,7 @@
 // help pages and the queued-event notices.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -217,6 +218,28 @@ TEST(FilePropertiesTest, RowPaths) {
   EXPECT_EQ(RowPath("/home/u/docs", "docs", "0010"), "/home/u/docs");
   EXPECT_EQ(RowPath("/home/u/docs", "a.txt", "1"), "/home/u/docs/a.txt");  // padded: "100"
   EXPECT_EQ(RowPath("/home/u", "", ""), "/home/u");
+}
+
+// Properties: an existing path as it is, a member of a ".zip" archive
+// extracted, anything else skipped.
+TEST(FilePropertiesTest, WhatThePropertiesWindowShows) {
+  const fs::path folder = fs::path(test::TestRoot()) / "properties";
+  fs::create_directories(folder / "in");
+  std::ofstream(folder / "in" / "member.txt") << "inside the archive";
+  ASSERT_EQ(std::system(("cd '" + (folder / "in").string() + "' && zip -q ../pack.zip member.txt && cp ../pack.zip ../pack.gz")
+                            .c_str()),
+            0);
+  const std::string plain = (folder / "in" / "member.txt").string();
+  EXPECT_EQ(PropertiesTarget(plain, "member.txt"), plain);
+  EXPECT_EQ(PropertiesTarget(folder.string(), "properties"), folder.string());
+  const std::string extracted = PropertiesTarget((folder / "pack.zip" / "member.txt").string(), "member.txt");
+  ASSERT_FALSE(extracted.empty());
+  EXPECT_EQ(ReadAll(extracted), "inside the archive");
+  EXPECT_EQ(PropertiesTarget((folder / "pack.zip" / "other.txt").string(), "other.txt"), "");
+  EXPECT_EQ(PropertiesTarget((folder / "pack.gz" / "member.txt").string(), "member.txt"), "");  // not a .zip
+  EXPECT_EQ(PropertiesTarget((folder / "none.zip" / "member.txt").string(), "member.txt"), "");
+  EXPECT_EQ(PropertiesTarget((folder / "gone.txt").string(), "gone.txt"), "");
+  EXPECT_EQ(PropertiesTarget("", ""), "");
 }
 
 TEST(HelpPagesTest, TheHelpFileF1Opens) {

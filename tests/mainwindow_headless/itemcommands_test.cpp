@@ -7,6 +7,7 @@
 #include <map>
 
 #include "mainwindow/actionrules.h"
+#include "mainwindow/contactcommands.h"
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/emailcommands.h"
 #include "mainwindow/itemcommands.h"
@@ -265,6 +266,32 @@ TEST_F(FileDeletionTest, AnEmailLeavesTheIndexWithItsAttachmentsOnly) {
   EXPECT_TRUE(Live(other));
   EXPECT_EQ(DeleteItemWithChildren(*db_, lone, kItemUidField, kParentUidField), 1);  // no uid: the item alone
   EXPECT_TRUE(Live(other));
+}
+
+TEST(ContactCommandsTest, ANewContactGoesWhereTheSelectedClientsOrTheDefaultProgramSay) {
+  using T = TNewContactTarget;
+  struct TCase {
+    std::vector<std::string> clients;
+    bool portal;
+    std::string contacts;
+    T target;
+  } const cases[] = {
+      {{"Outlook", "Outlook"}, false, "", T::kOutlook},
+      {{"Lotus"}, true, "Microsoft Outlook", T::kLotus},
+      {{"Tellan!"}, false, "Lotus Notes", T::kPortalPage},
+      {{"Outlook", "Lotus"}, false, "Microsoft Outlook", T::kNone},  // mixed: nothing
+      {{"Eudora"}, true, "Microsoft Outlook", T::kNone},
+      {{}, true, "Microsoft Outlook", T::kPortalPage},
+      {{}, false, "Microsoft Outlook", T::kOutlook},
+      {{}, false, "Lotus Notes", T::kLotus},
+      {{}, false, "Lotus", T::kNone},
+      {{}, false, "Address Book", T::kNone},
+      {{}, false, "", T::kNone},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(NewContactTarget(c.clients, c.portal, c.contacts), c.target)
+        << c.clients.size() << " " << c.portal << " " << c.contacts;
+  }
 }
 
 TEST(EmailCommandsTest, PortalContactsAreMailedThroughTheDefaultProgramByItsName) {

@@ -10,6 +10,7 @@
 
 #include "core/settings/buildidentity.h"
 #include "core/settings/safeini.h"
+#include "core/text/textfiles.h"
 #include "mainwindow/favoriteslist.h"
 #include "mainwindow/searchespane.h"
 #include "tests/search/searchtree_fixture.h"
@@ -55,6 +56,27 @@ TEST_F(SearchTreeSetupTest, AnUnreadableFavouritesFileIsKeptAndTheTreeRebuilt) {
   EXPECT_TRUE(setup.favoritesRebuilt);
   EXPECT_TRUE(fs::exists(favorites_->treeFile + ".bad"));
   EXPECT_EQ(TopCaptions(*favorites_), (std::vector<std::string>{"Email"}));
+}
+
+// A node taken out of favtree.ini by hand leaves a gap in the node orders:
+// the user's other favourites stay, no default favourites take their place.
+TEST_F(SearchTreeSetupTest, AFavouritesFileWithAnEntryTakenOutKeepsTheRest) {
+  for (const char* name : {"Email", "Files"}) MakeSearch(name);
+  for (const char* name : {"Mine", "Gone", "Yours"}) favorites_->AddSearchNode(nullptr, MakeSearch(name));
+  ASSERT_TRUE(favorites_->SaveToFile());
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(favorites_->treeFile, text));
+  const std::size_t gone = text.find(" <node order=\"1\"");
+  ASSERT_NE(gone, std::string::npos) << text;
+  text.erase(gone, text.find('\n', gone) + 1 - gone);
+  std::ofstream(favorites_->treeFile, std::ios::binary | std::ios::trunc) << text;
+  favorites_->Tree().Clear();
+
+  TSearchTreesSetup setup;
+  SetUpFavoritesTree(*favorites_, kEditionStandard, false, setup);
+  EXPECT_FALSE(setup.favoritesRebuilt);
+  EXPECT_FALSE(fs::exists(favorites_->treeFile + ".bad"));
+  EXPECT_EQ(TopCaptions(*favorites_), (std::vector<std::string>{"Mine", "Yours"}));
 }
 
 TEST_F(SearchTreeSetupTest, UnlistedFilesJoinTheTreeOnce) {

@@ -2,6 +2,7 @@
 // documents shown as the extractor's text with marks only at word starts,
 // pictures fitted, pages of the data folder refused, and linked files.
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -174,6 +175,24 @@ TEST_F(FileViewerTest, DocumentsShowTheirTextMarkedAtWordStartsAlsoInverted) {
   QTest::qWait(50);
   EXPECT_EQ(Document().TextView()->extraSelections().size(), 2);
   SaveShot("document.png");
+}
+
+// The document viewer's selection goes through the clipboard: the user's
+// text there is put back, and without a selection it is not taken for one.
+TEST_F(FileViewerTest, CopySelectionReadsTheSelectionAndKeepsTheClipboard) {
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 Quarterly zorblaxian notes\\par}";
+  ASSERT_TRUE(viewer_->ShowFile(WriteFile("notes.rtf", rtf), false, 4, false, false));
+  QApplication::clipboard()->setText("kept by the user");
+  std::string text = "x", context = "x";
+  viewer_->CopySelection(text, context);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(context, "");
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept by the user");
+  Document().TextView()->selectAll();
+  viewer_->CopySelection(text, context);
+  EXPECT_NE(text.find("Quarterly zorblaxian notes"), std::string::npos) << text;
+  EXPECT_EQ(context, text);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept by the user");
 }
 
 TEST_F(FileViewerTest, AFirstReadCutByInputShowsTheStartAndTheReopenShowsAll) {

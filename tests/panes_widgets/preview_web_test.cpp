@@ -56,5 +56,13 @@ TEST_F(PreviewWebTest, AnOfflinePageFetchesNothing) {
   EXPECT_TRUE(Has(out, "online-page=1 picture-online=1\n")) << out;
 }
 
+TEST_F(PreviewWebTest, ASelectionIsWidenedByThreeWordsOnEachSideAndStays) {
+  const std::string out = Run("selection");
+  EXPECT_TRUE(Has(out, "none=[]\n")) << out;
+  EXPECT_TRUE(Has(out, "plain=[zorblaxian]\n")) << out;
+  EXPECT_TRUE(Has(out, "widened=[two three four\nzorblaxian five six seven]\n")) << out;
+  EXPECT_TRUE(Has(out, "kept=[zorblaxian]\n")) << out;
+}
+
 }  // namespace
 }  // namespace ondo::test

@@ -4,13 +4,11 @@
 #include <QAction>
 #include <QTest>
 #include <QTextBrowser>
-#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
 #include "panes/zelform.h"
 #include "platform/folders.h"
-#include "store/tabtable.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -119,24 +117,6 @@ TEST_F(ZelFormTest, WithoutABrowserEngineTheTextBrowserSaysSo) {
   plain.ShowQuery("some words", {}, {}, {});
   EXPECT_EQ(plain.TextPage(), "zelunavailable.html");
   EXPECT_NE(plain.TextBrowser()->toPlainText().indexOf("Not available"), -1);
-}
-
-TEST(ZelToolbarTest, TheQueryButtonGoesFirstOnTheNamedToolbars) {
-  QToolBar first, second;
-  first.setObjectName("Search");
-  second.setObjectName("Other");
-  QAction existing("existing"), query("query");
-  first.addAction(&existing);
-  for (QToolBar* bar : {&first, &second}) {
-    TabInfoPtr tab = AppendTabInfo(0);
-    tab->Toolbar = bar;
-  }
-  AddQueryButtonToToolbars(0, &query, "Search");
-  EXPECT_EQ(first.actions().value(0), &query);
-  EXPECT_TRUE(second.actions().isEmpty());
-  AddQueryButtonToToolbars(0, &query);
-  EXPECT_EQ(second.actions().value(0), &query);
-  ClearTabTable(0);
 }
 
 }  // namespace

@@ -10,12 +10,8 @@
 # with translation ids in it, and English again after.
 # Screenshots go to the work folder (kept with ONDO_TEST_KEEP).
 #
-# Usage: menus_installed_test.sh <build folder>
+# Usage: menus_installed_test.sh <build folder>   (under an X display)
 set -u
-if [ -z "${ONDO_UNDER_XVFB:-}" ]; then
-  export ONDO_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
 
 . "$(dirname "$0")/installed_common.sh"
 installed_setup menus "$1"
@@ -55,7 +51,6 @@ sleep 2
 # Without a window manager nobody activates the new window (the X focus
 # follows the pointer); a second copy's activation request does, as a
 # desktop's window manager would.
-activate() { "$helpers/window_poster" TDesktopMainForm "" WM_ONDO_ACTIVATE && sleep 0.5; }
 activate || fail "start" "no window to activate"
 sleep 0.5
 shot window

@@ -5,8 +5,15 @@
 # tree: its check downloads the published search into "saved searches/
 # 127.0.0.1/", the search opens a server-search tab whose rows come from the
 # server page by page (server.log), five quick text changes reach the server
-# as two requests, and with the server gone the list says why (screenshots
-# kept in $ONDO_TEST_KEEP's work folder).
+# as two requests; a row chosen shows the server's file in the preview, and
+# a search of Internet results (the search's own kind) shows each row from
+# its template; with the server gone the list says why; the server
+# copy restarted with one search's version raised and one search taken out
+# of its favourites (its other favourites kept): the client's next check
+# downloads the new version and deletes the unpublished one, telling the user
+# when it was on screen; through a stand-in for the authentication proxy the
+# login prompt comes once (answered through XTest) and the rows follow
+# (screenshots kept in $ONDO_TEST_KEEP's work folder).
 #
 # Usage: serversearch_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -79,6 +86,8 @@ ini_set "$data/state.ini" Servers Loc0 127.0.0.1
 ini_set "$data/state.ini" Servers Port0 "$port"
 ini_set "$data/state.ini" Servers Root0 /
 ini_set "$data/state.ini" Servers Command0 ondo
+# A server checked is checked again after 5 s (not an hour).
+ini_set "$data/state.ini" General ServerCheckRate 5000
 start
 downloaded="$data/saved searches/127.0.0.1/Docs.Ondo"
 wait_for 90 test -f "$downloaded" && pass "the published search is downloaded into saved searches/127.0.0.1" ||
@@ -133,6 +142,56 @@ grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep
   pass "the held-back request has the whole text" || fail "holdback" "$(tail -3 "$serverlog")"
 shot wombat
 
+# ---- a server row chosen: the file in the preview, its hit marked ----
+drive type t sleep 2500
+drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 3000
+shot server-file
+# The file's one hit is the current one, drawn in the selection's colour.
+marked=$("$helpers/pixel_count" "$work/server-file.png" $((winx + 410)) $((winy + 200)) $((winx + winw - 10)) \
+  $((winy + winh - 40)) 308cc6 24)
+[ "${marked:-0}" -ge 20 ] && pass "the server's file row shows the file with its hit marked ($marked pixels)" ||
+  fail "server-preview" "no marked hit ($marked pixels; see server-file.png)"
+
+# ---- a server search of Internet results: each row from the search's template ----
+stop
+python3 - "$downloaded" "$data/saved searches/WebDocs.Ondo" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+template = ('<html><head><title>row</title></head><body style="font-size:40px">'
+            '<h1>Server row <!--FIELD_1_TEXT--></h1></body></html>')
+escaped = template.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+text = re.sub(r'TabName="[^"]*"', 'TabName="WebDocs"', text, count=1)
+text = re.sub(r"<SearchUID>\d+</SearchUID>", "<SearchUID>4999</SearchUID>", text)
+text = re.sub(r"<DBOriginKind>\d*</DBOriginKind>", "<DBOriginKind>2</DBOriginKind>", text)
+text = re.sub(r"<DBTemplate>.*?</DBTemplate>|<DBTemplate/>", "", text, flags=re.S)
+text = text.replace("</DBOriginKind>", "</DBOriginKind>\n\t\t<DBTemplate>%s</DBTemplate>" % escaped, 1)
+open(sys.argv[2], "w", encoding="utf-8").write(text)
+PY
+# Its node in the searches tree, beside Mine (a local search of that server).
+python3 - "$data/searchestree.ini" <<'PY'
+import sys
+lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
+at = next(i for i, line in enumerate(lines) if 'caption="Mine"' in line)
+lines.insert(at + 1, ' <node order="99" image="1" expanded="0" caption="WebDocs" '
+             'values="NodeType=s&#13;Name=WebDocs&#13;ServerLoc=127.0.0.1&#13;InLocalSearches=t&#13;"/>')
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
+PY
+start
+drive sleep 2000
+request "$(printf -- '-3\tWebDocs\t127.0.0.1\ttrue\twombat')"
+{ titled "Ondo - WebDocs - wombat" || titled "Ondo - WebDocs on 127.0.0.1 - wombat"; } && pass "the Internet-kind server search is the current one" ||
+  fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
+drive sleep 2500
+window_origin
+drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 2500
+shot server-template
+template_page() {
+  find "$work" -name 'usetemplate*.html' -exec grep -q "Server row wombat.txt" {} \; \
+    -exec grep -q "<base href=\"http://127.0.0.1:$port/" {} \; -print 2>/dev/null | grep -q .
+}
+wait_for 10 template_page && pass "the row's page is the server's template filled from the row, based at the server" ||
+  fail "template" "no filled template page: $(find "$work" -name 'usetemplate*.html' -exec cat {} + 2>/dev/null | head -c 300)"
+
 # ---- the server gone: the list says why ----
 copy_stop
 request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala note')"
@@ -140,5 +199,77 @@ wait_for 30 grep -q "Server search (results)" "$data/usage.log" && pass "the fai
   fail "gone" "$(tail -5 "$data/usage.log")"
 drive sleep 1000
 shot servergone
+
+# ---- the server copy restarted: Docs in a new version, Pub20 unpublished ----
+# Pub20 is the search on screen.
+request "$(printf -- '-3\tPub20\t127.0.0.1\tfalse\tkoala')"
+titled "Ondo - Pub20 on 127.0.0.1 - koala" || fail "version" "Pub20 not on screen"
+sed -i 's|<SearchVersion>1</SearchVersion>|<SearchVersion>2</SearchVersion>|' "$copy_data/saved searches/Docs.Ondo"
+grep -q '<SearchVersion>2</SearchVersion>' "$copy_data/saved searches/Docs.Ondo" || fail "version" "Docs.Ondo not edited"
+grep -q 'caption="Pub20"' "$copy_data/favtree.ini" || fail "version" "no Pub20 in the server's favtree.ini"
+grep -v 'caption="Pub20"' "$copy_data/favtree.ini" >"$copy/favtree.ini" && mv "$copy/favtree.ini" "$copy_data/favtree.ini"
+copy_start
+wait_for 120 serves_all || fail "version" "the server copy did not come back"
+# The names with UIDs: "uid,version:name" lines.
+published=$(curl -s -m 10 "http://127.0.0.1:$port/ondo?cmd=publishednames&uids=1&uid=" | tr -d '\r')
+published_count=$(grep -Ec '^[0-9]+,[0-9]+:(Docs|Pub[0-9]+)$' <<<"$published")
+[ "$published_count" = 44 ] && ! grep -q ':Pub20$' <<<"$published" && [ ! -e "$copy_data/favtree.ini.bad" ] &&
+  pass "the server copy keeps its other 44 favourites" ||
+  fail "favourites" "$published_count published; $(ls "$copy_data" | tr '\n' ' '); $(head -5 <<<"$published")"
+grep -q '^4101,2:Docs$' <<<"$published" && pass "the server publishes Docs in version 2" ||
+  fail "version" "$(grep Docs <<<"$published")"
+folder="$data/saved searches/127.0.0.1"
+wait_for 60 grep -q '<SearchVersion>2</SearchVersion>' "$folder/Docs.Ondo" &&
+  pass "the new version of Docs is downloaded" || fail "version" "$(grep SearchVersion "$folder/Docs.Ondo")"
+wait_for 30 eval '[ ! -e "$folder/Pub20.Ondo" ]' && pass "the unpublished Pub20 is deleted" ||
+  fail "unpublish" "$(ls "$folder" | tr '\n' ' ')"
+stored=$(find "$folder" -maxdepth 1 -name '*.Ondo' | wc -l)
+[ -e "$folder/Pub19.Ondo" ] && [ -e "$folder/Pub21.Ondo" ] && pass "the others stay ($stored files)" ||
+  fail "unpublish" "$(ls "$folder" | tr '\n' ' ')"
+wait_for 20 grep -q "is no longer published on the Ondo Server" "$events" &&
+  pass "the user is told the search on screen was removed" || fail "unpublish" "$(tail -3 "$events")"
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
+titled "Ondo - Docs on 127.0.0.1 - koala" || fail "version" "Docs not on screen"
+drive sleep 1500
+shot newversion
+stop
+
+# ---- through a proxy that asks for a password: the prompt answered ----
+# The server entry now names a stand-in for the authentication proxy in
+# front of the server copy; Docs is downloaded again (through it). The
+# program runs with real dialogs, so the login prompt shows.
+proxy_port=$(free_port)
+proxylog=$work/proxy.log
+background python3 "$(dirname "$0")/basicauth_proxy.py" "$proxy_port" "$port" tester s3cret "$proxylog"
+ini_set "$data/state.ini" Servers Port0 "$proxy_port"
+ini_set "$data/state.ini" Servers Root0 /Ondo
+ini_set "$data/state.ini" Servers Command0 ondoproxy.dll
+rm -f "$folder/Docs.Ondo" "$folder/Docs.OndoB"
+ONDO_HEADLESS=0 start
+if wait_for 60 shown "Server Login"; then
+  pass "the proxy's 401 brings the login prompt"
+  # The keyboard follows the pointer without a window manager.
+  drive move $((shownx + 40)) $((showny + 20)) sleep 500 type tester key Tab type s3cret sleep 200
+  shot login
+  drive key Return
+else
+  fail "proxy" "no prompt: $(cat "$proxylog" 2>/dev/null | tail -3)"
+fi
+wait_for 60 test -f "$folder/Docs.Ondo" && pass "Docs is downloaded through the proxy" ||
+  fail "proxy" "$(tail -3 "$proxylog")"
+grep -q "<DBPort>$proxy_port</DBPort>" "$folder/Docs.Ondo" && pass "the search names the proxy's port" ||
+  fail "proxy" "$(grep DBPort "$folder/Docs.Ondo")"
+grep -Eq '^200 yes .*cmd=publishednames' "$proxylog" && pass "the names request is resent with the credentials" ||
+  fail "proxy" "$(head -3 "$proxylog")"
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
+wait_for 30 grep -Eq '^200 yes .*cmd=results&format=serversearch&search=Docs' "$proxylog" &&
+  pass "the tab's rows come through the proxy with the held credentials" || fail "proxy" "$(tail -3 "$proxylog")"
+asked=$(grep -c '^401 ' "$proxylog")
+[ "$asked" = 1 ] && hidden "Server Login" && pass "the password is asked once" ||
+  fail "proxy" "$asked refusals: $(grep '^401 ' "$proxylog" | head -3)"
+grep -q s3cret "$data"/*.ini "$data/usage.log" "$userreg" 2>/dev/null && fail "proxy" "the password is stored" ||
+  pass "the password is written nowhere"
+drive sleep 1500
+shot proxyrows
 stop
 installed_finish

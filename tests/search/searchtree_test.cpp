@@ -152,8 +152,6 @@ TEST_F(SearchTreeTest, AFileThatDoesNotReadLeavesTheTreeAlone) {
       "garbage\0\0",
       "<?xml version=\"1.0\"?><other/>",
       "<searchestree version=\"1\"><node order=\"0\" image=\"0\" expanded=\"0\" caption=\"a\"/></searchestree>",
-      "<searchestree version=\"1\"><node order=\"1\" image=\"0\" expanded=\"0\" caption=\"a\" values=\"\"/>"
-      "</searchestree>",
       "<searchestree version=\"1\"><node order=\"0\" image=\"0\" expanded=\"0\" caption=\"a\" values=\"\">",
   };
   for (const char* text : bad) {
@@ -164,6 +162,22 @@ TEST_F(SearchTreeTest, AFileThatDoesNotReadLeavesTheTreeAlone) {
     ASSERT_EQ(savedTree_.Count(), 1) << text;
     EXPECT_EQ(savedTree_.FirstTopNode()->Caption(), "Mail");
   }
+}
+
+TEST_F(SearchTreeTest, GapsAndRepeatsInTheOrdersAreClosedUp) {
+  std::ofstream(saved_->treeFile, std::ios::binary | std::ios::trunc)
+      << "<searchestree version=\"1\">"
+         "<node order=\"7\" image=\"0\" expanded=\"0\" caption=\"a\" values=\"x\">"
+         "<node order=\"2\" image=\"0\" expanded=\"0\" caption=\"b\" values=\"x\"/></node>"
+         "<node order=\"2\" image=\"0\" expanded=\"0\" caption=\"c\" values=\"x\"/>"
+         "<node order=\"5\" image=\"0\" expanded=\"0\" caption=\"d\" values=\"x\"/>"
+         "</searchestree>";
+  TSearchTree loaded;
+  std::string error;
+  ASSERT_TRUE(ReadSearchTreeFile(loaded, saved_->treeFile, &error)) << error;
+  EXPECT_EQ(Captions(loaded.TopNodes()), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(Captions(loaded.Nodes()), (std::vector<std::string>{"b", "c", "d", "a"}))
+      << "ranked by order, a repeat in file order";
 }
 
 TEST_F(SearchTreeTest, AnOldFileIsConvertedOnce) {

@@ -2,6 +2,7 @@
 //   preview_web_probe <folder> highlight   hit highlighting in TMyBrowser pages
 //   preview_web_probe <folder> pool        the web tab's pool over a loopback site
 //   preview_web_probe <folder> offline     downloads off: a file page's picture
+//   preview_web_probe <folder> selection   a page's selection, plain and widened
 // Output lines name what was seen; exit code 0 when the run came to its end.
 #include <QApplication>
 #include <QDir>
@@ -272,6 +273,27 @@ HttpAnswer Site(const HttpSeen& seen) {
 
 }  // namespace
 
+// A word first on a page's second line selected: read plain, widened by
+// three words (the line break is no word) and plain again.
+int SelectionMode() {
+  ondo::TMyBrowser view;
+  view.resize(600, 400);
+  view.show();
+  bool finished = false;
+  QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { finished = true; });
+  view.setHtml("<p>one two three four<br>zorblaxian five six seven eight</p>");
+  if (!WaitFor([&] { return finished; })) return 3;
+  std::printf("none=[%s]\n", view.SelectionText(3).c_str());
+  RunScript(view.page(), "(function(){var t=document.querySelector('p').childNodes[2], r=document.createRange();"
+                         "r.setStart(t,0); r.setEnd(t,10); getSelection().removeAllRanges(); getSelection().addRange(r);})()");
+  if (!WaitFor([&] { return view.hasSelection(); })) return 4;
+  std::printf("plain=[%s]\n", view.SelectionText(0).c_str());
+  std::printf("widened=[%s]\n", view.SelectionText(3).c_str());
+  QTest::qWait(100);
+  std::printf("kept=[%s]\n", view.selectedText().toStdString().c_str());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -287,6 +309,7 @@ int main(int argc, char** argv) {
   if (mode == "highlight") code = HighlightMode(server);
   if (mode == "pool") code = PoolMode(folder, server, ini);
   if (mode == "offline") code = OfflineMode(folder, server);
+  if (mode == "selection") code = SelectionMode();
   std::fflush(stdout);
   ondo::SetStateIni(nullptr);
   return code;

@@ -1,0 +1,63 @@
+#include "mainwindow/contactcommands.h"
+
+#include <algorithm>
+
+#include "core/startmodes.h"
+#include "mainwindow/actionrules.h"
+#include "mainwindow/itemopening.h"
+#include "mainwindow/mailclientlink.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/portalcommands.h"
+#include "panes/listpanestate.h"
+#include "platform/eventlog.h"
+#include "store/contact.h"
+#include "store/tabfacts.h"
+
+namespace ondo {
+
+TNewContactTarget NewContactTarget(const std::vector<std::string>& clients, bool portalFeatures,
+                                   const std::string& defaultContacts) {
+  const auto all = [&clients](const char* client) {
+    return !clients.empty() && std::all_of(clients.begin(), clients.end(), [client](const std::string& c) { return c == client; });
+  };
+  if (all("Outlook")) return TNewContactTarget::kOutlook;
+  if (all("Lotus")) return TNewContactTarget::kLotus;
+  if (all("Tellan!")) return TNewContactTarget::kPortalPage;
+  if (!clients.empty()) return TNewContactTarget::kNone;
+  if (portalFeatures) return TNewContactTarget::kPortalPage;
+  if (defaultContacts == "Microsoft Outlook") return TNewContactTarget::kOutlook;
+  if (defaultContacts == "Lotus Notes") return TNewContactTarget::kLotus;
+  return TNewContactTarget::kNone;
+}
+
+TNewContactTarget NewContactClick(TMainForm& form) {
+  std::vector<std::string> clients;
+  if (form.ListPane()) {
+    const TListPaneState& pane = PaneOf(form);
+    for (const int32_t item : SelectedFrom(pane, pane.FirstSelectedItem())) clients.push_back(GetItemClient(kContactsTab, item));
+  }
+  const TNewContactTarget target = NewContactTarget(clients, StartValues().portalFeaturesOn, GetDefaultContactsClient());
+  bool taken = true;
+  const char* client = "";
+  switch (target) {
+    case TNewContactTarget::kOutlook:
+      client = "Outlook";
+      taken = MailClientLink().NewContact(client);
+      break;
+    case TNewContactTarget::kLotus:
+      client = "Lotus";
+      taken = MailClientLink().NewContact(client);
+      break;
+    case TNewContactTarget::kPortalPage:
+      client = "portal";
+      taken = PortalClientLink().OpenNewContactPage();
+      break;
+    case TNewContactTarget::kNone: break;
+  }
+  if (!taken)
+    platform::LogEvent(platform::EventType::Information,
+                       std::string("New contact: the ") + client + " client is not there to make it.");
+  return target;
+}
+
+}  // namespace ondo
