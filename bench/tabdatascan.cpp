@@ -75,6 +75,7 @@ ondo::TabInfoPtr UserTab(int32_t id, const std::string& file) {
 // Slices until the source is caught up; the rows taken.
 int64_t ScanToEnd(ondo::TTabInfo& tab, ondo::TScannerBase& scanner) {
   ondo::TTabData& data = *tab.TabData;
+  data.OpenRequested = true;  // as the scanner's request leaves it
   ondo::OpenDataSource(data, tab);
   bool idle = false;
   while (!ondo::ScanStep(data, scanner, idle)) {

@@ -196,7 +196,13 @@ bool AttachmentQueueStep() {
     queue.items.pop_front();
     queue.busy = false;
   }
-  if (queue.items.empty()) return false;
+  if (queue.items.empty()) {
+    // No next request will hand in the last attachment's held text: it goes
+    // in now, or its item stays open (and is dropped at the next load) while
+    // its message is indexed and its folder counts as read.
+    if (client) client->HandInHeldText();
+    return false;
+  }
   if (client) client->SetAbandonCallback(kAttachmentRequester, [](std::int32_t, const std::string&) { Queue().busy = false; });
   TAttachment& head = *queue.items.front();
   const bool content = enabled && ShouldContentIndexFile(head.fileName, head.size);

@@ -76,8 +76,9 @@ struct TAttachmentQueueHooks {
 void SetAttachmentQueueHooks(TAttachmentQueueHooks hooks);
 
 // One step of the queue: adds the head to the All database and asks the text
-// client for its text, or finishes the head whose text is done. True while
-// the queue is busy (an item waits or is being read).
+// client for its text, or finishes the head whose text is done (the text of
+// the queue's last one handed in to the index). True while the queue is busy
+// (an item waits or is being read).
 bool AttachmentQueueStep();
 // Frees every queued item and clears the busy flag.
 void ClearAttachmentQueue();

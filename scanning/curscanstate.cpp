@@ -58,6 +58,10 @@ void TCurScanState::PublishScannerState(std::uint8_t value) {
   AssertScanner();
   ScannerState = value;
 }
+void TCurScanState::PublishScanEnded() {
+  AssertScanner();
+  ++ScansEnded;
+}
 void TCurScanState::PublishStatusText(const std::string& value) {
   AssertScanner();
   StatusText = value;
@@ -119,6 +123,7 @@ void TCurScanState::CopyUserSide(const TCurScanState& s) {
 
 void TCurScanState::CopyScannerSide(const TCurScanState& s) {
   ScannerState = s.ScannerState;
+  ScansEnded = s.ScansEnded;
   StatusText = s.StatusText;
   LastFullScanTime = s.LastFullScanTime;
   Disabled = s.Disabled;
@@ -167,6 +172,7 @@ void TCurScanState::TakeRequestsFrom(const TCurScanState& s) {
 
 bool TCurScanState::TakeScannerSideFrom(const TCurScanState& s) {
   ScannerState = s.ScannerState;
+  ScansEnded = s.ScansEnded;
   StatusText = s.StatusText;
   LastFullScanTime = s.LastFullScanTime;
   Disabled = s.Disabled;

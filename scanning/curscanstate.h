@@ -77,6 +77,8 @@ class TCurScanState {
   void PublishStatusText(const std::string& value);
   void PublishLastFullTime(TDateTime value);
   void PublishDisabled(std::uint8_t value);
+  // Raises the count of scans ended (a scan that became complete).
+  void PublishScanEnded();
   // Both raise the InitiallyIndexed counter.
   void PublishInitiallyIndexedCount(std::int32_t value);
   void PublishInitiallyIndexedKey(const std::string& value);
@@ -86,8 +88,8 @@ class TCurScanState {
   // the requests, marked pending); the postpone settings always. Used by the
   // merge towards the scanner copy.
   void TakeRequestsFrom(const TCurScanState& ui);
-  // Takes over the scanner side of `scanner`: the state, status text, last
-  // full scan and disabled flag always; the InitiallyIndexed count and key
+  // Takes over the scanner side of `scanner`: the state, scans-ended count,
+  // status text, last full scan and disabled flag always; the InitiallyIndexed count and key
   // when the counters differ. True when the count was taken.
   bool TakeScannerSideFrom(const TCurScanState& scanner);
 
@@ -121,6 +123,9 @@ class TCurScanState {
 
   // Scanner side.
   std::uint8_t ScannerState = 0;
+  // How many times the scanner's state became complete: a scan that starts
+  // and ends between two merges is still seen as ended.
+  std::int32_t ScansEnded = 0;
   std::string StatusText;
   TDateTime LastFullScanTime = 0;
   std::uint8_t Disabled = 0;

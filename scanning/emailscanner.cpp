@@ -162,7 +162,9 @@ void TEmailScanner::EndFullScan() {
   PostSourceCheck();
   std::error_code ec;
   std::filesystem::remove(FullScanMarkerPath(), ec);
-  CompleteScan();
+  // The pass reached its end: the source's full scan is complete and its
+  // time recorded (the next pass is full again a day later).
+  FinishScan();
 }
 
 void TEmailScanner::GetChildLinkFields(std::int32_t& parentLinkField, std::int32_t& childLinkField) {

@@ -49,9 +49,10 @@ void LogUsageQuietly(const std::string& line) {
 }
 
 void TScannerState::SetState(std::uint8_t value) {
-  state_.store(value);
+  const std::uint8_t before = state_.exchange(value);
   const std::string text = GetStatusText();
   Publish(scanner_, [&](TCurScanState& s) {
+    if (value == kScanComplete && before != kScanComplete) s.PublishScanEnded();
     s.PublishScannerState(value);
     s.PublishStatusText(text);
   });

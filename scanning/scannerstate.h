@@ -30,7 +30,8 @@ class TScannerState {
   explicit TScannerState(TScannerBase& scanner) : scanner_(scanner) {}
 
   std::uint8_t GetState() const { return state_.load(); }
-  // Stores and publishes the state.
+  // Stores and publishes the state; becoming complete also raises the
+  // shared state's count of scans ended.
   void SetState(std::uint8_t value);
 
   const std::string& GetExplanation() const { return explanation_; }

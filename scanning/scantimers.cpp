@@ -31,13 +31,15 @@ namespace {
 constexpr double kTenMinutes = 1.0 / 144.0;
 constexpr std::int32_t kAllSources = 13;
 
-// The scanner state of (database, source) on the user interface's copy, or
-// nothing when the source has no scan state.
+// The scanner state of (database, source) on the user interface's copy and
+// its count of scans ended, or nothing when the source has no scan state.
 bool ScannerStateOf(TScannerVarConduitWrapper& view, std::int32_t databaseId, std::int32_t source,
-                    std::uint8_t& state) {
+                    std::uint8_t& state, std::int32_t& ended) {
   if (view.ScanOrderIndexOf(databaseId, source) >= view.ScanOrderCount()) return false;
   try {
-    state = view.GetCurScanState(databaseId, source).ScannerState;
+    const TCurScanState shared = view.GetCurScanState(databaseId, source);
+    state = shared.ScannerState;
+    ended = shared.ScansEnded;
     return true;
   } catch (const std::exception&) {
     return false;
@@ -273,10 +275,13 @@ std::vector<std::pair<std::int32_t, std::int32_t>> TScanCompletion::Step() {
   for (const auto& [tab, source] : watched) {
     const std::int32_t databaseId = tab >= kFirstUserTabId ? tab : kAllDatabaseId;
     std::uint8_t state = 0;
-    if (!ScannerStateOf(*view, databaseId, source, state)) continue;
-    std::uint8_t& last = last_[{databaseId, source}];
-    const bool justCompleted = state == kScanComplete && last != kScanComplete;
-    last = state;
+    std::int32_t ended = 0;
+    if (!ScannerStateOf(*view, databaseId, source, state, ended)) continue;
+    TSeen& last = last_[{databaseId, source}];
+    // A scan that started and ended between two steps leaves the state
+    // complete but raises the count.
+    const bool justCompleted = state == kScanComplete && (last.state != kScanComplete || last.ended != ended);
+    last = {state, ended};
     if (!justCompleted || GetIncrementalScanType(databaseId, source) != kIncrementalScanType) continue;
     restarted.emplace_back(tab, source);
   }

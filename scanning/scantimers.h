@@ -115,9 +115,10 @@ TScanPriority& ScannerScanPriority();
 bool QueueScanPriority(TScanPriorityStruct record);
 
 // The idle handler's scan-completion step: remembers each watched source's
-// last scanner state; a source that has just completed (state 3, before
-// not 3) and is incremental gets its owned timer restarted, so its next scan
-// follows one interval after the full scan ended. Watched: the All
+// last scanner state and count of scans ended; a source that has just
+// completed (state 3, before not 3 or with a scan ended since) and is
+// incremental gets its owned timer restarted, so its next scan follows one
+// interval after the scan ended. Watched: the All
 // database's sources 1 to 13 and the scanner of every user tab (not a
 // server-search tab) of the desktop window.
 class TScanCompletion {
@@ -126,7 +127,11 @@ class TScanCompletion {
   std::vector<std::pair<std::int32_t, std::int32_t>> Step();
 
  private:
-  std::map<std::pair<std::int32_t, std::int32_t>, std::uint8_t> last_;
+  struct TSeen {
+    std::uint8_t state = 0;
+    std::int32_t ended = 0;
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, TSeen> last_;
 };
 
 }  // namespace ondo

@@ -263,13 +263,18 @@ void OpenDataSource(TTabData& data, const TTabInfo& tab) {
   bool shrunk = false;
   {
     std::lock_guard guard(data.Lock);
+    // An open no pass waits for (its pass stopped, or an earlier message of
+    // the request opened the source) would hold the file open outside a pass
+    // and switch off the timer that the pass end started again.
+    if (!data.OpenRequested) return;
     data.OpenRequested = false;
     if (data.Source) return;  // already open
     try {
       TAdminIni& ini = TabSettings();
       const std::string section = TabScanSection(tab.TabId);
-      const int64_t byte = ReadScanPosition(tab.TabId, "byte");
-      const auto lastId = static_cast<int32_t>(ReadScanPosition(tab.TabId, "lastId"));
+      const bool fromStart = data.ReadFromStart;
+      const int64_t byte = fromStart ? 0 : ReadScanPosition(tab.TabId, "byte");
+      const auto lastId = fromStart ? 0 : static_cast<int32_t>(ReadScanPosition(tab.TabId, "lastId"));
       std::unique_ptr<TBufferedData> source;
       int64_t size = 0;
       if (tab.Kind == kSocketTab) {
@@ -300,6 +305,7 @@ void OpenDataSource(TTabData& data, const TTabInfo& tab) {
         data.SavedLastId = lastId;
         data.PendingOperation = kReadNextRow;
         data.Source = std::move(source);
+        data.ReadFromStart = false;
         StoreFileStamp(data);
         if (tab.Kind == kSocketTab) {
           TDatabase* database = FindDatabase(data.DatabaseId);
@@ -323,6 +329,7 @@ void OpenDataSource(TTabData& data, const TTabInfo& tab) {
 
 void CloseDataSource(TTabData& data) {
   std::lock_guard guard(data.Lock);
+  data.OpenRequested = false;  // the pass that asked stops: its open comes to nothing
   if (!data.Source) return;
   // A held row was not taken: the position stays before it.
   const bool held = data.PendingOperation != kReadNextRow;
@@ -561,6 +568,8 @@ void ResetTabData(TTabData& data) {
     if (data.Source) {
       data.Source->SetPosition(0);
       data.Source->SetLastId(0);
+    } else {
+      data.ReadFromStart = true;
     }
     PostPositions(data.TabId, 0, false, 0);
   }
@@ -579,8 +588,10 @@ void ResetTabDataById(int32_t tabId, bool restart) {
   ResetTabData(*data);
   if (!restart) return;
   TScannerManager* manager = TScannerManager::Instance();
+  // A pass under way is begun again: it may belong to a tab data that the
+  // redefinition replaced.
   if (TScannerBase* scanner = manager ? manager->FindScanner(data->DatabaseId, kGenericScannerClient) : nullptr)
-    scanner->StartScan();
+    scanner->Rescan(false);
 }
 
 void QueueResetTabData(int32_t tabId, bool restart) {

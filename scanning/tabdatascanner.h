@@ -82,15 +82,18 @@ int64_t ReadScanPosition(int32_t tabId, const char* key);
 // asked (the tab exists, its data file exists or it is socket-fed, and a
 // socket tab is not on a dial-up connection).
 bool RequestOpenSource(TTabData& data);
-// User-interface thread: opens the source at the stored position (a file
-// shorter than the stored position is a new file: the tab is reset and read
-// from 0), stamps the file and switches the scan timer off. A source that
-// is at its end at once or cannot be made is dropped.
+// User-interface thread: when an open is requested (RequestOpenSource, and
+// no CloseDataSource since), opens the source at the stored position (from
+// 0 after an erase with no source open; a file shorter than the stored
+// position is a new file: the tab is reset and read from 0), stamps the file
+// and switches the scan timer off. A source that is at its end at once or
+// cannot be made is dropped. Without a request it does nothing.
 void OpenDataSource(TTabData& data, const TTabInfo& tab);
 // Scanner thread: one slice of rows; true when the source is caught up.
 bool ScanStep(TTabData& data, TScannerBase& scanner, bool& idle);
-// Under the lock: with an open source, its positions are posted (not a
-// complete pass), the source freed and the row values emptied.
+// Under the lock: a requested open is called off; with an open source, its
+// positions are posted (not a complete pass), the source freed and the row
+// values emptied.
 void CloseDataSource(TTabData& data);
 // Posts the positions of the open source (fromSource) or the saved ones as a
 // complete pass; without a source the data file's size and last id 0.
@@ -110,7 +113,7 @@ void EnableTabScanTimer(int32_t tabId, bool on);
 // positions stored and kept, the scanner's progress reset.
 void ResetTabData(TTabData& data);
 // Scanner thread: ResetTabData when the tab exists; with restart, its scan
-// starts again afterwards.
+// begins again afterwards (a pass under way is stopped first).
 void ResetTabDataById(int32_t tabId, bool restart = false);
 // Queues ResetTabDataById to the scanner thread.
 void QueueResetTabData(int32_t tabId, bool restart = false);

@@ -100,6 +100,10 @@ class TTabData : public TTabRowData {
   int64_t RowCounter = 0;
   // The open has been asked of the user-interface thread and not yet done.
   bool OpenRequested = false;
+  // The tab's index was erased while no source was open: the next open
+  // reads from the start, whatever positions the settings still hold (the
+  // zero positions posted with the erase may not be stored yet).
+  bool ReadFromStart = false;
   // The progress total the open found, for the scanner thread to apply.
   std::optional<uint64_t> OpenedTotal;
   // One per scanner client (client n at n - 1), each firing the scan timer

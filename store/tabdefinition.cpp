@@ -186,7 +186,12 @@ void InitTabData(TTabInfo& tab, int32_t window, const std::string& dataFile,
   tab.UrlField = tab.PageUrlField = 0;
   auto data = CreateTabData(tab.TabId, tab.DatabaseId, searchState != nullptr, dataFile);
   data->RowValues.resize(static_cast<size_t>(tab.ColumnCount()));
-  tab.TabData = data;
+  {
+    // The scanner thread takes the tab's data under the lock (a tab defined
+    // again replaces it while its scan may be stepping).
+    std::lock_guard guard(TabTableLock());
+    tab.TabData = data;
+  }
   if (window != 0 || !tab.IsUserTab()) return;
   TSavedSearchTabFields fromFile;
   if (!searchState && HasSavedSearchExtension(dataFile) && ReadSavedSearchFile(dataFile, fromFile))

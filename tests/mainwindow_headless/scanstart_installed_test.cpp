@@ -169,10 +169,6 @@ TEST_F(ScanStartInstalledTest, TheNextFilesScanFollowsOneIntervalAfterTheFullSca
 // interval is an hour, so any next pass within the wait comes from the tab's
 // own interval.
 TEST_F(ScanStartInstalledTest, ATableTabsNextPassFollowsOneIntervalAfterItsPass) {
-  // Known fault, being looked into: at times the tab's next pass does not come
-  // at all after its first one (the pass ends, its position is saved, and no
-  // timer starts the next), also with this test alone on a quiet machine.
-  GTEST_SKIP() << "the table tab's next pass does not always follow its first";
   const std::string data = platform::JoinPath(TestRoot(), "stock.txt");
   std::ofstream(data) << "Item\tCount\nTea\t12\n";
   QProcess probe;  // defines the tab as the table-tab dialog would

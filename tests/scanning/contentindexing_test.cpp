@@ -167,6 +167,29 @@ TEST_F(ContentIndexingTest, ACompressedFileIsOneItemAndDocumentsThatAreNoneAreBa
 // text process: an item each, and one per member of a ZIP attachment, found
 // by the words of their text; a damaged document does not stop the queue.
 // The member rows of an attachment stored as a file lead back to the member.
+// The queue's last attachment gets its text when the queue goes idle, not
+// only when a later request goes out (the pass may end there).
+TEST_F(ContentIndexingTest, TheLastAttachmentsTextIsInTheIndexOnceTheQueueIsIdle) {
+  TAttachmentQueueHooks queueHooks;
+  queueHooks.attachmentsTab = [] { return true; };
+  SetAttachmentQueueHooks(queueHooks);
+  TFakeAttachmentEmail email({{"orchard.txt", "Platypus orchard list\n", "text/plain"}});
+  bool stop = false;
+  std::string names;
+  const bool finished = RunWithText([] {}, [&](bool& idle) {
+    if (!email.AttachmentsDone()) {
+      QueueMessageAttachments(email, stop, names);
+      idle = false;
+    }
+    return !AttachmentQueueStep() && email.AttachmentsDone();
+  });
+  SetAttachmentQueueHooks({});
+  ASSERT_TRUE(finished);
+  std::shared_ptr<IItemList> all = database->FindByField(2, "", -1)->Sort(nullptr);
+  ASSERT_EQ(all->Count(), 1);
+  EXPECT_EQ(FindInBody("platypus"), std::vector<std::int32_t>{all->ItemAt(0)});
+}
+
 TEST_F(ContentIndexingTest, AttachmentsAndTheMembersOfTheirZipsAreFoundByTheirWords) {
   TAttachmentQueueHooks queueHooks;
   queueHooks.attachmentsTab = [] { return true; };

@@ -97,6 +97,8 @@ TEST_F(EmailScannerTest, PassEndsPostTheSourceCheckUntilItRan) {
     s.BeginFullScan(false);
   });
   EXPECT_EQ(s.State(), kScanComplete);
+  // A pass that ends without a full scan records none.
+  EXPECT_EQ(s.GetState().GetLastFullTime(), 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(posted, (std::vector<std::pair<int, int>>{{100, 2}}));
   std::ofstream(platform::JoinPath(dataFolder, "all-fullscan-OE.dat"));
@@ -106,6 +108,9 @@ TEST_F(EmailScannerTest, PassEndsPostTheSourceCheckUntilItRan) {
     s.EndFullScan();
   });
   EXPECT_FALSE(Exists("all-fullscan-OE.dat"));
+  // The full pass is recorded: its time, and the marker of a full scan done.
+  EXPECT_GT(s.GetState().GetLastFullTime(), 0);
+  EXPECT_TRUE(s.GetState().IsFullScanComplete());
   QCoreApplication::processEvents();
   EXPECT_EQ(posted.size(), 2u);
   s.SetEndReported();

@@ -49,30 +49,33 @@ TEST_F(ScannerStateTest, EveryTransitionOfTheStateMachine) {
     const char* op;
     std::uint8_t state;
     const char* calls;  // hooks run by `op`
+    std::int32_t ended;  // times the state became complete, set-up and op together
   };
   const Case cases[] = {
-      {"", "start", kScanScanning, "start"},
-      {"start", "start", kScanScanning, ""},
-      {"start pause", "start", kScanScanning, "resume"},
-      {"start complete", "start", kScanScanning, "start"},
-      {"", "pause", kScanPaused, "start pause"},
-      {"start", "pause", kScanPaused, "pause"},
-      {"start complete", "pause", kScanPaused, "start pause"},
-      {"shutdown", "pause", kScanShutDown, ""},
-      {"", "complete", kScanComplete, ""},
-      {"start", "complete", kScanComplete, "stop"},
-      {"start pause", "complete", kScanComplete, "stop"},
-      {"start", "finish", kScanComplete, "stop"},
-      {"start", "rescan", kScanScanning, "stop start"},
-      {"start pause", "rescanKeepPaused", kScanPaused, "stop start pause"},
-      {"", "rescanKeepPaused", kScanPaused, "start pause"},
-      {"start complete", "rescanKeepPaused", kScanComplete, ""},
-      {"start complete", "rescan", kScanScanning, "start"},
-      {"start", "shutdown", kScanShutDown, "stop shutdown"},
-      {"", "shutdown", kScanShutDown, "shutdown"},
-      {"shutdown", "start", kScanShutDown, ""},
-      {"start", "disable", kScanComplete, "stop"},
-      {"disable", "start pause rescan", kScanComplete, ""},
+      {"", "start", kScanScanning, "start", 0},
+      {"start", "start", kScanScanning, "", 0},
+      {"start pause", "start", kScanScanning, "resume", 0},
+      {"start complete", "start", kScanScanning, "start", 1},
+      {"", "pause", kScanPaused, "start pause", 0},
+      {"start", "pause", kScanPaused, "pause", 0},
+      {"start complete", "pause", kScanPaused, "start pause", 1},
+      {"shutdown", "pause", kScanShutDown, "", 0},
+      {"", "complete", kScanComplete, "", 1},
+      {"start", "complete", kScanComplete, "stop", 1},
+      {"start pause", "complete", kScanComplete, "stop", 1},
+      {"start", "finish", kScanComplete, "stop", 1},
+      {"start finish", "complete finish", kScanComplete, "", 1},
+      {"start finish start", "finish", kScanComplete, "stop", 2},
+      {"start", "rescan", kScanScanning, "stop start", 0},
+      {"start pause", "rescanKeepPaused", kScanPaused, "stop start pause", 0},
+      {"", "rescanKeepPaused", kScanPaused, "start pause", 0},
+      {"start complete", "rescanKeepPaused", kScanComplete, "", 1},
+      {"start complete", "rescan", kScanScanning, "start", 1},
+      {"start", "shutdown", kScanShutDown, "stop shutdown", 0},
+      {"", "shutdown", kScanShutDown, "shutdown", 0},
+      {"shutdown", "start", kScanShutDown, "", 0},
+      {"start", "disable", kScanComplete, "stop", 1},
+      {"disable", "start pause rescan", kScanComplete, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.setup) + " | " + c.op);
@@ -85,6 +88,7 @@ TEST_F(ScannerStateTest, EveryTransitionOfTheStateMachine) {
     EXPECT_EQ(s.GetState().GetState(), c.state);
     EXPECT_EQ(Joined(s.calls), c.calls);
     EXPECT_EQ(Published(s).ScannerState, c.state);
+    EXPECT_EQ(Published(s).ScansEnded, c.ended);
     OnScanner([&] { scanners.clear(); });
   }
 }

@@ -192,6 +192,19 @@ TEST_F(ScanTimersTest, AUserTabsTimerRestartsForItsIntervalAfterItsPass) {
   EXPECT_EQ(timers[0]->interval(), 45000);
   EXPECT_NEAR(GetIncrementalIntervalStart(kTab, 1), clock.Now(), 2e-5);
   EXPECT_FALSE(timers[1]->isActive());
+  // The next pass switches the timer off at its open and, on a short file,
+  // ends before the step sees it scanning: its end is seen all the same.
+  timers[0]->stop();
+  test::RunAsScannerThread([&] {
+    auto view = GetScannerVarConduit(true);
+    TCurScanState state = view->GetCurScanState(kTab, 1);
+    state.PublishScanEnded();
+    view->WriteCurScanState(state);
+  });
+  SyncVarConduitToUI();
+  EXPECT_EQ(completion.Step(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{kTab, 1}}));
+  EXPECT_TRUE(timers[0]->isActive());
+  EXPECT_TRUE(completion.Step().empty());
 }
 
 TEST_F(ScanTimersTest, TheOwnedTimersSwitchTogether) {

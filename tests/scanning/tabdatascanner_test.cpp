@@ -81,6 +81,14 @@ class TabDataScannerTest : public ScannerTest {
       if (between) between();
     }
   }
+  // The window's open of the source, asked as the scanner asks it.
+  static void Open(TTabData& data, const TTabInfo& tab) {
+    {
+      std::lock_guard guard(data.Lock);
+      data.OpenRequested = true;
+    }
+    OpenDataSource(data, tab);
+  }
   int32_t Items() { return FindDatabase(1001)->ItemCount(); }
   std::vector<std::string> Column(int32_t field) {
     TDatabase* database = FindDatabase(1001);
@@ -131,6 +139,43 @@ TEST_F(TabDataScannerTest, AFileTabIsReadOnceAndThenFromWhereItStopped) {
   EXPECT_EQ(Scan("byte"), std::to_string(fs::file_size(file)));
 }
 
+// The start-up's reload of a tab can erase its index while a pass waits for
+// its open: the window opens the file before it stores the zero positions,
+// and the pass still reads the file from its start.
+TEST_F(TabDataScannerTest, AResetWhileThePassWaitsForItsOpenReadsTheFileFromItsStart) {
+  const std::string file = WriteTestFile("rows.txt", "Name\tCount\n" + Rows(0, 300));
+  Tab(file);
+  Scan();
+  ASSERT_EQ(Items(), 300);
+  std::ofstream(file, std::ios::app) << Rows(300, 310);
+  TScannerBase* scanner = Scanner();
+  OnScanner([&] {
+    scanner->StartScan();
+    ResetTabDataById(1001, true);
+  });
+  EXPECT_EQ(Scan("byte"), std::to_string(fs::file_size(file) - Rows(300, 310).size())) << "not stored yet";
+  Scan();
+  EXPECT_EQ(scanner->GetState().GetState(), kScanComplete);
+  EXPECT_EQ(Items(), 310);
+  EXPECT_EQ(Scan("byte"), std::to_string(fs::file_size(file)));
+}
+
+// An open that reaches the window after its pass stopped opens nothing and
+// leaves the scan timer (started again by then) running.
+TEST_F(TabDataScannerTest, AnOpenArrivingAfterItsPassStoppedOpensNothing) {
+  const TabInfoPtr tab = Tab(WriteTestFile("rows.txt", "Name\tCount\n" + Rows(0, 3)));
+  TScannerBase* scanner = Scanner();
+  OnScanner([&] {
+    scanner->StartScan();
+    scanner->CompleteScan();
+  });
+  QTimer& timer = *tab->TabData->ScanTimers[0];
+  timer.start();
+  Pump();
+  EXPECT_EQ(tab->TabData->Source, nullptr);
+  EXPECT_TRUE(timer.isActive());
+}
+
 TEST_F(TabDataScannerTest, ACaptionOnlyFileCompletesWithItsSizeAsPositions) {
   const std::string file = WriteTestFile("captions.txt", "Name\tCount\n");
   Tab(file);
@@ -157,7 +202,7 @@ TEST_F(TabDataScannerTest, AHeldRowIsRetriedBeforeAnyLaterRow) {
   ASSERT_TRUE(scripted.Load());
 
   TTabData& data = *tab->TabData;
-  OpenDataSource(data, *tab);
+  Open(data, *tab);
   bool idle = false;
   OnScanner([&] { ScanStep(data, *Scanner(), idle); });
   EXPECT_EQ(scripted.ItemCount(), 3) << "all taken while writers come";
@@ -166,7 +211,7 @@ TEST_F(TabDataScannerTest, AHeldRowIsRetriedBeforeAnyLaterRow) {
   CloseDataSource(data);
   Pump();
   ini.WriteString("Tab1001Scan", "byte", "0");
-  OpenDataSource(data, *tab);
+  Open(data, *tab);
   script->refuseWriter = true;
   for (int i = 0; i < 3; ++i) OnScanner([&] { ScanStep(data, *Scanner(), idle); });
   EXPECT_EQ(data.PendingOperation, kPendingInsert);
@@ -176,7 +221,7 @@ TEST_F(TabDataScannerTest, AHeldRowIsRetriedBeforeAnyLaterRow) {
   CloseDataSource(data);
   Pump();
   EXPECT_EQ(Scan("byte"), std::to_string(std::string("Name\tCount\n").size()));
-  OpenDataSource(data, *tab);
+  Open(data, *tab);
   OnScanner([&] { ScanStep(data, *Scanner(), idle); });
   EXPECT_EQ(data.PendingOperation, kPendingInsert);
   EXPECT_EQ(data.Source->GetPosition(), after) << "no later row read";

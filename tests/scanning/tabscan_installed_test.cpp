@@ -112,10 +112,6 @@ class TabScanInstalledTest : public ::testing::Test {
 };
 
 TEST_F(TabScanInstalledTest, ATableTabIsIndexedWholeThenAppendedRowsThenAShorterFileAgain) {
-  // Known fault, being looked into: at times a table tab's pass does not come
-  // within the wait (its position stays short of the file's end), also with
-  // this test alone on a quiet machine.
-  GTEST_SKIP() << "a table tab's pass does not always come";
   const std::string data = platform::JoinPath(TestRoot(), "stock.txt");
   const int rows = std::getenv("ONDO_TABSCAN_ROWS") ? std::atoi(std::getenv("ONDO_TABSCAN_ROWS")) : 20000;
   std::ofstream(data) << "Item\tCount\tNote\n" << Rows(0, rows);

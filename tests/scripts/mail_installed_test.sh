@@ -3,7 +3,9 @@
 # X display, as a new user meets it: the mail source finds the profile and
 # indexes its mbox folders (Inbox and Sent, a plain, an HTML and a message
 # with an attachment); on the Email tab a body word lists its message and
-# choosing the row shows the e-mail preview page with its header and body;
+# choosing the row shows the e-mail preview page with its header and body,
+# and the attachment's own row (found by its text) is taken out of the mbox;
+# the finished first pass counts as the full scan, so the next is not forced;
 # Reply and Forward hand the prepared message to the desktop's mail program
 # (a recording handler named for mailto links); the options dialog's Mozilla
 # row shows the profile's folders in "Folder Selection" and its "Index ...
@@ -104,6 +106,12 @@ grep -q "Found Thunderbird profile \"default\"" "$scanlog" && pass "it finds the
 shot started
 stop
 [ "$(profile_sums)" = "$sums" ] && pass "the profile's files are unchanged" || fail "profile" "changed"
+# The finished pass counts as the source's full scan: its marker, and only
+# that first pass is a forced full one.
+[ -e "$data/allMozilla-fullscancomplete.dat" ] && pass "the finished pass records the source's full scan" ||
+  fail "full-scan" "no allMozilla-fullscancomplete.dat"
+forced() { count_lines "Forcing full scan after at least 24 hours" "$scanlog"; }
+[ "$(forced)" = 1 ] && pass "the first pass is the forced full one" || fail "full-scan" "forced $(forced) times"
 
 # ---- between the runs: an address-book entry, stored as its source would ----
 "$helpers/contact_seed" "$data" "$work/prefix/lib/ondo" Mozilla "Zinnia Quarrington" zinnia@example.org \
@@ -119,7 +127,7 @@ activate
 # is titled with the search.
 search() {
   local name=$1
-  case $1 in 0) name=All ;; 3) name=Email ;; esac
+  case $1 in 0) name=All ;; 1) name=Attachments ;; 3) name=Email ;; esac
   request "$(printf '%s\t%s' "$1" "$2")"
   titled "Ondo - $name - $2" || fail "search" "not titled Ondo - $name - $2"
 }
@@ -189,6 +197,25 @@ search 3 quinceberry
 choose quinceberry email.html "trees.txt" && wait_for 10 page_has emailbody.html quinceberry &&
   pass "the message with an attachment names it" || fail "attachment" "$(head -c 400 "$data/email.html" 2>/dev/null)"
 shot email-attachment
+# The attachment's own row (its text indexed): on the Attachments search a
+# word of the file lists it, and choosing it takes the file out of its
+# message in the mbox for the preview.
+# The copy holds the file's bytes, complemented when it is for the viewer.
+taken_out() {
+  find "$TMPDIR" -name 'trees*.txt' -print0 2>/dev/null | python3 -c '
+import sys
+for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
+    data = open(path, "rb").read()
+    if b"orchard list" in data or b"orchard list" in bytes(255 - c for c in data):
+        sys.exit(0)
+sys.exit(1)'
+}
+find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
+search 1 orchard
+drive click "$rowx" "$rowy"
+wait_for 20 taken_out && pass "the attachment's row is found by its text and previewed from the mbox" ||
+  fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
+shot attachment-row
 search 3 tamarindo
 choose tamarindo email.html "Dinner" && pass "the Sent folder's message is found" || fail "sent" "not shown"
 
@@ -245,6 +272,8 @@ if wait_for 30 scanned $((before + 1)); then
   pass "Index Mozilla Clients now starts a scan"
   tail -4 "$scanlog" | grep -q "Actually scanning 1 folders" && pass "the scan leaves the unchecked folder out" ||
     fail "index-now" "$(tail -4 "$scanlog")"
+  [ "$(forced)" = 1 ] && pass "the pass after a recorded full scan is not forced" ||
+    fail "index-now" "forced $(forced) times: $(grep -n Forcing "$scanlog")"
 else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi
