@@ -290,7 +290,12 @@ std::string NotInstalledText() {
 int RunMainRoutine(const std::vector<std::string>& arguments) {
   try {
     const int status = MainRoutine(arguments);
-    if (WorkerThreadAbandoned()) ExitProgram(RecordedExitCode());
+    if (WorkerThreadAbandoned()) {
+      // The process ends without its exit handlers: the memory tracker's
+      // report is written first (the abandoned thread only takes its lock).
+      WriteLeakReport();
+      ExitProgram(RecordedExitCode());
+    }
     return status;
   } catch (const std::exception& error) {
     platform::LogEvent(platform::EventType::Error, std::string("Start-up failed: ") + error.what());

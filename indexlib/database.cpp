@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/text/utf8.h"
+#include "indexlib/columnlists.h"
 #include "indexlib/positions.h"
 #include "indexlib/results.h"
 #include "indexlib/tokenizer.h"
@@ -19,8 +20,9 @@ namespace ondo::indexlib {
 namespace {
 
 // A write transaction is committed on its own after this many changes, so
-// that the write-ahead log stays small between the program's commits.
-constexpr int32_t kAutoCommitChanges = 5000;
+// that the write-ahead log stays small between the program's commits (which
+// come about once a second while a scan adds items: about as many items).
+constexpr int32_t kAutoCommitChanges = 20000;
 // The full-text table keeps an index of the words' first one and two
 // characters, so that a search for a word being typed reads one list of
 // items instead of merging the lists of every word it begins (from three
@@ -98,18 +100,6 @@ void InOrder(std::vector<int32_t>& items) {
 }
 
 std::string RowColumn(int32_t field) { return "f" + std::to_string(field); }
-
-std::string ColumnList(const char* prefix, int32_t count) {
-  std::string list;
-  for (int32_t i = 0; i < count; ++i) list += std::string(i ? ", " : "") + prefix + std::to_string(i);
-  return list;
-}
-
-std::string ParameterList(int32_t first, int32_t count) {
-  std::string list;
-  for (int32_t i = 0; i < count; ++i) list += (i ? ", ?" : "?") + std::to_string(first + i);
-  return list;
-}
 
 }  // namespace
 
@@ -303,7 +293,14 @@ void Database::OpenFile(bool* reset) {
     if (q.Step()) stored = q.Text(0);
   }
   const std::string signature = schema_.Signature();
+  if (tables > 0 && stored != signature && stored == schema_.Signature(Schema::PreviousFormatName())) {
+    UpgradeCopiedBlocks();
+    stored = signature;
+  }
   if (tables > 0 && stored != signature) {
+    core_->Log("Index " + std::to_string(id_) + ": " + path_ +
+               " was made with other fields or a layout this program cannot upgrade; it is made afresh "
+               "and its items are indexed again");
     *reset = true;
     CloseFile();
     RemoveFiles();
@@ -387,9 +384,18 @@ void Database::ConfigureConnection() {
   RegisterTokenizer(connection_->Handle());
 }
 
+void Database::CreateFullTextTable(const std::string& name) {
+  const int32_t columns = std::max<int32_t>(schema_.Count(), 1);
+  connection_->Exec("CREATE VIRTUAL TABLE " + name + " USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
+                    kTokenizerName + "', columnsize=0, prefix='" + kPrefixIndexes + "')");
+  const std::string set = "INSERT INTO " + name + "(" + name + ", rank) VALUES(";
+  connection_->Exec(set + "'automerge', 0)");
+  connection_->Exec(set + "'usermerge', " + std::to_string(kAutoMergeSegments) + ")");
+  connection_->Exec(set + "'crisismerge', " + std::to_string(kCrisisSegments) + ")");
+}
+
 void Database::CreateTables() {
   const int32_t fields = schema_.Count();
-  const int32_t columns = std::max<int32_t>(fields, 1);
   std::string items = "CREATE TABLE items(num INTEGER PRIMARY KEY, state INTEGER NOT NULL";
   for (int32_t f = 0; f < fields; ++f) items += ", " + RowColumn(f);
   items += ")";
@@ -400,11 +406,7 @@ void Database::CreateTables() {
     connection_->Exec(
         "CREATE TABLE bigvalues(item INTEGER NOT NULL, field INTEGER NOT NULL, value, PRIMARY KEY(item, field)) "
         "WITHOUT ROWID");
-    connection_->Exec("CREATE VIRTUAL TABLE fts USING fts5(" + ColumnList("c", columns) + ", tokenize='" +
-                      kTokenizerName + "', columnsize=0, prefix='" + kPrefixIndexes + "')");
-    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('automerge', 0)");
-    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('usermerge', " + std::to_string(kAutoMergeSegments) + ")");
-    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('crisismerge', " + std::to_string(kCrisisSegments) + ")");
+    CreateFullTextTable("fts");
     Statement insert(*connection_, "INSERT INTO meta(key, value) VALUES('schema', ?1)");
     insert.Bind(1, schema_.Signature()).Run();
     connection_->Exec("COMMIT");
@@ -1135,7 +1137,6 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
   const int32_t fields = schema_.Count();
   texts.stored.resize(static_cast<size_t>(fields));
   texts.indexed.resize(static_cast<size_t>(std::max<int32_t>(fields, 1)));
-  std::string block;
   std::string value, formatted;
   for (const Schema::ReadStep& step : schema_.ReadSteps()) {
     const auto slot = static_cast<size_t>(step.field);
@@ -1154,19 +1155,9 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
     const bool own = hasFormatted && platform::Succeeded(item->GetFormattedText(step.field, &formatted));
     if (own && step.big) Cut(formatted, texts.maxBytes);
     const std::string& words = own ? formatted : value;
-    if (step.blockPart && !words.empty()) {
-      block += words;
-      block += '\n';
-    }
     if (!words.empty()) texts.indexed[slot] = words;
     if (own && step.big && formatted != value) texts.big.emplace_back(step.field, std::move(value));
     else if (stored) texts.stored[slot] = std::move(value);
-  }
-  if (!block.empty()) {
-    for (const int32_t f : schema_.ColumnBlocks()) {
-      std::optional<std::string>& words = texts.indexed[static_cast<size_t>(f)];
-      words = words ? *words + "\n" + block : block;
-    }
   }
   return texts;
 }
@@ -1338,17 +1329,6 @@ HRESULT Database::DeleteItem(IOndoWriter* writer, int32_t item, int32_t) {
   });
 }
 
-// The column words of a full-text row as the column blocks hold them: each
-// column field's words and a line end, in field order.
-std::string Database::ColumnBlockText(const std::vector<std::optional<std::string>>& columns) const {
-  std::string block;
-  for (int32_t f = 0; f < schema_.Count(); ++f) {
-    const std::optional<std::string>& words = columns[static_cast<size_t>(f)];
-    if (schema_.Field(f).column && !schema_.IsColumnBlock(f) && words && !words->empty()) block += *words + "\n";
-  }
-  return block;
-}
-
 HRESULT Database::UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t field, std::string_view text) {
   return Guarded("UpdateStoredField", [&] {
     if (!ValidWriter(writer)) return E_INVALIDARG;
@@ -1359,20 +1339,8 @@ HRESULT Database::UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t f
       q.Bind(1, item);
       if (!q.Step() || q.Int(0) != kItemLive) return E_INVALIDARG;
     }
-    const int32_t fields = schema_.Count();
-    // The words of the row: the field's column and the column blocks made of it.
-    std::vector<std::optional<std::string>> columns(static_cast<size_t>(std::max<int32_t>(fields, 1)));
-    bool hasRow = false;
-    if (schema_.IsIndexed(field)) {
-      Statement& q = Sql("SELECT " + ColumnList("c", static_cast<int32_t>(columns.size())) + " FROM fts WHERE rowid = ?1");
-      StatementScope scope(q);
-      q.Bind(1, item);
-      if ((hasRow = q.Step())) {
-        for (size_t c = 0; c < columns.size(); ++c)
-          if (!q.IsNull(static_cast<int>(c))) columns[c] = q.Text(static_cast<int>(c));
-      }
-    }
     const std::string value(text);
+    const bool indexed = schema_.IsIndexed(field);
     Write(
         [&] {
           Statement& u = Sql("UPDATE items SET " + RowColumn(field) + " = ?1 WHERE num = ?2");
@@ -1383,36 +1351,15 @@ HRESULT Database::UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t f
             u.Bind(1, value);
           u.Bind(2, item);
           u.Step();
-          if (!hasRow) return;
-          const std::string oldBlock = ColumnBlockText(columns);
-          columns[static_cast<size_t>(field)] = value.empty() ? std::nullopt : std::optional<std::string>(value);
-          const std::string newBlock = ColumnBlockText(columns);
-          for (int32_t f = -1; f < fields; ++f) {
-            if (f >= 0 && !schema_.IsColumnBlock(f)) continue;
-            const int32_t column = f < 0 ? field : f;
-            std::optional<std::string> words = columns[static_cast<size_t>(column)];
-            if (f >= 0) {
-              // Its own words stay in front of the block.
-              std::string own = words.value_or("");
-              if (!oldBlock.empty() && own.size() >= oldBlock.size() &&
-                  own.compare(own.size() - oldBlock.size(), oldBlock.size(), oldBlock) == 0) {
-                own.resize(own.size() - oldBlock.size());
-                if (!own.empty() && own.back() == '\n') own.pop_back();
-              }
-              if (newBlock.empty())
-                words = own.empty() ? std::nullopt : std::optional<std::string>(own);
-              else
-                words = own.empty() ? newBlock : own + "\n" + newBlock;
-            }
-            Statement& w = Sql("UPDATE fts SET c" + std::to_string(column) + " = ?1 WHERE rowid = ?2");
-            StatementScope wscope(w);
-            if (words)
-              w.Bind(1, *words);
-            else
-              w.BindNull(1);
-            w.Bind(2, item);
-            w.Step();
-          }
+          if (!indexed) return;
+          Statement& w = Sql("UPDATE fts SET " + FullTextColumn(field) + " = ?1 WHERE rowid = ?2");
+          StatementScope wscope(w);
+          if (value.empty())
+            w.BindNull(1);
+          else
+            w.Bind(1, value);
+          w.Bind(2, item);
+          w.Step();
         },
         [] {});
     sortKeys_.Update(field, item, value);

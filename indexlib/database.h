@@ -148,6 +148,10 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void OpenFile(bool* reset);
   void ConfigureConnection();
   void CreateTables();
+  // Makes the full-text table `name`, empty, with this program's settings.
+  void CreateFullTextTable(const std::string& name);
+  // Gives a file of the previous layout this one; see databaseupgrade.cpp.
+  void UpgradeCopiedBlocks();
   // Gives a file made with other merge settings this build's.
   void KeepMergeSettings();
   void RemoveFiles();
@@ -169,7 +173,6 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void BeginWrite();
   template <class Body, class Undo>
   void Write(Body body, Undo undo);
-  std::string ColumnBlockText(const std::vector<std::optional<std::string>>& columns) const;
   void Changed();
   void RollbackOpen();
   void ForgetUncommitted();

@@ -1,15 +1,24 @@
 #include "indexlib/schema.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ondo::indexlib {
 
 namespace {
 // Raised whenever the layout of the file changes, so that files of an
-// older layout are started afresh. 2: words of unspaced scripts as
-// character pairs; an open item's full-text row written when it closes.
-constexpr char kFormat[] = "ondoidx 2";
+// older layout are upgraded or started afresh. 2: words of unspaced
+// scripts as character pairs; an open item's full-text row written when it
+// closes. 3: a column block's column holds its own words only (the column
+// fields' words are no longer copied into it; a search of the block reads
+// their columns too).
+constexpr char kFormat[] = "ondoidx 3";
+constexpr char kFormatWithCopiedBlocks[] = "ondoidx 2";
 }  // namespace
+
+const char* Schema::FormatName() { return kFormat; }
+
+const char* Schema::PreviousFormatName() { return kFormatWithCopiedBlocks; }
 
 bool Schema::Define(int32_t position, FieldDef def) {
   if (!Has(position)) return false;
@@ -55,8 +64,8 @@ int32_t Schema::DefaultTextField() const {
   return firstIndexed;
 }
 
-std::string Schema::Signature() const {
-  std::string s = kFormat;
+std::string Schema::Signature(const char* format) const {
+  std::string s = format;
   s += "|" + std::to_string(Count());
   for (int32_t f = 0; f < Count(); ++f) {
     const FieldDef& d = Field(f);
@@ -83,9 +92,29 @@ const std::vector<int32_t>& Schema::ColumnBlocks() const {
   return columnBlocks_;
 }
 
+const std::vector<int32_t>& Schema::BlockParts() const {
+  if (readStepsStale_) BuildReadSteps();
+  return blockParts_;
+}
+
+std::vector<int32_t> Schema::SearchedFields(int32_t field) const {
+  std::vector<int32_t> fields;
+  if (!Has(field)) return fields;
+  const std::vector<int32_t> parts = Field(field).composite ? Field(field).parts : std::vector<int32_t>{field};
+  for (const int32_t part : parts) {
+    if (!IsIndexed(part)) continue;
+    fields.push_back(part);
+    if (IsColumnBlock(part)) fields.insert(fields.end(), BlockParts().begin(), BlockParts().end());
+  }
+  std::sort(fields.begin(), fields.end());
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  return fields;
+}
+
 void Schema::BuildReadSteps() const {
   readSteps_.clear();
   columnBlocks_.clear();
+  blockParts_.clear();
   for (int32_t f = 0; f < Count(); ++f) {
     const FieldDef& def = Field(f);
     if (def.composite) continue;
@@ -93,11 +122,11 @@ void Schema::BuildReadSteps() const {
     step.field = f;
     step.stored = IsStoredInRow(f);
     step.indexed = IsIndexed(f);
-    step.blockPart = step.indexed && def.column && !IsColumnBlock(f);
     step.big = def.big;
     step.limit = def.limit;
     readSteps_.push_back(step);
     if (IsColumnBlock(f)) columnBlocks_.push_back(f);
+    else if (step.indexed && def.column) blockParts_.push_back(f);
   }
   readStepsStale_ = false;
 }

@@ -72,7 +72,13 @@ class Schema {
 
   // One text that changes whenever anything that shapes the stored data
   // changes.
-  std::string Signature() const;
+  std::string Signature() const { return Signature(FormatName()); }
+  // The same for a file of the layout `format` (a format name below).
+  std::string Signature(const char* format) const;
+  // The layout this library writes, and the one before it, which it
+  // upgrades on open.
+  static const char* FormatName();
+  static const char* PreviousFormatName();
 
   // What adding an item reads of one field, worked out once per set of
   // definitions: every field but the composite ones, in field order.
@@ -80,13 +86,20 @@ class Schema {
     int32_t field = 0;
     bool stored = false;     // IsStoredInRow
     bool indexed = false;    // IsIndexed
-    bool blockPart = false;  // a column field whose words go to the column block too
     bool big = false;
     int32_t limit = -1;
   };
   const std::vector<ReadStep>& ReadSteps() const;
   // The column-block fields (IsColumnBlock), in field order.
   const std::vector<int32_t>& ColumnBlocks() const;
+  // The column fields whose words a search of a column block reads beside
+  // the block's own words (indexed column fields other than the blocks), in
+  // field order. Their words are indexed once, in their own columns.
+  const std::vector<int32_t>& BlockParts() const;
+  // The fields whose full-text columns a search scoped to `field` reads: a
+  // composite field's indexed parts, a column block and its parts, or the
+  // field itself when it is indexed; empty when it has no words.
+  std::vector<int32_t> SearchedFields(int32_t field) const;
 
  private:
   void BuildReadSteps() const;
@@ -95,6 +108,7 @@ class Schema {
   // Made again after any change of the definitions.
   mutable std::vector<ReadStep> readSteps_;
   mutable std::vector<int32_t> columnBlocks_;
+  mutable std::vector<int32_t> blockParts_;
   mutable bool readStepsStale_ = true;
 };
 

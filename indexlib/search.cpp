@@ -69,13 +69,12 @@ HRESULT Search::ExportQuery(std::string_view dialect, std::string* query) {
   return S_OK;
 }
 
+// A column block's own column holds only its own words: the words of the
+// column fields it stands for are read from their columns.
 std::optional<std::vector<std::string>> Search::ColumnsOf(int32_t field) const {
-  const Schema& fields = database_->Fields();
-  std::vector<int32_t> parts{field};
-  if (fields.Has(field) && fields.Field(field).composite) parts = fields.Field(field).parts;
   std::vector<std::string> columns;
-  for (int32_t part : parts)
-    if (fields.IsIndexed(part)) columns.push_back(Database::FullTextColumn(part));
+  for (const int32_t searched : database_->Fields().SearchedFields(field))
+    columns.push_back(Database::FullTextColumn(searched));
   if (columns.empty()) return std::nullopt;
   return columns;
 }

@@ -639,7 +639,7 @@ void TMainForm::CountSearchByOrigin(bool web, bool fromSearchBar) {
 void TMainForm::ClearCurrentItem() {
   currentItem_ = -2;
   currentDatabase_ = -1;
-  if (preview_) preview_->ClearPreviewedItem();
+  if (preview_) preview_->ClearCurrentItem();
 }
 
 void TMainForm::PublishHandles() {

@@ -318,6 +318,11 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // Panel 0 from the list's focused row and its rows (what the list shows);
   // on the files tab panel 2 the one selected file's indexing status.
   void UpdateResultCountStatus();
+  // Panels 1 and 2 for the previewed item: on the files tab its indexing
+  // status (file rows only), on the web tab its record's title and snippet
+  // (with putUrl its address in the URL box), empty on the PIM and IM tabs
+  // and in the embedded window.
+  void UpdateItemStatus(int32_t item, bool putUrl);
   // A left click on a column header: sorts the current tab by the column
   // (the first click, a flip, Shift adding keys: mainwindow/sortclick.h),
   // the rows fetched again in that order and centred on the selection; on
@@ -516,6 +521,8 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool sessionEnding_ = false;
   bool destroyed_ = false;
   std::unique_ptr<TMainStatusBar> status_;
+  // The indexing status of a file row of the All database; empty for other rows.
+  std::string FileRowStatusText(int32_t item) const;
   std::unique_ptr<TMemoryWatchdog> watchdog_;
   std::unique_ptr<TUserActivity> activity_;
   std::unique_ptr<TMainWindowServices> services_;

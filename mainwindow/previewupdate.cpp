@@ -25,11 +25,13 @@
 #include "core/text/chartables.h"
 #include "core/text/textfiles.h"
 #include "core/text/numbers.h"
+#include "core/text/urls.h"
 #include "core/text/translations.h"
 #include "core/browserhelpers.h"
 #include "install/unzip.h"
 #include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainforms.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/webbuttons.h"
 #include "panes/browsersearch.h"
@@ -49,6 +51,7 @@
 #include "scanning/emailbodyextractor.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
+#include "search/savedsearchtab.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
@@ -56,6 +59,7 @@
 #include "store/previewtemplate.h"
 #include "store/tabdata.h"
 #include "store/tabtable.h"
+#include "store/usertabhost.h"
 
 namespace fs = std::filesystem;
 
@@ -256,6 +260,8 @@ int32_t TPreviewUpdate::CurrentPreviewItem(const TPreviewItem& current) {
 }
 
 bool TPreviewUpdate::DatabaseReady(int32_t databaseId) {
+  // The web tab has no database to wait for: its rows are the engine's.
+  if (databaseId == kNoDatabaseId) return true;
   TDatabase* database = FindDatabase(databaseId);
   return database && database->IsReady();
 }
@@ -319,15 +325,9 @@ void TPreviewUpdate::SwitchPreviewToKind(int32_t kind) {
 }
 
 void TPreviewUpdate::UpdateStatus(int32_t item) {
-  TMainFormLink* link = MainFormLink(form_.InterfaceIndex());
-  if (!link) return;
-  int32_t row = -1, count = 0;
-  link->WithSearchResults([&](IItemList* results) {
-    if (!results) return;
-    count = results->Count();
-    if (item >= 0) row = results->IndexOf(item);
-  });
-  form_.UpdateResultCountStatus(row, count);
+  // The count from the list (the web tab's rows are no fetched results).
+  form_.UpdateResultCountStatus();
+  form_.UpdateItemStatus(item, true);
 }
 
 void TPreviewUpdate::FillPreviewHeader(int32_t kind, int32_t item) {
@@ -476,27 +476,77 @@ void TPreviewUpdate::ShowPimDocument(int32_t item, bool onlyHitsChanged) {
 void TPreviewUpdate::ShowUserTabItem(int32_t item) {
   const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
   if (!tab || !tab->TabData) return;
+  state_.previewed.item = item;
+  // Another server's results: files in the file viewer, Internet results
+  // from the server's template.
+  if (tab->Kind == kServerSearchTab) {
+    const uint8_t origin = tab->TabData->Flags[1];
+    if (origin == kFilesSearchKind) {
+      const std::string path = RowFolder(form_.InterfaceIndex(), item) + RowName(form_.InterfaceIndex(), item);
+      if (TFileViewer* viewer = form_.FileViewer()) {
+        form_.ShowFileViewer(true);
+        viewer->ShowFile(path, UiConduit()->GetAutoPlayMediaFiles(), kViewNone, false, false);
+      }
+      return;
+    }
+    if (origin == kInternetSearchKind) {
+      ShowTemplatePreview(tab->TabData->Template, false);
+      return;
+    }
+  }
   // A template beside the tab's definition file.
   const std::string definition = tab->TabData->GetFileName();
   if (!definition.empty()) {
     const std::string templateFile = definition + ".template";
     std::error_code error;
     if (fs::exists(templateFile, error)) {
-      state_.previewed.item = item;
       ShowTemplatePreview(templateFile, true);
       return;
     }
   }
-  if (tab->Browser) tab->Browser->ShowPage(std::to_string(item));
+  // A web address held in one of the row's fields.
+  if (tab->PageUrlField < 1 && tab->UrlField > 0) {
+    std::string url;
+    {
+      TDBAccessGuard guard;
+      const TabInfoPtr desktop = CurrentTabInfo(kDesktopInterface);
+      if (TDatabase* database = desktop ? FindDatabase(desktop->DatabaseId) : nullptr;
+          database && database->IsLoadState(2))
+        url = database->GetFieldText(tab->UrlField, item);
+    }
+    form_.ShowFileViewer(false);
+    NavigateEmailBrowser(url.empty() ? "about:blank" : url, TPageClass::kWebAddress);
+    return;
+  }
+  if (tab->PageUrlField >= 1 && tab->Browser) tab->Browser->ShowPage(std::to_string(item));
 }
+
+namespace {
+
+// The address a server search's template page is based at: the server's
+// location, port and root; empty when that is no web address.
+std::string ServerTemplateBase(const TTabInfo& tab) {
+  if (!tab.TabData) return {};
+  std::string url = tab.TabData->Location + ":" + tab.TabData->Port + tab.TabData->ServerTexts[kServerTextRoot];
+  return NormalizeHttpUrl(url) ? url : std::string();
+}
+
+}  // namespace
 
 void TPreviewUpdate::ShowTemplatePreview(const std::string& templateText, bool fromFile) {
   templatePage_ = std::make_unique<TTempFile>("usetemplate.html");
-  std::string base = "file://" + platform::ProgramFolder();
-  if (!base.ends_with("/")) base += "/";
-  if (FillPreviewTemplate(templateText, templatePage_->Path(), CurrentTabId(), fromFile, fromFile ? base : "",
-                          form_.InterfaceIndex(), state_.previewed.item))
+  std::string base;
+  if (fromFile) {
+    base = "file://" + platform::ProgramFolder();
+    if (!base.ends_with("/")) base += "/";
+  } else if (const TabInfoPtr tab = LookupTabInfo(kDesktopInterface, CurrentTabId())) {
+    base = ServerTemplateBase(*tab);
+  }
+  if (FillPreviewTemplate(templateText, templatePage_->Path(), CurrentTabId(), fromFile, base,
+                          form_.InterfaceIndex(), state_.previewed.item)) {
+    form_.ShowFileViewer(false);
     NavigateEmailBrowser(templatePage_->Path(), fromFile ? TPageClass::kOwnPage : TPageClass::kInertPage);
+  }
 }
 
 void TPreviewUpdate::RefocusPreview() {

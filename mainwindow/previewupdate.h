@@ -72,8 +72,10 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   // After a tab switch or a change of search page: the All tab's row kind
   // is chosen again.
   void ForgetPreviewKind();
-  // ClearCurrentItem: no item previewed.
-  void ClearPreviewedItem() { state_.previewed = {-2, -1}; }
+  // ClearCurrentItem: no item chosen and none previewed; the next update
+  // takes the list's selection (on the web tab, whose rows no result fetch
+  // delivers, the first selected row).
+  void ClearCurrentItem() { state_.current = state_.previewed = {-2, -1}; }
   TPreviewState& State() { return state_; }
 
   // The e-mail browser.

@@ -15,6 +15,7 @@
 #include "mainwindow/usertabpages.h"
 #include "mainwindow/emptylist.h"
 #include "mainwindow/formlink.h"
+#include "mainwindow/itemopening.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/rowicons.h"
 #include "mainwindow/searchactivation.h"
@@ -36,9 +37,11 @@
 #include "scanning/searchstate.h"
 #include "scanning/searchvarconduit.h"
 #include "scanning/varconduit.h"
+#include "search/websearch.h"
 #include "store/columntable.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
+#include "store/tabfacts.h"
 #include "store/itemresults.h"
 #include "store/tabtable.h"
 
@@ -161,10 +164,39 @@ void TMainForm::UpdateResultCountStatus() {
   std::string text;
   TDatabase* database = TabDatabase(*tab);
   const int32_t item = state.FirstSelectedItem();
-  if (state.SelectedCount() == 1 && item >= 0 && database && database->IsReady()) {
-    text = GetContentStatusText(IsFolderRow(*database, item), item);
-  }
+  if (state.SelectedCount() == 1 && item >= 0 && database && database->IsReady()) text = FileRowStatusText(item);
   status_->SetPanelText(2, text);
+}
+
+std::string TMainForm::FileRowStatusText(int32_t item) const {
+  // The files tab lists e-mails, contacts and attachments too: they have no
+  // indexing status of a file.
+  TDatabase* all = FindDatabase(kAllDatabaseId);
+  if (!all || ItemKindOfRow(item) != kFilesTabId) return {};
+  return GetContentStatusText(IsFolderRow(*all, item), item);
+}
+
+void TMainForm::UpdateItemStatus(int32_t item, bool putUrl) {
+  if (!status_) return;
+  if (!Desktop()) {
+    status_->SetPanelText(1, "");
+    status_->SetPanelText(2, "");
+    return;
+  }
+  const TabInfoPtr tab = CurrentTabInfo(interfaceIndex_);
+  if (!tab) return;
+  if (tab->TabId == kFilesTabId) {
+    status_->SetPanelText(2, item >= 0 ? FileRowStatusText(item) : std::string());
+  } else if (tab->TabId == kWebTabId) {
+    TUserSearch& search = GetSearchVarConduit().GetUserSearch();
+    const GoogleResult* record = item >= 0 && item < search.WebRowCount() ? search.WebRow(item).record.get() : nullptr;
+    if (record && putUrl) SetUrlBoxText("http://" + record->address);
+    status_->SetPanelText(1, record ? record->title : std::string());
+    status_->SetPanelText(2, record ? record->snippet : std::string());
+  } else if (tab->TabId == kIMTabId || IsPimTab(tab->TabId)) {
+    status_->SetPanelText(1, "");
+    status_->SetPanelText(2, "");
+  }
 }
 
 void TMainForm::ListPaneKeyDown(int qtKey) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <utility>
+#include <vector>
 
 #include "core/logs/usagelog.h"
 #include "core/startmodes.h"
@@ -18,6 +20,7 @@
 #include "panes/mainformlink.h"
 #include "scanning/varconduit.h"
 #include "search/websearch.h"
+#include "store/tabtable.h"
 
 namespace ondo {
 
@@ -139,11 +142,21 @@ void TMainWindowSearchScreen::SelectTab(int32_t window, int32_t tabId) {
   THeaderForm* header = HeaderOf(window);
   const TabInfoPtr current = CurrentTabInfo(window);
   if (!form || !header || (current && current->TabId == tabId)) return TPanesSearchWindow::SelectTab(window, tabId);
-  // The header's switch shows the tab's panes; the text the search put into
-  // the box stays (the switch would put the tab's own in).
+  // The header's switch shows the tab's panes; the texts the search put into
+  // the box and the tab's column fields stay (the switch would put the tab's
+  // own in, or clear them).
   const std::string text = form->GetMainSearchText();
+  const TabInfoPtr target = LookupTabInfo(window, tabId);
+  std::vector<std::pair<std::string, std::string>> columnTexts;
+  if (target) {
+    for (const TColumnInfo& column : target->Columns)
+      columnTexts.emplace_back(column.Caption, ColumnSearchText(window, *target, column.Caption));
+  }
   header->SelectTab(tabId, true);
   form->SetMainSearchText(text);
+  if (target) {
+    for (const auto& [caption, columnText] : columnTexts) SetColumnSearchText(window, *target, caption, columnText);
+  }
   form->SetSearchChanged(true);
 }
 

@@ -1,6 +1,7 @@
 #include "panes/panesinstall.h"
 
 #include <QLayout>
+#include <QLineEdit>
 #include <algorithm>
 
 #include <array>
@@ -148,6 +149,31 @@ void TPanesTabHost::BuildHeaderPanels(int32_t window, TTabInfo& tab) {
 }
 
 // --- the search window's column panel ---
+
+namespace {
+
+// The search field of the tab's column with that caption; null when the
+// column has no header panel.
+QLineEdit* ColumnSearchEdit(const TTabInfo& tab, const std::string& caption) {
+  for (const TColumnInfo& column : tab.Columns) {
+    if (column.Caption == caption && column.HeaderPanel && column.HeaderPanel->Inner())
+      return column.HeaderPanel->Inner()->Edit();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string TPanesSearchWindow::ColumnSearchText(int32_t window, const TTabInfo& tab, const std::string& caption) {
+  if (QLineEdit* edit = ColumnSearchEdit(tab, caption)) return edit->text().toStdString();
+  return THeadlessSearchWindow::ColumnSearchText(window, tab, caption);
+}
+
+void TPanesSearchWindow::SetColumnSearchText(int32_t window, const TTabInfo& tab, const std::string& caption,
+                                             const std::string& text) {
+  THeadlessSearchWindow::SetColumnSearchText(window, tab, caption, text);
+  if (QLineEdit* edit = ColumnSearchEdit(tab, caption)) edit->setText(QString::fromStdString(text));
+}
 
 void TPanesSearchWindow::FitColumnSearchField(int32_t window, const TTabInfo& tab, const std::string& caption) {
   if (!TabCustomizePanel(tab)) return THeadlessSearchWindow::FitColumnSearchField(window, tab, caption);

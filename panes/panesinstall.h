@@ -48,8 +48,14 @@ void SetTabButtonMaker(std::function<QWidget*(int32_t window, int32_t tabId)> ma
 // when the window has no such bar). Empty: none.
 void SetTabToolbarLookup(std::function<QObject*(int32_t window, const std::string& name)> lookup);
 
+// The column search texts are those of the tab's column fields when the
+// tab has its header panels (what a search puts there is what the next run
+// searches for); the headless store otherwise.
 class TPanesSearchWindow : public THeadlessSearchWindow {
  public:
+  std::string ColumnSearchText(int32_t window, const TTabInfo& tab, const std::string& caption) override;
+  void SetColumnSearchText(int32_t window, const TTabInfo& tab, const std::string& caption,
+                           const std::string& text) override;
   void FitColumnSearchField(int32_t window, const TTabInfo& tab, const std::string& caption) override;
   void WriteColumns(const TTabInfo& tab, TSearchState& state) override;
   void LayOutColumns(const TTabInfo& tab, const TSearchState& state) override;

@@ -80,6 +80,8 @@ void ReadIniCompanion(TTabInfo& tab, TTabData& data, const std::string& path) {
   tab.PathField = number("Path", -1);
   tab.NameField = number("Name", -1);
   tab.FlagsField = number("Flags", -1);
+  tab.UrlField = number("UrlField", 0);
+  tab.PageUrlField = number("PageUrlField", 0);
   data.Location = value("DBLocation", "**");
   data.Port = value("DBPort", "**");
   if (number("ServerSearch", 0) != 0)
@@ -181,6 +183,7 @@ void InitTabData(TTabInfo& tab, int32_t window, const std::string& dataFile,
                  const TSavedSearchTabFields* searchState) {
   tab.Kind = kTableTab;
   tab.UniqueField = tab.PathField = tab.NameField = tab.FlagsField = -1;
+  tab.UrlField = tab.PageUrlField = 0;
   auto data = CreateTabData(tab.TabId, tab.DatabaseId, searchState != nullptr, dataFile);
   data->RowValues.resize(static_cast<size_t>(tab.ColumnCount()));
   tab.TabData = data;

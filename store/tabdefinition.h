@@ -59,7 +59,8 @@ std::string SavedSearchBesideTable(const std::string& dataFile);
 // when it has the saved-search extension) gives the server fields, flags
 // and template, and kind 2; otherwise the ".ini" companion (when it exists)
 // gives the field positions, host, port and kind, and the ".template"
-// companion the template (empty when missing).
+// companion the template (empty when missing). The ".ini" companion's
+// "UrlField" and "PageUrlField" (default 0) name a row's web address fields.
 void InitTabData(TTabInfo& tab, int32_t window, const std::string& dataFile,
                  const TSavedSearchTabFields* searchState);
 

@@ -193,6 +193,7 @@ void InitTabInfo(int32_t window, TTabInfo& tab) {
   if (tab.IsUserTab()) return;
   tab.Kind = kTableTab;
   tab.UniqueField = tab.PathField = tab.NameField = tab.FlagsField = -1;
+  tab.UrlField = tab.PageUrlField = 0;
   tab.TabData = Hooks().createTabData ? Hooks().createTabData(window, tab) : nullptr;
 }
 

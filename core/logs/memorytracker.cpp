@@ -21,6 +21,7 @@ constexpr int kMaxFrames = 16;
 constexpr int kOwnFrames = 2;  // the capture and operator new
 constexpr int kGroupFrames = 6;
 constexpr size_t kTableGrowth = 1000;
+constexpr size_t kFirstIndexSize = 4096;  // a power of two
 
 struct Record {
   void* address;  // nullptr: a free record
@@ -31,12 +32,20 @@ struct Record {
 };
 
 // The table lives in malloc'ed memory so that changing it never comes back
-// through operator new.
+// through operator new. Records are found by address through an open
+// addressing index (linear probing, slot + 1 per entry, 0 empty) at most half
+// full, and free records are kept on a stack, so that recording and
+// forgetting a block cost the same however many blocks are live: every
+// release on every thread passes through here.
 struct Table {
   Record* records = nullptr;
   size_t used = 0;
   size_t capacity = 0;
-  long hint = -1;
+  size_t* freeSlots = nullptr;  // capacity entries
+  size_t freeCount = 0;
+  size_t* index = nullptr;      // indexSize entries, a power of two
+  size_t indexSize = 0;
+  size_t indexed = 0;
   std::uint64_t total = 0;
 };
 
@@ -53,50 +62,96 @@ struct Busy {
   ~Busy() { --t_busy; }
 };
 
+size_t IndexStart(const void* address, size_t indexSize) {
+  const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+  return static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull) & (indexSize - 1);
+}
+
+// The index position of the record of `address`, or indexSize.
+size_t IndexFind(const void* address) {
+  if (!g_table.indexSize) return 0;
+  for (size_t at = IndexStart(address, g_table.indexSize);; at = (at + 1) & (g_table.indexSize - 1)) {
+    const size_t entry = g_table.index[at];
+    if (!entry) return g_table.indexSize;
+    if (g_table.records[entry - 1].address == address) return at;
+  }
+}
+
+void IndexPut(size_t* index, size_t indexSize, size_t slot) {
+  size_t at = IndexStart(g_table.records[slot].address, indexSize);
+  while (index[at]) at = (at + 1) & (indexSize - 1);
+  index[at] = slot + 1;
+}
+
+// Removes the entry at `at`, moving later entries of its run back so that
+// no lookup stops early.
+void IndexErase(size_t at) {
+  const size_t mask = g_table.indexSize - 1;
+  size_t hole = at;
+  for (size_t next = (hole + 1) & mask; g_table.index[next]; next = (next + 1) & mask) {
+    const size_t home = IndexStart(g_table.records[g_table.index[next] - 1].address, g_table.indexSize);
+    // The entry may fill the hole unless its home lies after the hole, up to it.
+    const bool stays = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+    if (stays) continue;
+    g_table.index[hole] = g_table.index[next];
+    hole = next;
+  }
+  g_table.index[hole] = 0;
+  --g_table.indexed;
+}
+
+// Room for one more record and its index entry; false when memory runs out.
+bool MakeRoom() {
+  if (g_table.used == g_table.capacity && !g_table.freeCount) {
+    const size_t capacity = g_table.capacity + std::max(kTableGrowth, g_table.capacity / 2);
+    auto* grown = static_cast<Record*>(std::realloc(g_table.records, capacity * sizeof(Record)));
+    if (!grown) return false;
+    g_table.records = grown;
+    auto* slots = static_cast<size_t*>(std::realloc(g_table.freeSlots, capacity * sizeof(size_t)));
+    if (!slots) return false;
+    g_table.freeSlots = slots;
+    g_table.capacity = capacity;
+  }
+  if (2 * (g_table.indexed + 1) > g_table.indexSize) {
+    const size_t size = g_table.indexSize ? 2 * g_table.indexSize : kFirstIndexSize;
+    auto* index = static_cast<size_t*>(std::calloc(size, sizeof(size_t)));
+    if (!index) return false;
+    for (size_t i = 0; i < g_table.indexSize; ++i)
+      if (g_table.index[i]) IndexPut(index, size, g_table.index[i] - 1);
+    std::free(g_table.index);
+    g_table.index = index;
+    g_table.indexSize = size;
+  }
+  return true;
+}
+
 void RecordBlock(void* address, size_t size) {
   Busy busy;
   void* frames[kMaxFrames + kOwnFrames];
   const int got = backtrace(frames, kMaxFrames + kOwnFrames);
   std::lock_guard<std::mutex> guard(g_lock);
   ++g_table.total;
-  long slot = g_table.hint;
-  g_table.hint = -1;
-  if (slot < 0) {
-    for (size_t i = 0; i < g_table.used; ++i) {
-      if (!g_table.records[i].address) {
-        slot = static_cast<long>(i);
-        break;
-      }
-    }
-  }
-  if (slot < 0) {
-    if (g_table.used == g_table.capacity) {
-      const size_t capacity = g_table.capacity + kTableGrowth;
-      auto* grown = static_cast<Record*>(std::realloc(g_table.records, capacity * sizeof(Record)));
-      if (!grown) return;
-      g_table.records = grown;
-      g_table.capacity = capacity;
-    }
-    slot = static_cast<long>(g_table.used++);
-  }
+  if (!MakeRoom()) return;
+  const size_t slot = g_table.freeCount ? g_table.freeSlots[--g_table.freeCount] : g_table.used++;
   Record& r = g_table.records[slot];
   r.address = address;
   r.size = size;
   r.count = 1;
   r.depth = std::max(0, got - kOwnFrames);
   std::memcpy(r.stack, frames + kOwnFrames, sizeof(void*) * static_cast<size_t>(r.depth));
+  IndexPut(g_table.index, g_table.indexSize, slot);
+  ++g_table.indexed;
 }
 
 void ForgetBlock(void* address) {
   Busy busy;
   std::lock_guard<std::mutex> guard(g_lock);
-  for (size_t i = 0; i < g_table.used; ++i) {
-    if (g_table.records[i].address == address) {
-      g_table.records[i].address = nullptr;
-      g_table.hint = static_cast<long>(i);
-      return;
-    }
-  }
+  const size_t at = IndexFind(address);
+  if (at == g_table.indexSize) return;
+  const size_t slot = g_table.index[at] - 1;
+  IndexErase(at);
+  g_table.records[slot].address = nullptr;
+  g_table.freeSlots[g_table.freeCount++] = slot;
 }
 
 bool SameStart(const Record& earlier, const Record& later) {
@@ -122,7 +177,9 @@ void InstallMemoryTracker(const std::string& reportPath) {
   std::snprintf(g_reportPath, sizeof g_reportPath, "%s", reportPath.c_str());
   for (size_t i = 0; i < g_table.used; ++i) g_table.records[i].address = nullptr;
   g_table.used = 0;
-  g_table.hint = -1;
+  g_table.freeCount = 0;
+  if (g_table.index) std::memset(g_table.index, 0, g_table.indexSize * sizeof(size_t));
+  g_table.indexed = 0;
   g_table.total = 0;
   g_start = std::chrono::steady_clock::now();
   t_tracked = true;

@@ -10,18 +10,23 @@
 // (0x201 left press, 0x203 left double click, 0x204 right press). The main
 // window is the published "TDesktopMainForm" window of the process that
 // started it or last signalled it (WM_SYSTRAY_NOTIFY with its process id and
-// lParam 1). WM_SYSTRAY_NOTIFY with wParam 0x401 and lParam 0 ends it.
+// lParam 1). WM_SYSTRAY_NOTIFY with wParam 0x401 and lParam 0 ends it, and
+// so does the end of that process (a program that was killed cannot ask):
+// the helper checks four times a second that it still runs, telling it from
+// a later process of the same id by its start time.
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
 
 #include "core/processstate.h"
 #include "core/settings/productregistry.h"
+#include "platform/process.h"
 #include "platform/winbus.h"
 
 using namespace ondo;
@@ -30,6 +35,7 @@ namespace {
 
 constexpr std::uint32_t kSystrayNotify = 0x401;
 constexpr const char* kHandleValue = "OndoSystrayWindowHandle";
+constexpr int kOwnerCheckMs = 250;
 
 QIcon TrayIcon() {
   QPixmap picture(32, 32);
@@ -43,6 +49,26 @@ QIcon TrayIcon() {
   painter.drawEllipse(9, 9, 14, 14);
   return QIcon(picture);
 }
+
+// The process the helper serves: the one that started it or last signalled
+// it. A pid alone could name a later process once the owner is gone, so the
+// owner's start time is kept beside it.
+class TOwner {
+ public:
+  explicit TOwner(pid_t pid) { Follow(pid); }
+  void Follow(pid_t pid) {
+    pid_ = pid;
+    started_ = pid > 0 ? platform::ProcessStartTime(pid) : 0;
+  }
+  pid_t Pid() const { return pid_; }
+  bool Running() const {
+    return started_ != 0 && platform::ProcessAlive(pid_) && platform::ProcessStartTime(pid_) == started_;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::uint64_t started_ = 0;
+};
 
 platform::HWND OwnerWindow(pid_t owner) {
   for (const platform::WindowInfo& window : platform::FindWindows("TDesktopMainForm", ""))
@@ -63,7 +89,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  pid_t owner = static_cast<pid_t>(std::atol(argv[1]));
+  TOwner owner(static_cast<pid_t>(std::atol(argv[1])));
+  if (!owner.Running()) return 0;
   std::string base = argv[2];
   if (base.size() >= 2 && base.front() == '"' && base.back() == '"') base = base.substr(1, base.size() - 2);
   ProcessIdentity identity = Identity();
@@ -75,7 +102,7 @@ int main(int argc, char** argv) {
     if (msg.wParam == kSystrayNotify && msg.lParam == 0) {
       QCoreApplication::quit();
     } else if (msg.lParam == 1 && msg.wParam != 0) {
-      owner = static_cast<pid_t>(msg.wParam);
+      owner.Follow(static_cast<pid_t>(msg.wParam));
     }
     return true;
   });
@@ -92,9 +119,14 @@ int main(int argc, char** argv) {
       case QSystemTrayIcon::Context: mouse = 0x204; break;
       default: return;
     }
-    if (const platform::HWND target = OwnerWindow(owner)) platform::PostMessage(target, kSystrayNotify, 0, mouse);
+    if (const platform::HWND target = OwnerWindow(owner.Pid())) platform::PostMessage(target, kSystrayNotify, 0, mouse);
   });
   if (QSystemTrayIcon::isSystemTrayAvailable()) icon.show();
+  QTimer ownerCheck;
+  QObject::connect(&ownerCheck, &QTimer::timeout, [&owner] {
+    if (!owner.Running()) QCoreApplication::quit();
+  });
+  ownerCheck.start(kOwnerCheckMs);
   const int status = QApplication::exec();
   try {
     if (ReadProductRegString(kHandleValue, "0", true) == std::to_string(window.Handle()))

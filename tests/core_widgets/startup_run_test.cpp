@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -70,9 +71,11 @@ class StartupRunTest : public ::testing::Test {
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
   }
 
-  // Waits until the running copy published its main window.
+  // Waits until the running copy published its main window (0 when it has
+  // not within a minute).
   platform::HWND WaitForMainWindow() {
-    for (int i = 0; i < 200; ++i) {
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
       if (platform::HWND hwnd = platform::FindWindow("TDesktopMainForm", "")) {
         if (UserRegistry().find("OndoMainWindowHandle") != std::string::npos) return hwnd;
       }
@@ -218,7 +221,7 @@ TEST_F(StartupRunTest, SecondStartHandsItsCommandLineToTheRunningCopy) {
     SCOPED_TRACE(c.args.join(" ").toStdString());
     received.clear();
     EXPECT_EQ(Run(c.args), 67);
-    for (int i = 0; i < 100 && received.empty(); ++i) {
+    for (const QDeadlineTimer deadline(20000); received.empty() && !deadline.hasExpired();) {
       QCoreApplication::processEvents();
       QThread::msleep(20);
     }

@@ -6,40 +6,29 @@
 // Exit status 0 on success, 2 for wrong arguments, 3 when the index library
 // cannot be bound.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "core/processstate.h"
-#include "core/settings/adminini.h"
-#include "platform/folders.h"
 #include "store/contact.h"
 #include "store/database.h"
-#include "store/indexbinding.h"
 #include "store/panepage.h"
 #include "store/pimtables.h"
 #include "store/previewtemplate.h"
-#include "store/tabtable.h"
+#include "tests/support/seed_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: panepage_probe <data folder> <index library folder> <tab id>\n");
     return 2;
   }
-  const std::string folder = argv[1];
   const int tabId = std::atoi(argv[3]);
-  std::filesystem::create_directories(folder);
-  ondo::ProcessIdentity identity = ondo::Identity();
-  identity.dataFolder = folder;
-  ondo::SetIdentity(identity);
-  ondo::TAdminIni ini(ondo::platform::JoinPath(folder, "state.ini"));
-  ondo::SetStateIni(&ini);
-  if (!ondo::BindIndexLibraryFrom(argv[2])) return 3;
-  ondo::LoadTabTable(0);
-  const ondo::TabInfoPtr tab = ondo::LookupTabInfo(0, tabId);
-  ondo::TDatabase* database = tab ? ondo::TabDatabase(*tab) : nullptr;
-  if (!database || !database->Load()) return 2;
+  ondo::test::TSeedFolder session(argv[1], argv[2]);
+  if (!session.Bound()) return 3;
+  ondo::TDatabase* database = session.LoadedTabDatabase(tabId);
+  if (!database) return 2;
   ondo::TContact contact;
   contact.FullName = "probe";
   ondo::TAppointment appointment;
@@ -58,8 +47,5 @@ int main(int argc, char** argv) {
     text = all.str();
   }
   std::printf("written=%d\npage=%s\n", written ? 1 : 0, text.c_str());
-  ondo::ClearTabTable(0);
-  ondo::FreeTabDatabases();
-  ondo::SetStateIni(nullptr);
   return 0;
 }

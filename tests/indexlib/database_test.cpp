@@ -164,6 +164,9 @@ TEST_F(DatabaseTest, ColumnBlockAndColumnSearchesScopeTheWords) {
   EXPECT_THAT(SearchFor(db.Get(), "alpha", kColumns), ElementsAre(0));
   EXPECT_THAT(SearchFor(db.Get(), "gamma", kColumns), IsEmpty());
   EXPECT_THAT(SearchFor(db.Get(), "beta alpha"), ElementsAre(0, 1));
+  // A phrase is found inside one field's words, never across two fields.
+  EXPECT_THAT(SearchFor(db.Get(), "\"alpha beta\"", kColumns), IsEmpty());
+  EXPECT_THAT(SearchFor(db.Get(), "\"alpha beta\""), IsEmpty());
   // Typed text is never query syntax.
   for (const char* odd : {"a\" OR NEAR(", "\"", "alpha*", "NOT alpha", "c0 : alpha", "(((", "-alpha"}) {
     SearchFor(db.Get(), odd);

@@ -170,19 +170,28 @@ void RunSql(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
 }
 
-// The engine's merge setting as stored in a closed file.
-std::string StoredMergeSetting(const std::string& path) {
+// The first column of the first row `sql` reads from a closed file; "no
+// file" or "none" when there is none.
+std::string StoredValue(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return "no file";
-  sqlite3_stmt* read = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "no file";
+  }
   std::string value = "none";
-  if (sqlite3_prepare_v2(db, "SELECT v FROM fts_config WHERE k = 'usermerge'", -1, &read, nullptr) == SQLITE_OK &&
-      sqlite3_step(read) == SQLITE_ROW) {
+  sqlite3_stmt* read = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW &&
+      sqlite3_column_type(read, 0) != SQLITE_NULL) {
     value = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
   }
   sqlite3_finalize(read);
   sqlite3_close(db);
   return value;
+}
+
+// The engine's merge setting as stored in a closed file.
+std::string StoredMergeSetting(const std::string& path) {
+  return StoredValue(path, "SELECT v FROM fts_config WHERE k = 'usermerge'");
 }
 
 // Files made when segments were merged eight at a time keep their items and
@@ -291,6 +300,64 @@ TEST_F(DurabilityTest, DamageInsideTheFileIsReportedNotACrash) {
 
 // A file that had to be made afresh, or one written by the older format,
 // holds none of the items the program's own files name: a reset.
+// A file of the previous layout, whose column block held a copy of every
+// column field's words behind its own, is upgraded when it opens: its items
+// stay, the block keeps only its own words, and searches find what they
+// found before.
+TEST_F(DurabilityTest, AFileWithCopiedColumnBlocksIsUpgradedAndKeepsItsItems) {
+  const std::map<int32_t, std::string> first = {
+      {kName, "alpha.txt"}, {kPath, "/beta/"}, {kBody, "gamma"}, {kColumns, "own words"}};
+  const std::map<int32_t, std::string> second = {{kName, "beta"}, {kBody, "alpha"}, {kTopic, "delta"}};
+  {
+    auto db = OpenDatabase();
+    ASSERT_EQ(AddTestItem(db.Get(), first), 0);
+    ASSERT_EQ(AddTestItem(db.Get(), second), 1);
+    ASSERT_EQ(AddTestItem(db.Get(), {{kBody, "no columns"}}), 2);
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  // The rows as the previous layout wrote them: the block's own words, a
+  // line end and each column field's words with a line end.
+  std::string block = "''";
+  for (const int32_t f : {kName, kPath, kDate, kSize, kPrefix, kTopic, kAllow}) {
+    const std::string c = "c" + std::to_string(f);
+    block = "(" + block + " || coalesce(" + c + " || char(10), ''))";
+  }
+  RunSql(DatabaseFile(), "UPDATE fts_content SET c8 = CASE WHEN " + block + " = '' THEN c8 WHEN c8 IS NULL THEN " +
+                             block + " ELSE c8 || char(10) || " + block + " END");
+  RunSql(DatabaseFile(), "UPDATE meta SET value = replace(value, 'ondoidx 3', 'ondoidx 2')");
+  ASSERT_EQ(StoredValue(DatabaseFile(), "SELECT c8 FROM fts_content WHERE id = 1"), "beta\ndelta\n");
+
+  auto listener = platform::MakeCom<RecordingListener>();
+  core_->SetEventListener(listener.Get());
+  {
+    auto db = LoadAsItIs();
+    EXPECT_THAT(Find(db.Get(), kFindAll, "", -1), ElementsAre(0, 1, 2));
+    EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0, 1));
+    EXPECT_THAT(SearchFor(db.Get(), "alpha", kColumns), ElementsAre(0));
+    EXPECT_THAT(SearchFor(db.Get(), "delta", kColumns), ElementsAre(1));
+    EXPECT_THAT(SearchFor(db.Get(), "own", kColumns), ElementsAre(0));
+    EXPECT_THAT(SearchFor(db.Get(), "alpha.txt", kColumns), ElementsAre(0));
+    EXPECT_THAT(SearchFor(db.Get(), "gamma", kColumns), IsEmpty());
+    EXPECT_THAT(SearchFor(db.Get(), "column*"), ElementsAre(2));
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "epsilon"}}), 3);
+    EXPECT_THAT(SearchFor(db.Get(), "epsilon", kColumns), ElementsAre(3));
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = MakeCore();
+  }
+  bool logged = false;
+  for (const std::string& line : listener->lines) logged = logged || line.find("upgraded") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(StoredValue(DatabaseFile(), "SELECT c8 FROM fts_content WHERE id = 0"), "own words");
+  EXPECT_EQ(StoredValue(DatabaseFile(), "SELECT coalesce(c8, 'none') FROM fts_content WHERE id = 1"), "none");
+  EXPECT_EQ(StoredValue(DatabaseFile(), "SELECT substr(value, 1, 9) FROM meta WHERE key = 'schema'"), "ondoidx 3");
+  // Opened again, the file is of this layout and is read as it is.
+  auto db = LoadAsItIs();
+  EXPECT_THAT(SearchFor(db.Get(), "beta", kColumns), ElementsAre(0, 1));
+}
+
 TEST_F(DurabilityTest, AFileMadeAfreshOrOfAnOlderFormatIsAReset) {
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
       {"emptied", [&] { std::filesystem::resize_file(DatabaseFile(), 0); }},
@@ -302,7 +369,7 @@ TEST_F(DurabilityTest, AFileMadeAfreshOrOfAnOlderFormatIsAReset) {
          std::filesystem::rename(folder_ + "/kept-wal", DatabaseFile() + "-wal");
        }},
       {"older tokenizer",
-       [&] { RunSql(DatabaseFile(), "UPDATE meta SET value = replace(value, 'ondoidx 2', 'ondoidx 1')"); }},
+       [&] { RunSql(DatabaseFile(), "UPDATE meta SET value = replace(value, 'ondoidx 3', 'ondoidx 1')"); }},
   };
   for (const auto& [name, damage] : cases) {
     SCOPED_TRACE(name);

@@ -12,6 +12,7 @@
 
 #include "core/logs/usagelog.h"
 #include "mainwindow/clickcounters.h"
+#include "mainwindow/statusbar.h"
 #include "mainwindow/webbuttons.h"
 #include "panes/multibrowser.h"
 #include "scanning/searchstate.h"
@@ -68,6 +69,16 @@ TEST_F(WebResultsTest, GoFillsTheRowsAndThePoolAndShowsTheFirstOrdinaryPage) {
   // The sponsored page is in no load queue.
   for (int32_t page : pool.LoadQueue()) EXPECT_NE(page, 0);
   EXPECT_TRUE(window_->ListFocus());
+  // The previewed row's record in the status bar and its address in the URL box.
+  window_->UpdateItemStatus(1, true);
+  auto* buttons = window_->findChild<TWebButtons*>("WebButtons");
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_EQ(buttons->UrlEdit()->text(), "http://one.example/");
+  EXPECT_EQ(window_->StatusPanels()->PanelText(1), "Site one");
+  EXPECT_EQ(window_->StatusPanels()->PanelText(2), search.WebRow(1).record->snippet);
+  window_->UpdateItemStatus(7, true);
+  EXPECT_EQ(window_->StatusPanels()->PanelText(1), "") << "a row with no record empties the panels";
+  EXPECT_EQ(buttons->UrlEdit()->text(), "http://one.example/") << "and leaves the URL box";
 
   // A new Go clears the pool before its page comes.
   window_->SetMainSearchText("wombat");

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "core/processstate.h"
@@ -95,6 +96,37 @@ TEST_F(SystrayTest, AHelperIgnoringTheCloseIsEndedAfterThreeSeconds) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kSystrayCloseWaitMs));
   EXPECT_TRUE(helper.Wait(5000));
   if (!helper.Finished()) kill(helper.Pid(), SIGKILL);
+}
+
+// A program that is killed cannot ask its tray helper to close: the helper
+// ends by itself once that program is gone (a zombie not yet reaped counts
+// as gone), and at once when the program it is to serve is not there.
+TEST_F(SystrayTest, TheRealHelperEndsWhenItsProgramIsKilled) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string helperProgram = test::BuildPath("lib/ondo/ondo-systray");
+  platform::ProcessHandle owner = platform::StartProcess("sleep", {"300"});
+  ASSERT_TRUE(owner.Valid());
+  platform::ProcessHandle helper =
+      platform::StartProcess(helperProgram, {std::to_string(owner.Pid()), "\"" + BaseName() + "\""});
+  ASSERT_TRUE(helper.Valid());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (FindOndoSystrayWindow() == 0 && !helper.Finished() && std::chrono::steady_clock::now() < until)
+    helper.Wait(20);
+  ASSERT_NE(FindOndoSystrayWindow(), 0u) << "the helper never published its window";
+  EXPECT_FALSE(helper.Finished());
+  kill(owner.Pid(), SIGKILL);
+  EXPECT_TRUE(helper.Wait(20000)) << "the helper outlived its killed program";
+  EXPECT_EQ(helper.ExitCode(), 0);
+  EXPECT_EQ(FindOndoSystrayWindow(), 0u);
+  if (!helper.Finished()) kill(helper.Pid(), SIGKILL);
+  owner.Wait(5000);
+
+  // Its program already gone (the ended owner's pid, reaped now).
+  platform::ProcessHandle late =
+      platform::StartProcess(helperProgram, {std::to_string(owner.Pid()), "\"" + BaseName() + "\""});
+  EXPECT_TRUE(late.Wait(20000));
+  EXPECT_EQ(late.ExitCode(), 0);
+  if (!late.Finished()) kill(late.Pid(), SIGKILL);
 }
 
 TEST_F(SystrayTest, HandleValues) {

@@ -2,6 +2,7 @@
 // the taskbar style of a window (offscreen).
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +115,14 @@ TEST_F(HeaderWidgetsTest, TheSearchWindowWritesAndLaysOutTheStripsColumns) {
   EXPECT_EQ(SearchWindow().HeaderRowCount(*tab_), 2);
   EXPECT_EQ(state.GetColState(2)->Name, "Size");
   EXPECT_EQ(state.GetColState(2)->RowIndex, 1);
+  // A column's search text is its field's: what a search puts there is searched for.
+  SearchWindow().SetColumnSearchText(0, *tab_, "Size", "big=");
+  for (const TColumnInfo& column : tab_->Columns) {
+    if (column.Caption == "Size") {
+      EXPECT_EQ(column.HeaderPanel->Inner()->Edit()->text(), "big=");
+    }
+  }
+  EXPECT_EQ(SearchWindow().ColumnSearchText(0, *tab_, "Size"), "big=");
   // Back to one row, then the states lay it out again.
   strip_->Layout().TrackDrag(2, 0, -10);
   ASSERT_EQ(strip_->Layout().RowCount(), 1);

@@ -7,7 +7,9 @@
 # manager on the session bus; "Print..." prints the previewed PDF through
 # the print dialog (to a PDF file); Edit > Select All and Copy in the
 # preview put its text on the clipboard; ten rows opened ask once; a file
-# gone from the disk leaves the index when opened. The outside programs are
+# gone from the disk leaves the index when opened; a folder row opens the
+# folder and Go To Folder shows it; a ZIP member opens from an extracted
+# copy. The outside programs are
 # recording stand-ins in the test's private XDG folders, registry and bus.
 # Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
@@ -24,7 +26,17 @@ done
 "$helpers/pdf_pages" "$docs/report.pdf" "Annual quuxolian report, page one." "Page two: the figures." ||
   { echo "FAIL: no PDF"; exit 1; }
 touch -d "2026-11-01 12:00" "$docs/report.pdf"
-record_opening text/plain
+# A folder and a ZIP archive with a member, found by words of their own.
+mkdir -p "$docs/zorblefolder papers"
+touch -d "2026-10-01 12:00" "$docs/zorblefolder papers"
+python3 - "$docs/bundle.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    member = zipfile.ZipInfo("zorblezip notes.txt", date_time=(2026, 12, 20, 12, 0, 0))
+    archive.writestr(member, "the zorblezip notes inside the bundle\n")
+PY
+touch -d "2026-01-01 12:00" "$docs/bundle.zip"
+record_opening text/plain inode/directory application/zip
 which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
 
 record_mailer "Recorder Mail"
@@ -109,6 +121,39 @@ drive click "$((winx + 400))" "$((winy + 100))" sleep 300 type quuxolian sleep 2
 drive click "$rowx" "$rowy" sleep 300
 shot searched-again
 [ "$(rows_shown)" = 10 ] && pass "a new search lists it no more" || fail "gone" "$(rows_shown) rows"
+
+# ---- a folder row: Enter opens the folder, Go To Folder shows it ----
+: >"$opened"
+request "$(printf '0\tzorblefolder')"
+titled "Ondo - All - zorblefolder" || fail "folder" "not titled All - zorblefolder"
+drive sleep 2000 click "$rowx" "$rowy" sleep 500
+shot folder-row
+[ "$(rows_shown)" = 1 ] && pass "the folder is found as one row" || fail "folder" "$(rows_shown) rows"
+drive key Return
+wait_for 10 grep -qx "$docs/zorblefolder papers" "$opened" && pass "Enter on the folder row opens the folder itself" ||
+  fail "folder" "opened: $(cat "$opened" 2>/dev/null)"
+list_menu "$rowy" 3 menu-locate-folder
+wait_for 10 grep -qx "$(uri "$docs/zorblefolder papers")" "$shown" &&
+  pass "Go To Folder on the folder row shows the folder in the file manager" || fail "folder" "shown: $(tail -2 "$shown")"
+
+# ---- a ZIP archive's member: opened from an extracted copy ----
+: >"$opened"
+request "$(printf '0\tzorblezip')"
+titled "Ondo - All - zorblezip" || fail "zip" "not titled All - zorblezip"
+drive sleep 2000 click "$rowx" "$rowy" sleep 1500
+shot zip-member
+drive key Return
+# The desktop's program gets a copy outside ~/Documents holding the member's text.
+extracted_copy() {
+  local path
+  while read -r path; do
+    [[ $path != "$docs/"* ]] && grep -q "zorblezip notes inside" "$path" 2>/dev/null && { member=$path; return 0; }
+  done <"$opened"
+  return 1
+}
+member=
+wait_for 10 extracted_copy && pass "Enter on the member opens its extracted copy ($member)" ||
+  fail "zip" "opened: $(cat "$opened" 2>/dev/null) (see zip-member.png)"
 stop
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 installed_finish

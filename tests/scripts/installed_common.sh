@@ -10,14 +10,16 @@
 # $work/prefix and sets: build, work, ondo (the installed program), program
 # (its program folder), data (the program's data folder), userreg (the user
 # registry file), events (the message log), helpers (the test helpers of the
-# build), docs (~/Documents, made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb.
+# build), docs (~/Documents, made empty). The program runs with ONDO_HEADLESS=1 (no real dialogs) on xcb;
+# with a third argument "offscreen" it runs without a display (no X needed).
 #
 # A second copy of the program (a search server, say) gets its own prefix and
 # home: copy_setup / copy_start / copy_stop. free_port and ini_set help to
 # set them up.
 #
 # Checks: pass <name>; fail <name> <text...> (a name listed in
-# ONDO_PENDING_CHECKS is reported as skipped instead); installed_finish ends
+# ONDO_PENDING_CHECKS is reported as skipped instead); check <name>
+# <command...> passes or fails with the command; installed_finish ends
 # the script with the result. Needs an X display (tests/support/run_under_xvfb.sh).
 
 failures=0
@@ -36,6 +38,12 @@ fail() {
   fi
 }
 
+# check <name> <command...>: pass when the command succeeds, else fail.
+check() {
+  local name=$1; shift
+  if "$@"; then pass "$name"; else fail "$name" "$*"; fi
+}
+
 installed_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   [ -n "${copy_pid:-}" ] && kill -9 "$copy_pid" 2>/dev/null
@@ -45,14 +53,20 @@ installed_cleanup() {
   [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
 }
 
-# installed_setup <topic> <build folder>
+# installed_setup <topic> <build folder> [offscreen]
 installed_setup() {
   build=$(cd "$2" && pwd)
   work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-$1-XXXXXX")
   trap installed_cleanup EXIT
-  [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run under tests/support/run_under_xvfb.sh)"; exit 1; }
+  local platform=xcb
+  if [ "${3:-}" = offscreen ]; then
+    platform=offscreen
+    unset DISPLAY
+  else
+    [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run under tests/support/run_under_xvfb.sh)"; exit 1; }
+  fi
   export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-  export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=xcb
+  export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=$platform
   export QTWEBENGINE_DISABLE_SANDBOX=1
   unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
   docs=$HOME/Documents
@@ -86,24 +100,43 @@ wait_for() {
 # A handle other than the 0 the last close wrote.
 window_published() { grep -q '"OndoMainWindowHandle"="[1-9]' "$userreg" 2>/dev/null; }
 
-# start [args...]: the installed program, waited for until its main window
-# is published; its output goes to $work/ondo.out.
-start() {
+# launch [args...]: the installed program started in the background ($pid);
+# its output goes to $work/ondo.out.
+launch() {
   "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
   pid=$!
+}
+# start [args...]: launched and waited for until its main window is
+# published.
+start() {
+  launch "$@"
   wait_for 60 window_published || fail "start" "no main window"
 }
 
-# stop: the program asked to end (SIGTERM) and waited for.
+# stop [signal]: the program sent the signal (TERM unless given) and waited
+# for; its exit status in $status.
 stop() {
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
+  kill -"${1:-TERM}" "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  status=$?
   pid=
 }
+# ended: the program has ended. wait_exit [seconds]: waits for it to end by
+# itself (killed after the time, 60 s unless given), then as stop.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_exit() {
+  wait_for "${1:-60}" ended || kill -9 "$pid"
+  stop
+}
+# tray_running: the installation's tray helper runs.
+tray_running() { pgrep -f "^$program/ondo-systray" >/dev/null; }
 
 drive() { "$helpers/xtest_driver" "$@"; }
-# shot <name>: a picture of the screen as $work/<name>.png.
-shot() { drive sleep 300 shot "$work/$1.png"; }
+# shot <name> [ms]: a picture of the screen as $work/<name>.png, taken after
+# a pause (300 ms unless given).
+shot() { drive sleep "${2:-300}" shot "$work/$1.png"; }
+# post <message> [wParam lParam]: a window message to the main window.
+post() { "$helpers/window_poster" TDesktopMainForm "" "$@"; }
 # titled <title>: the published window has that title (waits up to 10 s).
 titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
 # request <text>: a desk-band search request (copy-data 128) to the window.
@@ -301,9 +334,21 @@ shown() {
   return 1
 }
 hidden() { ! shown "$1"; }
+# popup_shown: a pop-up menu of the program is on screen (a mapped
+# override-redirect window of the program at least 60 pixels high: no
+# tooltip).
+popup_shown() {
+  local id info
+  for id in $(xwininfo -root -tree | grep '("ondo" ' | awk '{print $1}'); do
+    info=$(xwininfo -id "$id")
+    grep -q "IsViewable" <<<"$info" && grep -q "Override Redirect State: yes" <<<"$info" || continue
+    [ "$(sed -n 's/.*Height: *//p' <<<"$info")" -ge 60 ] && return 0
+  done
+  return 1
+}
 # activate: the main window made the active one, as a desktop's window
 # manager would on a second copy's request (without one nobody activates it).
-activate() { "$helpers/window_poster" TDesktopMainForm "" WM_ONDO_ACTIVATE && sleep 0.5; }
+activate() { post WM_ONDO_ACTIVATE && sleep 0.5; }
 
 # free_port: a TCP port of 127.0.0.1 free at the moment.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }

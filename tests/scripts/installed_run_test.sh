@@ -7,45 +7,11 @@
 # goes on, and neither a read-only index nor a full disk takes it down.
 #
 # Usage: installed_run_test.sh <build folder>
-# Checks named in PENDING belong to work not merged yet: they run, and a
-# failure is reported as skipped instead of failing the test.
+# Checks named in ONDO_PENDING_CHECKS belong to work not merged yet: they
+# run, and a failure is reported as skipped instead of failing the test.
 set -u
-PENDING=${ONDO_PENDING_CHECKS-""}
-
-build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-installed-XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
-  # Tray helpers left by copies that were killed.
-  for p in $(pgrep -f "^$work/prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-pass() { echo "PASS: $1"; }
-fail() {
-  local name=$1; shift
-  if [[ " $PENDING " == *" $name "* ]]; then
-    echo "SKIPPED (not merged yet): $name: $*"
-  else
-    echo "FAIL: $name: $*"
-    failures=$((failures + 1))
-  fi
-}
-
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=offscreen
-unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR DISPLAY WAYLAND_DISPLAY
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-ondo=$work/prefix/bin/ondo
-data="$XDG_DATA_HOME/Ondo Desktop Search"
-userreg=$XDG_CONFIG_HOME/ondo/registry/user.reg
-events=$XDG_STATE_HOME/ondo/events.log
+. "$(dirname "$0")/installed_common.sh"
+installed_setup installed "$1" offscreen
 
 tree=$work/tree
 mkdir -p "$tree/sub" "$work/outside"
@@ -54,14 +20,9 @@ echo "quuxfish beta" >"$tree/sub/b.txt"
 echo "outsideword" >"$work/outside/o.txt"
 printf '{"greeting": "gzipjsonword"}\n' | gzip >"$tree/data.json.gz"
 
-folder_list() {
-  printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$1"
-}
-
 # A data folder made by hand, as wide as mkdir makes it, with the list.
-mkdir -p "$data"
+index_only "$tree"
 chmod 755 "$data"
-folder_list "$tree" >"$data/state.ini"
 echo "left by an older copy" >"$data/old.dat"
 chmod 644 "$data/state.ini" "$data/old.dat"
 
@@ -71,34 +32,12 @@ cpu_seconds() {
 }
 sql() { sqlite3 -readonly "file:$data/ondoidx-100.db?mode=ro" "$1" 2>/dev/null; }
 
-# wait_for <seconds> <command...>: true once the command succeeds.
-wait_for() {
-  local limit=$(($(date +%s) + $1)); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
 marker_exists() { [ -e "$data/allFiles-fullscancomplete.dat" ]; }
-window_published() { grep -q OndoMainWindowHandle "$userreg" 2>/dev/null; }
 indexed() { [ "$(sql "select count(*) from items where f2 = '$1'")" = 1 ]; }
-
-start() {
-  "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-}
-
-# stop_with <signal>: sends it and waits; the exit status in $status.
-stop_with() {
-  kill -"$1" "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-}
 
 # ---- three runs over the list: index, restart, restart ----
 for run in 1 2 3; do
-  start
+  launch
   if ! wait_for 60 window_published; then fail "run $run" "no main window"; fi
   if [ $run = 1 ]; then
     wait_for 90 marker_exists || fail "first-scan" "the tree was not indexed in time"
@@ -107,7 +46,7 @@ for run in 1 2 3; do
   fi
   signal=TERM
   [ $run = 2 ] && signal=HUP
-  stop_with $signal
+  stop $signal
   [ "$status" = 70 ] && pass "run $run: SIG$signal ends the session (status 70)" || fail "sigterm-exit" "run $run ended with $status"
   grep -q '"LastRunClosed"="Ok"' "$userreg" && pass "run $run: marked closed" ||
     fail "sigterm-closed" "LastRunClosed is not Ok after run $run"
@@ -147,28 +86,26 @@ open('$tree/big.txt', 'w').write('firstwordofbig ' + words + '\n')
 # Without the full-scan marker the next start walks the tree again; the
 # copy is killed once the big file's item is stored, while its text is read.
 rm -f "$data/allFiles-fullscancomplete.dat"
-start
+launch
 wait_for 60 indexed big.txt
-stop_with 9
+stop KILL
 start
-wait_for 60 window_published
 wait_for 90 marker_exists
 wait_for 60 bash -c "sqlite3 'file:$data/ondoidx-100.db?mode=ro' \"select count(*) from fts_content c join items i on i.num = c.id where i.f2 = 'big.txt' and c.c7 like 'firstwordofbig %' and length(c.c7) >= 1000000\" 2>/dev/null | grep -qx 1" &&
   pass "a file killed during its text is indexed whole after the next run" ||
   fail "killed-text" "big.txt has no whole text after the next run"
-stop_with TERM
+stop
 rm -f "$tree/big.txt"
 
 # ---- a damaged state.ini is kept ----
 printf '\0\0\0\0garbage\n' >>"$data/state.ini"
 damaged_kept() { [ -s "$data/state.ini.bad" ] && grep -q "state.ini is damaged" "$events"; }
 start
-wait_for 60 window_published
 # The scan settings are read on the scanner thread, which may start after the
 # window is up: wait for the kept copy rather than racing it.
 wait_for 60 damaged_kept && pass "damaged state.ini kept as state.ini.bad" ||
   fail "damaged-ini" "no state.ini.bad or no log line: $(ls "$data" | tr '\n' ' '); $(tail -3 "$events")"
-stop_with TERM
+stop
 grep -q "^000001.Name=$tree\$" "$data/state.ini" && pass "the folder list outlives a damaged state.ini" ||
   fail "damaged-ini" "the folder list is gone after a damaged state.ini"
 
@@ -186,20 +123,19 @@ if [ -f "$crashing" ]; then
       grep "Scanner crash raised for the test" "$events" | grep -q "Unhandled exception in thread"
   }
   start
-  wait_for 60 window_published
   touch "$ONDO_TEST_SCANNER_CRASH_FILE"
   if wait_for 90 crash_reported; then
     sleep 2
-    if kill -0 "$pid" 2>/dev/null; then
-      stop_with TERM
+    if ! ended; then
+      stop
       [ "$status" = 70 ] && pass "a crash on the scanner thread is reported and the program goes on" ||
         fail "scanner-crash" "the program ended with $status after the report"
     else
-      stop_with KILL
+      stop KILL
       fail "scanner-crash" "the program ended after the report ($status)"
     fi
   else
-    stop_with TERM
+    stop
     fail "scanner-crash" "no report in crash.log and the event log: $(tail -3 "$events")"
   fi
   unset ONDO_TEST_REAL_INDEX_LIBRARY ONDO_TEST_SCANNER_CRASH_FILE
@@ -257,7 +193,7 @@ for round in $(seq 1 20); do
   a=$!
   "$ondo" >>"$work/ondo.out" 2>&1 &
   b=$!
-  pids+=("$a" "$b")
+  extra_pids+=("$a" "$b")
   wait -n "$a" "$b"
   first=$?
   sleep 1
@@ -276,9 +212,8 @@ done
 # ---- a refused runtime folder is a start-up error, not "no copy runs" ----
 rm -rf "$XDG_RUNTIME_DIR/ondo"
 echo "made by someone else" >"$XDG_RUNTIME_DIR/ondo"
-start
-wait_for 30 bash -c "! kill -0 $pid 2>/dev/null"
-stop_with KILL
+launch
+wait_exit 30
 [ "$status" != 64 ] && [ "$status" != 137 ] && grep -q "Cannot tell whether another copy" "$events" &&
   pass "a refused runtime folder ends the start with an error" ||
   fail "runtime-folder" "the start went on (status $status)"
@@ -303,8 +238,7 @@ full_disk_run() {
   export XDG_DATA_HOME=$fulldata
   local d="$fulldata/Ondo Desktop Search"
   if [ "$1" = tmpfs ]; then mount -t tmpfs -o size=4m tmpfs "$fulldata" || return 9; fi
-  mkdir -p "$d"
-  folder_list "$big" >"$d/state.ini"
+  data=$d index_only "$big"
   if [ "$1" = fsize ]; then trap '' XFSZ; ulimit -f 4096; fi
   "$ondo" >>"$work/ondo.out" 2>&1 &
   local p=$! t=0
@@ -338,7 +272,7 @@ full_disk_run() {
 }
 if unshare -rm true 2>/dev/null; then
   mode=tmpfs
-  result=$(export -f full_disk_run folder_list cpu_seconds; work=$work ondo=$ondo big=$big unshare -rm bash -c 'full_disk_run tmpfs' 2>&1)
+  result=$(export -f full_disk_run index_only cpu_seconds; work=$work ondo=$ondo big=$big unshare -rm bash -c 'full_disk_run tmpfs' 2>&1)
 else
   # Without a mount of our own the full disk is a file-size limit.
   mode=fsize
@@ -348,4 +282,4 @@ fi
   fail "full-disk" "$mode: $result"
 
 echo "$failures failed"
-[ "$failures" = 0 ]
+installed_finish

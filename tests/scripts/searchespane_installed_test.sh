@@ -22,6 +22,11 @@ saved="$data/saved searches"
 # status bar of the first run's placement (100, 80, 935 x 558), before the
 # keys of the menu bar.
 keys() { drive click 600 627 sleep 300 "$@"; }
+# popup <steps...>: the steps through the driver, then a wait for the menu
+# they open. menu <steps...>: the same after the click that makes the
+# window active.
+popup() { drive "$@"; wait_for 20 popup_shown || fail "menu" "no menu after $*"; }
+menu() { popup click 600 627 sleep 300 "$@"; }
 # The window up and past its first idle passes.
 begin() {
   start "$@"
@@ -63,12 +68,15 @@ wait_for 10 band_posted && pass "the desk band's worker got WM_ONDO_DESKBAND (2,
   fail "deskband" "$(cat "$work/band.log" 2>/dev/null)"
 
 # View > Searches Pane.
-keys key alt+v sleep 800 key Return
+menu key alt+v
+drive key Return
 shot pane
 # The Searches menu's first entry (the tree's first search, Email).
-keys key alt+s sleep 1000 key Return
+menu key alt+s
+drive key Return
 titled "Ondo - Email" && pass "the Searches menu runs Email" || fail "searches-menu" "not titled Ondo - Email"
-keys key alt+s sleep 1000 key Down key Return
+menu key alt+s
+drive key Down key Return
 titled "Ondo - Inbox" && pass "the Searches menu's second entry runs Inbox" ||
   fail "searches-menu" "not titled Ondo - Inbox"
 shot inbox
@@ -79,14 +87,17 @@ titled "Ondo - Sent Items" && pass "a favourite tab runs its search" || fail "ta
 drive click 515 114
 titled "Ondo - Documents" && pass "a favourites bar button runs its search" ||
   fail "favourites-bar" "not titled Ondo - Documents"
-keys key alt+f sleep 800 key a sleep 800 key ctrl+a type Zorbsearch sleep 200 shot "$work/saveas.png" key Return
+menu key alt+f
+drive key a sleep 800 key ctrl+a type Zorbsearch sleep 200 shot "$work/saveas.png" key Return
 wait_for 10 test -e "$saved/Zorbsearch.Ondo" && pass "Save Search As writes Zorbsearch.Ondo" ||
   fail "save-as" "no Zorbsearch.Ondo"
 shot saved
 # Hiding and showing the pane gives its width back.
-keys key alt+v sleep 800 key Return sleep 300
+menu key alt+v
+drive key Return sleep 300
 shot hidden
-keys key alt+v sleep 800 key Return sleep 300
+menu key alt+v
+drive key Return sleep 300
 stop
 grep -q 'Zorbsearch' "$data/searchestree.ini" && pass "the tree holds the new search" ||
   fail "save-as" "not in searchestree.ini"
@@ -112,15 +123,18 @@ begin
 # (The start made the restored search visible: Home scrolls back to the
 # top first.)
 drive click 160 436 sleep 500 key Home sleep 800
-drive click 160 544 sleep 800 rightclick 160 544 sleep 1000 key r sleep 600 key ctrl+a type Melodies key Return
+popup click 160 544 sleep 800 rightclick 160 544
+drive key r sleep 600 key ctrl+a type Melodies key Return
 wait_for 10 grep -q '^Favorite6=Melodies$' "$favlist" && [ -e "$saved/Melodies.Ondo" ] &&
   pass "a renamed favourite is renamed in favlist.ini" || fail "rename" "$(grep '^Favorite6=' "$favlist")"
 shot renamed
 stamp=$(stat -c %y "$favlist")
-drive rightclick 160 544 sleep 1000 key r sleep 600 key Return sleep 1000
+popup rightclick 160 544
+drive key r sleep 600 key Return sleep 1000
 [ "$(stat -c %y "$favlist")" = "$stamp" ] && pass "a rename to the same name leaves favlist.ini alone" ||
   fail "rename" "favlist.ini rewritten"
-keys key alt+s sleep 1000 key Down key Return
+menu key alt+s
+drive key Down key Return
 titled "Ondo - Inbox" || fail "hot-key" "Inbox not chosen first"
 keys key ctrl+shift+e
 titled "Ondo - Email" && pass "Ctrl+Shift+E runs Email" || fail "hot-key" "not titled Ondo - Email"
@@ -133,14 +147,21 @@ titled "Ondo - Email" && pass "Clear puts the selected search back to its saved 
   fail "clear" "not titled Ondo - Email"
 # Save Search twice: the version up by two, the same unique id.
 xml_value() { sed -n "s:.*<$2>\(.*\)</$2>.*:\1:p" "$saved/$1.Ondo" | head -1; }
-keys key alt+s sleep 1000 key Down key Return
+menu key alt+s
+drive key Down key Return
 titled "Ondo - Inbox" || fail "save" "Inbox not chosen"
 version=$(xml_value Inbox SearchVersion)
 uid=$(xml_value Inbox SearchUID)
-sleep 1
-keys key alt+f sleep 800 key s sleep 1000
-keys key alt+f sleep 800 key s
 version_is() { [ "$(xml_value Inbox SearchVersion)" = "$1" ]; }
+# Each time the File menu is waited for before its key, and the save for
+# before the next one.
+save_search() {
+  menu key alt+f
+  drive key s
+}
+save_search
+wait_for 30 version_is "$((version + 1))" || fail "save" "the first save left version $(xml_value Inbox SearchVersion)"
+save_search
 wait_for 30 version_is "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = "$uid" ] &&
   pass "Save Search twice: version $version to $((version + 2)), the same id" ||
   fail "save" "version $(xml_value Inbox SearchVersion), id $(xml_value Inbox SearchUID) (was $version, $uid)"
@@ -148,11 +169,13 @@ wait_for 30 version_is "$((version + 2))" && [ "$(xml_value Inbox SearchUID)" = 
 # File > Open > Search: a ".txt" is refused, a truncated saved search does
 # not end the program.
 echo "not a search" >"$work/notes.txt"
-keys key alt+f sleep 800 key o sleep 800 key s sleep 1000 type "$work/notes.txt" key Return
+menu key alt+f
+drive key o sleep 800 key s sleep 1000 type "$work/notes.txt" key Return
 wait_for 10 logged "You may only load Ondo Saved Search files." &&
   pass "a .txt file: You may only load Ondo Saved Search files." || fail "open" "no notice for a .txt file"
 head -c 40 "$saved/Email.Ondo" >"$work/Cut.Ondo"
-keys key alt+f sleep 800 key o sleep 800 key s sleep 1000 type "$work/Cut.Ondo" key Return
+menu key alt+f
+drive key o sleep 800 key s sleep 1000 type "$work/Cut.Ondo" key Return
 wait_for 10 logged "Unable to load the saved search." &&
   pass "a truncated saved search: Unable to load the saved search." || fail "open" "no message for a truncated file"
 shot truncated
@@ -172,7 +195,8 @@ titled "Ondo - Inbox" && pass "the next start shows the stored search again" || 
 shot restored
 # File > Open > Search of a copy of Email outside the saved-searches folder.
 cp "$saved/Email.Ondo" "$work/Copied.Ondo"
-keys key alt+f sleep 800 key o sleep 800 key s sleep 1000 type "$work/Copied.Ondo" key Return
+menu key alt+f
+drive key o sleep 800 key s sleep 1000 type "$work/Copied.Ondo" key Return
 titled "Ondo - Copied" && pass "a saved search from another folder is opened as a file" ||
   fail "open" "not titled Ondo - Copied"
 stop
@@ -186,7 +210,8 @@ shot reopened
 # Three favourites removed through the favourites tree's pop-up (All, Music,
 # Pictures: rows 378, 342, 324 of nine).
 for row in 378 342 324; do
-  drive click 160 $row sleep 800 rightclick 160 $row sleep 1000 key m sleep 800
+  popup click 160 $row sleep 800 rightclick 160 $row
+  drive key m sleep 800
 done
 favourites_are() { [ "$(ini "$favlist" NumFavs)" = "$1" ]; }
 wait_for 10 favourites_are 6 && ! grep -q '=Music$' "$favlist" &&

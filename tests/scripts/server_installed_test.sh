@@ -8,46 +8,11 @@
 # Usage: server_installed_test.sh <build folder>
 set -u
 
-build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ondo-server-XXXXXX")
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1: ${*:2}"; failures=$((failures + 1)); }
-check() {  # check <name> <command...>
-  local name=$1; shift
-  if "$@"; then pass "$name"; else fail "$name" "$*"; fi
-}
-
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
-export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=offscreen
-unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR DISPLAY WAYLAND_DISPLAY
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-ondo=$work/prefix/bin/ondo
-program=$work/prefix/lib/ondo
+. "$(dirname "$0")/installed_common.sh"
+installed_setup server "$1" offscreen
 machinereg=$work/prefix/etc/ondo/machine.reg
-data="$XDG_DATA_HOME/Ondo Desktop Search"
-events=$XDG_STATE_HOME/ondo/events.log
-copydata=$build/tests/helpers/server_copydata
-regwriter=$build/tests/helpers/registry_writer
+copydata=$helpers/server_copydata
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-wait_for() {  # wait_for <seconds> <command...>
-  local limit=$(($(date +%s) + $1)); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.2
-  done
-}
 # HTTP replies of raw requests: py_exchange <port> <pause ms> <part>...
 # Sends the parts with the pause between them and prints what came back
 # within 3 s of the last one.
@@ -78,15 +43,9 @@ chmod 700 "$data"
 printf '[LocalFilesIndexingOptions]\n000000.Name=%s\n000000.State=4\n[General]\nServerMode=1\nServerPort=%s\nShowServerWarning=0\n' \
   "$work/tree" "$port" >"$data/state.ini"
 
-start() {
-  "$ondo" "$@" >>"$work/ondo.out" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-}
-stop() { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 serving() { curl -s -m 2 "http://127.0.0.1:$1/ondo?cmd=x&v=2" 2>/dev/null | grep -q "protocol version not supported"; }
 
-start
+launch
 wait_for 60 serving "$port" || { fail "start" "no server on $port"; cat "$work/ondo.out"; exit 1; }
 
 # ---- replies and requests without one ----
@@ -147,7 +106,7 @@ stop
 port3=$(free_port)
 sed -i "s/^ServerPort=.*/ServerPort=$port3/" "$data/state.ini"
 grep -q "^ServerPort=$port3" "$data/state.ini" || printf '[General]\nServerPort=%s\n' "$port3" >>"$data/state.ini"
-start
+launch
 wait_for 60 serving "$port3"; check "stop, change, start" serving "$port3"
 check "machine.reg follows stop-change-start" grep -q "\"OndoServerPort\"=\"$port3\"" "$machinereg"
 
@@ -159,10 +118,10 @@ printf '#!/bin/sh\npassword=$(tr -d "\\000")\ngrep -qxF "$PAM_USER:$password" %s
 chmod 755 "$work/check-password"
 printf 'auth required pam_faildelay.so delay=1000000\nauth required pam_exec.so expose_authtok quiet %s\naccount required pam_permit.so\n' \
   "$work/check-password" >"$pamdir/ondo-authproxy"
-ONDO_REGISTRY_DIR="$work/prefix/etc/ondo" "$regwriter" write HKLM '\Software\Ondo\AuthProxy' ListenPort 0 >/dev/null
+machine_reg_write '\Software\Ondo\AuthProxy' ListenPort 0
 "$program/ondo-authproxy" --pam-confdir "$pamdir" >"$work/proxy.out" 2>&1 &
 proxypid=$!
-pids+=("$proxypid")
+extra_pids+=("$proxypid")
 wait_for 20 grep -q "Listening on" "$work/proxy.out"
 proxyport=$(sed -n 's/^Listening on .*:\([0-9]*\)$/\1/p' "$work/proxy.out")
 url="http://127.0.0.1:$proxyport/Ondo/ondoproxy.dll?cmd=file&name=dotclear.png&v=1"
@@ -184,9 +143,9 @@ kill -TERM "$proxypid" 2>/dev/null
 stop
 python3 -c 'import socket,sys,time; s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("0.0.0.0", int(sys.argv[1]))); s.listen(); time.sleep(120)' "$port4" &
 holder=$!
-pids+=("$holder")
+extra_pids+=("$holder")
 sleep 0.5
-start
+launch
 check "occupied port: the message" wait_for 60 grep -q "Unable to start Ondo Server!  The most likely reason is that some other process is already using port $port4." "$events"
 out=$("$copydata" "cmd=results&search=Email")
 check "occupied port: copy-data 404 OndoServer" grep -q "File not found: OndoServer" <<<"$out"
@@ -194,4 +153,4 @@ stop
 kill "$holder" 2>/dev/null
 
 echo "failures: $failures"
-[ "$failures" = 0 ]
+installed_finish

@@ -5,7 +5,9 @@
 # tree: its check downloads the published search into "saved searches/
 # 127.0.0.1/", the search opens a server-search tab whose rows come from the
 # server page by page (server.log), five quick text changes reach the server
-# as two requests, and with the server gone the list says why; the server
+# as two requests; a row chosen shows the server's file in the preview, and
+# a search of Internet results (the search's own kind) shows each row from
+# its template; with the server gone the list says why; the server
 # copy restarted with one search's version raised and one search taken out
 # of its favourites (its other favourites kept): the client's next check
 # downloads the new version and deletes the unpublished one, telling the user
@@ -142,6 +144,56 @@ after=$(results_requests)
 grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep -q "term=womba" &&
   pass "the held-back request has the whole text" || fail "holdback" "$(tail -3 "$serverlog")"
 shot wombat
+
+# ---- a server row chosen: the file in the preview, its hit marked ----
+drive type t sleep 2500
+drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 3000
+shot server-file
+# The file's one hit is the current one, drawn in the selection's colour.
+marked=$("$helpers/pixel_count" "$work/server-file.png" $((winx + 410)) $((winy + 200)) $((winx + winw - 10)) \
+  $((winy + winh - 40)) 308cc6 24)
+[ "${marked:-0}" -ge 20 ] && pass "the server's file row shows the file with its hit marked ($marked pixels)" ||
+  fail "server-preview" "no marked hit ($marked pixels; see server-file.png)"
+
+# ---- a server search of Internet results: each row from the search's template ----
+stop
+python3 - "$downloaded" "$data/saved searches/WebDocs.Ondo" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+template = ('<html><head><title>row</title></head><body style="font-size:40px">'
+            '<h1>Server row <!--FIELD_1_TEXT--></h1></body></html>')
+escaped = template.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+text = re.sub(r'TabName="[^"]*"', 'TabName="WebDocs"', text, count=1)
+text = re.sub(r"<SearchUID>\d+</SearchUID>", "<SearchUID>4999</SearchUID>", text)
+text = re.sub(r"<DBOriginKind>\d*</DBOriginKind>", "<DBOriginKind>2</DBOriginKind>", text)
+text = re.sub(r"<DBTemplate>.*?</DBTemplate>|<DBTemplate/>", "", text, flags=re.S)
+text = text.replace("</DBOriginKind>", "</DBOriginKind>\n\t\t<DBTemplate>%s</DBTemplate>" % escaped, 1)
+open(sys.argv[2], "w", encoding="utf-8").write(text)
+PY
+# Its node in the searches tree, beside Mine (a local search of that server).
+python3 - "$data/searchestree.ini" <<'PY'
+import sys
+lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
+at = next(i for i, line in enumerate(lines) if 'caption="Mine"' in line)
+lines.insert(at + 1, ' <node order="99" image="1" expanded="0" caption="WebDocs" '
+             'values="NodeType=s&#13;Name=WebDocs&#13;ServerLoc=127.0.0.1&#13;InLocalSearches=t&#13;"/>')
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
+PY
+start
+drive sleep 2000
+request "$(printf -- '-3\tWebDocs\t127.0.0.1\ttrue\twombat')"
+{ titled "Ondo - WebDocs - wombat" || titled "Ondo - WebDocs on 127.0.0.1 - wombat"; } && pass "the Internet-kind server search is the current one" ||
+  fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
+drive sleep 2500
+window_origin
+drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 2500
+shot server-template
+template_page() {
+  find "$work" -name 'usetemplate*.html' -exec grep -q "Server row wombat.txt" {} \; \
+    -exec grep -q "<base href=\"http://127.0.0.1:$port/" {} \; -print 2>/dev/null | grep -q .
+}
+wait_for 10 template_page && pass "the row's page is the server's template filled from the row, based at the server" ||
+  fail "template" "no filled template page: $(find "$work" -name 'usetemplate*.html' -exec cat {} + 2>/dev/null | head -c 300)"
 
 # ---- the server gone: the list says why ----
 copy_stop

@@ -5,8 +5,10 @@
 # engine's result page, the rows show its results, the first ordinary
 # result's page shows in the preview (the sponsored one is not fetched
 # until chosen), the URL box navigates, Back, Forward and Refresh act on
-# the shown page and F5 refreshes it (screenshots kept in $ONDO_TEST_KEEP's
-# work folder).
+# the shown page and F5 refreshes it; a row chosen puts its address in the
+# URL box, and Enter on it hands that address to the desktop's browser (a
+# recording stand-in in the test's XDG folders). Screenshots kept in
+# $ONDO_TEST_KEEP's work folder.
 #
 # Usage: websearch_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -49,6 +51,8 @@ EOF
 extra_pids+=($!)
 touch "$site"
 fetched() { grep -c "^$1\$" "$site"; }
+record_opening text/html
+which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
 
 # ---- the program: the web tab on, the engine ours, a search "Web" ----
 start
@@ -99,11 +103,30 @@ nines=$(fetched /p9.html)
 drive click $refresh $bar_y
 wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Refresh loads the page again" ||
   fail "buttons" "$(tail -3 "$site")"
-drive sleep 1000
-nines=$(fetched /p9.html)
-drive click $((winx + 150)) $((winy + 400)) sleep 300 key F5
-wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "F5 refreshes the shown page" ||
-  fail "buttons" "$(tail -3 "$site")"
+
+# ---- a row chosen: its address in the URL box; Enter opens it outside ----
+# Web rows are 75 pixels high; the third row is an ordinary result other
+# than the first one shown.
+listy=$((winy + ${ONDO_LIST_Y:-202} - 9))
+drive click $((winx + 150)) $((listy + 2 * 75 + 37)) sleep 1500
+shot row-chosen
+url_box() {
+  drive click $urlbox $bar_y sleep 300 key ctrl+c sleep 300
+  timeout 10 xclip -o -selection clipboard 2>/dev/null
+}
+chosen=$(url_box)
+[[ $chosen =~ ^http://127\.0\.0\.1:$port/p[2-4]\.html$ ]] && pass "the chosen row's address is in the URL box ($chosen)" ||
+  fail "url-box" "URL box: $chosen (see row-chosen.png)"
+# F5 in the list refreshes the page shown.
+page=${chosen#http://127.0.0.1:$port}
+shown_count=$(fetched "$page")
+drive click $((winx + 150)) $((listy + 2 * 75 + 37)) sleep 300 key F5
+wait_for 30 bash -c "[ \$(grep -c '^$page\$' '$site') -gt $shown_count ]" && pass "F5 refreshes the shown page" ||
+  fail "refresh" "$(tail -3 "$site")"
 shot refreshed
+drive sleep 500 key Return
+wait_for 10 grep -qx "$chosen" "$opened" && pass "Enter on the row opens its address in the desktop's browser" ||
+  fail "open" "opened: $(cat "$opened" 2>/dev/null)"
+shot row-opened
 stop
 installed_finish

@@ -126,7 +126,7 @@ TEST_F(TabDefinitionTest, SamplingStopsAfterTheFiveHundredthLine) {
 TEST_F(TabDefinitionTest, CompanionFilesGiveKindPositionsAndTemplate) {
   const std::string file = DataFile("feed.txt", {"Id\tFlags\tName", "1\t011\tx"});
   WriteTestFile("feed.txt.ini",
-                "[INet]\nDBLocation=feeds.example\nDBPort=4100\nUniqueField=0\nFlags=1\nName=2\n");
+                "[INet]\nDBLocation=feeds.example\nDBPort=4100\nUniqueField=0\nFlags=1\nName=2\nUrlField=2\n");
   WriteTestFile("feed.txt.template", "<p><!--FIELD_3_TEXT--></p>");
   ASSERT_TRUE(DefineTabFromFile(tab_, "Tab0", file, nullptr));
   EXPECT_EQ(tab_.Kind, kSocketTab);
@@ -134,6 +134,8 @@ TEST_F(TabDefinitionTest, CompanionFilesGiveKindPositionsAndTemplate) {
   EXPECT_EQ(tab_.FlagsField, 1);
   EXPECT_EQ(tab_.NameField, 2);
   EXPECT_EQ(tab_.PathField, -1);
+  EXPECT_EQ(tab_.UrlField, 2);
+  EXPECT_EQ(tab_.PageUrlField, 0);
   EXPECT_EQ(tab_.Columns[1].Kind, kColumnFileFlags);  // "011" is text, in the flags position
   EXPECT_EQ(tab_.TabData->Location, "feeds.example");
   EXPECT_EQ(tab_.TabData->Port, "4100");
@@ -144,6 +146,7 @@ TEST_F(TabDefinitionTest, CompanionFilesGiveKindPositionsAndTemplate) {
   ini_.EraseSection("Tabs");
   ASSERT_TRUE(DefineTabFromFile(tab_, "Tab0", file, nullptr));
   EXPECT_EQ(tab_.Kind, kServerSearchTab);
+  EXPECT_EQ(tab_.UrlField, 0) << "no address field named";
   EXPECT_EQ(Int("NumCols"), -99);  // never stored under "Tab" + n
 }
 

@@ -45,6 +45,36 @@ TEST(MemoryTrackerTest, GroupsLeaksByPlaceAndForgetsBlocksFreedElsewhere) {
   for (char* block : leaked) delete[] block;
 }
 
+// Many live blocks, released out of order on another thread: exactly the
+// ones never freed are reported, however the lookup of blocks is kept.
+TEST(MemoryTrackerTest, ManyBlocksFreedOutOfOrderLeaveOnlyTheRest) {
+  const std::string report = platform::JoinPath(test::TestRoot(), "ondomemory.log");
+  constexpr int kBlocks = 30000;
+  std::vector<char*> blocks;
+  blocks.reserve(kBlocks);
+  InstallMemoryTracker(report);
+  for (int i = 0; i < kBlocks; ++i) blocks.push_back(AllocateAt(3));
+  std::vector<char*> kept;
+  std::thread([&blocks, &kept] {
+    // Every third block stays; the others go from both ends inwards.
+    for (int low = 0, high = kBlocks - 1; low <= high; ++low, --high) {
+      for (const int i : {low, high}) {
+        if (i % 3 == 0) {
+          kept.push_back(blocks[i]);
+        } else {
+          delete[] blocks[i];
+        }
+        if (low == high) break;
+      }
+    }
+  }).join();
+  ASSERT_TRUE(WriteLeakReport());
+  EXPECT_THAT(test::ReadFile(report), HasSubstr("\r\n" + std::to_string(3 * kept.size()) + " bytes in " +
+                                                std::to_string(kept.size()) + " allocation(s)\r\n"));
+  EXPECT_EQ(kept.size(), static_cast<size_t>(kBlocks / 3));
+  for (char* block : kept) delete[] block;
+}
+
 TEST(MemoryTrackerTest, WithoutTrackerNoReport) {
   EXPECT_FALSE(MemoryTrackerInstalled());
   EXPECT_TRUE(WriteLeakReport());
