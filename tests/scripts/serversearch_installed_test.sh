@@ -12,8 +12,11 @@
 # of its favourites (its other favourites kept): the client's next check
 # downloads the new version and deletes the unpublished one, telling the user
 # when it was on screen; through a stand-in for the authentication proxy the
-# login prompt comes once (answered through XTest) and the rows follow
-# (screenshots kept in $ONDO_TEST_KEEP's work folder).
+# login prompt comes once (answered through XTest) and the rows follow;
+# then the client as the workgroup-client edition goes through the server
+# installation's own authentication proxy, which asks the server for
+# "/ondo?user=<user>&sids=<words>&<query>" (screenshots kept in
+# $ONDO_TEST_KEEP's work folder).
 #
 # Usage: serversearch_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -245,16 +248,21 @@ ini_set "$data/state.ini" Servers Port0 "$proxy_port"
 ini_set "$data/state.ini" Servers Root0 /Ondo
 ini_set "$data/state.ini" Servers Command0 ondoproxy.dll
 rm -f "$folder/Docs.Ondo" "$folder/Docs.OndoB"
+# log_in <user> <password> <picture> <log>: the login prompt the proxy's 401
+# brings, answered through XTest.
+log_in() {
+  if wait_for 60 shown "Server Login"; then
+    pass "the proxy's 401 brings the login prompt"
+    # The keyboard follows the pointer without a window manager.
+    drive move $((shownx + 40)) $((showny + 20)) sleep 500 type "$1" key Tab type "$2" sleep 200
+    shot "$3"
+    drive key Return
+  else
+    fail "proxy" "no prompt: $(tail -3 "$4" 2>/dev/null)"
+  fi
+}
 ONDO_HEADLESS=0 start
-if wait_for 60 shown "Server Login"; then
-  pass "the proxy's 401 brings the login prompt"
-  # The keyboard follows the pointer without a window manager.
-  drive move $((shownx + 40)) $((showny + 20)) sleep 500 type tester key Tab type s3cret sleep 200
-  shot login
-  drive key Return
-else
-  fail "proxy" "no prompt: $(cat "$proxylog" 2>/dev/null | tail -3)"
-fi
+log_in tester s3cret login "$proxylog"
 wait_for 60 test -f "$folder/Docs.Ondo" && pass "Docs is downloaded through the proxy" ||
   fail "proxy" "$(tail -3 "$proxylog")"
 grep -q "<DBPort>$proxy_port</DBPort>" "$folder/Docs.Ondo" && pass "the search names the proxy's port" ||
@@ -271,5 +279,56 @@ grep -q s3cret "$data"/*.ini "$data/usage.log" "$userreg" 2>/dev/null && fail "p
   pass "the password is written nowhere"
 drive sleep 1500
 shot proxyrows
+stop
+
+# ---- the workgroup client through the installed authentication proxy ----
+# The client copy becomes the workgroup-client edition (server searches on
+# without the setting); the server copy's installation runs its own proxy,
+# which checks the password with a PAM stack of the test's (pam_exec over a
+# password file) and asks the server for "/ondo?user=<the PAM user>&sids=
+# <that user's access words>&<the client's query>".
+set_edition WGCLIENT
+ini_set "$data/state.ini" General SupportServerSearches 0
+me=$(id -un)
+mkdir -p "$work/pam.d"
+echo "$me:wg pass" >"$work/passwords"
+printf '#!/bin/sh\npassword=$(tr -d "\\000")\ngrep -qxF "$PAM_USER:$password" "%s"\n' "$work/passwords" >"$work/check-password"
+chmod 755 "$work/check-password"
+printf 'auth required pam_exec.so expose_authtok quiet %s\naccount required pam_permit.so\n' "$work/check-password" \
+  >"$work/pam.d/ondo-authproxy"
+ONDO_REGISTRY_DIR=$copy/prefix/etc/ondo "$helpers/registry_writer" write HKLM '\Software\Ondo\AuthProxy' ListenPort 0 \
+  >/dev/null || fail "workgroup" "no ListenPort"
+"$copy/prefix/lib/ondo/ondo-authproxy" --pam-confdir "$work/pam.d" >"$work/authproxy.out" 2>&1 &
+extra_pids+=("$!")
+wait_for 20 grep -q "Listening on .*:[0-9]" "$work/authproxy.out" || fail "workgroup" "$(cat "$work/authproxy.out")"
+wg_port=$(sed -n 's/^Listening on .*:\([0-9]*\)$/\1/p' "$work/authproxy.out")
+ini_set "$data/state.ini" Servers Port0 "$wg_port"
+rm -f "$folder/Docs.Ondo" "$folder/Docs.OndoB"
+ONDO_HEADLESS=0 start
+log_in "$me" "wg pass" wglogin "$serverlog"
+# proxied <command text>: the last request of the server log that came
+# through the proxy in the upstream form and carries the text.
+proxied() { grep -a "/ondo?user=$me&sids=[^& ]*&.*$1" "$serverlog" | tail -1; }
+wait_for 60 test -f "$folder/Docs.Ondo" && pass "the workgroup client downloads Docs through the proxy" ||
+  fail "workgroup" "$(tail -3 "$serverlog")"
+grep -q "<DBPort>$wg_port</DBPort>" "$folder/Docs.Ondo" && pass "the search names the proxy's port" ||
+  fail "workgroup" "$(grep DBPort "$folder/Docs.Ondo")"
+[ -n "$(proxied "cmd=publishednames")" ] && pass "the server is asked /ondo?user=$me&sids=...&cmd=publishednames" ||
+  fail "workgroup" "$(grep -a publishednames "$serverlog" | tail -2)"
+sids=$(proxied "cmd=publishednames" | sed 's/.*&sids=\([^&]*\)&.*/\1/')
+[[ $sids == *"$(id -u)"* ]] && pass "sids holds the user's access words ($sids)" || fail "workgroup" "sids=$sids"
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
+wait_for 30 eval '[ -n "$(proxied "cmd=results&format=serversearch&search=Docs.*term=koala")" ]' &&
+  pass "the tab's rows are asked for as /ondo?user=$me&sids=...&cmd=results...&term=koala" ||
+  fail "workgroup" "$(grep -a 'cmd=results' "$serverlog" | tail -2)"
+# The server copy is the standard edition: only the workgroup server
+# indexes files' read ACLs, so the per-user filter of a proxied user finds
+# no rows here (closed); servercommands_installed_test.cpp has the rows of a
+# workgroup server through this proxy.
+hidden "Server Login" && pass "the password is asked once" || fail "workgroup" "the prompt is still shown"
+grep -q "wg pass" "$data"/*.ini "$data/usage.log" "$userreg" 2>/dev/null && fail "workgroup" "the password is stored" ||
+  pass "the password is written nowhere"
+drive sleep 1500
+shot wgrows
 stop
 installed_finish
