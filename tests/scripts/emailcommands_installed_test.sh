@@ -48,23 +48,14 @@ lines = [urllib.parse.unquote(line) for line in open(sys.argv[1])] if __import__
 sys.exit(0 if any(sys.argv[2] in line for line in lines) else 1)
 PY
 }
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 start
 sleep 3
 # The stand-in source hands in the two e-mails.
 fed=$( { echo "send 295 $(record uid-1 'Budget plan' Inbox)"; echo quit; } | "$helpers/ext_scanner_client")
 [ "$fed" = "result 1" ] && pass "the source's e-mail is taken" || fail "setup" "the channel answered: $fed"
 sleep "${ONDO_INDEX_WAIT:-5}"
-request "$(printf '0\t')"
-drive type quuxolian
-titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
-sleep 2
-window_origin
-rowx=$((winx + ${ONDO_LIST_X:-300}))
-rowy=$((winy + ${ONDO_LIST_Y:-202}))
+search_all quuxolian
 drive click "$rowx" "$rowy" sleep 1000
 shot found
 [ "$(rows_shown)" = 1 ] && pass "the e-mail is found" || fail "search" "$(rows_shown) rows shown"

@@ -50,20 +50,11 @@ wait_for 10 test -e "$shown.ready" || fail "setup" "no stand-in file manager"
 uri() { python3 -c 'import sys, pathlib; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
 asked() { grep -c "Are you sure you want to perform this operation on $1 files?" "$events" 2>/dev/null; }
 # ---- the first start writes its folder list; only ~/Documents is indexed ----
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
-request "$(printf '0\t')"
-drive type quuxolian
-titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
-sleep 2
-window_origin
-rowx=$((winx + ${ONDO_LIST_X:-300}))
-rowy=$((winy + ${ONDO_LIST_Y:-202}))
+search_all quuxolian
 drive click "$rowx" "$rowy" sleep 300
 shot found
 [ "$(rows_shown)" = 11 ] && pass "eleven rows found" || fail "search" "$(rows_shown) rows shown"

@@ -26,10 +26,7 @@ done
 hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
 
 # The first start writes the packages; the second indexes ~/Documents only.
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
 stop

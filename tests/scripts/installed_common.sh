@@ -155,6 +155,16 @@ index_only() {
     >>"$data/state.ini"
 }
 
+# index_after_first_start <folder>: a first start writes the program's own
+# folder list and packages; the files index then covers only <folder> from
+# the next start.
+index_after_first_start() {
+  start
+  sleep 2
+  stop
+  index_only "$1"
+}
+
 # window_origin [title start]: winx, winy = the main window's top-left
 # corner on the screen (the window whose title starts "Ondo", or the given
 # text); winw, winh = its size.
@@ -282,6 +292,18 @@ record_mailer() {
   chmod +x "$work/mailer.sh"
   machine_reg_write '\SOFTWARE\Clients\Mail' '' "$1" &&
     machine_reg_write "\\SOFTWARE\\Clients\\Mail\\$1" DLLPath "$work/mailer.sh" || fail "setup" "no mail client"
+}
+
+# search_all <word>: <word> typed into the All tab's search box, checked by
+# the window's title; rowx, rowy = the first result row on the screen.
+search_all() {
+  request "$(printf '0\t')"
+  drive type "$1"
+  titled "Ondo - All - $1" && pass "the search runs" || fail "search" "not titled All - $1"
+  sleep 2
+  window_origin
+  rowx=$((winx + ${ONDO_LIST_X:-300}))
+  rowy=$((winy + ${ONDO_LIST_Y:-202}))
 }
 
 # list_menu <row y> <steps> <name>: the result list's pop-up menu of the row

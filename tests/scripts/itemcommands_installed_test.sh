@@ -22,22 +22,13 @@ trashed() { find "$trash/files" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 asked() { grep -c "Are you sure you want to perform this operation on $1 files?" "$events" 2>/dev/null; }
 
 # The first start writes the packages; only ~/Documents is indexed.
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
-request "$(printf '0\t')"
-drive type quuxolian
-titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
-sleep 2
+search_all quuxolian
 shot found
-window_origin
 # Row 1 clicked, then Down to row 3 and Shift+Down to row 5.
-rowx=$((winx + ${ONDO_LIST_X:-300}))
-rowy=$((winy + ${ONDO_LIST_Y:-202}))
 drive click "$rowx" "$rowy" sleep 300
 [ "$(rows_shown)" = 10 ] && pass "ten rows found" || fail "search" "$(rows_shown) rows shown"
 drive key Down key Down key shift+Down key shift+Down sleep 300

@@ -18,10 +18,7 @@ for name in "${names[@]}"; do echo "the vrenthalic ledger" >"$docs/$name"; done
 
 # The first start writes its settings; then only ~/Documents is indexed,
 # with large copies and dragging out on.
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 awk '/^\[/ { skip = ($0 == "[OptionalFeatures]") } !skip' "$data/state.ini" >"$data/state.ini.new" &&
   mv "$data/state.ini.new" "$data/state.ini"
 printf '[OptionalFeatures]\nLargeCopies=1\nDragAndDrop=1\n' >>"$data/state.ini"

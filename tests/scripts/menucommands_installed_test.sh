@@ -27,10 +27,7 @@ fm=$work/shown.txt
 background "$helpers/fake_filemanager" "$fm"
 wait_for 10 test -e "$fm.ready" || fail "setup" "no stand-in file manager"
 
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 # An Outlook contact, stored as its source would.
 "$helpers/contact_seed" "$data" "$program" Outlook "Zinnia Quarrington" zinnia@example.org Orchard "A note." \
   >/dev/null || fail "setup" "no contact"

@@ -30,10 +30,7 @@ PY
 
 # The first start makes the index; then only ~/Documents is indexed and the
 # mail source's rows are added.
-start
-sleep 2
-stop
-index_only "$docs"
+index_after_first_start "$docs"
 library=$(dirname "$(find "$work/prefix" -name 'libondolib.so*' | head -1)")
 "$helpers/mail_seed" "$data" "$library" "$word" >"$work/seed.out" 2>&1 || fail "seed" "$(cat "$work/seed.out")"
 
