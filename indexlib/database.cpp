@@ -1343,23 +1343,19 @@ HRESULT Database::UpdateStoredField(IOndoWriter* writer, int32_t item, int32_t f
     const bool indexed = schema_.IsIndexed(field);
     Write(
         [&] {
-          Statement& u = Sql("UPDATE items SET " + RowColumn(field) + " = ?1 WHERE num = ?2");
-          StatementScope scope(u);
-          if (value.empty())
-            u.BindNull(1);
-          else
-            u.Bind(1, value);
-          u.Bind(2, item);
-          u.Step();
-          if (!indexed) return;
-          Statement& w = Sql("UPDATE fts SET " + FullTextColumn(field) + " = ?1 WHERE rowid = ?2");
-          StatementScope wscope(w);
-          if (value.empty())
-            w.BindNull(1);
-          else
-            w.Bind(1, value);
-          w.Bind(2, item);
-          w.Step();
+          // The value into one column of the item's row; an empty text as NULL.
+          const auto setColumn = [&](const std::string& sql) {
+            Statement& u = Sql(sql);
+            StatementScope scope(u);
+            if (value.empty())
+              u.BindNull(1);
+            else
+              u.Bind(1, value);
+            u.Bind(2, item);
+            u.Step();
+          };
+          setColumn("UPDATE items SET " + RowColumn(field) + " = ?1 WHERE num = ?2");
+          if (indexed) setColumn("UPDATE fts SET " + FullTextColumn(field) + " = ?1 WHERE rowid = ?2");
         },
         [] {});
     sortKeys_.Update(field, item, value);
