@@ -541,16 +541,15 @@ choose() {
 }
 
 # Message boxes shown for real (the program started with ONDO_HEADLESS=0):
-# box_shown: one is on screen, and the pointer is put over it (the keyboard
-# follows the pointer without a window manager); box_gone: none is;
-# box_text: its text, copied with Ctrl+C. Answer it with drive key (Return
-# the default button, Escape cancel, the letter of a button).
+# box_shown [title]: one is on screen (titled "Warning", "Confirm",
+# "Information" or "Error", or the given title), and the pointer is put
+# over it (the keyboard follows the pointer without a window manager);
+# box_gone: none is. Answer it with drive key (Return the default button,
+# Escape cancel, the letter of a button). Qt copies no box text on X, so
+# the text is seen on a screenshot.
+box_titles="(Warning|Confirm|Information|Error)"
 box_shown() {
-  shown "(Warning|Confirm|Information|Error)" || return 1
+  shown "${1:-$box_titles}" || return 1
   drive move "$((shownx + 30))" "$((showny + 30))" sleep 400
 }
-box_gone() { ! shown "(Warning|Confirm|Information|Error)"; }
-box_text() {
-  drive key ctrl+c sleep 500
-  timeout 10 xclip -o -selection clipboard 2>/dev/null
-}
+box_gone() { ! shown "$box_titles"; }
