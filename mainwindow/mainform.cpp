@@ -219,6 +219,9 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       RegisterHeaderForm(interfaceIndex_, header);
       SetHeaderForm(interfaceIndex_, header);
       SetStripContainer(interfaceIndex_, stripContainer_);
+      // The embedded window's tabs are its own, built with its header (the
+      // desktop's were built before the window).
+      if (!Desktop() && TabTable(interfaceIndex_).empty()) LoadTabTable(interfaceIndex_);
       header->FormCreate([this](int32_t tabId) { return MakeTabButton(interfaceIndex_, tabId); },
                          platform::ProgramFolder());
       // Tabs added later get the same buttons.

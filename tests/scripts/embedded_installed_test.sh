@@ -6,8 +6,8 @@
 # top-level window and the client's list is hidden; when the program ends
 # the list shows again; Ctrl keys in its list reach the add-in's helper as
 # command codes; an e-mail of another client (a Thunderbird profile's)
-# selected there reports "eid:0sid:0", and Forward and Reply on its menu
-# only send the helper their codes (4, 2). Screenshots kept in
+# selected there reports "eid:0sid:0", and Forward and Reply on it only
+# send the helper their codes (4, 2). Screenshots kept in
 # $ONDO_TEST_KEEP's work folder.
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
@@ -60,12 +60,13 @@ drive click "$rowx" "$rowy" sleep 1000
 shot embedded-selected
 wait_for 10 grep -q "^copydata 1 $(hex "eid:0sid:0")00\$" "$record" &&
   pass "the selected e-mail of another client reports eid:0sid:0" || fail "selection" "$(grep copydata "$record" | tail -3)"
-# Forward and Reply on the row's menu: the helper's codes 4 and 2, alone.
+# Forward (Ctrl+F) and Reply (Ctrl+R) on the selected e-mail: the helper's
+# codes 4 and 2 without data, alone.
 forwards=$(grep -c "^copydata 4 " "$record") replies=$(grep -c "^copydata 2 " "$record")
-list_menu "$rowy" 3 embedded-menu-forward
+drive key ctrl+f sleep 300
 wait_for 10 copied 4 $((forwards + 1)) && grep "^copydata 4 " "$record" | tail -1 | grep -q '^copydata 4 $' &&
   pass "Forward sends the helper copy-data 4 without data" || fail "forward" "$(grep copydata "$record" | tail -3)"
-list_menu "$rowy" 1 embedded-menu-reply
+drive key ctrl+r sleep 300
 wait_for 10 copied 2 $((replies + 1)) && pass "Reply sends the helper copy-data 2" ||
   fail "reply" "$(grep copydata "$record" | tail -3)"
 sleep 3

@@ -89,7 +89,7 @@ sleep 3
 search_all vellifolder
 drive click "$rowx" "$rowy" sleep 500
 shot folder-row
-[ "$(rows_shown)" = 1 ] && pass "the folder is found as one row" || fail "folder" "$(rows_shown) rows"
+[ "$(rows_shown)" = 2 ] && pass "the folder row is found, and its file by its path" || fail "folder" "$(rows_shown) rows"
 drive key Delete
 # The question with Yes and No, No the default ("Move the folder ... and
 # everything in it to the trash?", as folder-asked.png shows).
