@@ -796,9 +796,12 @@ void TMainForm::FollowApplicationState() {
 }
 
 void TMainForm::CreateTabStrips() {
+  const TabInfoPtr current = CurrentTabInfo(interfaceIndex_);
   for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
     if (TCustomizePanel* panel = BuildHeaderPanels(*tab, interfaceIndex_, stripContainer_)) {
       stripContainer_->layout()->addWidget(panel);
+      // The embedded window keeps the tab it starts with: its strip shows.
+      if (!Desktop() && tab == current) panel->show();
     }
   }
 }
