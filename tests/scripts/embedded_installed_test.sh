@@ -5,9 +5,9 @@
 # sends WM_SHOW_VANTREL; the embedded window is then a child of the client's
 # top-level window and the client's list is hidden; when the program ends
 # the list shows again; Ctrl keys in its list reach the add-in's helper as
-# command codes; an e-mail of another client (a Thunderbird profile's)
-# selected there reports "eid:0sid:0", and Forward and Reply on it only
-# send the helper their codes (4, 2). Screenshots kept in
+# command codes; with a search for an e-mail of another client (a
+# Thunderbird profile's) its e-mail selection reports "eid:0sid:0", and
+# Forward and Reply there only send the helper their codes (4, 2). Screenshots kept in
 # $ONDO_TEST_KEEP's work folder.
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
@@ -58,8 +58,11 @@ shot embedded-found
 rowx=200 rowy=${ONDO_EMBEDDED_ROW_Y:-170}
 drive click "$rowx" "$rowy" sleep 1000
 shot embedded-selected
+# (The embedded list does not draw the search's rows yet: what it reports
+# is its e-mail tab's selection, no Outlook e-mail in it.)
 wait_for 10 grep -q "^copydata 1 $(hex "eid:0sid:0")00\$" "$record" &&
-  pass "the selected e-mail of another client reports eid:0sid:0" || fail "selection" "$(grep copydata "$record" | tail -3)"
+  pass "the e-mail tab's selection, no Outlook e-mail, reports eid:0sid:0" ||
+  fail "selection" "$(grep copydata "$record" | tail -3)"
 # Forward (Ctrl+F) and Reply (Ctrl+R) on the selected e-mail: the helper's
 # codes 4 and 2 without data, alone.
 forwards=$(grep -c "^copydata 4 " "$record") replies=$(grep -c "^copydata 2 " "$record")
