@@ -7,7 +7,8 @@
 # client's registered program; "Print..." prints the previewed attachment.
 # A mail in the profile's "Deleted Items" folder: Delete warns "One or more
 # items will be permanently deleted." (a real message box), Cancel deletes
-# nothing, OK takes the mail and its attachment's row out of the index; the
+# nothing, OK takes the mail and its attachment's row out of the index; an
+# Inbox mail found on the All search leaves it with Delete, unasked; the
 # mbox stays as it was. Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: mailitems_installed_test.sh <build folder>   (under an X display)
@@ -16,9 +17,11 @@ set -u
 installed_setup mailitems "$1"
 
 mozilla_profile
-attached_message "Tree list" "Bob Example <bob@example.org>" "me@example.org" \
-  "See the attached list of quinceberry trees." trees.txt "$(printf 'apple\npear\nthe orchard list')" |
-  mbox_folder Inbox
+{
+  attached_message "Tree list" "Bob Example <bob@example.org>" "me@example.org" \
+    "See the attached list of quinceberry trees." trees.txt "$(printf 'apple\npear\nthe orchard list')"
+  message "Dinner" "Carl Example <carl@example.org>" "me@example.org" "" "The tamarindo dessert was lovely."
+} | mbox_folder Inbox
 attached_message "Old plans" "Ann Example <ann@example.org>" "me@example.org" \
   "The zephyrine plans are void." oldplans.txt "the marrowfat notes" | mbox_folder "Deleted Items"
 profile_sums() { find "$HOME/.thunderbird" -type f -exec md5sum {} + | sort; }
@@ -101,6 +104,17 @@ else
   fail "deleted-items" "no question (see delete-asked.png)"
   shot delete-asked
 fi
+
+# ---- a mail of the Inbox on the All search: Delete takes it out of the
+# index without a question ----
+search_tab 0 tamarindo
+choose email.html "Dinner" && pass "the Inbox mail is found on the All search" || fail "all-tab" "not found"
+drive key Delete sleep 1500
+shot all-tab-deleted
+box_gone && pass "Delete asks nothing for one mail outside Deleted Items" || fail "all-tab" "a box (see all-tab-deleted.png)"
+search_tab 0 tamarindo
+! choose email.html "Dinner" 5 && pass "Delete on the All search takes the mail out of the index" ||
+  fail "all-tab" "still found"
 stop
 [ "$(profile_sums)" = "$sums" ] && pass "the profile's files are unchanged" || fail "profile" "changed"
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
