@@ -40,10 +40,8 @@ for pair in "ctrl+r 2" "ctrl+shift+r 3" "ctrl+f 4" "ctrl+d 5" "ctrl+q 6"; do
 done
 shot embedded-keys
 kill -TERM "$pid" 2>/dev/null
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"
-wait "$pid" 2>/dev/null
-pid=
+stop KILL
 list_shown() { xwininfo -id "$list" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 list_shown && pass "the client's list shows again after the close" || fail "close" "$(xwininfo -id "$list" 2>&1 | grep 'Map State')"
 

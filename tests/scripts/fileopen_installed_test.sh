@@ -28,7 +28,7 @@ hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
 # The first start writes the packages; the second indexes ~/Documents only.
 index_after_first_start "$docs"
 start
-sleep "${ONDO_INDEX_WAIT:-10}"
+wait_indexed florbish 3
 stop
 
 # run_host <name> <multi-select>: the host with its commands from a pipe.
@@ -47,6 +47,7 @@ run_host() {
 end_host() {
   echo quit >&7
   exec 7>&-
+  wait_for 60 ended_pid "$host" || { fail "host" "the host did not end"; kill -9 "$host"; }
   wait "$host" 2>/dev/null
   host=
 }

@@ -75,7 +75,7 @@ rowx=$((winx + ${ONDO_LIST_X:-300}))
 rowy=$((winy + ${ONDO_LIST_Y:-202}))
 drive click "$rowx" "$rowy" sleep 1000
 shot found
-[ "$(rows_shown)" = 1 ] && pass "the member is found" || fail "search" "$(rows_shown) rows shown"
+wait_rows 1 && pass "the member is found" || fail "search" "$rows rows shown"
 list_menu "$rowy" 6 menu-properties
 member_shown() { grep -q "^properties file://.*/inner.txt$" "$fm" && ! grep -q "pack.zip" "$fm"; }
 wait_for 10 member_shown && pass "Properties... shows the member extracted from pack.zip" ||

@@ -45,12 +45,9 @@ wait_for_hit() {
 }
 
 # Only ~/Documents is indexed, so that the three files are there soon.
+index_after_first_start "$docs"
 start
-sleep 1
-stop
-index_only "$docs"
-start
-sleep "${ONDO_INDEX_WAIT:-12}"
+wait_indexed zorblaxian 3
 request "$(printf '0\t')"
 drive type zorblaxian
 title="Ondo - All - zorblaxian"

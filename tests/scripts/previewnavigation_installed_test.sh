@@ -79,8 +79,8 @@ titled "Ondo - Email - $word" && pass "the Email search is the current one" || f
 # e-mail alone: not the file, not its attachment.
 drive sleep 1500
 shot email-search
-[ "$(rows_shown)" = 1 ] && pass "the Email search lists the e-mail alone" ||
-  fail "email" "$(rows_shown) rows (see email-search.png)"
+wait_rows 1 && pass "the Email search lists the e-mail alone" ||
+  fail "email" "$rows rows (see email-search.png)"
 drive click "$rowx" "$rowy" sleep 500 rightclick "$rowx" "$rowy" sleep 500
 shot email-menu
 # The menu's last entry: Go To Attachments.
@@ -89,8 +89,8 @@ titled "Ondo - Attachments" && pass "Go To Attachments switches to the Attachmen
   fail "go-to-attachments" "not titled Ondo - Attachments"
 drive sleep 1500
 shot attachment
-[ "$(rows_shown)" = 1 ] && pass "the Attachments search lists the attachment alone" ||
-  fail "go-to-attachments" "$(rows_shown) rows (see attachment.png)"
+wait_rows 1 && pass "the Attachments search lists the attachment alone" ||
+  fail "go-to-attachments" "$rows rows (see attachment.png)"
 error_page() { find "$work" -name 'error*.html' -exec grep -l "figures.txt" {} + 2>/dev/null | grep -q .; }
 wait_for 10 error_page && pass "the attachment row is chosen and previewed (its error page names figures.txt)" ||
   fail "go-to-attachments" "no preview of figures.txt (see attachment.png)"
