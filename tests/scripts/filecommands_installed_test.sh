@@ -97,7 +97,7 @@ before=$(asked 10)
 list_menu "$rowy" 1 menu-open-ten
 [ "$(asked 10)" = $((before + 1)) ] && pass "opening ten rows asks once about 10 files" ||
   fail "open-ten" "asked $(asked 10) times"
-wait_for 10 test "$(wc -l <"$opened")" -ge 10 && pass "the ten files open" || fail "open-ten" "$(wc -l <"$opened") opened"
+wait_for 10 eval '[ "$(wc -l <"$opened")" -ge 10 ]' && pass "the ten files open" || fail "open-ten" "$(wc -l <"$opened") opened"
 
 # ---- a file gone from the disk: Enter on it (after the menus) takes it
 # out of the index ----

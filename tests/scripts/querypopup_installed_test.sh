@@ -130,7 +130,7 @@ shot answer
 if answer_shown; then
   entry() { drive click "$((popx + 60))" "$((popy + 1 + 42 * $1 + 21))" sleep 600; }
   entry 0
-  wait_for 10 test "$(opacity)" = "$((127 * 4294967295 / 255))" && pass "Fade makes the pop-up half transparent (127/255)" ||
+  wait_for 10 eval '[ "$(opacity)" = "$((127 * 4294967295 / 255))" ]' && pass "Fade makes the pop-up half transparent (127/255)" ||
     fail "fade" "opacity $(opacity)"
   entry 1
   wait_for 10 grep -qx "http://127.0.0.1:$port/more.html" "$opened" &&

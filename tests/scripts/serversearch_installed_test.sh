@@ -126,7 +126,7 @@ last_results() { grep "cmd=results&format=serversearch&search=Docs" "$serverlog"
 window_origin
 rowx=$((winx + 150))
 rowy=$((winy + ${ONDO_LIST_Y:-202}))
-wait_rows_over() { wait_for 30 eval '[ "$(rows_shown)" -ge "$1" ]'; }
+wait_rows_over() { wait_for 30 eval "[ \"\$(rows_shown)\" -ge $1 ]"; }
 wait_rows_over 10 || fail "rows" "the first page is not shown"
 column_term() { last_results | grep -Eq "&term=koala&.*term[0-9]+=05|&term[0-9]+=05"; }
 drive click $((winx + 80)) $((winy + 186)) sleep 300 type 05
