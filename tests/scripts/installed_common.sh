@@ -158,8 +158,16 @@ drive() { "$helpers/xtest_driver" "$@"; }
 shot() { drive sleep "${2:-300}" shot "$work/$1.png"; }
 # post <message> [wParam lParam]: a window message to the main window.
 post() { "$helpers/window_poster" TDesktopMainForm "" "$@"; }
-# titled <title>: the published window has that title (waits up to 10 s).
-titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
+# titled <title...>: the published window has one of the titles (waits up
+# to 30 s; title_is looks for one title, waiting up to 10 s).
+title_is() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
+titled() {
+  local limit=$(($(date +%s) + 30)) title
+  while :; do
+    for title in "$@"; do title_is "$title" && return 0; done
+    [ "$(date +%s)" -lt "$limit" ] || return 1
+  done
+}
 # request <text>: a desk-band search request (copy-data 128) to the window.
 request() { "$helpers/copydata_sender" TDesktopMainForm "" 128 "$1" >/dev/null; }
 
@@ -354,6 +362,10 @@ record_mailer() {
 # the window's title; rowx, rowy = the first result row on the screen.
 search_all() {
   request "$(printf '0\t')"
+  # The request put the All tab on screen and the keyboard focus in the
+  # window's search box before the keys come.
+  titled "Ondo - All" || fail "search" "not titled Ondo - All"
+  wait_for 20 focused Ondo || fail "search" "the window does not have the keyboard focus"
   drive type "$1"
   titled "Ondo - All - $1" && pass "the search runs" || fail "search" "not titled All - $1"
   sleep 2

@@ -32,7 +32,7 @@ index_after_first_start "$docs"
 "$helpers/contact_seed" "$data" "$program" Outlook "Zinnia Quarrington" zinnia@example.org Orchard "A note." \
   >/dev/null || fail "setup" "no contact"
 start -adminmode
-wait_for 20 titled "Ondo - Email" || fail "start" "not titled Ondo - Email"
+titled "Ondo - Email" || fail "start" "not titled Ondo - Email"
 sleep "${ONDO_INDEX_WAIT:-5}"
 activate
 window_origin

@@ -102,7 +102,7 @@ drive rightclick "$rowx" "${y:-$rowy}" sleep 500
 shot attachment-menu
 drive key Down key Down key Down key Return
 # The Email search comes back with its own last text.
-{ titled "Ondo - Email - $word" || titled "Ondo - Email"; } && pass "Go To Email switches back to the Email search" ||
+titled "Ondo - Email - $word" "Ondo - Email" && pass "Go To Email switches back to the Email search" ||
   fail "go-to-email" "not titled Ondo - Email"
 drive sleep 1500
 shot email

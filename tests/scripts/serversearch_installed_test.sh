@@ -203,7 +203,7 @@ open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
 PY
 start
 request "$(printf -- '-3\tWebDocs\t127.0.0.1\ttrue\twombat')"
-{ titled "Ondo - WebDocs - wombat" || titled "Ondo - WebDocs on 127.0.0.1 - wombat"; } && pass "the Internet-kind server search is the current one" ||
+titled "Ondo - WebDocs - wombat" "Ondo - WebDocs on 127.0.0.1 - wombat" && pass "the Internet-kind server search is the current one" ||
   fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
 window_origin
 rowx=$((winx + 150))
