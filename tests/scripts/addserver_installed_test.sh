@@ -52,15 +52,19 @@ shot started
 # over <title>: the pointer over the program's window of that title, once it
 # is on screen (the keyboard follows the pointer without a window manager).
 over() { wait_for 30 shown "$1" && drive move $((shownx + 40)) $((showny + 20)) sleep 200; }
-# The first run's placement (100, 80): a click on the status bar makes the
-# window active without a window manager; Alt+T opens the Tools menu.
-drive click 600 627 sleep 300 key alt+t
-wait_for 30 popup_shown || fail "menu" "no Tools menu"
-drive key d
-over "Add Server" || fail "dialog" "no Add Server dialog"
-drive type "127.0.0.1:$proxyport" sleep 300
-shot dialog
-drive key Return
+# add_server: Tools > Add Server with the proxy's address, Enter pressed
+# (the first run's placement (100, 80): a click on the status bar makes the
+# window active without a window manager; Alt+T opens the Tools menu).
+add_server() {
+  drive click 600 627 sleep 300 key alt+t
+  wait_for 30 popup_shown || fail "menu" "no Tools menu"
+  drive key d
+  over "Add Server" || fail "dialog" "no Add Server dialog"
+  drive type "127.0.0.1:$proxyport" sleep 300
+  shot "$1"
+  drive key Return
+}
+add_server dialog
 over "Server Login" && pass "the proxy's 401 brings the credentials form" || fail "credentials" "no Server Login form"
 shot credentials
 drive type nobody key Tab type "right horse" key Return
@@ -73,7 +77,16 @@ wait_for 60 hidden "Add Server" && pass "the dialog closes once the server is ad
 shot added
 servers_entry() { [ "$(ini "$data/state.ini" Name0)" = 127.0.0.1 ] && [ "$(ini "$data/state.ini" Port0)" = "$proxyport" ]; }
 wait_for 20 servers_entry && pass "the [Servers] entry names the server" || fail "add" "[Servers] $(grep -A5 '^\[Servers\]' "$data/state.ini")"
+# The same server once more: the box saying it exists comes up over the
+# dialog (two windows titled Add Server). The end of the session with that
+# box open still ends the program at once, saving as a close does.
+add_server again
+two_shown() { shown "Add Server" && [ "$shown_count" -ge 2 ]; }
+wait_for 30 two_shown && pass "adding it again shows the box over the dialog" || fail "again" "no box over the dialog"
+shot exists
 stop
+[ "$status" = 70 ] && pass "SIGTERM with the box open ends the session (status 70)" || fail "again" "ended with $status"
+grep -q '"LastRunClosed"="Ok"' "$userreg" && pass "the run is marked closed" || fail "again" "LastRunClosed is not Ok"
 # The dialog closed with the pane shown and the server's first search
 # selected in its folder: the close stored it as the search on screen.
 grep -q '^CurSearchSelectionInfo.m_searchLocator=nl/127.0.0.1/' "$data/state.ini" &&

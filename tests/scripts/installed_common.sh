@@ -412,18 +412,20 @@ print_to_file() {
 
 # shown <title>: a mapped window of the program has that title (Qt adds
 # " — Ondo" to a title that does not name the program); shownx, showny =
-# its top-left corner on the screen.
+# the first one's top-left corner on the screen, shown_count = how many.
 shown() {
-  local id
+  local id info
+  shown_count=0
   for id in $(xwininfo -root -tree | grep -E "\"$1( — Ondo)?\": \(\"ondo\" " | awk '{print $1}'); do
-    local info
     info=$(xwininfo -id "$id")
     grep -q "IsViewable" <<<"$info" || continue
-    shownx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    showny=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    return 0
+    if [ "$shown_count" = 0 ]; then
+      shownx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+      showny=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    fi
+    shown_count=$((shown_count + 1))
   done
-  return 1
+  [ "$shown_count" -gt 0 ]
 }
 hidden() { ! shown "$1"; }
 # popup_shown: a pop-up menu of the program is on screen (a mapped
