@@ -51,9 +51,15 @@ end_host() {
   wait "$host" 2>/dev/null
   host=
 }
-# search <word>: typed into the window's search box.
+# search <word>: typed into the window's search box, waited for until the
+# first row's preview shows the word marked (highlight colour 1, #FF9933).
+hit_shown() {
+  shot search 200
+  [ "$("$helpers/pixel_count" "$work/search.png" "$winx" "$winy" $((winx + winw)) $((winy + winh)) ff9933 16)" -ge 20 ]
+}
 search() {
-  drive click "$((winx + 200))" "$((winy + 100))" sleep 300 type "$1" sleep 2500
+  drive click "$((winx + 200))" "$((winy + 100))" sleep 300 type "$1"
+  wait_for 30 hit_shown || fail "search" "no preview of a row with $1 marked (see search.png)"
 }
 
 # ---- one file, chosen with Enter ----
