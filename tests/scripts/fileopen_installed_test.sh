@@ -129,13 +129,13 @@ for pair in "1 3" "2 4" "9 4"; do
   run_host "filter$1" 0 "$1"
   search florbish
   rowy=$((winy + 206))
-  [ "$(rows_shown)" = 4 ] || fail "filter" "index $1: $(rows_shown) rows before the filter"
+  wait_rows 4 || fail "filter" "index $1: $rows rows before the filter"
   echo filter >&7
   wait_for 10 grep -q '^sent filter 1' "$record" || fail "filter" "index $1: not taken"
   drive sleep 2500
   shot "filtered-$1"
-  [ "$(rows_shown)" = "$2" ] && pass "filter index $1: $2 files listed" ||
-    fail "filter" "index $1: $(rows_shown) rows (see filtered-$1.png)"
+  wait_rows "$2" && pass "filter index $1: $2 files listed" ||
+    fail "filter" "index $1: $rows rows (see filtered-$1.png)"
   [ "$1" = 9 ] || end_host
 done
 # Closed otherwise (asked to end): result 4.
