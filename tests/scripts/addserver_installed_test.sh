@@ -51,7 +51,7 @@ start
 shot started
 # over <title>: the pointer over the program's window of that title, once it
 # is on screen (the keyboard follows the pointer without a window manager).
-over() { wait_for 30 shown "$1" && drive move $((shownx + 40)) $((showny + 20)) sleep 200; }
+over() { wait_for "${2:-30}" shown "$1" && drive move $((shownx + 40)) $((showny + 20)) sleep 200; }
 # add_server: Tools > Add Server with the proxy's address, Enter pressed
 # (the first run's placement (100, 80): a click on the status bar makes the
 # window active without a window manager; Alt+T opens the Tools menu).
@@ -65,7 +65,9 @@ add_server() {
   drive key Return
 }
 add_server dialog
-over "Server Login" && pass "the proxy's 401 brings the credentials form" || fail "credentials" "no Server Login form"
+# The check goes through the proxy to the server copy: its 401 brings the form.
+over "Server Login" 60 && pass "the proxy's 401 brings the credentials form" ||
+  { shot no-login; fail "credentials" "no Server Login form (see no-login.png; proxy: $(tail -3 "$work/background.out"))"; }
 shot credentials
 drive type nobody key Tab type "right horse" key Return
 # The dialog follows the check until it closes by itself.
