@@ -358,15 +358,26 @@ record_mailer() {
     machine_reg_write "\\SOFTWARE\\Clients\\Mail\\$1" DLLPath "$work/mailer.sh" || fail "setup" "no mail client"
 }
 
+# all_tab_ready [product]: the desk band's request for the All tab sent,
+# and waited for until the window is titled "<product> - All" ("Ondo"
+# unless given) and has the keyboard focus (in its search box), so that
+# keys typed next reach the box. type_on_all <text> [product]: that, then
+# the text typed.
+all_tab_ready() {
+  local product=${1:-Ondo}
+  request "$(printf '0\t')"
+  titled "$product - All" || fail "search" "not titled $product - All"
+  wait_for 20 focused "$product" || fail "search" "the window does not have the keyboard focus"
+}
+type_on_all() {
+  all_tab_ready "${2:-Ondo}"
+  drive type "$1"
+}
+
 # search_all <word>: <word> typed into the All tab's search box, checked by
 # the window's title; rowx, rowy = the first result row on the screen.
 search_all() {
-  request "$(printf '0\t')"
-  # The request put the All tab on screen and the keyboard focus in the
-  # window's search box before the keys come.
-  titled "Ondo - All" || fail "search" "not titled Ondo - All"
-  wait_for 20 focused Ondo || fail "search" "the window does not have the keyboard focus"
-  drive type "$1"
+  type_on_all "$1"
   titled "Ondo - All - $1" && pass "the search runs" || fail "search" "not titled All - $1"
   sleep 2
   window_origin

@@ -66,7 +66,7 @@ wait_for 10 grep -q "New contact: the Outlook client is not there to make it." "
   fail "new-contact" "events: $(tail -3 "$events" 2>/dev/null)"
 
 # ---- Properties... of the archive's member ----
-request "$(printf '0\t')"
+all_tab_ready
 drive key ctrl+a type quuxolian
 titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
 sleep 2

@@ -48,8 +48,7 @@ wait_for_hit() {
 index_after_first_start "$docs"
 start
 wait_indexed zorblaxian 3
-request "$(printf '0\t')"
-drive type zorblaxian
+type_on_all zorblaxian
 title="Ondo - All - zorblaxian"
 titled "$title" && pass "typing titles $title" || fail "search" "not titled $title"
 window_origin

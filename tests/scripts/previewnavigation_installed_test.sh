@@ -58,8 +58,7 @@ selected_row() {
 }
 
 # ---- the large text file ----
-request "$(printf '0\t')"
-drive type "$word"
+type_on_all "$word"
 titled "Ondo - All - $word" && pass "typing titles the search" || fail "search" "not titled All - $word"
 limit=$(($(date +%s) + 20))
 count=0

@@ -98,8 +98,7 @@ index_only "$docs"
 
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
-request "$(printf '0\t')"
-drive type zorblaxian
+type_on_all zorblaxian "Tellan Desktop Search"
 title="Tellan Desktop Search - All - zorblaxian"
 titled "$title" && pass "the search runs in the portal edition's window" || fail "search" "not titled $title"
 window_origin "Tellan"
