@@ -52,6 +52,7 @@
 #include "mainwindow/embeddedhost.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/memorywatch.h"
+#include "mainwindow/sessionendclose.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/statustext.h"
 #include "mainwindow/systray.h"
@@ -174,7 +175,15 @@ void TMainForm::FormCreate() {
     if (const std::optional<int> lap = LapOf(phase); lap && Desktop()) TakeLapTime(StartupMetrics().phases[*lap]);
   }
   created_ = true;
-  if (closePending_) QTimer::singleShot(0, this, [this] { close(); });
+  if (closePending_) {
+    QTimer::singleShot(0, this, [this] {
+      if (sessionEnding_) {
+        CloseAtSessionEnd();
+      } else {
+        close();
+      }
+    });
+  }
 }
 
 void TMainForm::RunPhase(TCreatePhase phase) {
@@ -1031,10 +1040,14 @@ void TMainForm::EndSession() {
   // Shutdown and log-off are not told apart: the end of a session is 8.
   SetExitCode(kExitMissingModule);
   if (created_) {
-    close();
+    CloseAtSessionEnd();
   } else {
     closePending_ = true;
   }
+}
+
+void TMainForm::CloseAtSessionEnd() {
+  CloseAfterModalWindows(this, [this] { close(); });
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -95,10 +95,8 @@ wait_for 10 copied 2 $((replies + 1)) && pass "Reply sends the helper copy-data 
 sleep 3
 [ "$(handoffs)" = 0 ] && pass "nothing is composed by the program itself" || fail "forward" "mailed: $(cat "$handed")"
 kill -TERM "$pid" 2>/dev/null
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"
-wait "$pid" 2>/dev/null
-pid=
+stop KILL
 list_shown() { xwininfo -id "$list" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 list_shown && pass "the client's list shows again after the close" || fail "close" "$(xwininfo -id "$list" 2>&1 | grep 'Map State')"
 

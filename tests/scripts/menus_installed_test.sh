@@ -32,50 +32,41 @@ printf '[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\nMimeType=
   "$work/record-open.sh" >"$XDG_DATA_HOME/applications/recorder.desktop"
 printf '[Default Applications]\napplication/vnd.ms-htmlhelp=recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-# window_shown <title>: a mapped window of the program has that title (Qt
-# adds " — Ondo" to a title that does not name the program).
-window_shown() {
-  local id
-  for id in $(xwininfo -root -tree | grep -E "\"$1( — Ondo)?\": \(\"ondo\" " | awk '{print $1}'); do
-    xwininfo -id "$id" | grep -q "IsViewable" && return 0
-  done
-  return 1
-}
-window_gone() { ! window_shown "$1"; }
-
 start
 # The main window names the search the start put on screen.
-wait_for 20 window_shown "Ondo - Email" || fail "start" "the window is not shown"
-sleep 2
+wait_for 20 shown "Ondo - Email" || fail "start" "the window is not shown"
 # Without a window manager nobody activates the new window (the X focus
 # follows the pointer); a second copy's activation request does, as a
 # desktop's window manager would.
-activate || fail "start" "no window to activate"
-sleep 0.5
+activate || fail "start" "the window did not get the keyboard focus"
 shot window
+# menu <keys> <name>: the keys open a menu, waited for on screen (a
+# picture as <name>.png).
+menu() {
+  drive key "$1"
+  wait_for 20 popup_shown || fail "menu" "$1 opened no menu"
+  shot "$2"
+}
 
 # ---- Tools > Options... ----
-drive key alt+t sleep 700
-shot tools-menu
+menu alt+t tools-menu
 drive key o
-wait_for 20 window_shown "Options" && pass "Tools > Options... opens the options dialog" ||
+wait_for 20 shown "Options" && pass "Tools > Options... opens the options dialog" ||
   fail "options" "no window titled Options: $(xwininfo -root -tree | grep '("ondo"' | head -20)"
 shot options
 drive key Escape
-wait_for 10 window_gone "Options" && pass "Escape closes the options dialog" || fail "options" "still shown"
+wait_for 10 hidden "Options" && pass "Escape closes the options dialog" || fail "options" "still shown"
 
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
 activate
-drive key alt+f sleep 700
-shot file-menu
+menu alt+f file-menu
 drive key e
-wait_for 20 window_shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
+wait_for 20 shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
   fail "export" "no window titled Export Results"
 shot export
 drive key Escape
-wait_for 10 window_gone "Export Results" || fail "export" "still shown"
+wait_for 10 hidden "Export Results" || fail "export" "still shown"
 
 # ---- F1 and Help > About ----
 activate
@@ -84,10 +75,9 @@ opened() { grep -q "$program/manual.chm" "$work/opened.txt" 2>/dev/null; }
 wait_for 20 opened && pass "F1 starts the program folder's manual.chm" ||
   fail "help" "opened: $(cat "$work/opened.txt" 2>/dev/null)"
 activate
-drive key alt+h sleep 700
-shot help-menu
+menu alt+h help-menu
 drive key a
-wait_for 20 window_shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
+wait_for 20 shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
   fail "about" "no window titled About Ondo"
 shot about
 if [ -f "$data/useabout.html" ] && ! grep -qi '<!--Ver-->' "$data/useabout.html" &&
@@ -97,17 +87,16 @@ else
   fail "about" "$(head -c 300 "$data/useabout.html" 2>/dev/null)"
 fi
 drive key Escape
-wait_for 10 window_gone "About Ondo" || fail "about" "still shown"
+wait_for 10 hidden "About Ondo" || fail "about" "still shown"
 
 # ---- the tray menu: the helper's right click, then Exit ----
 activate
 "$helpers/window_poster" TDesktopMainForm "" 1025 0 516 || fail "tray" "no window to post to"
+wait_for 20 popup_shown || fail "tray" "no tray menu"
 shot tray-menu
 drive key x
 wait_for 60 ended && pass "the tray menu's Exit ends the program" || fail "tray" "still running"
-wait "$pid"
-status=$?
-pid=
+stop KILL
 [ "$status" = 64 ] && pass "it ends with status 64" || fail "tray" "status $status"
 grep -q '^\[Actions Toolbar\]' "$data/barsettings.ini" 2>/dev/null && pass "the toolbar layout is stored" ||
   fail "layout" "no barsettings.ini"
@@ -126,7 +115,7 @@ EOF2
 cp "$program/languages.ini" "$work/languages.ini"
 printf '[Languages]\nTest=Test\nEnglish=English\n' >"$program/languages.ini"
 start
-wait_for 20 window_shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
 sleep 3
 shot language-test
 stop
@@ -136,7 +125,7 @@ grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
 # Back to English: the same captions in English again.
 cp "$work/languages.ini" "$program/languages.ini"
 start
-wait_for 20 window_shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
 sleep 3
 shot language-english
 stop
