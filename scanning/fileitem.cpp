@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "core/text/crc32.h"
 #include "core/text/numbers.h"
@@ -206,8 +207,8 @@ bool AclUnchanged(const std::string& path, std::int32_t item) {
 }
 
 std::uint32_t FileItemUid(const std::string& path, const std::string& name) {
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string_view folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
   return StringCrc32(name) ^ StringCrc32(folder);
 }
 
