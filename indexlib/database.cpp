@@ -1137,9 +1137,24 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
   const int32_t fields = schema_.Count();
   texts.stored.resize(static_cast<size_t>(fields));
   texts.indexed.resize(static_cast<size_t>(std::max<int32_t>(fields, 1)));
+  // An item that names the fields it gives is asked for those alone.
+  const int32_t* given = nullptr;
+  const int32_t* givenEnd = nullptr;
+  bool limited = false;
+  ComPtr<IOndoItemFields> fieldList;
+  if (platform::Succeeded(item->QueryInterface(IOndoItemFields::kIid, fieldList.ReleaseAndGetVoidAddress())) &&
+      fieldList) {
+    int32_t count = 0;
+    limited = platform::Succeeded(fieldList->GivenFields(&given, &count)) && count >= 0 && (given || count == 0);
+    if (limited) givenEnd = given + count;
+  }
   std::string value, formatted;
   for (const Schema::ReadStep& step : schema_.ReadSteps()) {
     const auto slot = static_cast<size_t>(step.field);
+    if (limited) {
+      while (given != givenEnd && *given < step.field) ++given;
+      if (given == givenEnd || *given != step.field) continue;
+    }
     value.clear();
     if (platform::Failed(item->GetFieldText(step.field, &value))) value.clear();
     if (step.big) Cut(value, texts.maxBytes);

@@ -146,6 +146,12 @@ std::string TFileRecord::GetFieldText(std::int32_t field) {
   }
 }
 
+// The fields of the two switches above and below (the index reads no other).
+const std::vector<std::int32_t>* TFileRecord::GivenFields() const {
+  static const std::vector<std::int32_t> fields = {0, 1, 2, 3, 4, 5, 8, 11, 63, 65, 66, 67, 68, 80};
+  return &fields;
+}
+
 bool TFileRecord::HasFormattedText(std::int32_t field) { return field == 4 || field == 11 || field == 63; }
 
 std::string TFileRecord::GetFormattedText(std::int32_t field) {
