@@ -182,6 +182,22 @@ TEST_F(DatabaseTest, AnItemNamingItsFieldsIsReadForThoseAlone) {
   EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
 }
 
+// Words of ASCII letters and digits alone, cut at 255 bytes, beside words
+// that go on in other letters (read and folded as one word).
+TEST_F(DatabaseTest, AsciiWordsAndWordsGoingOnInOtherLetters) {
+  auto db = OpenDatabase();
+  auto item = platform::MakeCom<FakeItem>();
+  item->values = {{kBody, std::string(300, 'Q') + " Tail9,x.Y caf\xC3\xA9s \xC3\x89t\xC3\xA9 end"}};
+  int32_t status = kNotTaken;
+  ASSERT_EQ(db->AddItem(Writer(db.Get()).Get(), item.Get(), false, &status), S_OK);
+  ASSERT_EQ(status, kTaken);
+  for (const std::string& word : {std::string(255, 'q'), std::string("TAIL9"), std::string("x"), std::string("y"),
+                                  std::string("cafes"), std::string("ete"), std::string("END")}) {
+    EXPECT_THAT(SearchFor(db.Get(), word), ElementsAre(0)) << word;
+  }
+  for (const char* absent : {"s", "9"}) EXPECT_THAT(SearchFor(db.Get(), absent), IsEmpty()) << absent;
+}
+
 TEST_F(DatabaseTest, BatchedFieldReadsGiveWhatSingleReadsGive) {
   auto db = OpenDatabase();
   const int32_t first = AddTestItem(db.Get(), {{kName, "a.txt"}, {kPrefix, "RE: "}, {kTopic, "Plan"}, {kBody, "words"}});
