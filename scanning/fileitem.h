@@ -95,7 +95,8 @@ class TFileRecord : public TIndexItem {
   std::string GetFormattedText(std::int32_t field) override;
   std::int32_t MaxBodySize() override;
   void Clear() override;
-  // Every field GetFieldText and HasFormattedText answer for.
+  // Every field GetFieldText and HasFormattedText answer for (a subclass
+  // that answers for others gives its own list).
   const std::vector<std::int32_t>* GivenFields() const override;
 
   // Size, type name and times of a file entry.
