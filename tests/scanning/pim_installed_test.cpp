@@ -28,32 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PimInstalledTest : public ::testing::Test {
+class PimInstalledTest : public InstalledProgramTest {
  protected:
-  void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
-  }
-
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
-
   // Starts the program, waits for its window (its tab table is made by
   // then), closes it.
   void Run() {
     QProcess program;
-    program.setProcessEnvironment(env_);
-    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    platform::HWND window = 0;
-    for (int i = 0; i < 1200 && !window; ++i) {
-      window = platform::FindWindow("TDesktopMainForm", "");
-      if (!window) QThread::msleep(50);
-    }
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 64);
+    CloseWindow(program, StartInstalledProgram(program, prefix_, env_));
   }
 
   // Runs the work with the program's data folder, settings and tab table
@@ -78,8 +59,6 @@ class PimInstalledTest : public ::testing::Test {
     SetIdentity(saved);
   }
 
-  std::string prefix_;
-  QProcessEnvironment env_;
 };
 
 std::vector<std::string> Names(const std::string& list) {

@@ -27,13 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Rows(int from, int to) {
   std::string text;
   for (int i = from; i < to; ++i)
@@ -41,23 +34,14 @@ std::string Rows(int from, int to) {
   return text;
 }
 
-class TabScanInstalledTest : public ::testing::Test {
+class TabScanInstalledTest : public InstalledProgramTest {
  protected:
-  void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
-  }
-
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
   std::string IniPath() const { return platform::JoinPath(DataFolder(), "state.ini"); }
 
   // Starts the program, waits until the tab's saved position is `size`, closes it.
   void RunUntilScanned(int64_t size) {
     QProcess program;
-    program.setProcessEnvironment(env_);
-    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(Launch(program));
     platform::HWND window = 0;
     const std::string wanted = "\nbyte=" + std::to_string(size) + "\n";
     bool scanned = false;
@@ -72,10 +56,7 @@ class TabScanInstalledTest : public ::testing::Test {
     const size_t section = text.find("[Tab1001Scan]");
     EXPECT_TRUE(scanned) << (section == std::string::npos ? text : text.substr(section, 200)) << "\n"
                          << ReadAll(platform::JoinPath(DataFolder(), "usage.log"));
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 64);
+    CloseWindow(program, window);
   }
 
   // The rows in the tab's index, read as the program reads them.
@@ -107,8 +88,6 @@ class TabScanInstalledTest : public ::testing::Test {
     return values;
   }
 
-  std::string prefix_;
-  QProcessEnvironment env_;
 };
 
 TEST_F(TabScanInstalledTest, ATableTabIsIndexedWholeThenAppendedRowsThenAShorterFileAgain) {
