@@ -11,11 +11,7 @@
 set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup itemcommands "$1"
-# Ten files, file01 the newest: the files tab lists the newest first.
-for i in 01 02 03 04 05 06 07 08 09 10; do
-  echo "the quuxolian memo number $i" >"$docs/file$i.txt"
-  touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
-done
+memo_files
 record_opening text/plain
 trash=$XDG_DATA_HOME/Trash
 trashed() { find "$trash/files" -maxdepth 1 -type f 2>/dev/null | wc -l; }

@@ -16,9 +16,7 @@ set -u
 installed_setup websearch "$1"
 
 # ---- the engine and its pages ----
-port=$(free_port)
-site=$work/site.log
-python3 - "$port" "$site" >"$work/site.out" 2>&1 <<'EOF' &
+serve_site <<'EOF'
 import http.server, sys
 port, log = int(sys.argv[1]), sys.argv[2]
 base = "http://127.0.0.1:%d" % port
@@ -48,8 +46,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
-extra_pids+=($!)
-touch "$site"
 fetched() { grep -c "^$1\$" "$site"; }
 record_opening text/html
 which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
