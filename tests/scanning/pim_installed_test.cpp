@@ -21,7 +21,7 @@
 #include "store/previewtemplate.h"
 #include "store/tabtable.h"
 #include "tests/support/test_env.h"
-#include "tests/support/installed_program.h"
+#include "tests/support/installed_tables.h"
 
 namespace ondo::test {
 namespace {
@@ -35,28 +35,6 @@ class PimInstalledTest : public InstalledProgramTest {
   void Run() {
     QProcess program;
     CloseWindow(program, StartInstalledProgram(program, prefix_, env_));
-  }
-
-  // Runs the work with the program's data folder, settings and tab table
-  // (its databases made as the program makes them).
-  template <typename Work>
-  void WithProgramTables(Work work) {
-    ProcessIdentity saved = Identity();
-    ProcessIdentity identity = saved;
-    identity.dataFolder = DataFolder();
-    SetIdentity(identity);
-    TAdminIni ini(platform::JoinPath(DataFolder(), "state.ini"));
-    SetStateIni(&ini);
-    if (BindIndexLibraryFrom(BuildPath("lib/ondo"))) {
-      LoadTabTable(0);
-      work();
-      ClearTabTable(0);
-      FreeTabDatabases();
-    } else {
-      ADD_FAILURE() << "no index library";
-    }
-    SetStateIni(nullptr);
-    SetIdentity(saved);
   }
 
 };
@@ -90,7 +68,7 @@ TEST_F(PimInstalledTest, TablesMadeByTheProgramKeepItemsBetweenRuns) {
     int32_t item = -1;
   };
   std::vector<Table> tables = {{10, 33}, {7, 33}, {9, 24}, {8, 18}};
-  WithProgramTables([&] {
+  WithInstalledTables([&] {
     for (Table& t : tables) {
       TDatabase* database = FindDatabase(t.id);
       ASSERT_NE(database, nullptr) << t.id;
@@ -117,7 +95,7 @@ TEST_F(PimInstalledTest, TablesMadeByTheProgramKeepItemsBetweenRuns) {
     }
   });
   Run();
-  WithProgramTables([&] {
+  WithInstalledTables([&] {
     for (const Table& t : tables) {
       TDatabase* database = FindDatabase(t.id);
       ASSERT_NE(database, nullptr);

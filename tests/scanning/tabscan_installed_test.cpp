@@ -19,7 +19,7 @@
 #include "store/database.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
-#include "tests/support/installed_program.h"
+#include "tests/support/installed_tables.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -61,29 +61,17 @@ class TabScanInstalledTest : public InstalledProgramTest {
 
   // The rows in the tab's index, read as the program reads them.
   std::vector<std::string> IndexedColumn(int32_t field) {
-    ProcessIdentity saved = Identity();
-    ProcessIdentity identity = saved;
-    identity.dataFolder = DataFolder();
-    SetIdentity(identity);
-    TAdminIni ini(IniPath());
-    SetStateIni(&ini);
     std::vector<std::string> values;
-    if (BindIndexLibraryFrom(BuildPath("lib/ondo"))) {
-      InstallUserTabs();
-      LoadTabTable(0);
-      if (TDatabase* database = FindDatabase(1001)) {
-        WaitForDatabaseLoad(database, IndexCore());
-        database->Load();
-        std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
-        std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
-        for (int32_t i = 0; list && i < list->Count(); ++i)
-          values.push_back(database->GetFieldText(field, list->ItemAt(i)));
-      }
-      ClearTabTable(0);
-      FreeTabDatabases();
-    }
-    SetStateIni(nullptr);
-    SetIdentity(saved);
+    WithInstalledTables(
+        [&] {
+          if (TDatabase* database = LoadedDatabase(1001)) {
+            std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
+            std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
+            for (int32_t i = 0; list && i < list->Count(); ++i)
+              values.push_back(database->GetFieldText(field, list->ItemAt(i)));
+          }
+        },
+        InstallUserTabs);
     std::sort(values.begin(), values.end());
     return values;
   }

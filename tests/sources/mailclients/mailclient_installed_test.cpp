@@ -21,7 +21,7 @@
 #include "store/tabtable.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/support/index_search.h"
-#include "tests/support/installed_program.h"
+#include "tests/support/installed_tables.h"
 
 namespace ondo::test {
 namespace {
@@ -119,25 +119,12 @@ class MailClientInstalledTest : public InstalledProgramTest {
 
   // Opens the program's index in this process for `check`.
   void WithIndex(const std::function<void(TDatabase&)>& check) {
-    ProcessIdentity saved = Identity();
-    ProcessIdentity identity = saved;
-    identity.dataFolder = DataFolder();
-    SetIdentity(identity);
-    TAdminIni ini(IniPath());
-    SetStateIni(&ini);
-    ASSERT_TRUE(BindIndexLibraryFrom(BuildPath("lib/ondo")));
-    LoadTabTable(0);
-    if (TDatabase* database = FindDatabase(100)) {
-      WaitForDatabaseLoad(database, IndexCore());
-      database->Load();
-      check(*database);
-    } else {
-      ADD_FAILURE() << "no All database";
-    }
-    ClearTabTable(0);
-    FreeTabDatabases();
-    SetStateIni(nullptr);
-    SetIdentity(saved);
+    WithInstalledTables([&] {
+      if (TDatabase* database = LoadedDatabase(100))
+        check(*database);
+      else
+        ADD_FAILURE() << "no All database";
+    });
   }
 
   static std::vector<Found> Items(TDatabase& database, const std::string& words = "") {
