@@ -55,8 +55,16 @@ activate || fail "start" "no window to activate"
 sleep 0.5
 shot window
 
+# open_menu <letter>: the menu bar's menu of Alt+<letter> opened and on
+# screen (a busy machine takes its time).
+open_menu() {
+  drive key "alt+$1"
+  wait_for 10 popup_shown || fail "menus" "no menu for Alt+$1"
+  drive sleep 200
+}
+
 # ---- Tools > Options... ----
-drive key alt+t sleep 700
+open_menu t
 shot tools-menu
 drive key o
 wait_for 20 window_shown "Options" && pass "Tools > Options... opens the options dialog" ||
@@ -68,7 +76,7 @@ wait_for 10 window_gone "Options" && pass "Escape closes the options dialog" || 
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
 activate
-drive key alt+f sleep 700
+open_menu f
 shot file-menu
 drive key e
 wait_for 20 window_shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
@@ -84,7 +92,7 @@ opened() { grep -q "$program/manual.chm" "$work/opened.txt" 2>/dev/null; }
 wait_for 20 opened && pass "F1 starts the program folder's manual.chm" ||
   fail "help" "opened: $(cat "$work/opened.txt" 2>/dev/null)"
 activate
-drive key alt+h sleep 700
+open_menu h
 shot help-menu
 drive key a
 wait_for 20 window_shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
