@@ -804,6 +804,13 @@ void TMainForm::CreateTabStrips() {
       if (!Desktop() && tab == current) panel->show();
     }
   }
+  // Its list draws that tab's columns at the strip's row height (the
+  // desktop's list gets them with each tab switch).
+  if (!Desktop() && current) {
+    RefreshListColumns(interfaceIndex_);
+    const TCustomizePanel* panel = TabCustomizePanel(*current);
+    ApplyHeaderRowCount(panel ? panel->Layout().RowCount() : 1, interfaceIndex_);
+  }
 }
 
 int TMainForm::PanelSide() const {
