@@ -7,24 +7,12 @@
 
 #include "panes/exportlines.h"
 #include "panes/exportworkbook.h"
+#include "tests/support/numbered_items.h"
 
 namespace ondo {
 namespace {
 
-class SequenceItems : public IExportItems {
- public:
-  explicit SequenceItems(int32_t count) : count_(count) {}
-  int32_t Count() override { return count_; }
-  int32_t FirstItem() override {
-    next_ = 0;
-    return NextItem();
-  }
-  int32_t NextItem() override { return next_ < count_ ? next_++ : -1; }
-
- private:
-  int32_t count_;
-  int32_t next_ = 0;
-};
+using test::NumberedItems;
 
 std::vector<TExportColumn> TenColumns() {
   std::vector<TExportColumn> columns;
@@ -46,7 +34,7 @@ void BM_ExportCsvFile(benchmark::State& state) {
   const std::string path = folder.filePath("export.csv").toStdString();
   const auto columns = TenColumns();
   for (auto _ : state) {
-    SequenceItems items(kExportRowLimit);
+    NumberedItems items(kExportRowLimit);
     const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, false), kExportRowLimit, FieldText);
     benchmark::DoNotOptimize(SaveExportText(path, ExportText(rows, ',', TExportTarget::kCsvFile)));
   }
@@ -60,7 +48,7 @@ void BM_ExportWorkbook(benchmark::State& state) {
   std::vector<int32_t> kinds;
   for (const TExportColumn& column : columns) kinds.push_back(column.kind);
   for (auto _ : state) {
-    SequenceItems items(kExportRowLimit);
+    NumberedItems items(kExportRowLimit);
     const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, false), kExportRowLimit, FieldText);
     benchmark::DoNotOptimize(WriteExportWorkbook(path, rows, kinds));
   }

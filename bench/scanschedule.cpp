@@ -4,42 +4,26 @@
 // decisions for a first install (over a world that erases nothing).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/benchdatafolder.h"
+#include "bench/scanningbench.h"
 #include "scanning/progressscanner.h"
 #include "scanning/scannersetup.h"
 #include "scanning/scannerstate.h"
 #include "scanning/scanschedule.h"
 #include "scanning/scantimers.h"
-#include "scanning/threadroles.h"
-#include "scanning/varconduit.h"
 #include "store/scannerkeys.h"
 #include "store/tabtable.h"
 
 namespace {
 
-QCoreApplication* Application() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return &app;
-}
-
-struct BenchEnvironment {
-  QCoreApplication* app = Application();
-  ondo::bench::TBenchDataFolder data{"scanschedule"};
+struct BenchEnvironment : ondo::bench::TScanningBenchProcess {
   std::vector<std::unique_ptr<ondo::TProgressScanner>> scanners;
-  BenchEnvironment() {
-    ondo::SetMainThreadId(std::this_thread::get_id());
-    ondo::CreateVarConduits();
+  BenchEnvironment() : TScanningBenchProcess("scanschedule") {
     ondo::LoadTabTable(0);
     // 30 tabs on the All database.
     for (int i = ondo::TabTableLength(0); i < 30; ++i) {

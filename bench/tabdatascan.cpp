@@ -10,14 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include "bench/benchdatafolder.h"
-#include "scanning/threadroles.h"
-#include "scanning/varconduit.h"
+#include "bench/scanningbench.h"
 #include "store/tabdefinition.h"
 #include "store/tabtable.h"
 
@@ -32,25 +29,11 @@ std::string Row(int i) {
   return n + "\tname " + n + "\t" + std::to_string(i % 977) + "\tpath/to/item" + n + "\tnote for row " + n;
 }
 
-QCoreApplication* Application() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return &app;
-}
-
 // The application object, the data folder, and both thread roles on this thread.
-struct BenchEnvironment {
-  QCoreApplication* app = Application();
-  ondo::bench::TBenchDataFolder data{"tabscan"};
+struct BenchEnvironment : ondo::bench::TScanningBenchProcess {
   const std::string folder = data.Folder();
   ondo::TAdminIni* ini = ondo::StateIni();
-  BenchEnvironment() {
-    ondo::SetMainThreadId(std::this_thread::get_id());
-    ondo::SetScannerThreadId(std::this_thread::get_id());
-    ondo::CreateVarConduits();
-  }
+  BenchEnvironment() : TScanningBenchProcess("tabscan") { ondo::SetScannerThreadId(std::this_thread::get_id()); }
 };
 
 BenchEnvironment& Environment() {

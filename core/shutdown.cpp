@@ -37,10 +37,7 @@ void StartSuccessor(const std::string& what, const std::string& program, const s
   }
   const std::string line = what + " failed: could not start " + program;
   platform::LogEvent(platform::EventType::Error, line);
-  try {
-    WriteLogLine(line, true);
-  } catch (const std::exception&) {
-  }
+  WriteForcedLogLine(line);
 }
 
 }  // namespace

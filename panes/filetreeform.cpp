@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -280,16 +278,7 @@ void TFileTreeForm::LazyFill() {
   if (more) LazyFillTimer->start();
 }
 
-QRect TFileTreeForm::StateIconRect(QTreeWidgetItem* item) const {
-  QStyleOptionViewItem option;
-  option.initFrom(TreeView1);
-  option.rect = TreeView1->visualItemRect(item);
-  option.decorationSize = TreeView1->iconSize();
-  option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
-  option.icon = item->icon(0);
-  option.text = item->text(0);
-  return TreeView1->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, TreeView1);
-}
+QRect TFileTreeForm::StateIconRect(QTreeWidgetItem* item) const { return ItemPictureRect(TreeView1, item); }
 
 bool TFileTreeForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -630,18 +630,7 @@ void TListPaneState::RefreshRows(IItemList* results) {
       ClampTopRow();
       countChanged = true;
     }
-    for (int32_t i = 0; i < SlotCount(); ++i) {
-      const int32_t row = topRow_ + i;
-      const TItemRef slot{row < n ? results->ItemAt(row) : kEmptySlot, db};
-      if (rowCache_[static_cast<size_t>(i)].item != slot.item) slotsChanged = true;
-      rowCache_[static_cast<size_t>(i)] = slot;
-    }
-    topItem_ = rowCache_[0];
-    if (focused_.item < 0 && topItem_.item >= 0) {
-      ClearSelection(false);
-      SetSelected(topItem_.item, topItem_.databaseId, 0, kSelFocus, true);
-      anchor_ = focused_;
-    }
+    if (FillSlots(n, [results](int32_t row) { return results->ItemAt(row); }, db)) slotsChanged = true;
   } else if (countChanged) {
     Reset(false, true);
     RepaintNow();
@@ -650,6 +639,23 @@ void TListPaneState::RefreshRows(IItemList* results) {
   if (TMainFormLink* link = MainFormLink(window_)) link->UpdateResultCountStatus();
   if (countChanged) BarsChanged();
   if (slotsChanged) Invalidate();
+}
+
+bool TListPaneState::FillSlots(int32_t rows, const std::function<int32_t(int32_t row)>& itemAt, int32_t databaseId) {
+  bool changed = false;
+  for (int32_t i = 0; i < SlotCount(); ++i) {
+    const int32_t row = topRow_ + i;
+    const TItemRef slot{row < rows ? itemAt(row) : kEmptySlot, databaseId};
+    if (rowCache_[static_cast<size_t>(i)].item != slot.item) changed = true;
+    rowCache_[static_cast<size_t>(i)] = slot;
+  }
+  topItem_ = rowCache_[0];
+  if (focused_.item < 0 && topItem_.item >= 0) {
+    ClearSelection(false);
+    SetSelected(topItem_.item, topItem_.databaseId, 0, kSelFocus, true);
+    anchor_ = focused_;
+  }
+  return changed;
 }
 
 void TListPaneState::RefreshWebRows() {
@@ -661,19 +667,7 @@ void TListPaneState::RefreshWebRows() {
   }
   const int32_t db = CurrentDatabaseId();
   const TItemRef oldTop = topItem_;
-  bool slotsChanged = false;
-  for (int32_t i = 0; i < SlotCount(); ++i) {
-    const int32_t row = topRow_ + i;
-    const TItemRef slot{row < totalRows_ ? WebResultAtRow(row) : kEmptySlot, db};
-    if (rowCache_[static_cast<size_t>(i)].item != slot.item) slotsChanged = true;
-    rowCache_[static_cast<size_t>(i)] = slot;
-  }
-  topItem_ = rowCache_[0];
-  if (focused_.item < 0 && topItem_.item >= 0) {
-    ClearSelection(false);
-    SetSelected(topItem_.item, topItem_.databaseId, 0, kSelFocus, true);
-    anchor_ = focused_;
-  }
+  const bool slotsChanged = FillSlots(totalRows_, [this](int32_t row) { return WebResultAtRow(row); }, db);
   if (TMainFormLink* link = MainFormLink(window_)) link->UpdateResultCountStatus();
   if (slotsChanged) Invalidate();
   if (!(oldTop == topItem_)) BarsChanged();

@@ -211,6 +211,10 @@ class TListPaneState {
   void MoveHeaderPanel(int32_t dx);
   void UpdateVisibleRows();
   void EmptySlots();
+  // The slots from the top row on filled with the items of the rows below
+  // `rows` (the item of a row from `itemAt`), the rest emptied; the top item
+  // focused when nothing is. True when a slot's item changed.
+  bool FillSlots(int32_t rows, const std::function<int32_t(int32_t row)>& itemAt, int32_t databaseId);
   void Invalidate() const;
   void RepaintNow() const;
   void BarsChanged() const;

@@ -57,6 +57,27 @@ QHBoxLayout* Row(QVBoxLayout* column) {
   return row;
 }
 
+// A group box put next in the page's column; its own widgets go in a column
+// of the box.
+struct TGroup {
+  QGroupBox* box;
+  QVBoxLayout* column;
+};
+TGroup AddGroup(QVBoxLayout* pageColumn, const char* name, const char* title) {
+  QGroupBox* box = Group(pageColumn->parentWidget(), name, title);
+  pageColumn->addWidget(box);
+  return {box, Column(box)};
+}
+
+// A spin box of 1 to 1440 minutes and its "minute(s)" label ending the row.
+void AddMinutes(QHBoxLayout* row, QWidget* parent, const char* spinName, const char* labelName) {
+  auto* spin = Named(new QSpinBox(parent), spinName);
+  spin->setRange(1, 1440);
+  row->addWidget(spin);
+  row->addWidget(Label(parent, labelName, "minute(s)"));
+  row->addStretch(1);
+}
+
 }  // namespace
 
 void TOptionsForm2::BuildPages() {
@@ -79,18 +100,15 @@ QWidget* TOptionsForm2::Page(int page) const { return Pages->widget(page); }
 QWidget* TOptionsForm2::BuildBasicPage() {
   auto* page = Named(new QWidget, "BasicPage");
   auto* column = Column(page);
-  auto* general = Group(page, "GeneralGroup", "General");
-  auto* g = Column(general);
+  auto [general, g] = AddGroup(column, "GeneralGroup", "General");
   g->addWidget(Check(general, "LoadStartupCheck", "Load Ondo at startup"));
   g->addWidget(Check(general, "IconInSystemTrayCheck", "Show Ondo icon in system tray"));
   g->addWidget(Label(general, "Label12", "(required for keyboard shortcuts)"));
   g->addWidget(Check(general, "ShowSplashScreenCheck", "Show splash screen"));
   g->addWidget(Check(general, "VersionCheckCheck", "Check for new version at startup"));
   g->addWidget(Check(general, "DisableHTMLImagesCheck", "Don't download pictures or other content in HTML Email"));
-  column->addWidget(general);
-  auto* logging = Group(page, "Logging", "Logging");
-  Column(logging)->addWidget(Check(logging, "UploadUsageCheck", "Upload daily usage statistics"));
-  column->addWidget(logging);
+  auto [logging, loggingColumn] = AddGroup(column, "Logging", "Logging");
+  loggingColumn->addWidget(Check(logging, "UploadUsageCheck", "Upload daily usage statistics"));
   auto* row = Row(column);
   row->addWidget(Button(page, "SetVisibleTabsButton", "Set Visible Tabs"));
   row->addStretch(1);
@@ -100,21 +118,16 @@ QWidget* TOptionsForm2::BuildBasicPage() {
 QWidget* TOptionsForm2::BuildIndexingPage() {
   auto* page = Named(new QWidget, "IndexingPage");
   auto* column = Column(page);
-  auto* general = Group(page, "IndexingGroup", "Indexing");
-  auto* g = Column(general);
+  auto [general, g] = AddGroup(column, "IndexingGroup", "Indexing");
   g->addWidget(Check(general, "IndexMinimizedCheck", "Allow indexing when minimized"));
   g->addWidget(Check(general, "IndexBatteryCheck", "Allow indexing when on battery power"));
-  column->addWidget(general);
-  auto* store = Group(page, "StoreLocationGroup", "Index Storage Location");
-  auto* s = Column(store);
+  auto [store, s] = AddGroup(column, "StoreLocationGroup", "Index Storage Location");
   s->addWidget(Label(store, "StoreLocationLabel", ""));
   auto* srow = Row(s);
   srow->addWidget(Button(store, "StoreLocationButton", "Change Location..."));
   srow->addWidget(Button(store, "ClearIndexesButton", "Clear Index Files..."));
   srow->addStretch(1);
-  column->addWidget(store);
-  auto* priority = Group(page, "IndexPriorityGroup", "Indexing Priority");
-  auto* p = Column(priority);
+  auto [priority, p] = AddGroup(column, "IndexPriorityGroup", "Indexing Priority");
   p->addWidget(Named(new QRadioButton(Tr("Never delay indexing if PC is in use (most aggressive)"), priority),
                      "NeverDelayRadioButton"));
   auto* delay = Row(p);
@@ -130,58 +143,45 @@ QWidget* TOptionsForm2::BuildIndexingPage() {
   p->addWidget(Label(priority, "PostponeNoteLabel",
                      "Note: \"PC is in use\" is determined by keyboard and mouse activity on the computer. "
                      "Indexing will resume after 20 seconds of inactivity."));
-  column->addWidget(priority);
   return page;
 }
 
 QWidget* TOptionsForm2::BuildSourcePage() {
   auto* page = Named(new QWidget, "SourcePage");
   auto* column = Column(page);
-  auto* status = Group(page, "GroupBox5", "Index Status");
-  auto* st = Column(status);
+  auto [status, st] = AddGroup(column, "GroupBox5", "Index Status");
   st->addWidget(Label(status, "LastUpdateLabel", ""));
   st->addWidget(Label(status, "NextUpdateLabel", ""));
   auto* srow = Row(st);
   srow->addWidget(Button(status, "ManualIndexButton", "Index now"));
   srow->addStretch(1);
-  column->addWidget(status);
-  auto* schedule = Group(page, "IndexScheduleGroup", "Schedule Indexing");
-  auto* sc = Column(schedule);
+  auto [schedule, sc] = AddGroup(column, "IndexScheduleGroup", "Schedule Indexing");
   sc->addWidget(Named(new QRadioButton(Tr("IDS_19"), schedule), "ScanManualRadio"));
   auto* every = Row(sc);
   every->addWidget(Named(new QRadioButton(Tr("Every"), schedule), "ScanMinutesRadio"));
-  auto* spin = Named(new QSpinBox(schedule), "ScanMinutesUpDown");
-  spin->setRange(1, 1440);
-  every->addWidget(spin);
-  every->addWidget(Label(schedule, "ScanMinutesLabel", "minute(s)"));
-  every->addStretch(1);
+  AddMinutes(every, schedule, "ScanMinutesUpDown", "ScanMinutesLabel");
   auto* daily = Row(sc);
   daily->addWidget(Named(new QRadioButton(Tr("Every day at"), schedule), "ScanDailyRadio"));
   auto* time = Named(new QTimeEdit(schedule), "ScanTimePicker");
   time->setDisplayFormat("h:mm AP");
   daily->addWidget(time);
   daily->addStretch(1);
-  column->addWidget(schedule);
   auto* buttons = Row(column);
   buttons->addWidget(Button(page, "SelectFoldersButton", "IDS_21"));
   buttons->addWidget(Button(page, "SetLotusPasswordButton", "Set password..."));
   buttons->addStretch(1);
-  auto* outlook = Group(page, "OutlookOptionsGroup", "Outlook Options");
-  Column(outlook)->addWidget(
+  auto [outlook, outlookColumn] = AddGroup(column, "OutlookOptionsGroup", "Outlook Options");
+  outlookColumn->addWidget(
       Check(outlook, "IgnorePublicCheckBox", "Ignore Public Folders and additional mailboxes"));
-  column->addWidget(outlook);
-  auto* files = Group(page, "FileOptionsGroup", "File Options");
-  Column(files)->addWidget(Check(files, "RealTimeCheckBox", "Index files as they change"));
-  column->addWidget(files);
+  auto [files, filesColumn] = AddGroup(column, "FileOptionsGroup", "File Options");
+  filesColumn->addWidget(Check(files, "RealTimeCheckBox", "Index files as they change"));
   auto* lotus = Named(new QLineEdit(page), "LotusTxt");
   lotus->setReadOnly(true);
   lotus->setText(Tr("The Notes client must be installed to index Lotus Notes databases."));
   column->addWidget(lotus);
-  auto* messenger = Group(page, "MessengerGroup", "Tellan! Messenger");
-  auto* m = Column(messenger);
+  auto [messenger, m] = AddGroup(column, "MessengerGroup", "Tellan! Messenger");
   m->addWidget(Label(messenger, "TellanArchivingLabel", ""));
   m->addWidget(Button(messenger, "TellanArchivingStatusButton", "IDS_29"));
-  column->addWidget(messenger);
   return page;
 }
 
@@ -189,41 +189,34 @@ QWidget* TOptionsForm2::BuildEmailPage() {
   auto* page = Named(new QWidget, "EmailPage");
   auto* column = Column(page);
   column->addWidget(Label(page, "EmailLabel", "Select email client in the list to set individual indexing options"));
-  auto* group = Group(page, "EmailOptionsGroup", "Email Options");
-  auto* g = Column(group);
+  auto [group, g] = AddGroup(column, "EmailOptionsGroup", "Email Options");
   g->addWidget(Check(group, "StoreEmailBodiesCheck", "Keep copies of email in index"));
   g->addWidget(Label(group, "StoreEmailBodiesWarningLabel",
                      "Note: Enabling this option improves the performance of previewing email messages, but "
                      "requires additional disk space because a copy of all your email messages is stored in the "
                      "index. Security conscious users should not turn this option on."));
-  column->addWidget(group);
   return page;
 }
 
 QWidget* TOptionsForm2::BuildDisplayPage() {
   auto* page = Named(new QWidget, "DisplayPage");
   auto* column = Column(page);
-  auto* group = Group(page, "DisplayGroup", "Display");
-  auto* g = Column(group);
+  auto [group, g] = AddGroup(column, "DisplayGroup", "Display");
   g->addWidget(Check(group, "AutoPlayCheckBox", "Automatically play media files in preview pane"));
   g->addWidget(Check(group, "ShowBannerCheck", "Show banner"));
-  column->addWidget(group);
   return page;
 }
 
 QWidget* TOptionsForm2::BuildShortcutsPage() {
   auto* page = Named(new QWidget, "ShortcutsPage");
   auto* column = Column(page);
-  auto* launch = Group(page, "QuickLaunchGroup", "Quick Launch Shortcuts");
-  auto* l = Column(launch);
+  auto [launch, l] = AddGroup(column, "QuickLaunchGroup", "Quick Launch Shortcuts");
   l->addWidget(Label(launch, "Label4", "Keyboard shortcut for launching Ondo from the desktop:"));
   auto* lrow = Row(l);
   lrow->addWidget(Label(launch, "Label2", "Ctrl + Alt +"));
   lrow->addWidget(Named(new QComboBox(launch), "LaunchOndoHotKeyCombo"));
   lrow->addStretch(1);
-  column->addWidget(launch);
-  auto* saved = Group(page, "SavedSearchGroup", "Saved Search Shortcuts");
-  auto* s = Column(saved);
+  auto [saved, s] = AddGroup(column, "SavedSearchGroup", "Saved Search Shortcuts");
   s->addWidget(Label(saved, "Label5", "(only available from within Ondo application)"));
   auto* tree = Named(new QTreeWidget(saved), "SearchesTree");
   tree->setHeaderHidden(true);
@@ -236,15 +229,13 @@ QWidget* TOptionsForm2::BuildShortcutsPage() {
   keyRow->addWidget(Label(saved, "Label7", "Ctrl + Shift +"));
   keyRow->addWidget(Named(new QComboBox(saved), "SearchHotKeyCombo"));
   keyRow->addStretch(1);
-  column->addWidget(saved);
   return page;
 }
 
 QWidget* TOptionsForm2::BuildServerPage() {
   auto* page = Named(new QWidget, "ServerPage");
   auto* column = Column(page);
-  auto* group = Group(page, "ServerGroup", "Server");
-  auto* g = Column(group);
+  auto [group, g] = AddGroup(column, "ServerGroup", "Server");
   auto* statusRow = Row(g);
   statusRow->addWidget(Named(new QLabel(group), "ServerImage"));
   statusRow->addWidget(Label(group, "ServerStatusLabel", ""), 1);
@@ -262,7 +253,6 @@ QWidget* TOptionsForm2::BuildServerPage() {
   prioRow->addWidget(Named(new QComboBox(group), "ServerProcessPriorityCombo"));
   prioRow->addWidget(Label(group, "ServerProcessPriorityLabel2", "process priority."));
   prioRow->addStretch(1);
-  column->addWidget(group);
   return page;
 }
 
@@ -276,8 +266,7 @@ QWidget* TOptionsForm2::BuildContactsPage() {
 QWidget* TOptionsForm2::BuildSearchingPage() {
   auto* page = Named(new QWidget, "SearchingPage");
   auto* column = Column(page);
-  auto* group = Group(page, "SearchingGroup", "Searching");
-  auto* g = Column(group);
+  auto [group, g] = AddGroup(column, "SearchingGroup", "Searching");
   g->addWidget(Check(group, "HighlightCheck", "Highlight search terms"));
   g->addWidget(Check(group, "AutoScrollCheck", "Auto-scroll to first match"));
   g->addWidget(Check(group, "CarryOverCheck", "Carry search terms over between searches"));
@@ -288,7 +277,6 @@ QWidget* TOptionsForm2::BuildSearchingPage() {
   row->addStretch(1);
   g->addWidget(Label(group, "CarryOverLabel3",
                      "(search terms typed in the search box are kept when you click another search)"));
-  column->addWidget(group);
   return page;
 }
 
@@ -298,11 +286,9 @@ QWidget* TOptionsForm2::BuildPortalPage() {
   column->addWidget(Label(page, "TellanIntroLabel",
                           "Enter your Tellan! ID below to allow your Tellan! Messenger archives and Tellan! Address "
                           "Book contacts to be indexed."));
-  auto* newUser = Group(page, "TellanNewUserGroup", "New User?");
-  Column(newUser)->addWidget(Button(newUser, "TellanGetIDButton", "Get a &Tellan! ID"));
-  column->addWidget(newUser);
-  auto* existing = Group(page, "TellanExistingGroup", "Already have a Tellan! ID?");
-  auto* e = Column(existing);
+  auto [newUser, newUserColumn] = AddGroup(column, "TellanNewUserGroup", "New User?");
+  newUserColumn->addWidget(Button(newUser, "TellanGetIDButton", "Get a &Tellan! ID"));
+  auto [existing, e] = AddGroup(column, "TellanExistingGroup", "Already have a Tellan! ID?");
   e->addWidget(Label(existing, "TellanUserNameLabel", "Tellan! &ID:"));
   e->addWidget(Named(new QLineEdit(existing), "TellanUserNameEdit"));
   e->addWidget(Label(existing, "TellanPasswordLabel", "&Password:"));
@@ -317,23 +303,15 @@ QWidget* TOptionsForm2::BuildPortalPage() {
     box->setEnabled(false);
     e->addWidget(box);
   }
-  column->addWidget(existing);
   return page;
 }
 
 QWidget* TOptionsForm2::BuildMemoryPage() {
   auto* page = Named(new QWidget, "MemoryPage");
   auto* column = Column(page);
-  auto* group = Group(page, "MemoryGroup", "Memory");
-  auto* g = Column(group);
+  auto [group, g] = AddGroup(column, "MemoryGroup", "Memory");
   g->addWidget(Check(group, "MemoryMinimizeCheckBox", "Minimize after the following period of inactivity:"));
-  auto* row = Row(g);
-  auto* spin = Named(new QSpinBox(group), "MemoryMinutesUpDown");
-  spin->setRange(1, 1440);
-  row->addWidget(spin);
-  row->addWidget(Label(group, "MemoryMinutesLabel", "minute(s)"));
-  row->addStretch(1);
-  column->addWidget(group);
+  AddMinutes(Row(g), group, "MemoryMinutesUpDown", "MemoryMinutesLabel");
   return page;
 }
 

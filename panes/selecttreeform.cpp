@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include "core/text/translations.h"
@@ -125,17 +123,7 @@ QTreeWidgetItem* TSelectTreeForm::ItemOf(int node) const {
   return it == items_.end() ? nullptr : it->second;
 }
 
-QRect TSelectTreeForm::StatePictureRect(QTreeWidgetItem* item) const {
-  QStyleOptionViewItem option;
-  option.initFrom(TreeView1);
-  option.rect = TreeView1->visualItemRect(item);
-  option.decorationSize = TreeView1->iconSize();
-  option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
-  option.icon = item->icon(0);
-  option.text = item->text(0);
-  option.showDecorationSelected = false;
-  return TreeView1->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, TreeView1);
-}
+QRect TSelectTreeForm::StatePictureRect(QTreeWidgetItem* item) const { return ItemPictureRect(TreeView1, item); }
 
 void TSelectTreeForm::TreePressed(QMouseEvent* event) {
   if (IgnoreNextClick) {

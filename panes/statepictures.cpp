@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 
 namespace ondo {
 
@@ -87,6 +89,18 @@ QPixmap ScopeStatePicture(int state, bool setHere, bool overridden) {
     painter.drawEllipse(QRectF(9, 9, 6, 6));
   }
   return pixmap;
+}
+
+QRect ItemPictureRect(const QTreeWidget* tree, QTreeWidgetItem* item) {
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.rect = tree->visualItemRect(item);
+  option.decorationSize = tree->iconSize();
+  option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+  option.icon = item->icon(0);
+  option.text = item->text(0);
+  option.showDecorationSelected = false;
+  return tree->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, tree);
 }
 
 }  // namespace ondo

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace ondo {
@@ -21,5 +23,10 @@ QPixmap AdminStatePicture(int state, const QWidget* widget = nullptr);
 // A scope-tree state (1 nothing, 2 names, 3 content, 5 everything, 4 cannot
 // be chosen), set here or inherited, with or without overriding subfolders.
 QPixmap ScopeStatePicture(int state, bool setHere, bool overridden);
+
+// Where the tree's style draws the item's picture (its icon), in the
+// coordinates of the tree's viewport: the place a click on the state
+// picture lands in.
+QRect ItemPictureRect(const QTreeWidget* tree, QTreeWidgetItem* item);
 
 }  // namespace ondo

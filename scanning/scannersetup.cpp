@@ -263,14 +263,6 @@ TSetupResult TSetupRun::Run() {
   return result_;
 }
 
-void ForcedUsageLine(const std::string& line) {
-  try {
-    WriteLogLine(line, true);
-  } catch (const std::exception&) {
-    // A line that cannot be written (a full disk) is lost.
-  }
-}
-
 TScannerBase* FindSetupScanner(std::int32_t databaseId, std::int32_t source) {
   TScannerManager* manager = TScannerManager::Instance();
   return manager ? manager->FindScanner(databaseId, source) : nullptr;
@@ -328,7 +320,7 @@ class TProgramSetupWorld : public TSetupWorld {
   }
   void PostNotice() override { PostQueuedEvent(kRebuiltIndexesEvent); }
   // Written whether or not the usage session is on, as the erases' own lines are.
-  void LogUsage(const std::string& line) override { ForcedUsageLine(line); }
+  void LogUsage(const std::string& line) override { WriteForcedLogLine(line); }
   void LogScan(std::int32_t tab, const std::string& line) override {
     if (tab == kNotesTabId) LogNoteScan(line);
     if (tab == kJournalTabId) LogJournalScan(line);
@@ -358,7 +350,7 @@ void SetupScannersOnScannerThread(const TSetupScannersStruct& setup) {
     }
   }
   const TSetupResult result = SetupScanners(facts, ProgramSetupWorld());
-  ForcedUsageLine("Scanners set up: " + std::to_string(result.erased.size()) + " erased, " +
+  WriteForcedLogLine("Scanners set up: " + std::to_string(result.erased.size()) + " erased, " +
                   std::to_string(result.started.size()) + " started");
 }
 

@@ -51,13 +51,7 @@ uint32_t SteadyMs() {
                                    .count());
 }
 
-void Log(const std::string& line) {
-  try {
-    WriteLogLine(line, true);
-  } catch (const std::exception&) {
-    // Nothing more to do about a line that cannot be written.
-  }
-}
+void Log(const std::string& line) { WriteForcedLogLine(line); }
 
 void SetStatusValue(TTreeNode* folder, const std::string& status) { SetNodeValue(folder, "ServerStatus", status); }
 

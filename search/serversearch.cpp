@@ -126,13 +126,7 @@ TServerSearch::TServerSearch() : clock_(SteadyMs) {}
 
 TServerSearch::~TServerSearch() { worker_.Stop(stopWaitMs_); }
 
-void TServerSearch::Log(const std::string& line) const {
-  try {
-    WriteLogLine(line, true);
-  } catch (const std::exception&) {
-    // A log line that cannot be written changes nothing here.
-  }
-}
+void TServerSearch::Log(const std::string& line) const { WriteForcedLogLine(line); }
 
 void TServerSearch::StopRequest() {
   if (!worker_.Busy()) return;

@@ -6,6 +6,7 @@
 #include "core/text/crc32.h"
 #include "core/logs/usagelog.h"
 #include "platform/folders.h"
+#include "store/scanloghook.h"
 
 namespace ondo {
 
@@ -117,9 +118,9 @@ AllPreviewWriters& PreviewWriters() {
   return writers;
 }
 
-std::function<void(int, const std::string&)>& EmailScanLog() {
-  static std::function<void(int, const std::string&)> writer;
-  return writer;
+TScanLogHook& EmailScanLog() {
+  static TScanLogHook hook;
+  return hook;
 }
 
 }  // namespace
@@ -135,8 +136,7 @@ AllPreviewWriters CurrentAllPreviewWriters() {
 }
 
 void SetEmailScanLogWriter(std::function<void(int level, const std::string& line)> writer) {
-  std::lock_guard lock(HookMutex());
-  EmailScanLog() = std::move(writer);
+  EmailScanLog().Set(std::move(writer));
 }
 
 TAllDatabase::TAllDatabase(int32_t id, const std::string& caption, const std::string& name,
@@ -171,20 +171,7 @@ void TAllDatabase::OnReset() {
   std::filesystem::remove(platform::JoinPath(GetFolder(), GetName() + "inc.ini"), ec);
 }
 
-void WriteEmailScanLine(int level, const std::string& line) {
-  std::function<void(int, const std::string&)> writer;
-  {
-    std::lock_guard lock(HookMutex());
-    writer = EmailScanLog();
-  }
-  try {
-    if (writer)
-      writer(level, line);
-    else
-      WriteLogLine(line, true);
-  } catch (...) {
-  }
-}
+void WriteEmailScanLine(int level, const std::string& line) { EmailScanLog().Write(level, line); }
 
 uint32_t ComputeSourceId(const std::string& a, const std::string& b, const std::string& c) {
   const uint32_t id = StringCrc32(a) ^ StringCrc32(b) ^ StringCrc32(c);

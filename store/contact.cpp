@@ -1,8 +1,5 @@
 #include "store/contact.h"
 
-#include <mutex>
-
-#include "core/logs/usagelog.h"
 #include "core/settings/productregistry.h"
 #include "core/startmodes.h"
 #include "core/text/crc32.h"
@@ -14,19 +11,15 @@
 #include "store/emailmessage.h"
 #include "store/fieldformat.h"
 #include "store/panepage.h"
+#include "store/scanloghook.h"
 
 namespace ondo {
 
 namespace {
 
-std::mutex& LogMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::function<void(int, const std::string&)>& ContactScanLog() {
-  static std::function<void(int, const std::string&)> writer;
-  return writer;
+TScanLogHook& ContactScanLog() {
+  static TScanLogHook hook;
+  return hook;
 }
 
 constexpr const char* kContactsClientsKey = "\\SOFTWARE\\Clients\\Contacts";
@@ -126,24 +119,10 @@ std::uint32_t ComputeContactUid(const std::string& k1, const std::string& k2, co
 }
 
 void SetContactScanLogWriter(std::function<void(int level, const std::string& line)> writer) {
-  std::lock_guard lock(LogMutex());
-  ContactScanLog() = std::move(writer);
+  ContactScanLog().Set(std::move(writer));
 }
 
-void WriteContactScanLine(int level, const std::string& line) {
-  std::function<void(int, const std::string&)> writer;
-  {
-    std::lock_guard lock(LogMutex());
-    writer = ContactScanLog();
-  }
-  try {
-    if (writer)
-      writer(level, line);
-    else
-      WriteLogLine(line, true);
-  } catch (...) {
-  }
-}
+void WriteContactScanLine(int level, const std::string& line) { ContactScanLog().Write(level, line); }
 
 void WriteContactPreviewPage(int32_t row) { WritePanePage(kContactTabId, row); }
 

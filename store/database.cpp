@@ -33,13 +33,6 @@ T AnswerOr(T fallback, F&& call) {
   return Failed(call(&value)) ? fallback : value;
 }
 
-void LogForced(const std::string& line) {
-  try {
-    WriteLogLine(line, true);
-  } catch (...) {
-  }
-}
-
 // A line of the pending-deletion file: a decimal item number, nothing else.
 bool ParseItemLine(std::string line, int32_t& item) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -72,7 +65,7 @@ void TDatabase::LoadPendingDeletions() {
     ++lineNumber;
     int32_t item = -1;
     if (!ParseItemLine(line, item)) {
-      LogForced("Skipped line " + std::to_string(lineNumber) + " of " + path + ": not an item number");
+      WriteForcedLogLine("Skipped line " + std::to_string(lineNumber) + " of " + path + ": not an item number");
       continue;
     }
     pending_.emplace_back(core_.Get());

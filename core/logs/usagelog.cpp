@@ -247,6 +247,13 @@ void WriteLogLine(const std::string& line, bool force, const std::string& fileNa
   }
 }
 
+void WriteForcedLogLine(const std::string& line) noexcept {
+  try {
+    WriteLogLine(line, true);
+  } catch (...) {
+  }
+}
+
 void WriteStampedLogLine(const std::string& line, bool force, const std::string& fileName, bool header,
                          bool scanCounts) {
   WriteLogLine(TimestampText(false, true) + " - " + line, force, fileName, header, scanCounts);

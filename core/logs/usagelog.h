@@ -78,6 +78,9 @@ UsageLogContext CurrentUsageLogContext();
 // that are not zero go first in a "Scan Counts: " line and are cleared.
 void WriteLogLine(const std::string& line, bool force = false, const std::string& fileName = kUsageLogName,
                   bool header = true, bool scanCounts = true);
+// WriteLogLine(line, true) for a caller that goes on without the line: a
+// line that cannot be written (a full disk) is lost, nothing raised.
+void WriteForcedLogLine(const std::string& line) noexcept;
 // The same, the line prefixed by the time stamp with milliseconds and " - ".
 void WriteStampedLogLine(const std::string& line, bool force = false,
                          const std::string& fileName = kUsageLogName, bool header = true,

@@ -9,6 +9,7 @@
 
 #include "core/text/asciitext.h"
 #include "core/tempfiles.h"
+#include "tests/support/test_env.h"
 
 namespace ondo {
 namespace {
@@ -35,12 +36,7 @@ class FakePayload : public IAppendedPayload {
   std::map<std::string, std::string> entries_;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ondo::test::ReadAll;
 
 class AppendedFileTest : public ::testing::Test {
  protected:

@@ -28,12 +28,7 @@ void StartUsageLogInTestRoot() {
   LogSessionStart();
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadAll;
 
 TEST(WorkerThreadsTest, StartWaitsForTheScannerAndStopRunsOnce) {
   std::vector<std::string> calls;

@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBaseName = "Ondo Desktop Search";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadAll;
 
 class StartupRunTest : public ::testing::Test {
  protected:
@@ -135,12 +130,7 @@ TEST_F(StartupRunTest, ScanStatesAreRestoredFromTheSecondRunAndSavedAtEachClose)
   const std::string saved = "ScanState100_11=3";
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
-    auto copy = Start(Program(), {});
-    const platform::HWND window = WaitForMainWindow();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(copy->waitForFinished(30000));
-    EXPECT_EQ(copy->exitCode(), 64);
+    ASSERT_NO_FATAL_FAILURE(RunAndCloseOneCopy());
     const std::string text = ReadAll(iniPath);
     EXPECT_NE(text.find("RestoreScanStates=1"), std::string::npos) << text;
     if (run == 1) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/winbus.h"
+#include "tests/support/published_window.h"
 
 using namespace ondo::platform;
 
@@ -21,11 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QCoreApplication app(argc, argv);
-  HWND target = 0;
-  for (int i = 0; i < 500 && target == 0; ++i) {
-    target = FindWindow(argv[1], argv[2]);
-    if (target == 0) WaitThreadMessage(20);
-  }
+  const HWND target = ondo::test::WaitForPublishedWindow(argv[1], argv[2]);
   if (target == 0) return 2;
   MessageWindow self;
   LRESULT result = 0;

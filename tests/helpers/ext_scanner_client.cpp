@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/winbus.h"
+#include "tests/support/published_window.h"
 #include "tests/support/hextext.h"
 
 using namespace ondo::platform;
@@ -34,11 +35,7 @@ namespace {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  HWND target = 0;
-  for (int i = 0; i < 500 && target == 0; ++i) {
-    target = FindWindow("TPUtilWindow", "OndoScannerThread");
-    if (target == 0) WaitThreadMessage(20);
-  }
+  const HWND target = ondo::test::WaitForPublishedWindow("TPUtilWindow", "OndoScannerThread");
   if (target == 0) return 2;
   std::deque<std::pair<std::uint64_t, std::string>> replies;
   MessageWindow self("ExtScannerClient", "ext_scanner_client", [&](Msg& msg) {

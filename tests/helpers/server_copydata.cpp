@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/winbus.h"
+#include "tests/support/published_window.h"
 
 using namespace ondo::platform;
 
@@ -23,11 +24,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QCoreApplication app(argc, argv);
-  HWND target = 0;
-  for (int i = 0; i < 500 && target == 0; ++i) {
-    target = FindWindow("TDesktopMainForm", "");
-    if (target == 0) WaitThreadMessage(20);
-  }
+  const HWND target = ondo::test::WaitForPublishedWindow("TDesktopMainForm", "");
   if (target == 0) return 2;
   std::string reply;
   bool replied = false;

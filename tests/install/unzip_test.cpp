@@ -20,10 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return ondo::test::ReadAll(path);
 }
 
 void WriteFile(const std::string& path, const std::string& data) {

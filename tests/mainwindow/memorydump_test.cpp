@@ -9,39 +9,21 @@
 #include "mainwindow/memorywatch.h"
 #include "store/indexbinding.h"
 #include "tests/mainwindow/window_fixture.h"
+#include "tests/support/forwarding_core.h"
 
 namespace ondo {
 namespace {
 
 // The bound core, with the work step's answer chosen by the test.
-class WorkLeftCore : public platform::ComObject<IOndo> {
+class WorkLeftCore : public test::ForwardingCore {
  public:
-  explicit WorkLeftCore(IOndo* real) : real_(real) {}
+  explicit WorkLeftCore(IOndo* real) : ForwardingCore(platform::ComPtr<IOndo>(real)) {}
   bool workLeft = false;
   HRESULT WorkStep(bool* idle) override {
-    const HRESULT result = real_->WorkStep(idle);
+    const HRESULT result = Real().WorkStep(idle);
     if (workLeft && idle) *idle = false;
     return result;
   }
-  HRESULT CommitStep(bool* done) override { return real_->CommitStep(done); }
-  HRESULT CreateDatabase(int32_t id, std::string_view caption, std::string_view name, int32_t reserved,
-                         std::string_view folder, std::string_view legacyName, IOndoDatabase** database) override {
-    return real_->CreateDatabase(id, caption, name, reserved, folder, legacyName, database);
-  }
-  HRESULT Command(std::string_view command, std::string_view argument) override {
-    return real_->Command(command, argument);
-  }
-  HRESULT MayWork(double localDateTime, bool* may) override { return real_->MayWork(localDateTime, may); }
-  HRESULT ReportActivity(bool busy, bool active, int32_t reserved) override {
-    return real_->ReportActivity(busy, active, reserved);
-  }
-  HRESULT SetEventListener(IOndoEventListener* listener) override { return real_->SetEventListener(listener); }
-  HRESULT UserInterfaceStarted() override { return real_->UserInterfaceStarted(); }
-  HRESULT CreateItemNum(IOndoItemNum** itemNum) override { return real_->CreateItemNum(itemNum); }
-  HRESULT SetUIAccess(bool lock) override { return real_->SetUIAccess(lock); }
-
- private:
-  platform::ComPtr<IOndo> real_;
 };
 
 class MemoryDumpTest : public test::WindowTest {
@@ -67,10 +49,7 @@ class MemoryDumpTest : public test::WindowTest {
     sources.nowTick = [] { return std::uint32_t{2}; };
     sources.dataFolder = test::TestRoot();
     DumpMemoryUsage(sources);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::ReadAll(path);
   }
 };
 

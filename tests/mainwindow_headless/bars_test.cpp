@@ -31,12 +31,7 @@ std::vector<std::string> Items(const TBar& bar) {
   return items;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadAll;
 
 std::string Write(const std::string& name, const std::string& text) {
   const std::string path = (fs::path(test::TestRoot()) / name).string();

@@ -27,30 +27,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
   return n;
 }
 
-class ScanStartInstalledTest : public ::testing::Test {
+class ScanStartInstalledTest : public InstalledProgramTest {
  protected:
   void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
+    InstalledProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     tree_ = platform::JoinPath(TestRoot(), "tree");
     fs::create_directories(DataFolder());
   }
 
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
   std::string DataFile(const std::string& name) const { return platform::JoinPath(DataFolder(), name); }
   std::string UsageLog() const { return ReadAll(DataFile("usage.log")); }
   std::string UserRegistry() const { return ReadAll(platform::JoinPath(platform::ConfigHome(), "ondo/registry/user.reg")); }
@@ -73,9 +64,7 @@ class ScanStartInstalledTest : public ::testing::Test {
 
   void Start() {
     program_ = std::make_unique<QProcess>();
-    program_->setProcessEnvironment(env_);
-    program_->start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program_->waitForStarted(10000));
+    ASSERT_TRUE(Launch(*program_));
   }
   // Polls every 50 ms up to `seconds`.
   static bool WaitFor(const std::function<bool()>& done, int seconds) {
@@ -91,14 +80,10 @@ class ScanStartInstalledTest : public ::testing::Test {
   void Close() {
     platform::HWND window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = platform::FindWindow("TDesktopMainForm", "")) != 0; }, 60));
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program_->waitForFinished(60000));
-    EXPECT_EQ(program_->exitCode(), 64);
+    CloseWindow(*program_, window);
   }
 
-  std::string prefix_;
   std::string tree_;
-  QProcessEnvironment env_;
   std::unique_ptr<QProcess> program_;
 };
 

@@ -23,13 +23,6 @@
 
 namespace ondo::test {
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Lines of the picture inside `area` that hold a run of at least `run`
 // separator-grey pixels.
 inline int SeparatorLines(const QImage& shot, const QRect& area, int run) {
@@ -45,12 +38,11 @@ inline int SeparatorLines(const QImage& shot, const QRect& area, int run) {
   return lines;
 }
 
-class InstalledWindowTest : public ::testing::Test {
+class InstalledWindowTest : public InstalledProgramTest {
  protected:
   void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
+    InstalledProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     // Message boxes (the low-disk notice on a full build machine) go to the
     // event log instead of waiting for a click over the list.
     env_.insert("ONDO_HEADLESS", "1");
@@ -75,9 +67,7 @@ class InstalledWindowTest : public ::testing::Test {
 
   // Starts the installed program and finds its window (false: none).
   bool StartProgram() {
-    program_.setProcessEnvironment(env_);
-    program_.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    if (!program_.waitForStarted(10000)) return false;
+    if (!Launch(program_)) return false;
     std::optional<QRect> window;
     for (int i = 0; i < 600 && !window; ++i) {
       window = driver_.FindWindow("Ondo", true);
@@ -92,7 +82,6 @@ class InstalledWindowTest : public ::testing::Test {
     return handle != 0 && platform::PostMessage(handle, platform::WM_CLOSE, 0, 0) && program_.waitForFinished(60000);
   }
 
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
   std::string Shot(const std::string& name) const { return platform::JoinPath(TestRoot(), name + ".png"); }
   QPoint At(int x, int y) const { return window_.topLeft() + QPoint(x, y); }
 
@@ -123,8 +112,7 @@ class InstalledWindowTest : public ::testing::Test {
   static constexpr int kListTop = 200;
   static constexpr int kListWidth = 380;
 
-  std::string prefix_, docs_;
-  QProcessEnvironment env_;
+  std::string docs_;
   QProcess program_;
   XTestDriver driver_;
   QRect window_;

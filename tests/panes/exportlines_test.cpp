@@ -4,25 +4,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/numbered_items.h"
 
 namespace ondo {
 namespace {
 
-// Items 100, 101, ... in display order.
-class FakeItems : public IExportItems {
- public:
-  explicit FakeItems(int32_t count) : count_(count) {}
-  int32_t Count() override { return count_; }
-  int32_t FirstItem() override {
-    next_ = 0;
-    return NextItem();
-  }
-  int32_t NextItem() override { return next_ < count_ ? 100 + next_++ : -1; }
-
- private:
-  int32_t count_;
-  int32_t next_ = 0;
-};
+using test::NumberedItems;
 
 std::vector<TExportColumn> ThreeColumns() {
   return {{"Name", 0, true, 0, 1}, {"Size\r\nin bytes", 1, false, 0, 0}, {"Date", 2, true, 0, 0}};
@@ -64,7 +51,7 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text, char deli
 }
 
 TEST(ExportLines, NumberToExportWithFewerResultsWritesEveryResultWithTrailingDelimiters) {
-  FakeItems items(3);
+  NumberedItems items(3, 100);
   const auto columns = ThreeColumns();
   const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, false),
                                       ExportRowCount(items.Count(), true, "10"), Field);
@@ -80,7 +67,7 @@ TEST(ExportLines, AllIsCappedAt65535RowsAndTheNumberIsAppliedBelowIt) {
   EXPECT_EQ(ExportRowCount(70000, true, "99999"), 65535);
   EXPECT_EQ(ExportRowCount(70000, true, "120"), 120);
   EXPECT_EQ(ExportRowCount(3, true, "10"), 3);
-  FakeItems items(70000);
+  NumberedItems items(70000, 100);
   const std::vector<TExportColumn> one{{"Name"}};
   const auto rows = CollectExportRows(items, one, BuildColumnOrder(one, false), ExportRowCount(70000, false, ""), Field);
   EXPECT_EQ(rows.size(), 65536u);
@@ -93,7 +80,7 @@ TEST(ExportLines, VisibleOnlyWritesTheVisibleColumnsInPanelOrder) {
   columns[1].visible = true;
   columns[1].panelRow = 1;  // a second row of headers comes after the first
   EXPECT_EQ(BuildColumnOrder(columns, true), (TColumnOrder{2, 0, 1}));
-  FakeItems items(1);
+  NumberedItems items(1, 100);
   columns[1].visible = false;
   const auto rows = CollectExportRows(items, columns, BuildColumnOrder(columns, true), 10, Field);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Date", "Name"}));
@@ -101,7 +88,7 @@ TEST(ExportLines, VisibleOnlyWritesTheVisibleColumnsInPanelOrder) {
 }
 
 TEST(ExportLines, CancelKeepsTheRowsCollectedSoFarAndProgressStepsEveryTenRows) {
-  FakeItems items(1000);
+  NumberedItems items(1000, 100);
   const std::vector<TExportColumn> one{{"Name"}};
   int pumps = 0;
   std::vector<int> steps;

@@ -32,12 +32,7 @@ std::string Write(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read(const std::string& path) { return ReadAll(path); }
 
 std::string SyncSafe(uint32_t size) {
   return {static_cast<char>((size >> 21) & 0x7F), static_cast<char>((size >> 14) & 0x7F),

@@ -297,10 +297,7 @@ TEST(BrowserPool, UpdatePagesKeepsKnownPagesAndReleasesTheRest) {
 }
 
 std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return ondo::test::ReadAll(path);
 }
 
 TEST(NavigationSound, AnEmptySoundIsLeftAloneAndASoundComesBack) {

@@ -15,6 +15,7 @@
 #include "panes/optionsmodel.h"
 #include "panes/optionsschedule.h"
 #include "tests/scanning/filesource_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace ondo::test {
 
@@ -46,11 +47,7 @@ class OptionsTest : public FileSourceTest {
   }
   static std::string DataFolder() { return Identity().dataFolder; }
   static std::string ProgramFolder() { return Identity().programFolder; }
-  static std::string ReadFile(const std::string& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-  }
+  static std::string ReadFile(const std::string& path) { return ReadAll(path); }
   // Registers the scan state of (database 100, source) on the UI conduit.
   static void AddScanState(int source) { GetScannerVarConduit(true)->AddCurScanState(100, source, -1); }
 

@@ -10,25 +10,12 @@
 
 #include "core/shell.h"
 #include "tests/panes_widgets/widget_fixture.h"
+#include "tests/support/numbered_items.h"
 
 namespace ondo {
 namespace {
 
-// Items 1, 2, ... in display order.
-class CountingItems : public IExportItems {
- public:
-  explicit CountingItems(int32_t count) : count_(count) {}
-  int32_t Count() override { return count_; }
-  int32_t FirstItem() override {
-    next_ = 0;
-    return NextItem();
-  }
-  int32_t NextItem() override { return next_ < count_ ? ++next_ : -1; }
-
- private:
-  int32_t count_;
-  int32_t next_ = 0;
-};
+using test::NumberedItems;
 
 class ExportFormTest : public test::DialogTest {
  protected:
@@ -49,7 +36,7 @@ class ExportFormTest : public test::DialogTest {
 };
 
 TEST_F(ExportFormTest, NumberToExportWithCommaToTheCsvFilter) {
-  CountingItems items(3);
+  NumberedItems items(3, 1);
   TExportXlsForm form(0, Source(items));
   ShowAndWait(form);
   EXPECT_FALSE(form.ExportXLSButton->isEnabled());
@@ -70,7 +57,7 @@ TEST_F(ExportFormTest, NumberToExportWithCommaToTheCsvFilter) {
 }
 
 TEST_F(ExportFormTest, VisibleOnlyToTheTextFilterKeepsFormulasAndAppendsTxt) {
-  CountingItems items(2);
+  NumberedItems items(2, 1);
   TExportXlsForm form(0, Source(items));
   form.VisibleRadioButton->setChecked(true);
   form.OtherRadioButton->setChecked(true);
@@ -82,7 +69,7 @@ TEST_F(ExportFormTest, VisibleOnlyToTheTextFilterKeepsFormulasAndAppendsTxt) {
 }
 
 TEST_F(ExportFormTest, CancelKeepsTheRowsWrittenSoFarAndAllStopsAt65535) {
-  CountingItems many(70000);
+  NumberedItems many(70000, 1);
   TExportXlsForm form(0, Source(many));
   const std::string base = UseDataFolder() + "/all";
   form.SetSaveChooser([&base] { return std::pair{base, 0}; });
@@ -100,7 +87,7 @@ TEST_F(ExportFormTest, CancelKeepsTheRowsWrittenSoFarAndAllStopsAt65535) {
 }
 
 TEST_F(ExportFormTest, ACancelledSaveDialogWritesNothing) {
-  CountingItems items(2);
+  NumberedItems items(2, 1);
   TExportXlsForm form(0, Source(items));
   form.SetSaveChooser([] { return std::pair{std::string(), 0}; });
   form.SaveCSVButtonClick();
@@ -110,7 +97,7 @@ TEST_F(ExportFormTest, ACancelledSaveDialogWritesNothing) {
 }
 
 TEST_F(ExportFormTest, ExportToExcelWritesAWorkbookAndOpensItWithTheDesktopsProgram) {
-  CountingItems items(3);
+  NumberedItems items(3, 1);
   SetWorkbookProgramProbe([] { return false; });
   {
     TExportXlsForm without(0, Source(items));

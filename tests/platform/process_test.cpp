@@ -21,10 +21,7 @@ using namespace ondo::platform;
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return ondo::test::ReadAll(path);
 }
 
 // Runs a shell script with the arguments and returns what it wrote to `out`.

@@ -31,10 +31,7 @@ namespace {
 const char* const kKey = "\\Software\\Ondo";
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return ondo::test::ReadAll(path);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -115,10 +115,7 @@ class Peer {
 };
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return ondo::test::ReadAll(path);
 }
 
 }  // namespace

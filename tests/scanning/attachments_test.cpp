@@ -38,10 +38,7 @@ class AttachmentQueueTest : public FileScannerTest {
     SetFileSourceServices(services);
   }
   static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ondo::test::ReadAll(path);
   }
 };
 

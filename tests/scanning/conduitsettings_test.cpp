@@ -43,9 +43,7 @@ class ConduitSettingsTest : public test::FileSourceTest {
   }
   static TCurScanState State(std::int32_t kind) { return GetScannerVarConduit(false)->GetCurScanState(100, kind); }
   static std::string FileText(const std::string& name) {
-    std::stringstream text;
-    text << std::ifstream(platform::JoinPath(StoreDataFolder(), name)).rdbuf();
-    return text.str();
+    return ondo::test::ReadAll(platform::JoinPath(StoreDataFolder(), name));
   }
 
   void SetUpLinks() {

@@ -150,9 +150,7 @@ class ExternalScannerTest : public FileScannerTest {
   }
 
   std::string LogText(const std::string& source) {
-    std::stringstream text;
-    text << std::ifstream(platform::JoinPath(dataFolder, source + "scan.log")).rdbuf();
-    return text.str();
+    return ondo::test::ReadAll(platform::JoinPath(dataFolder, source + "scan.log"));
   }
 
   // Waits (real time) until `done` holds.

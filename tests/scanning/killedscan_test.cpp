@@ -56,10 +56,7 @@ class KilledScanTest : public ::testing::Test {
     return items;
   }
   std::string Items() const {
-    std::ifstream in(root + "/items.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadAll(root + "/items.txt");
   }
 
   std::string root;

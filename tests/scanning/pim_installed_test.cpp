@@ -21,65 +21,22 @@
 #include "store/previewtemplate.h"
 #include "store/tabtable.h"
 #include "tests/support/test_env.h"
-#include "tests/support/installed_program.h"
+#include "tests/support/installed_tables.h"
 
 namespace ondo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PimInstalledTest : public ::testing::Test {
+class PimInstalledTest : public InstalledProgramTest {
  protected:
-  void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
-  }
-
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
-
   // Starts the program, waits for its window (its tab table is made by
   // then), closes it.
   void Run() {
     QProcess program;
-    program.setProcessEnvironment(env_);
-    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    platform::HWND window = 0;
-    for (int i = 0; i < 1200 && !window; ++i) {
-      window = platform::FindWindow("TDesktopMainForm", "");
-      if (!window) QThread::msleep(50);
-    }
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 64);
+    CloseWindow(program, StartInstalledProgram(program, prefix_, env_));
   }
 
-  // Runs the work with the program's data folder, settings and tab table
-  // (its databases made as the program makes them).
-  template <typename Work>
-  void WithProgramTables(Work work) {
-    ProcessIdentity saved = Identity();
-    ProcessIdentity identity = saved;
-    identity.dataFolder = DataFolder();
-    SetIdentity(identity);
-    TAdminIni ini(platform::JoinPath(DataFolder(), "state.ini"));
-    SetStateIni(&ini);
-    if (BindIndexLibraryFrom(BuildPath("lib/ondo"))) {
-      LoadTabTable(0);
-      work();
-      ClearTabTable(0);
-      FreeTabDatabases();
-    } else {
-      ADD_FAILURE() << "no index library";
-    }
-    SetStateIni(nullptr);
-    SetIdentity(saved);
-  }
-
-  std::string prefix_;
-  QProcessEnvironment env_;
 };
 
 std::vector<std::string> Names(const std::string& list) {
@@ -111,7 +68,7 @@ TEST_F(PimInstalledTest, TablesMadeByTheProgramKeepItemsBetweenRuns) {
     int32_t item = -1;
   };
   std::vector<Table> tables = {{10, 33}, {7, 33}, {9, 24}, {8, 18}};
-  WithProgramTables([&] {
+  WithInstalledTables([&] {
     for (Table& t : tables) {
       TDatabase* database = FindDatabase(t.id);
       ASSERT_NE(database, nullptr) << t.id;
@@ -138,7 +95,7 @@ TEST_F(PimInstalledTest, TablesMadeByTheProgramKeepItemsBetweenRuns) {
     }
   });
   Run();
-  WithProgramTables([&] {
+  WithInstalledTables([&] {
     for (const Table& t : tables) {
       TDatabase* database = FindDatabase(t.id);
       ASSERT_NE(database, nullptr);

@@ -36,10 +36,7 @@ class ScanLogTest : public ::testing::Test {
     ResetScanLogDetails();
   }
   std::string Read(const std::string& name) {
-    std::ifstream in(platform::JoinPath(folder, name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::ReadAll(platform::JoinPath(folder, name));
   }
   void WriteDbIni(const std::string& lines) {
     std::ofstream(platform::JoinPath(folder, "db.ini")) << "[General]\n" << lines;

@@ -18,12 +18,6 @@ std::string Joined(const std::vector<std::string>& calls) {
   return text;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs the named state changes on the scanner.
 void Apply(TScannerBase& s, const std::string& ops) {

@@ -15,13 +15,6 @@
 namespace ondo::test {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ScannerManagerTest : public ScannerTest {
  protected:
   TScannerManager& Manager() { return *TScannerManager::Instance(); }

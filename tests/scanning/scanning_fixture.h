@@ -67,9 +67,7 @@ class ScanningTest : public ::testing::Test {
 
   // The text of the usage log in `folder` ("" when there is none).
   static std::string UsageLogText(const std::string& folder) {
-    std::stringstream text;
-    text << std::ifstream(platform::JoinPath(folder, "usage.log")).rdbuf();
-    return text.str();
+    return ondo::test::ReadAll(platform::JoinPath(folder, "usage.log"));
   }
 
   static void OnScanner(const std::function<void()>& work) { RunAsScannerThread(work); }

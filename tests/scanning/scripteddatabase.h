@@ -20,6 +20,7 @@
 #include "platform/winbus.h"
 #include "store/database.h"
 #include "tests/scanning/scanner_fixture.h"
+#include "tests/support/forwarding_core.h"
 #include "tests/store/index_test_util.h"
 
 namespace ondo::test {
@@ -209,15 +210,15 @@ class ShiftedItemNum : public platform::ComObject<IOndoItemNum> {
   const int32_t& shift_;
 };
 
-class ScriptedCore : public platform::ComObject<IOndo> {
+class ScriptedCore : public ForwardingCore {
  public:
-  explicit ScriptedCore(IOndo* real) : real_(real) {}
+  explicit ScriptedCore(IOndo* real) : ForwardingCore(ComPtr<IOndo>(real)) {}
   // What the index does when it renumbers: every item number made here moves.
   int32_t shift = 0;
 
   HRESULT CreateItemNum(IOndoItemNum** itemNum) override {
     ComPtr<IOndoItemNum> real;
-    const HRESULT result = real_->CreateItemNum(real.ReleaseAndGetAddressOf());
+    const HRESULT result = Real().CreateItemNum(real.ReleaseAndGetAddressOf());
     if (platform::Failed(result)) return result;
     *itemNum = ComPtr<IOndoItemNum>(new ShiftedItemNum(real.Get(), shift)).Detach();
     return S_OK;
@@ -226,28 +227,10 @@ class ScriptedCore : public platform::ComObject<IOndo> {
   int commits = 0;
   HRESULT CommitStep(bool* done) override {
     ++commits;
-    const HRESULT result = real_->CommitStep(done);
+    const HRESULT result = Real().CommitStep(done);
     if (commitPending && done) *done = false;
     return result;
   }
-  HRESULT WorkStep(bool* idle) override { return real_->WorkStep(idle); }
-  HRESULT CreateDatabase(int32_t id, std::string_view caption, std::string_view name, int32_t reserved,
-                         std::string_view folder, std::string_view legacyName, IOndoDatabase** database) override {
-    return real_->CreateDatabase(id, caption, name, reserved, folder, legacyName, database);
-  }
-  HRESULT Command(std::string_view command, std::string_view argument) override {
-    return real_->Command(command, argument);
-  }
-  HRESULT MayWork(double localDateTime, bool* may) override { return real_->MayWork(localDateTime, may); }
-  HRESULT ReportActivity(bool busy, bool active, int32_t reserved) override {
-    return real_->ReportActivity(busy, active, reserved);
-  }
-  HRESULT SetEventListener(IOndoEventListener* listener) override { return real_->SetEventListener(listener); }
-  HRESULT UserInterfaceStarted() override { return real_->UserInterfaceStarted(); }
-  HRESULT SetUIAccess(bool lock) override { return real_->SetUIAccess(lock); }
-
- private:
-  ComPtr<IOndo> real_;
 };
 
 // The program's side of the scripted library: loads as a tab database does

@@ -19,20 +19,13 @@
 #include "store/database.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
-#include "tests/support/installed_program.h"
+#include "tests/support/installed_tables.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Rows(int from, int to) {
   std::string text;
@@ -41,23 +34,14 @@ std::string Rows(int from, int to) {
   return text;
 }
 
-class TabScanInstalledTest : public ::testing::Test {
+class TabScanInstalledTest : public InstalledProgramTest {
  protected:
-  void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
-  }
-
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
   std::string IniPath() const { return platform::JoinPath(DataFolder(), "state.ini"); }
 
   // Starts the program, waits until the tab's saved position is `size`, closes it.
   void RunUntilScanned(int64_t size) {
     QProcess program;
-    program.setProcessEnvironment(env_);
-    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(Launch(program));
     platform::HWND window = 0;
     const std::string wanted = "\nbyte=" + std::to_string(size) + "\n";
     bool scanned = false;
@@ -72,43 +56,26 @@ class TabScanInstalledTest : public ::testing::Test {
     const size_t section = text.find("[Tab1001Scan]");
     EXPECT_TRUE(scanned) << (section == std::string::npos ? text : text.substr(section, 200)) << "\n"
                          << ReadAll(platform::JoinPath(DataFolder(), "usage.log"));
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 64);
+    CloseWindow(program, window);
   }
 
   // The rows in the tab's index, read as the program reads them.
   std::vector<std::string> IndexedColumn(int32_t field) {
-    ProcessIdentity saved = Identity();
-    ProcessIdentity identity = saved;
-    identity.dataFolder = DataFolder();
-    SetIdentity(identity);
-    TAdminIni ini(IniPath());
-    SetStateIni(&ini);
     std::vector<std::string> values;
-    if (BindIndexLibraryFrom(BuildPath("lib/ondo"))) {
-      InstallUserTabs();
-      LoadTabTable(0);
-      if (TDatabase* database = FindDatabase(1001)) {
-        WaitForDatabaseLoad(database, IndexCore());
-        database->Load();
-        std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
-        std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
-        for (int32_t i = 0; list && i < list->Count(); ++i)
-          values.push_back(database->GetFieldText(field, list->ItemAt(i)));
-      }
-      ClearTabTable(0);
-      FreeTabDatabases();
-    }
-    SetStateIni(nullptr);
-    SetIdentity(saved);
+    WithInstalledTables(
+        [&] {
+          if (TDatabase* database = LoadedDatabase(1001)) {
+            std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
+            std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
+            for (int32_t i = 0; list && i < list->Count(); ++i)
+              values.push_back(database->GetFieldText(field, list->ItemAt(i)));
+          }
+        },
+        InstallUserTabs);
     std::sort(values.begin(), values.end());
     return values;
   }
 
-  std::string prefix_;
-  QProcessEnvironment env_;
 };
 
 TEST_F(TabScanInstalledTest, ATableTabIsIndexedWholeThenAppendedRowsThenAShorterFileAgain) {

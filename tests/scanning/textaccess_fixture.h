@@ -184,10 +184,7 @@ class TextAccessFixture : public ::testing::Test {
     return lines;
   }
   std::string ScanLog() const {
-    std::ifstream in(ScanLogPath(dataFolder, "TextAccess"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadAll(ScanLogPath(dataFolder, "TextAccess"));
   }
 };
 

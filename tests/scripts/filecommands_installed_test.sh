@@ -17,12 +17,8 @@
 set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup filecommands "$1"
-# Ten files, file01 the newest (the files tab lists the newest first), and
-# the oldest, a PDF, last.
-for i in 01 02 03 04 05 06 07 08 09 10; do
-  echo "the quuxolian memo number $i" >"$docs/file$i.txt"
-  touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
-done
+# Ten files, file01 the newest, and the oldest, a PDF, last.
+memo_files
 "$helpers/pdf_pages" "$docs/report.pdf" "Annual quuxolian report, page one." "Page two: the figures." ||
   { echo "FAIL: no PDF"; exit 1; }
 touch -d "2026-11-01 12:00" "$docs/report.pdf"

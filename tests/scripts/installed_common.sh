@@ -171,6 +171,17 @@ titled() {
 # request <text>: a desk-band search request (copy-data 128) to the window.
 request() { "$helpers/copydata_sender" TDesktopMainForm "" 128 "$1" >/dev/null; }
 
+# memo_files: ten text files in ~/Documents, file01.txt to file10.txt, each
+# "the quuxolian memo number NN", an hour apart on 2026-12-01 from 11:00
+# back, file01 the newest (the files tab lists the newest first).
+memo_files() {
+  local i
+  for i in 01 02 03 04 05 06 07 08 09 10; do
+    echo "the quuxolian memo number $i" >"$docs/file$i.txt"
+    touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
+  done
+}
+
 # index_only <folder>: the files index covers only <folder> from the next
 # start. The first start writes its own folder list; this one replaces it.
 index_only() {
@@ -471,6 +482,19 @@ activate() { post WM_ONDO_ACTIVATE && wait_for 20 focused Ondo; }
 
 # free_port: a TCP port of 127.0.0.1 free at the moment.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# serve_site <<'EOF' ... EOF: the Python web server read from standard input
+# run beside the program (ended at the end of the script) with the arguments
+# port (a free port of 127.0.0.1) and site (an empty file for it to log the
+# requests in), which it sets; its output goes to $work/site.out.
+serve_site() {
+  port=$(free_port)
+  site=$work/site.log
+  cat >"$work/site.py"
+  : >"$site"
+  python3 "$work/site.py" "$port" "$site" >"$work/site.out" 2>&1 &
+  extra_pids+=("$!")
+}
 
 # ini_set <file> <section> <key> <value>: the key set in the section of an
 # INI file (the section added at the end when missing; other lines kept).

@@ -14,11 +14,7 @@
 set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup itemcommands "$1"
-# Ten files, file01 the newest: the files tab lists the newest first.
-for i in 01 02 03 04 05 06 07 08 09 10; do
-  echo "the quuxolian memo number $i" >"$docs/file$i.txt"
-  touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
-done
+memo_files
 # A folder with a file of its own, and a file that goes before it is deleted.
 mkdir -p "$docs/vellifolder papers"
 echo "the vellichor inside" >"$docs/vellifolder papers/inside.txt"

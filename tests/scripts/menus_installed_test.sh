@@ -114,21 +114,22 @@ COL_IDS_100_002=Nom (T)
 EOF2
 cp "$program/languages.ini" "$work/languages.ini"
 printf '[Languages]\nTest=Test\nEnglish=English\n' >"$program/languages.ini"
-start
-wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
-sleep 3
-shot language-test
-stop
+# language_run <name>: a start and stop of the program, a picture of its
+# window as language-<name>.png.
+language_run() {
+  start
+  wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+  sleep 3
+  shot "language-$1"
+  stop
+}
+language_run test
 grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
   pass "the searches tree shows the translated factory searches" ||
   fail "language" "tree: $(grep -m3 -i 'email' "$data/searchestree.ini" 2>/dev/null)"
 # Back to English: the same captions in English again.
 cp "$work/languages.ini" "$program/languages.ini"
-start
-wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
-sleep 3
-shot language-english
-stop
+language_run english
 grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
   fail "language" "the tree kept the other language" || pass "in English the tree reads English again"
 

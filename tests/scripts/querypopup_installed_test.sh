@@ -30,9 +30,7 @@ touch "$opened"
 
 # ---- the query service: the posted fields logged, an answer page of four
 # entries 42 pixels high each (the pop-up takes the page's size) ----
-port=$(free_port)
-site=$work/site.log
-python3 - "$port" "$site" >"$work/site.out" 2>&1 <<'EOF' &
+serve_site <<'EOF'
 import http.server, json, sys, urllib.parse
 port, log = int(sys.argv[1]), sys.argv[2]
 base = "http://127.0.0.1:%d" % port
@@ -65,8 +63,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
-extra_pids+=($!)
-touch "$site"
 sed -i "s|http://portal.ondo.example/zel/search|http://127.0.0.1:$port/zel/search|" "$program/zeltemplate.html"
 grep -q "127.0.0.1:$port" "$program/zeltemplate.html" || fail "setup" "the template's form address was not found"
 

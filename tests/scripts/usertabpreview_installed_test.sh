@@ -13,9 +13,7 @@ set -u
 installed_setup usertabpreview "$1"
 
 # ---- the web server of the pages ----
-port=$(free_port)
-site=$work/site.log
-python3 - "$port" "$site" >"$work/site.out" 2>&1 <<'EOF' &
+serve_site <<'EOF'
 import http.server, sys
 port, log = int(sys.argv[1]), sys.argv[2]
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -33,8 +31,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
-extra_pids+=($!)
-touch "$site"
 
 # ---- the tab: Name and Address, the address the row's web page ----
 links=$work/links.txt

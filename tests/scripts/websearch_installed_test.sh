@@ -16,9 +16,7 @@ set -u
 installed_setup websearch "$1"
 
 # ---- the engine and its pages ----
-port=$(free_port)
-site=$work/site.log
-python3 - "$port" "$site" >"$work/site.out" 2>&1 <<'EOF' &
+serve_site <<'EOF'
 import http.server, sys
 port, log = int(sys.argv[1]), sys.argv[2]
 base = "http://127.0.0.1:%d" % port
@@ -48,8 +46,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
-extra_pids+=($!)
-touch "$site"
 fetched() { grep -c "^$1\$" "$site"; }
 record_opening text/html
 which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
@@ -88,21 +84,19 @@ wait_for 30 grep -q "^/p9.html$" "$site" && pass "Enter in the URL box navigates
   fail "buttons" "$(tail -3 "$site")"
 drive sleep 1500
 shot urlbox
-ones=$(fetched /p1.html)
-drive click $back $bar_y
-wait_for 30 bash -c "[ \$(grep -c '^/p1.html\$' '$site') -gt $ones ]" && pass "Back goes to the page before" ||
-  fail "buttons" "$(tail -3 "$site")"
-drive sleep 1500
+# click_fetches <x> <page> <check>: a click on the bar at <x> fetches the
+# page once more.
+click_fetches() {
+  local before
+  before=$(fetched "$2")
+  drive click "$1" $bar_y
+  wait_for 30 bash -c "[ \$(grep -c '^$2\$' '$site') -gt $before ]" && pass "$3" || fail "buttons" "$(tail -3 "$site")"
+  drive sleep 1500
+}
+click_fetches $back /p1.html "Back goes to the page before"
 shot back
-nines=$(fetched /p9.html)
-drive click $forward $bar_y
-wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Forward goes to it again" ||
-  fail "buttons" "$(tail -3 "$site")"
-drive sleep 1500
-nines=$(fetched /p9.html)
-drive click $refresh $bar_y
-wait_for 30 bash -c "[ \$(grep -c '^/p9.html\$' '$site') -gt $nines ]" && pass "Refresh loads the page again" ||
-  fail "buttons" "$(tail -3 "$site")"
+click_fetches $forward /p9.html "Forward goes to it again"
+click_fetches $refresh /p9.html "Refresh loads the page again"
 
 # ---- a row chosen: its address in the URL box; Enter opens it outside ----
 # Web rows are 75 pixels high; the third row is an ordinary result other

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
@@ -21,6 +22,13 @@ namespace ondo::test {
 inline constexpr int32_t kFromField = 1, kSubjectField = 2, kPathField = 3, kDateField4 = 4, kSizeField = 5,
                          kSourceField = 7, kTypeField = 8;
 inline constexpr const char* kServerTabName = "ServerSearch7:Mine";
+
+// The names of the search's column states, in order.
+inline std::vector<std::string> Names(const TSearchState& state) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < state.ColStateCount(); ++i) names.push_back(state.GetColState(i)->Name);
+  return names;
+}
 
 // Whether xmllint finds the file well-formed.
 inline bool XmlLintAccepts(const std::string& path) {

@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const TSearchState& state) {
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < state.ColStateCount(); ++i) names.push_back(state.GetColState(i)->Name);
-  return names;
-}
-
 void SetCarryOver(bool on, int32_t clickType) {
   IScannerVarConduit conduit = GetScannerVarConduit(true);
   conduit->SetCarryOverSearchTerms(on);

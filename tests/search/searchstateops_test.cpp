@@ -11,12 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const TSearchState& state) {
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < state.ColStateCount(); ++i) names.push_back(state.GetColState(i)->Name);
-  return names;
-}
-
 TEST_F(SavedSearchTest, ConvertingToAServerSearchNamesPlaceholdersAndSortKeysByColumn) {
   TSearchState state(1, 3, 1);
   state.TabName = "Email";

@@ -21,18 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  ReadWholeFile(path, text);
-  return text;
-}
-
-class SearchTreeInstalledTest : public ::testing::Test {
+class SearchTreeInstalledTest : public InstalledProgramTest {
  protected:
   void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
+    InstalledProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     saved_ = platform::JoinPath(Data(), "saved searches");
     fs::create_directories(saved_);
     fs::permissions(Data(), fs::perms::owner_all);
@@ -45,7 +38,7 @@ class SearchTreeInstalledTest : public ::testing::Test {
     }
   }
 
-  std::string Data() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
+  std::string Data() const { return DataFolder(); }
   std::string TreeFile() const { return platform::JoinPath(Data(), "searchestree.ini"); }
 
   // Starts the program, waits for its window and closes it.
@@ -53,13 +46,10 @@ class SearchTreeInstalledTest : public ::testing::Test {
     QProcess program;
     const platform::HWND window = StartInstalledProgram(program, prefix_, env_);
     ASSERT_NE(window, 0u) << ReadAll(platform::JoinPath(Data(), "usage.log"));
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 64);
+    CloseWindow(program, window);
   }
 
-  std::string prefix_, saved_;
-  QProcessEnvironment env_;
+  std::string saved_;
 };
 
 TEST_F(SearchTreeInstalledTest, AnOldTreeIsConvertedOnceAndABrokenOneKept) {

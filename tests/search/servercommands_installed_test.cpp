@@ -32,12 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  ReadWholeFile(path, text);
-  return text;
-}
-
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 int FreePort() {
@@ -62,12 +56,11 @@ std::vector<std::string> Lines(const std::string& text, char end) {
   return lines;
 }
 
-class ServerCommandsInstalledTest : public ::testing::Test {
+class ServerCommandsInstalledTest : public InstalledProgramTest {
  protected:
   void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
+    InstalledProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     tree_ = platform::JoinPath(TestRoot(), "tree") + "/";
     fs::create_directories(tree_);
     Write(tree_ + "alpha report.htm", "<html><body><p title=\"report\">first report and second report</p></body></html>");
@@ -97,7 +90,7 @@ class ServerCommandsInstalledTest : public ::testing::Test {
   }
   void TearDown() override { Stop(); }
 
-  std::string Data() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
+  std::string Data() const { return DataFolder(); }
   std::string Saved() const { return platform::JoinPath(Data(), "saved searches"); }
 
   void SaveSearch(const std::string& name, const std::string& tab) {
@@ -121,10 +114,8 @@ class ServerCommandsInstalledTest : public ::testing::Test {
           "[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=" +
               tree_.substr(0, tree_.size() - 1) + "\n000001.State=4\n[General]\nServerMode=1\nServerPort=" +
               std::to_string(port_) + "\nShowServerWarning=0\nStellent=" + viewer_ + "\n" + extraSettings);
-    program_.setProcessEnvironment(env_);
     program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program_.waitForStarted(10000));
+    ASSERT_TRUE(Launch(program_));
     ASSERT_TRUE(WaitFor([&] { return Curl("ondo?cmd=x&v=2").find("not supported") != std::string::npos; }, 60))
         << program_.readAll().toStdString();
     // Indexed: the three files with "report" and the PDF's word.
@@ -194,9 +185,8 @@ class ServerCommandsInstalledTest : public ::testing::Test {
     return "";
   }
 
-  std::string prefix_, tree_, viewer_;
+  std::string tree_, viewer_;
   int port_ = 0;
-  QProcessEnvironment env_;
   QProcess program_;
 };
 

@@ -33,7 +33,7 @@ TEST(ServerFoldersInstalled, TheCheckTimerDownloadsThePublishedSearchesIntoTheSe
   const std::string prefix = platform::JoinPath(TestRoot(), "prefix");
   ASSERT_EQ(InstallProgram(prefix), "");
   const QProcessEnvironment env = InstalledProgramEnvironment();
-  const std::string data = platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search");
+  const std::string data = InstalledDataFolder();
   const std::string saved = platform::JoinPath(data, "saved searches");
   fs::create_directories(saved);
   fs::permissions(data, fs::perms::owner_all);

@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return ondo::test::ReadAll(path.string());
 }
 
 fs::path MessageFolder() { return ondo::test::SourcePath("tests/store/data/mime"); }

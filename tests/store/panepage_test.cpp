@@ -9,35 +9,17 @@
 #include "store/datafolder.h"
 #include "store/pimtables.h"
 #include "store/previewtemplate.h"
-#include "tests/store/tabtable_test_util.h"
+#include "tests/store/panepage_fixture.h"
 
 namespace ondo::test {
 namespace {
 
-// The tab table of window 0 over the real All database and PIM tables, with
-// the shipped pane templates in the program folder (the build copies them).
-class PanePageTest : public TabTableTest {
+class PanePageTest : public PanePageFixture {
  protected:
-  void SetUp() override {
-    TabTableTest::SetUp();
-    UseProgramDatabaseTypes();
-    std::filesystem::create_directories(StoreDataFolder());
-    LoadTabTable(0);
-  }
-
   static std::string Page(int32_t tabId) {
     std::string path;
     EXPECT_TRUE(PreviewPagePath(tabId, path));
     return std::filesystem::exists(path) ? ReadTestFile(path) : "(none)";
-  }
-
-  template <typename Item>
-  int32_t Add(int32_t databaseId, Item& item) {
-    TDatabase* database = FindDatabase(databaseId);
-    EXPECT_NE(database, nullptr);
-    EXPECT_TRUE(database->Load());
-    EXPECT_EQ(database->AddItem(database->GetWriter(), item, false), 0);
-    return database->LastAddedItem();
   }
 };
 

@@ -21,10 +21,7 @@ inline std::string WriteTestFile(const std::string& name, const std::string& byt
 }
 
 inline std::string ReadTestFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return ondo::test::ReadAll(path);
 }
 
 // The message of the exception the call raises; empty when it raises none.

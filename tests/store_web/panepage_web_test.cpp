@@ -16,7 +16,7 @@
 #include "store/panepage.h"
 #include "store/pimtables.h"
 #include "store/previewtemplate.h"
-#include "tests/store/tabtable_test_util.h"
+#include "tests/store/panepage_fixture.h"
 
 namespace ondo::test {
 namespace {
@@ -25,13 +25,10 @@ const std::string kHostile = "a \"q\" \\ '</script><script>document.title='ran'<
 // What the page shows for it (as JSON, line breaks as BR elements).
 const std::string kShown = "\"a \\\"q\\\" \\\\ '</script><script>document.title='ran'</script>nextlast\"|BR,BR";
 
-class PanePageWebTest : public TabTableTest {
+class PanePageWebTest : public PanePageFixture {
  protected:
   void SetUp() override {
-    TabTableTest::SetUp();
-    UseProgramDatabaseTypes();
-    std::filesystem::create_directories(StoreDataFolder());
-    LoadTabTable(0);
+    PanePageFixture::SetUp();
     // A table that translates two labels.
     ASSERT_TRUE(Translations().Load(
         WriteTestFile("translations.sil", "[Test]\nCONTACTS_MANAGER_NAME=Nom du gérant\nCONTACTS_NOTES=Remarques\n"),
@@ -39,15 +36,7 @@ class PanePageWebTest : public TabTableTest {
   }
   void TearDown() override {
     Translations() = TTranslationTable();
-    TabTableTest::TearDown();
-  }
-
-  template <typename Item>
-  int32_t Add(int32_t databaseId, Item& item) {
-    TDatabase* database = FindDatabase(databaseId);
-    EXPECT_TRUE(database->Load());
-    EXPECT_EQ(database->AddItem(database->GetWriter(), item, false), 0);
-    return database->LastAddedItem();
+    PanePageFixture::TearDown();
   }
 
   static std::string Probe(int32_t tabId, const QStringList& ids) {

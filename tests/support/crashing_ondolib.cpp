@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "indexlib/ondolib.h"
+#include "tests/support/forwarding_core.h"
 
 namespace {
 
@@ -36,37 +37,18 @@ bool OnScannerThread() {
   return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strncmp(name, "OndoScanner", 11) == 0;
 }
 
-class CrashingCore : public platform::ComObject<IOndo> {
+class CrashingCore : public test::ForwardingCore {
  public:
-  explicit CrashingCore(ComPtr<IOndo> real) : real_(std::move(real)) {}
+  explicit CrashingCore(ComPtr<IOndo> real) : ForwardingCore(std::move(real)) {}
 
-  HRESULT CommitStep(bool* done) override { return real_->CommitStep(done); }
   HRESULT WorkStep(bool* idle) override {
     const char* trigger = std::getenv("ONDO_TEST_SCANNER_CRASH_FILE");
     if (trigger && OnScannerThread() && access(trigger, F_OK) == 0) {
       std::remove(trigger);
       throw std::runtime_error("Scanner crash raised for the test");
     }
-    return real_->WorkStep(idle);
+    return Real().WorkStep(idle);
   }
-  HRESULT CreateDatabase(int32_t id, std::string_view caption, std::string_view name, int32_t reserved,
-                         std::string_view folder, std::string_view legacyName, IOndoDatabase** database) override {
-    return real_->CreateDatabase(id, caption, name, reserved, folder, legacyName, database);
-  }
-  HRESULT Command(std::string_view command, std::string_view argument) override {
-    return real_->Command(command, argument);
-  }
-  HRESULT MayWork(double localDateTime, bool* may) override { return real_->MayWork(localDateTime, may); }
-  HRESULT ReportActivity(bool libraryBusy, bool appActiveOrPolite, int32_t reserved) override {
-    return real_->ReportActivity(libraryBusy, appActiveOrPolite, reserved);
-  }
-  HRESULT SetEventListener(IOndoEventListener* listener) override { return real_->SetEventListener(listener); }
-  HRESULT UserInterfaceStarted() override { return real_->UserInterfaceStarted(); }
-  HRESULT CreateItemNum(IOndoItemNum** itemNum) override { return real_->CreateItemNum(itemNum); }
-  HRESULT SetUIAccess(bool lock) override { return real_->SetUIAccess(lock); }
-
- private:
-  ComPtr<IOndo> real_;
 };
 
 class CrashingCoreFactory : public platform::ComObject<platform::IClassFactory> {

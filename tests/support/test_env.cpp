@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -57,6 +59,13 @@ std::string BuildPath(const std::string& relative) {
 
 std::string SourcePath(const std::string& relative) {
   return std::string(ONDO_TEST_SOURCE_DIR) + "/" + relative;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string XvfbRunScript() { return SourcePath("tests/support/run_under_xvfb.sh"); }

@@ -19,6 +19,9 @@ std::string BuildPath(const std::string& relative);
 // Path of a file below the source folder.
 std::string SourcePath(const std::string& relative);
 
+// The file's bytes; "" when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 // The script that runs a command on a private Xvfb display of its own
 // (tests/support/run_under_xvfb.sh: run it with the command and its
 // arguments; it passes the command's exit code on), and whether Xvfb is

@@ -15,12 +15,7 @@
 
 namespace ondo::test {
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadFile(const std::string& path) { return ReadAll(path); }
 
 // The lines of a CR LF file.
 inline std::vector<std::string> CrLfLines(const std::string& text) {

@@ -21,7 +21,7 @@
 #include "store/tabtable.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/support/index_search.h"
-#include "tests/support/installed_program.h"
+#include "tests/support/installed_tables.h"
 
 namespace ondo::test {
 namespace {
@@ -33,12 +33,11 @@ struct Found {
   std::string subject, folder, position, state, client;
 };
 
-class MailClientInstalledTest : public ::testing::Test {
+class MailClientInstalledTest : public InstalledProgramTest {
  protected:
   void SetUp() override {
-    prefix_ = platform::JoinPath(TestRoot(), "prefix");
-    ASSERT_EQ(InstallProgram(prefix_), "");
-    env_ = InstalledProgramEnvironment();
+    InstalledProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     WriteProfiles();
     fs::create_directories(DataFolder());
     // The file source indexes nothing, so the mail source has its turn at once;
@@ -48,7 +47,6 @@ class MailClientInstalledTest : public ::testing::Test {
                                             << "\n[General]\nIncrementalAllMozillaInterval=2000\n";
   }
 
-  std::string DataFolder() const { return platform::JoinPath(platform::DataRoot(), "Ondo Desktop Search"); }
   std::string IniPath() const { return platform::JoinPath(DataFolder(), "state.ini"); }
   std::string Tb() const { return platform::JoinPath(Home(), ".thunderbird"); }
   std::string Mail() const { return Tb() + "/r.default/Mail/Local Folders"; }
@@ -105,9 +103,7 @@ class MailClientInstalledTest : public ::testing::Test {
     const std::string log = platform::JoinPath(DataFolder(), "emailscan.log");
     const std::string before = ReadFileText(log);
     QProcess program;
-    program.setProcessEnvironment(env_);
-    program.start(QString::fromStdString(platform::JoinPath(prefix_, "bin/ondo")), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(Launch(program));
     platform::HWND window = 0;
     bool done = false;
     for (int i = 0; i < 2400 && !done; ++i) {
@@ -118,33 +114,17 @@ class MailClientInstalledTest : public ::testing::Test {
       if (!done) QThread::msleep(50);
     }
     EXPECT_TRUE(done) << ReadFileText(log).substr(before.size());
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 64);
+    CloseWindow(program, window);
   }
 
   // Opens the program's index in this process for `check`.
   void WithIndex(const std::function<void(TDatabase&)>& check) {
-    ProcessIdentity saved = Identity();
-    ProcessIdentity identity = saved;
-    identity.dataFolder = DataFolder();
-    SetIdentity(identity);
-    TAdminIni ini(IniPath());
-    SetStateIni(&ini);
-    ASSERT_TRUE(BindIndexLibraryFrom(BuildPath("lib/ondo")));
-    LoadTabTable(0);
-    if (TDatabase* database = FindDatabase(100)) {
-      WaitForDatabaseLoad(database, IndexCore());
-      database->Load();
-      check(*database);
-    } else {
-      ADD_FAILURE() << "no All database";
-    }
-    ClearTabTable(0);
-    FreeTabDatabases();
-    SetStateIni(nullptr);
-    SetIdentity(saved);
+    WithInstalledTables([&] {
+      if (TDatabase* database = LoadedDatabase(100))
+        check(*database);
+      else
+        ADD_FAILURE() << "no All database";
+    });
   }
 
   static std::vector<Found> Items(TDatabase& database, const std::string& words = "") {
@@ -172,8 +152,6 @@ class MailClientInstalledTest : public ::testing::Test {
     return extractor.BodyHtml();
   }
 
-  std::string prefix_;
-  QProcessEnvironment env_;
 };
 
 TEST_F(MailClientInstalledTest, AThunderbirdProfileIsIndexedAndFollowed) {

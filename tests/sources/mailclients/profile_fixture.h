@@ -24,10 +24,7 @@ inline void AppendFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::app) << text;
 }
 
-inline std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadFileText(const std::string& path) { return ReadAll(path); }
 
 // One message in mbox form with an LF line end.
 struct TestMessage {
