@@ -160,6 +160,20 @@ TEST_F(MenusTest, ActionsToolbarMirrorsTheTabAndWritesBack) {
     QToolBar* actions = commands.Bars().ActionsToolbar();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->parentWidget()->objectName(), "ViewPaneDockControl");
+    // The preview header sits below the toolbar's row, at the top without it.
+    QWidget* header = window.findChild<QWidget*>("PreviewHeaderPanel");
+    ASSERT_NE(header, nullptr);
+    header->show();
+    const auto headerTop = [&] {
+      QApplication::processEvents();
+      return header->mapTo(window.ViewPanePanel(), QPoint(0, 0)).y();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerTop() == 26; })) << headerTop();
+    actions->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerTop() == 0; })) << headerTop();
+    actions->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerTop() == 26; })) << headerTop();
+    header->hide();
     commands.OnTabShown(2);
     EXPECT_EQ(ToolbarTexts(actions).size(), 11u);
     // A link removed on the e-mail tab reaches the Email toolbar at idle.

@@ -128,8 +128,9 @@ wait_exit() {
   wait_for "${1:-60}" ended || kill -9 "$pid"
   stop
 }
-# tray_running: the installation's tray helper runs.
+# tray_running: the installation's tray helper runs; tray_gone: it does not.
 tray_running() { pgrep -f "^$program/ondo-systray" >/dev/null; }
+tray_gone() { ! tray_running; }
 
 drive() { "$helpers/xtest_driver" "$@"; }
 # shot <name> [ms]: a picture of the screen as $work/<name>.png, taken after
@@ -293,6 +294,14 @@ record_mailer() {
   machine_reg_write '\SOFTWARE\Clients\Mail' '' "$1" &&
     machine_reg_write "\\SOFTWARE\\Clients\\Mail\\$1" DLLPath "$work/mailer.sh" || fail "setup" "no mail client"
 }
+# mailed_with <text>: a call of the hand-off program holds the text (decoded).
+mailed_with() {
+  python3 - "$mailed" "$1" <<'PY'
+import sys, urllib.parse
+lines = [urllib.parse.unquote(line) for line in open(sys.argv[1])] if __import__("os").path.exists(sys.argv[1]) else []
+sys.exit(0 if any(sys.argv[2] in line for line in lines) else 1)
+PY
+}
 
 # search_all <word>: <word> typed into the All tab's search box, checked by
 # the window's title; rowx, rowy = the first result row on the screen.
@@ -358,13 +367,14 @@ shown() {
 hidden() { ! shown "$1"; }
 # popup_shown: a pop-up menu of the program is on screen (a mapped
 # override-redirect window of the program at least 60 pixels high: no
-# tooltip).
+# tooltip); popuph = its height.
 popup_shown() {
   local id info
   for id in $(xwininfo -root -tree | grep '("ondo" ' | awk '{print $1}'); do
     info=$(xwininfo -id "$id")
     grep -q "IsViewable" <<<"$info" && grep -q "Override Redirect State: yes" <<<"$info" || continue
-    [ "$(sed -n 's/.*Height: *//p' <<<"$info")" -ge 60 ] && return 0
+    popuph=$(sed -n 's/.*Height: *//p' <<<"$info")
+    [ "$popuph" -ge 60 ] && return 0
   done
   return 1
 }

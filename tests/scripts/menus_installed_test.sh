@@ -4,10 +4,12 @@
 # Results... the export dialog, F1 with the administrator's
 # "AlternateHelpFile=manual.chm" starts the program folder's manual.chm
 # through the desktop's program for it, Help > About shows the prepared
-# "useabout.html", the tray helper's right click shows the tray menu whose
-# Exit ends the program, the toolbar layout is stored at the end; then a
-# start in another language (first in "languages.ini") shows the captions
-# with translation ids in it, and English again after.
+# "useabout.html", the tray helper's right click shows the tray menu (its
+# "Allow indexing when minimized" hidden, later shown disabled, by the
+# administrator's locks) whose Exit ends the program and the tray helper,
+# the toolbar layout is stored at the end; then a start in another language
+# (first in "languages.ini") shows the captions with translation ids in it,
+# and English again after.
 # Screenshots go to the work folder (kept with ONDO_TEST_KEEP).
 #
 # Usage: menus_installed_test.sh <build folder>   (under an X display)
@@ -20,7 +22,8 @@ printf '[General]\nShowMinimizeAlert=0\n[LocalFilesIndexingOptions]\n000000.Name
 
 # The administrator's help file, and a desktop program for .chm files that
 # writes down what it was asked to open.
-printf '[Options]\nAlternateHelpFile=manual.chm\n' >"$program/adminoptions.ini"
+# The administrator hides the tray menu's "Allow indexing when minimized".
+printf '[Options]\nAlternateHelpFile=manual.chm\n[IDS_1001]\nGroupBox2=hidden\n' >"$program/adminoptions.ini"
 echo "the manual" >"$program/manual.chm"
 mkdir -p "$XDG_DATA_HOME/applications"
 cat >"$work/record-open.sh" <<EOF
@@ -32,21 +35,9 @@ printf '[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\nMimeType=
   "$work/record-open.sh" >"$XDG_DATA_HOME/applications/recorder.desktop"
 printf '[Default Applications]\napplication/vnd.ms-htmlhelp=recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-# window_shown <title>: a mapped window of the program has that title (Qt
-# adds " — Ondo" to a title that does not name the program).
-window_shown() {
-  local id
-  for id in $(xwininfo -root -tree | grep -E "\"$1( — Ondo)?\": \(\"ondo\" " | awk '{print $1}'); do
-    xwininfo -id "$id" | grep -q "IsViewable" && return 0
-  done
-  return 1
-}
-window_gone() { ! window_shown "$1"; }
-
 start
 # The main window names the search the start put on screen.
-wait_for 20 window_shown "Ondo - Email" || fail "start" "the window is not shown"
+wait_for 20 shown "Ondo - Email" || fail "start" "the window is not shown"
 sleep 2
 # Without a window manager nobody activates the new window (the X focus
 # follows the pointer); a second copy's activation request does, as a
@@ -59,11 +50,11 @@ shot window
 drive key alt+t sleep 700
 shot tools-menu
 drive key o
-wait_for 20 window_shown "Options" && pass "Tools > Options... opens the options dialog" ||
+wait_for 20 shown "Options" && pass "Tools > Options... opens the options dialog" ||
   fail "options" "no window titled Options: $(xwininfo -root -tree | grep '("ondo"' | head -20)"
 shot options
 drive key Escape
-wait_for 10 window_gone "Options" && pass "Escape closes the options dialog" || fail "options" "still shown"
+wait_for 10 hidden "Options" && pass "Escape closes the options dialog" || fail "options" "still shown"
 
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
@@ -71,11 +62,11 @@ activate
 drive key alt+f sleep 700
 shot file-menu
 drive key e
-wait_for 20 window_shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
+wait_for 20 shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
   fail "export" "no window titled Export Results"
 shot export
 drive key Escape
-wait_for 10 window_gone "Export Results" || fail "export" "still shown"
+wait_for 10 hidden "Export Results" || fail "export" "still shown"
 
 # ---- F1 and Help > About ----
 activate
@@ -87,7 +78,7 @@ activate
 drive key alt+h sleep 700
 shot help-menu
 drive key a
-wait_for 20 window_shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
+wait_for 20 shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
   fail "about" "no window titled About Ondo"
 shot about
 if [ -f "$data/useabout.html" ] && ! grep -qi '<!--Ver-->' "$data/useabout.html" &&
@@ -97,18 +88,20 @@ else
   fail "about" "$(head -c 300 "$data/useabout.html" 2>/dev/null)"
 fi
 drive key Escape
-wait_for 10 window_gone "About Ondo" || fail "about" "still shown"
+wait_for 10 hidden "About Ondo" || fail "about" "still shown"
 
 # ---- the tray menu: the helper's right click, then Exit ----
+wait_for 20 tray_running && pass "the tray helper runs beside the program" || fail "tray" "no tray helper"
 activate
 "$helpers/window_poster" TDesktopMainForm "" 1025 0 516 || fail "tray" "no window to post to"
+wait_for 10 popup_shown || fail "tray" "no tray menu"
+hidden_height=$popuph
 shot tray-menu
 drive key x
 wait_for 60 ended && pass "the tray menu's Exit ends the program" || fail "tray" "still running"
-wait "$pid"
-status=$?
-pid=
+stop
 [ "$status" = 64 ] && pass "it ends with status 64" || fail "tray" "status $status"
+wait_for 10 tray_gone && pass "the tray menu's Exit ends the tray helper too" || fail "tray" "the tray helper still runs"
 grep -q '^\[Actions Toolbar\]' "$data/barsettings.ini" 2>/dev/null && pass "the toolbar layout is stored" ||
   fail "layout" "no barsettings.ini"
 
@@ -126,7 +119,7 @@ EOF2
 cp "$program/languages.ini" "$work/languages.ini"
 printf '[Languages]\nTest=Test\nEnglish=English\n' >"$program/languages.ini"
 start
-wait_for 20 window_shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
 sleep 3
 shot language-test
 stop
@@ -135,10 +128,23 @@ grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
   fail "language" "tree: $(grep -m3 -i 'email' "$data/searchestree.ini" 2>/dev/null)"
 # Back to English: the same captions in English again.
 cp "$work/languages.ini" "$program/languages.ini"
+# The entry locked instead of hidden: shown, disabled.
+printf '[Options]\nAlternateHelpFile=manual.chm\n[IDS_1001]\nnodestate=x\n' >"$program/adminoptions.ini"
 start
-wait_for 20 window_shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
 sleep 3
 shot language-english
+activate
+post 1025 0 516
+if wait_for 10 popup_shown; then
+  shot tray-menu-locked
+  [ "$popuph" -gt "$hidden_height" ] &&
+    pass "GroupBox2=hidden leaves the entry out of the tray menu, nodestate=x shows it (disabled)" ||
+    fail "tray-locks" "the menu is $popuph pixels high with the entry, $hidden_height without"
+  drive key Escape
+else
+  fail "tray-locks" "no tray menu"
+fi
 stop
 grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
   fail "language" "the tree kept the other language" || pass "in English the tree reads English again"
