@@ -208,6 +208,24 @@ PY
   esac
 }
 
+# crashing_library: the installation's index library replaced by the
+# test stand-in (tests/support/crashing_ondolib.cpp) that passes every call
+# to the real one and raises once a trigger file exists
+# (ONDO_TEST_SCANNER_CRASH_FILE on the scanner thread,
+# ONDO_TEST_UI_CRASH_FILE on the main thread); false without the stand-in.
+# real_library puts the real one back.
+crashing_library() {
+  local crashing=$build/tests/crashing-lib/libondolib.so
+  [ -f "$crashing" ] || return 1
+  mv "$program/libondolib.so" "$program/libondolib-real.so"
+  cp "$crashing" "$program/libondolib.so"
+  export ONDO_TEST_REAL_INDEX_LIBRARY=$program/libondolib-real.so
+}
+real_library() {
+  unset ONDO_TEST_REAL_INDEX_LIBRARY
+  mv "$program/libondolib-real.so" "$program/libondolib.so"
+}
+
 # background <command...>: a stand-in run beside the program, ended at the
 # end of the script; its pid is $!.
 background() {
