@@ -126,7 +126,7 @@ bool ConfirmPermanentDeletion() {
 }
 
 int32_t RemoveItemsFromIndex(int32_t tabId, int32_t databaseId, const std::vector<int32_t>& items,
-                             std::vector<int32_t>& emails, const std::function<void()>& tellQueued) {
+                             TRemoveEmailItemsStruct& emails, const std::function<void()>& tellQueued) {
   TDBAccessGuard guard;
   TDatabase* database = FindDatabase(databaseId);
   if (!database) return 0;
@@ -134,6 +134,10 @@ int32_t RemoveItemsFromIndex(int32_t tabId, int32_t databaseId, const std::vecto
   bool told = false;
   for (const int32_t item : items) {
     const int32_t rowTab = databaseId == kAllDatabaseIdValue ? ItemKindOfRow(item) : tabId;
+    if (rowTab == kEmailTab) {
+      emails.items.push_back(item);
+      emails.uids.push_back(database->GetFieldText(kItemUidField, item));
+    }
     if (const Writer writer = database->GetWriter()) {
       database->DeleteItem(writer, item);
     } else {
@@ -142,7 +146,6 @@ int32_t RemoveItemsFromIndex(int32_t tabId, int32_t databaseId, const std::vecto
       database->QueueDeletion(item);
     }
     ++count;
-    if (rowTab == kEmailTab) emails.push_back(item);
   }
   return count;
 }
@@ -163,7 +166,7 @@ void DeleteItems(TMainForm& form, const std::string& noun, bool everywhere, bool
       row = pane.NextUnselectedRow(first, results);
       if (row >= 0) row -= static_cast<int32_t>(items.size());
       auto emails = std::make_unique<TRemoveEmailItemsStruct>();
-      const int32_t count = RemoveItemsFromIndex(tab->TabId, tab->DatabaseId, items, emails->items, [] {
+      const int32_t count = RemoveItemsFromIndex(tab->TabId, tab->DatabaseId, items, *emails, [] {
         ShowMessageDialog(ProductText("IDS_525", "These items will be removed from %s's index at a later time."),
                           TMsgDlgType::Information, mbOK, 0, mrOk, true);
       });

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "scanning/emailremoval.h"
+
 namespace ondo {
 
 class TMainForm;
@@ -53,8 +55,9 @@ void DeleteItems(TMainForm& form, const std::string& noun, bool everywhere, bool
 // tab shown from database `databaseId`: each item leaves the index at once,
 // or is queued (the user told once, `tellQueued`); e-mails (tab 2) are
 // collected for the removal of their attachments. The count removed or
-// queued; `emails` receives the e-mail items.
+// queued; `emails` receives the e-mail items with their item uids, read
+// before the items left.
 int32_t RemoveItemsFromIndex(int32_t tabId, int32_t databaseId, const std::vector<int32_t>& items,
-                             std::vector<int32_t>& emails, const std::function<void()>& tellQueued);
+                             TRemoveEmailItemsStruct& emails, const std::function<void()>& tellQueued);
 
 }  // namespace ondo

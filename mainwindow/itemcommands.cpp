@@ -247,11 +247,21 @@ void TItemCommands::PrintEmailItemButtonClick() {
 void TItemCommands::DeleteKey(bool shift) {
   const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex());
   if (!tab) return;
-  if (tab->TabId == kFilesTab || IsServerFileTab(*tab)) {
+  // On the All database the first selected row's kind decides (an e-mail
+  // row on the files tab is deleted as an e-mail).
+  int32_t kind = tab->TabId;
+  TListPaneState* pane = Pane();
+  const int32_t first = pane ? pane->FirstSelectedItem() : -1;
+  if (tab->DatabaseId == kAllDatabaseIdValue && first >= 0) kind = ItemTabId(first);
+  if (kind == kFilesTab || IsServerFileTab(*tab)) {
     DeleteFilesButtonClick(shift);
-  } else if (IsPimTab(tab->TabId)) {
-    DeleteItems(form_, TabItemNoun(tab->TabId).value_or("items"), true, shift);
+    return;
   }
+  if (!IsPimTab(kind) || !pane) return;
+  // Outlook Express keeps its mail to itself: its rows are not deleted here.
+  for (const int32_t item : SelectedFrom(*pane, first))
+    if (GetItemClient(kind, item) == "OE") return;
+  DeleteItems(form_, TabItemNoun(kind).value_or("items"), true, shift);
 }
 
 void TItemCommands::DeleteFilesButtonClick(std::optional<bool> shift) {

@@ -219,6 +219,9 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       RegisterHeaderForm(interfaceIndex_, header);
       SetHeaderForm(interfaceIndex_, header);
       SetStripContainer(interfaceIndex_, stripContainer_);
+      // The embedded window's tabs are its own, built with its header (the
+      // desktop's were built before the window).
+      if (!Desktop() && TabTable(interfaceIndex_).empty()) LoadTabTable(interfaceIndex_);
       header->FormCreate([this](int32_t tabId) { return MakeTabButton(interfaceIndex_, tabId); },
                          platform::ProgramFolder());
       // Tabs added later get the same buttons.
@@ -795,9 +798,12 @@ void TMainForm::FollowApplicationState() {
 }
 
 void TMainForm::CreateTabStrips() {
+  const TabInfoPtr current = CurrentTabInfo(interfaceIndex_);
   for (const TabInfoPtr& tab : TabTable(interfaceIndex_)) {
     if (TCustomizePanel* panel = BuildHeaderPanels(*tab, interfaceIndex_, stripContainer_)) {
       stripContainer_->layout()->addWidget(panel);
+      // The embedded window keeps the tab it starts with: its strip shows.
+      if (!Desktop() && tab == current) panel->show();
     }
   }
 }

@@ -11,9 +11,14 @@
 
 namespace ondo {
 
-int32_t DeleteItemWithChildren(TDatabase& database, int32_t item, int32_t uidField, int32_t parentField) {
-  std::vector<int32_t> items{item};
-  if (const std::string uid = database.GetFieldText(uidField, item); !uid.empty()) {
+namespace {
+
+// The item (unless deleted already) and the items whose `parentField` holds
+// `uid`.
+int32_t DeleteItemAndChildren(TDatabase& database, int32_t item, const std::string& uid, int32_t parentField) {
+  std::vector<int32_t> items;
+  if (!database.IsItemDeleted(item)) items.push_back(item);
+  if (!uid.empty()) {
     if (const auto found = database.FindByField(0, uid, parentField)) {
       if (const auto list = found->Sort(nullptr))
         for (int32_t i = 0, n = list->Count(); i < n; ++i)
@@ -33,13 +38,24 @@ int32_t DeleteItemWithChildren(TDatabase& database, int32_t item, int32_t uidFie
   return deleted;
 }
 
+}  // namespace
+
+int32_t DeleteItemWithChildren(TDatabase& database, int32_t item, int32_t uidField, int32_t parentField) {
+  return DeleteItemAndChildren(database, item, database.GetFieldText(uidField, item), parentField);
+}
+
 void RemoveEmailItemsOnScannerThread(TRemoveEmailItemsStruct* list) {
   const std::unique_ptr<TRemoveEmailItemsStruct> owned(list);
   if (!owned) return;
   TDBAccessGuard guard;
   TDatabase* all = FindDatabase(kAllDatabaseIdValue);
   if (!all) return;
-  for (const int32_t item : owned->items) DeleteItemWithChildren(*all, item, kItemUidField, kParentUidField);
+  for (std::size_t i = 0; i < owned->items.size(); ++i) {
+    const int32_t item = owned->items[i];
+    const std::string uid = i < owned->uids.size() && !owned->uids[i].empty() ? owned->uids[i]
+                                                                               : all->GetFieldText(kItemUidField, item);
+    DeleteItemAndChildren(*all, item, uid, kParentUidField);
+  }
 }
 
 void QueueEmailItemRemoval(TRemoveEmailItemsStruct* list) {

@@ -268,6 +268,30 @@ TEST_F(FileDeletionTest, AnEmailLeavesTheIndexWithItsAttachmentsOnly) {
   EXPECT_TRUE(Live(other));
 }
 
+// The Delete command's road: the e-mail row leaves the index at once, its
+// attachments later on the scanner thread.
+TEST_F(FileDeletionTest, ADeletedEmailRowsAttachmentsFollowItOnTheScannerThread) {
+  Writer writer = db_->GetWriter();
+  ASSERT_TRUE(writer);
+  const auto add = [&](const std::string& type, const std::string& uid, const std::string& parent) {
+    TestItem item({{1, type}, {kNameField, type}, {kItemUidField, uid}, {kParentUidField, parent}});
+    EXPECT_EQ(db_->AddItem(writer, item, false), kTaken);
+    return db_->LastAddedItem();
+  };
+  const int32_t mail = add("Email", "u1", "");
+  const int32_t attachment = add("File (Text, Attached)", "u2", "u1");
+  const int32_t other = add("File (Text, Attached)", "u3", "u9");
+  writer = nullptr;
+  ASSERT_EQ(FindDatabase(kAllDatabaseIdValue), db_.get());
+  auto emails = std::make_unique<TRemoveEmailItemsStruct>();
+  EXPECT_EQ(RemoveItemsFromIndex(kEmailTab, kAllDatabaseIdValue, {mail}, *emails, {}), 1);
+  EXPECT_FALSE(Live(mail));
+  ASSERT_EQ(emails->items, std::vector<int32_t>{mail});
+  RemoveEmailItemsOnScannerThread(emails.release());
+  EXPECT_FALSE(Live(attachment));
+  EXPECT_TRUE(Live(other));
+}
+
 TEST(ContactCommandsTest, ANewContactGoesWhereTheSelectedClientsOrTheDefaultProgramSay) {
   using T = TNewContactTarget;
   struct TCase {

@@ -5,15 +5,24 @@
 # sends WM_SHOW_VANTREL; the embedded window is then a child of the client's
 # top-level window and the client's list is hidden; when the program ends
 # the list shows again; Ctrl keys in its list reach the add-in's helper as
-# command codes. Screenshots kept in $ONDO_TEST_KEEP's work folder.
+# command codes; with a search for an e-mail of another client (a
+# Thunderbird profile's) its e-mail selection reports "eid:0sid:0", and
+# Forward and Reply there only send the helper their codes (4, 2). Screenshots kept in
+# $ONDO_TEST_KEEP's work folder.
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
 set -u
 host=
 . "$(dirname "$0")/installed_common.sh"
 installed_setup embedded "$1"
+# A mail of another client than the add-in's (the Mozilla source's), and a
+# recording mail program: nothing may reach it from the embedded window.
+mozilla_profile
+message "Harvest plans" "Ann Example <ann@example.org>" "me@example.org" "" "The glimmerwort harvest." |
+  mbox_folder Inbox
+record_mailto
 
-start
+mail_first_scan
 sleep 2
 record=$work/host.record
 "$helpers/embed_host" "$record" >>"$work/ondo.out" 2>&1 &
@@ -39,6 +48,32 @@ for pair in "ctrl+r 2" "ctrl+shift+r 3" "ctrl+f 4" "ctrl+d 5" "ctrl+q 6"; do
     fail "keys" "$1: $(grep copydata "$record" | tail -3)"
 done
 shot embedded-keys
+
+# ---- another client's e-mail in the embedded window ----
+# copied <code> <count>: the helper has had that many records of the code.
+copied() { [ "$(grep -c "^copydata $1 " "$record")" -ge "$2" ]; }
+hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
+drive click 360 73 sleep 300 type glimmerwort key Return sleep 2500
+shot embedded-found
+rowx=200 rowy=${ONDO_EMBEDDED_ROW_Y:-170}
+drive click "$rowx" "$rowy" sleep 1000
+shot embedded-selected
+# (The embedded list does not draw the search's rows yet: what it reports
+# is its e-mail tab's selection, no Outlook e-mail in it.)
+wait_for 10 grep -q "^copydata 1 $(hex "eid:0sid:0")00\$" "$record" &&
+  pass "the e-mail tab's selection, no Outlook e-mail, reports eid:0sid:0" ||
+  fail "selection" "$(grep copydata "$record" | tail -3)"
+# Forward (Ctrl+F) and Reply (Ctrl+R) on the selected e-mail: the helper's
+# codes 4 and 2 without data, alone.
+forwards=$(grep -c "^copydata 4 " "$record") replies=$(grep -c "^copydata 2 " "$record")
+drive key ctrl+f sleep 300
+wait_for 10 copied 4 $((forwards + 1)) && grep "^copydata 4 " "$record" | tail -1 | grep -q '^copydata 4 $' &&
+  pass "Forward sends the helper copy-data 4 without data" || fail "forward" "$(grep copydata "$record" | tail -3)"
+drive key ctrl+r sleep 300
+wait_for 10 copied 2 $((replies + 1)) && pass "Reply sends the helper copy-data 2" ||
+  fail "reply" "$(grep copydata "$record" | tail -3)"
+sleep 3
+[ "$(handoffs)" = 0 ] && pass "nothing is composed by the program itself" || fail "forward" "mailed: $(cat "$handed")"
 kill -TERM "$pid" 2>/dev/null
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"

@@ -23,6 +23,9 @@ for name in a.txt b.txt c.txt; do
   touch -d "@$((base - n * 3600))" "$picks/$name"
   n=$((n + 1))
 done
+# An older page that neither "*.doc" nor "*.txt" names.
+echo "<html><body><p>the florbish choice d</p></body></html>" >"$picks/d.html"
+touch -d "@$((base - 4 * 3600))" "$picks/d.html"
 hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
 
 # The first start writes the packages; the second indexes ~/Documents only.
@@ -31,11 +34,12 @@ start
 sleep "${ONDO_INDEX_WAIT:-10}"
 stop
 
-# run_host <name> <multi-select>: the host with its commands from a pipe.
+# run_host <name> <multi-select> [filter index]: the host with its commands
+# from a pipe (its current filter pair the first unless given).
 run_host() {
   record=$work/$1.record
   rm -f "$work/$1.in"; mkfifo "$work/$1.in"
-  "$helpers/fileopen_host" "$ondo" "$record" "$2" 1 <"$work/$1.in" >>"$work/ondo.out" 2>&1 &
+  "$helpers/fileopen_host" "$ondo" "$record" "$2" "${3:-1}" <"$work/$1.in" >>"$work/ondo.out" 2>&1 &
   host=$!
   extra_pids+=("$host")
   exec 7>"$work/$1.in"
@@ -109,12 +113,24 @@ wait_for 20 grep -q '^closed 2$' "$record" && pass "after Cancel the host hears 
   fail "close-message" "record: $(cat "$record")"
 end_host
 
-# ---- the host's filter list: its first pair's extensions in the Name
-# column's field (the picture shows "doc= txt=") ----
-run_host filter 0
-echo filter >&7
-wait_for 10 grep -q '^sent filter 1' "$record" && pass "the filter list is taken" || fail "filter" "not taken"
-shot filtered
+# ---- the host's filter list "Docs\0*.doc;*.txt\0All\0*.*\0": its current
+# pair's extensions go to the Name column's field ("doc= txt=" for the first
+# pair, "*=" for the second; a ninth pair does not exist and changes
+# nothing); the list shows the files they name ----
+for pair in "1 3" "2 4" "9 4"; do
+  set -- $pair
+  run_host "filter$1" 0 "$1"
+  search florbish
+  rowy=$((winy + 206))
+  [ "$(rows_shown)" = 4 ] || fail "filter" "index $1: $(rows_shown) rows before the filter"
+  echo filter >&7
+  wait_for 10 grep -q '^sent filter 1' "$record" || fail "filter" "index $1: not taken"
+  drive sleep 2500
+  shot "filtered-$1"
+  [ "$(rows_shown)" = "$2" ] && pass "filter index $1: $2 files listed" ||
+    fail "filter" "index $1: $(rows_shown) rows (see filtered-$1.png)"
+  [ "$1" = 9 ] || end_host
+done
 # Closed otherwise (asked to end): result 4.
 echo end >&7
 wait_for 20 grep -q '^ondo ended' "$record" && grep -q '^closed 4$' "$record" &&

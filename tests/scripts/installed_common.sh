@@ -333,6 +333,16 @@ search_all() {
   rowy=$((winy + ${ONDO_LIST_Y:-202}))
 }
 
+# search_tab <kind> <word>: the desk band's request for the search of that
+# kind (0 All, 1 Attachments, 3 Email), waited for until the window is
+# titled with it.
+search_tab() {
+  local name=$1
+  case $1 in 0) name=All ;; 1) name=Attachments ;; 3) name=Email ;; esac
+  request "$(printf '%s\t%s' "$1" "$2")"
+  titled "Ondo - $name - $2" || fail "search" "not titled Ondo - $name - $2"
+}
+
 # list_menu <row y> <steps> <name>: the result list's pop-up menu of the row
 # at $rowx, <row y>, and the entry <steps> down chosen with the keys, which
 # pass over disabled entries (a picture of the menu as <name>.png).
@@ -441,3 +451,133 @@ copy_stop() {
   wait "$copy_pid"
   copy_pid=
 }
+
+# mozilla_profile: a Thunderbird profile in ~/.thunderbird
+# (profiles.ini, prefs.js) with one local account; $mail_dir is its "Local
+# Folders" folder, where mbox_folder puts the mail folders.
+mozilla_profile() {
+  local profile=$HOME/.thunderbird/k3x9.default
+  mail_dir="$profile/Mail/Local Folders"
+  mkdir -p "$mail_dir"
+  printf '[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\nPath=k3x9.default\nDefault=1\n' \
+    >"$HOME/.thunderbird/profiles.ini"
+  cat >"$profile/prefs.js" <<PREFS
+// Mozilla User Preferences
+
+user_pref("mail.server.server1.directory", "$mail_dir");
+user_pref("mail.server.server1.hostname", "Local Folders");
+user_pref("mail.server.server1.name", "Local Folders");
+user_pref("mail.server.server1.type", "none");
+user_pref("mail.server.server1.userName", "nobody");
+PREFS
+}
+# message <subject> <from> <to> <extra header lines> <body>: one mbox
+# message on the output, each an hour later than the one before.
+mbox_hour=8
+message() {
+  mbox_hour=$((mbox_hour + 1))
+  printf 'From - Mon Dec 28 %02d:00:00 2026\nX-Mozilla-Status: 0001\nFrom: %s\nTo: %s\nSubject: %s\n' \
+    "$mbox_hour" "$2" "$3" "$1"
+  printf 'Date: Mon, 28 Dec 2026 %02d:00:00 +0000\nMessage-ID: <%s@example.org>\n' "$mbox_hour" "${1// /.}"
+  [ -z "$4" ] || printf '%s\n' "$4"
+  printf '\n%s\n\n' "$5"
+}
+# attached_message <subject> <from> <to> <body> <file name> <file text>: a
+# message of a text body and one attached text file (base64).
+attached_message() {
+  message "$1" "$2" "$3" "$(printf 'MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary="b1"\n')" \
+    "$(printf -- '--b1\nContent-Type: text/plain\n\n%s\n--b1\nContent-Type: text/plain; name="%s"\nContent-Disposition: attachment; filename="%s"\nContent-Transfer-Encoding: base64\n\n%s\n--b1--' \
+      "$4" "$5" "$5" "$(printf '%s' "$6" | base64)")"
+}
+# mbox_folder <name>: the messages on the input as the mail folder <name>
+# of $mail_dir, with its summary file.
+mbox_folder() {
+  cat >"$mail_dir/$1"
+  printf '// summary\n' >"$mail_dir/$1.msf"
+}
+# mail_scans: the finished passes of the Mozilla mail source in its log;
+# mail_scanned <n>: at least n of them.
+mail_scans() {
+  local n
+  n=$(grep -c "Done Incrementally Scanning Netscape" "$data/emailscan.log" 2>/dev/null)
+  echo "${n:-0}"
+}
+mail_scanned() { [ "$(mail_scans)" -ge "$1" ]; }
+# mail_first_scan: the first start, with the files index on an empty
+# folder so the mail source has its turn, waited for until the source has
+# scanned the profile (the program runs on).
+mail_first_scan() {
+  mkdir -p "$data" "$work/empty"
+  printf '[General]\nShowMinimizeAlert=0\n' >"$data/state.ini"
+  index_only "$work/empty"
+  start
+  wait_for 120 mail_scanned 1 && pass "the mail source scans the profile" ||
+    fail "scan" "no finished scan: $(tail -5 "$data/emailscan.log" 2>/dev/null)"
+}
+
+# record_mailto: the desktop's handler for mailto links (xdg-email asks it
+# on a desktop without an environment of its own) writes each address it is
+# handed, one a line, to $handed. mailto_part <field> <nth>: a decoded field
+# of the nth address ("to" is the part before "?"); handoffs: how many;
+# handed_over <n>: at least n.
+record_mailto() {
+  unset XDG_CURRENT_DESKTOP KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID MATE_DESKTOP_SESSION_ID DESKTOP_SESSION MAILER BROWSER
+  handed=$work/handed.txt
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$handed" >"$work/mail-handler.sh"
+  chmod +x "$work/mail-handler.sh"
+  mkdir -p "$XDG_DATA_HOME/applications"
+  printf '[Desktop Entry]\nType=Application\nName=Test Mail\nExec=%s %%u\nMimeType=x-scheme-handler/mailto;\n' \
+    "$work/mail-handler.sh" >"$XDG_DATA_HOME/applications/test-mail.desktop"
+  ini_set "$XDG_CONFIG_HOME/mimeapps.list" "Default Applications" x-scheme-handler/mailto test-mail.desktop
+}
+mailto_part() {
+  sed -n "$2p" "$handed" | python3 -c '
+import sys, urllib.parse
+url = sys.stdin.read().strip()
+head, _, query = url.partition("?")
+fields = {"to": urllib.parse.unquote(head[len("mailto:"):])}
+for pair in query.split("&"):
+    name, _, value = pair.partition("=")
+    fields[name.lower()] = urllib.parse.unquote(value)
+sys.stdout.write(fields.get(sys.argv[1], ""))' "$1"
+}
+handoffs() {
+  local n
+  n=$(grep -c '^mailto:' "$handed" 2>/dev/null)
+  echo "${n:-0}"
+}
+handed_over() { [ "$(handoffs)" -ge "$1" ]; }
+
+# mail_window: the program started and its main window shown and made the
+# active one; rowx, rowy = the list's first row on the screen.
+mail_window() {
+  start
+  wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
+  window_origin
+  activate
+  rowx=$((winx + ${ONDO_LIST_X:-200}))
+  rowy=$((winy + ${ONDO_LIST_Y:-202}))
+}
+# page_has <page> <text>: the preview's page of that name in the data folder
+# holds the text. choose <page> <text> [seconds]: the first row clicked; its
+# page then holds the text (in 20 s unless given).
+page_has() { grep -q -- "$2" "$data/$1" 2>/dev/null; }
+choose() {
+  rm -f "$data/$1"
+  drive click "$rowx" "$rowy"
+  wait_for "${3:-20}" page_has "$1" "$2"
+}
+
+# Message boxes shown for real (the program started with ONDO_HEADLESS=0):
+# box_shown [title]: one is on screen (titled "Warning", "Confirm",
+# "Information" or "Error", or the given title), and the pointer is put
+# over it (the keyboard follows the pointer without a window manager);
+# box_gone: none is. Answer it with drive key (Return the default button,
+# Escape cancel, the letter of a button). Qt copies no box text on X, so
+# the text is seen on a screenshot.
+box_titles="(Warning|Confirm|Information|Error)"
+box_shown() {
+  shown "${1:-$box_titles}" || return 1
+  drive move "$((shownx + 30))" "$((showny + 30))" sleep 400
+}
+box_gone() { ! shown "$box_titles"; }

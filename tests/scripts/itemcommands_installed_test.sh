@@ -5,7 +5,10 @@
 # files; they go to the trash of the test's private XDG data folder with
 # their ".trashinfo", their rows leave the list), Shift+Delete (nothing in
 # the trash), and Enter on a row (its file handed to the program registered
-# for text files). Screenshots kept in $ONDO_TEST_KEEP's work folder.
+# for text files); a folder row asks (a real message box), goes to the trash
+# with its file, whose word is found no more; a file already gone from the
+# disk leaves the index without a question or a trashed file. Screenshots
+# kept in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: itemcommands_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -16,6 +19,11 @@ for i in 01 02 03 04 05 06 07 08 09 10; do
   echo "the quuxolian memo number $i" >"$docs/file$i.txt"
   touch -d "@$(( $(date -d "2026-12-01 12:00" +%s) - 10#$i * 3600 ))" "$docs/file$i.txt"
 done
+# A folder with a file of its own, and a file that goes before it is deleted.
+mkdir -p "$docs/vellifolder papers"
+echo "the vellichor inside" >"$docs/vellifolder papers/inside.txt"
+echo "the snorkelwise leftover" >"$docs/gonefile.txt"
+touch -d "2026-10-01 12:00" "$docs/vellifolder papers/inside.txt" "$docs/vellifolder papers" "$docs/gonefile.txt"
 record_opening text/plain
 trash=$XDG_DATA_HOME/Trash
 trashed() { find "$trash/files" -maxdepth 1 -type f 2>/dev/null | wc -l; }
@@ -73,4 +81,48 @@ sleep 2
 shot searched-again
 [ "$(rows_shown)" = 6 ] && pass "a new search finds the six left" || fail "search" "$(rows_shown) rows after a restart"
 stop
+
+# ---- a folder row, and a file already gone; the boxes shown for real ----
+export ONDO_HEADLESS=0
+start
+sleep 3
+search_all vellifolder
+drive click "$rowx" "$rowy" sleep 500
+shot folder-row
+[ "$(rows_shown)" = 2 ] && pass "the folder row is found, and its file by its path" || fail "folder" "$(rows_shown) rows"
+drive key Delete
+# The question with Yes and No, No the default ("Move the folder ... and
+# everything in it to the trash?", as folder-asked.png shows).
+if wait_for 10 box_shown Confirm; then
+  shot folder-asked
+  pass "Delete on the folder row asks about the folder"
+  drive key y
+  wait_for 10 box_gone || fail "folder" "the box stays"
+else
+  fail "folder" "no question (see folder-row.png)"
+fi
+folder_trashed() {
+  [ -f "$trash/files/vellifolder papers/inside.txt" ] && [ -f "$trash/info/vellifolder papers.trashinfo" ] &&
+    ! [ -e "$docs/vellifolder papers" ]
+}
+wait_for 10 folder_trashed && pass "Yes: the folder is in the trash with its file and its .trashinfo" ||
+  fail "folder" "not trashed: $(ls "$trash/files" "$trash/info" 2>&1 | tr '\n' ' ')"
+search_all vellichor
+drive sleep 1000
+shot folder-items
+[ "$(rows_shown)" = 0 ] && pass "the folder's file is found no more" || fail "folder" "$(rows_shown) rows for its file"
+rm "$docs/gonefile.txt"
+before=$(trashed)
+search_all snorkelwise
+drive click "$rowx" "$rowy" sleep 500
+[ "$(rows_shown)" = 1 ] && pass "the gone file's row is still listed" || fail "gone" "$(rows_shown) rows"
+drive key Delete sleep 1500
+shot gone-deleted
+box_gone && [ "$(trashed)" = "$before" ] && pass "Delete on a file already gone asks nothing and trashes nothing" ||
+  fail "gone" "$(trashed) in the trash (see gone-deleted.png)"
+search_all snorkelwise
+drive sleep 1000
+[ "$(rows_shown)" = 0 ] && pass "the gone file's row left the index" || fail "gone" "$(rows_shown) rows"
+stop
+[ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 installed_finish

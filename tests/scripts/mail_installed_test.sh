@@ -17,90 +17,30 @@
 set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup mail "$1"
-# A desktop without a desktop environment of its own: xdg-email asks the
-# user's handler for mailto links.
-unset XDG_CURRENT_DESKTOP KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID MATE_DESKTOP_SESSION_ID DESKTOP_SESSION MAILER BROWSER
 
 # ---- the profile: ~/.thunderbird/profiles.ini, one local account ----
-profile=$HOME/.thunderbird/k3x9.default
-mail="$profile/Mail/Local Folders"
-mkdir -p "$mail"
-printf '[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\nPath=k3x9.default\nDefault=1\n' \
-  >"$HOME/.thunderbird/profiles.ini"
-cat >"$profile/prefs.js" <<EOF
-// Mozilla User Preferences
-
-user_pref("mail.server.server1.directory", "$mail");
-user_pref("mail.server.server1.hostname", "Local Folders");
-user_pref("mail.server.server1.name", "Local Folders");
-user_pref("mail.server.server1.type", "none");
-user_pref("mail.server.server1.userName", "nobody");
-EOF
-# message <subject> <from> <to> <extra header lines> <body>: one mbox
-# message, each an hour later than the one before.
-hour=8
-message() {
-  hour=$((hour + 1))
-  printf 'From - Mon Dec 28 %02d:00:00 2026\nX-Mozilla-Status: 0001\nFrom: %s\nTo: %s\nSubject: %s\n' \
-    "$hour" "$2" "$3" "$1"
-  printf 'Date: Mon, 28 Dec 2026 %02d:00:00 +0000\nMessage-ID: <%s@example.org>\n' "$hour" "${1// /.}"
-  [ -z "$4" ] || printf '%s\n' "$4"
-  printf '\n%s\n\n' "$5"
-}
-attached=$(printf 'apple\npear\nthe orchard list\n' | base64)
+mozilla_profile
 {
   message "Harvest plans" "Ann Example <ann@example.org>" "Me <me@example.org>" "" \
     "$(printf 'Hello,\nthe glimmerwort harvest starts on Monday.\nBring baskets.\n-- Ann')"
   message "Garden newsletter" "Garden Club <club@example.org>" "me@example.org" \
     "$(printf 'MIME-Version: 1.0\nContent-Type: text/html; charset=utf-8\n')" \
     '<html><body><h1>Newsletter</h1><p>The <b>bluebellion</b> festival is on Sunday.</p></body></html>'
-  message "Tree list" "Bob Example <bob@example.org>" "me@example.org" \
-    "$(printf 'MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary="b1"\n')" \
-    "$(printf -- '--b1\nContent-Type: text/plain\n\nSee the attached list of quinceberry trees.\n--b1\nContent-Type: text/plain; name="trees.txt"\nContent-Disposition: attachment; filename="trees.txt"\nContent-Transfer-Encoding: base64\n\n%s\n--b1--' "$attached")"
-} >"$mail/Inbox"
-message "Dinner" "Me <me@example.org>" "Carl Example <carl@example.org>" "" "The tamarindo dessert was lovely." \
-  >"$mail/Sent"
-printf '// summary\n' >"$mail/Inbox.msf"
-printf '// summary\n' >"$mail/Sent.msf"
+  attached_message "Tree list" "Bob Example <bob@example.org>" "me@example.org" \
+    "See the attached list of quinceberry trees." trees.txt "$(printf 'apple\npear\nthe orchard list\n')"
+} | mbox_folder Inbox
+message "Dinner" "Me <me@example.org>" "Carl Example <carl@example.org>" "" "The tamarindo dessert was lovely." |
+  mbox_folder Sent
 profile_sums() { find "$HOME/.thunderbird" -type f -exec md5sum {} + | sort; }
 sums=$(profile_sums)
 
 # ---- the mail program: a recording handler for mailto links ----
-handed=$work/handed.txt
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$handed" >"$work/mail-handler.sh"
-chmod +x "$work/mail-handler.sh"
-mkdir -p "$XDG_DATA_HOME/applications"
-printf '[Desktop Entry]\nType=Application\nName=Test Mail\nExec=%s %%u\nMimeType=x-scheme-handler/mailto;\n' \
-  "$work/mail-handler.sh" >"$XDG_DATA_HOME/applications/test-mail.desktop"
-printf '[Default Applications]\nx-scheme-handler/mailto=test-mail.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
-# mailto_part <field> <nth hand-off>: a decoded field of a recorded address
-# ("to" is the address before "?").
-mailto_part() {
-  sed -n "$2p" "$handed" | python3 -c '
-import sys, urllib.parse
-url = sys.stdin.read().strip()
-head, _, query = url.partition("?")
-fields = {"to": urllib.parse.unquote(head[len("mailto:"):])}
-for pair in query.split("&"):
-    name, _, value = pair.partition("=")
-    fields[name.lower()] = urllib.parse.unquote(value)
-sys.stdout.write(fields.get(sys.argv[1], ""))' "$1"
-}
+record_mailto
 count_lines() { local n; n=$(grep -c -- "$1" "$2" 2>/dev/null); echo "${n:-0}"; }
-handoffs() { count_lines '^mailto:' "$handed"; }
-handed_over() { [ "$(handoffs)" -ge "$1" ]; }
 
 # ---- the first start: the source scans the profile ----
-# The files index covers an empty folder, so the mail source has its turn.
-mkdir -p "$data" "$work/empty"
-printf '[General]\nShowMinimizeAlert=0\n' >"$data/state.ini"
-index_only "$work/empty"
+mail_first_scan
 scanlog=$data/emailscan.log
-scans() { count_lines "Done Incrementally Scanning Netscape" "$scanlog"; }
-scanned() { [ "$(scans)" -ge "$1" ]; }
-start
-wait_for 120 scanned 1 && pass "the mail source scans the profile" ||
-  fail "scan" "no finished scan: $(tail -5 "$scanlog" 2>/dev/null)"
 grep -q "Found Thunderbird profile \"default\"" "$scanlog" && pass "it finds the Thunderbird profile" ||
   fail "scan" "profile not found: $(head -20 "$scanlog" 2>/dev/null)"
 shot started
@@ -119,34 +59,12 @@ forced() { count_lines "Forcing full scan after at least 24 hours" "$scanlog"; }
   pass "an address-book entry is added through the contact item" || fail "contact" "not added"
 
 # ---- the second start: the Email tab ----
-start
-wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
-window_origin
-activate
-# search <kind> <word>: the desk band's request, waited for until the window
-# is titled with the search.
-search() {
-  local name=$1
-  case $1 in 0) name=All ;; 1) name=Attachments ;; 3) name=Email ;; esac
-  request "$(printf '%s\t%s' "$1" "$2")"
-  titled "Ondo - $name - $2" || fail "search" "not titled Ondo - $name - $2"
-}
-# The list's first row, and the e-mail browser's pages in the data folder.
-rowx=$((winx + ${ONDO_LIST_X:-200}))
-rowy=$((winy + ${ONDO_LIST_Y:-202}))
-page_has() { grep -q -- "$2" "$data/$1" 2>/dev/null; }
+mail_window
 # listed <include|exclude> <folder>: the folder selection's list names it.
 listed() { grep -qxF "Thunderbird\\default\\Local Folders\\$2" "$data/${1}folderlist-allMozilla.txt" 2>/dev/null; }
-# choose <word> <page> <text> [seconds]: the first row clicked; its page in
-# the data folder then holds the text.
-choose() {
-  rm -f "$data/$2"
-  drive click "$rowx" "$rowy"
-  wait_for "${4:-20}" page_has "$2" "$3"
-}
 
-search 3 glimmerwort
-if choose glimmerwort email.html "Harvest plans" && wait_for 10 page_has emailbody.html glimmerwort; then
+search_tab 3 glimmerwort
+if choose email.html "Harvest plans" && wait_for 10 page_has emailbody.html glimmerwort; then
   pass "the e-mail row shows its preview page with the body read from the mbox"
 else
   fail "preview" "email.html: $(head -c 300 "$data/email.html" 2>/dev/null); body: $(head -c 300 "$data/emailbody.html" 2>/dev/null)"
@@ -189,12 +107,12 @@ wait_for 20 handed_over 4 && [ -z "$(mailto_part subject 4)$(mailto_part to 4)" 
   pass "New: an empty message" || fail "new" "$(sed -n 4p "$handed")"
 
 # ---- the HTML message, the one with an attachment, the Sent folder ----
-search 3 bluebellion
-choose bluebellion email.html "Garden newsletter" && wait_for 10 page_has emailbody.html "<b>bluebellion</b>" &&
+search_tab 3 bluebellion
+choose email.html "Garden newsletter" && wait_for 10 page_has emailbody.html "<b>bluebellion</b>" &&
   pass "the HTML message's body is shown as HTML" || fail "html" "$(head -c 300 "$data/emailbody.html" 2>/dev/null)"
 shot email-html
-search 3 quinceberry
-choose quinceberry email.html "trees.txt" && wait_for 10 page_has emailbody.html quinceberry &&
+search_tab 3 quinceberry
+choose email.html "trees.txt" && wait_for 10 page_has emailbody.html quinceberry &&
   pass "the message with an attachment names it" || fail "attachment" "$(head -c 400 "$data/email.html" 2>/dev/null)"
 shot email-attachment
 # The attachment's own row (its text indexed): on the Attachments search a
@@ -211,17 +129,17 @@ for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
 sys.exit(1)'
 }
 find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
-search 1 orchard
+search_tab 1 orchard
 drive click "$rowx" "$rowy"
 wait_for 20 taken_out && pass "the attachment's row is found by its text and previewed from the mbox" ||
   fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
 shot attachment-row
-search 3 tamarindo
-choose tamarindo email.html "Dinner" && pass "the Sent folder's message is found" || fail "sent" "not shown"
+search_tab 3 tamarindo
+choose email.html "Dinner" && pass "the Sent folder's message is found" || fail "sent" "not shown"
 
 # ---- the contact on the All tab: the contact pane page ----
-search 0 quarrington
-choose quarrington contact.html "Zinnia Quarrington" && page_has contact.html "Orchard Supplies" &&
+search_tab 0 quarrington
+choose contact.html "Zinnia Quarrington" && page_has contact.html "Orchard Supplies" &&
   pass "the contact row shows the contact pane page" || fail "contact" "$(head -c 400 "$data/contact.html" 2>/dev/null)"
 shot contact
 # A contact has no indexing status of a file: the status bar's status panel
@@ -266,9 +184,9 @@ else
 fi
 # "Index Mozilla Clients now": a scan starts at once, without the unchecked
 # folder.
-before=$(scans)
+before=$(mail_scans)
 drive click $((optx + 287)) $((opty + 163))
-if wait_for 30 scanned $((before + 1)); then
+if wait_for 30 mail_scanned $((before + 1)); then
   pass "Index Mozilla Clients now starts a scan"
   tail -4 "$scanlog" | grep -q "Actually scanning 1 folders" && pass "the scan leaves the unchecked folder out" ||
     fail "index-now" "$(tail -4 "$scanlog")"
@@ -282,12 +200,12 @@ drive key Escape
 wait_for 10 hidden Options || fail "options" "still shown"
 activate
 if [ -n "${gone:-}" ]; then
-  search 3 "$gone"
-  ! choose "$gone" email.html "$gonesubject" 5 && pass "the unchecked folder's message left the index" ||
+  search_tab 3 "$gone"
+  ! choose email.html "$gonesubject" 5 && pass "the unchecked folder's message left the index" ||
     fail "folders" "the unchecked folder's message is still found"
   shot unchecked
-  search 3 "$kept"
-  choose "$kept" email.html "$keptsubject" && pass "the other folder's message stays" || fail "folders" "gone too"
+  search_tab 3 "$kept"
+  choose email.html "$keptsubject" && pass "the other folder's message stays" || fail "folders" "gone too"
 fi
 
 stop
