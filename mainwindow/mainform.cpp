@@ -464,8 +464,6 @@ void TMainForm::CreatePanels() {
 void TMainForm::CreateEmailBrowser() {
   auto* layout = new QVBoxLayout(viewPanePanel_);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The Actions toolbar's dock, the preview header and the preview touch.
-  layout->setSpacing(0);
   if (WebEngineUsable()) {
     // Scripts and file access stay off: previews show indexed documents.
     auto* view = new TMyBrowser(viewPanePanel_);
