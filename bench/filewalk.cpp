@@ -90,6 +90,7 @@ void BM_FileScannerFullScans(benchmark::State& state) {
     return;
   }
   MakeScanTree(surroundings.disk);
+  ondo::bench::SlowScanClockFromEnvironment();
   const double files = kTopFolders * kSubFolders * kFilesPerFolder;
   double first = 0, second = 0, firstCpu = 0, secondCpu = 0;
   for (auto _ : state) {

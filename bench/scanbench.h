@@ -19,6 +19,7 @@
 #include "core/processstate.h"
 #include "scanning/filescanner.h"
 #include "scanning/mounts.h"
+#include "scanning/scanclock.h"
 #include "scanning/scanner.h"
 #include "scanning/scannermanager.h"
 #include "scanning/threadroles.h"
@@ -108,6 +109,42 @@ class ScanSurroundings {
   bool bound_ = false;
   std::unique_ptr<TAllDatabase> database_;
 };
+
+// The system clock with its tick count slowed down `factor` times: under an
+// instruction counter (which runs the program some 50 times slower) the
+// scanner then commits after as many files as it does at full speed.
+class TSlowedScanClock : public TScanClock {
+ public:
+  TSlowedScanClock(TScanClock& system, double factor)
+      : system_(system), factor_(factor), startTick_(system.TickCount()),
+        start_(std::chrono::steady_clock::now()) {}
+  std::uint32_t TickCount() override {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    return startTick_ + static_cast<std::uint32_t>(ms / factor_);
+  }
+  TDateTime Now() override { return system_.Now(); }
+  void Sleep(std::uint32_t milliseconds) override { system_.Sleep(milliseconds); }
+  void WaitForMessage(std::uint32_t milliseconds) override { system_.WaitForMessage(milliseconds); }
+  bool WaitEvent(platform::SyncEvent& event, std::uint32_t milliseconds) override {
+    return system_.WaitEvent(event, milliseconds);
+  }
+
+ private:
+  TScanClock& system_;
+  double factor_;
+  std::uint32_t startTick_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Installs the slowed clock when ONDO_BENCH_CLOCK_SLOWDOWN names a factor
+// (for runs under callgrind); otherwise the system clock stays.
+inline void SlowScanClockFromEnvironment() {
+  const char* factor = std::getenv("ONDO_BENCH_CLOCK_SLOWDOWN");
+  if (factor == nullptr || std::atof(factor) <= 0) return;
+  SetScanClock(nullptr);
+  static TSlowedScanClock clock(ScanClock(), std::atof(factor));
+  SetScanClock(&clock);
+}
 
 // Runs a scan on a thread that counts as the scanner thread, each step
 // followed by the after-commit check of a scanner-thread pass (so the index

@@ -41,6 +41,12 @@ constexpr int32_t kAutoCommitChanges = 20000;
 constexpr char kPrefixIndexes[] = "1 2";
 constexpr int kAutoMergeSegments = 16;
 constexpr int kCrisisSegments = 200;
+// The full-text engine keeps the words of new rows in memory up to this many
+// bytes before it writes them out as a segment (its own default is 1 MB): a
+// first scan's second of rows then makes a segment or two instead of a
+// dozen, and fewer segments to merge. Files made with another size take this
+// one when they are opened; the layout of the index stays as it is.
+constexpr int kPendingWordBytes = 8 * 1024 * 1024;
 // A merge slice stops after this long; each merge call in it writes at most
 // kMergePages pages of the full-text index, so that one call stays far
 // below the slice's time.
@@ -356,22 +362,29 @@ void Database::DropInterruptedItems() {
              " item(s) whose text did not end were dropped, to be indexed again");
 }
 
-// The engine keeps its merge settings in the file; a file made with other
-// ones gets this program's (the layout of the index stays as it is).
+// The engine keeps its merge and pending-word settings in the file; a file
+// made with other ones gets this program's (the layout of the index stays as
+// it is).
 void Database::KeepMergeSettings() {
-  std::string stored;
-  {
-    Statement& q = Sql("SELECT v FROM fts_config WHERE k = 'usermerge'");
-    StatementScope scope(q);
-    if (q.Step()) stored = q.Text(0);
-  }
-  if (stored == std::to_string(kAutoMergeSegments)) return;
-  try {
-    connection_->Exec("INSERT INTO fts(fts, rank) VALUES('usermerge', " + std::to_string(kAutoMergeSegments) + ")");
-  } catch (const SqliteError& error) {
-    // The file still works with its own settings.
-    if (error.IsDamage()) throw;
-    core_->Log("Index " + std::to_string(id_) + ": merge settings kept as they were: " + error.what());
+  const std::pair<const char*, int> settings[] = {{"usermerge", kAutoMergeSegments},
+                                                   {"hashsize", kPendingWordBytes}};
+  for (const auto& [key, value] : settings) {
+    std::string stored;
+    {
+      Statement& q = Sql("SELECT v FROM fts_config WHERE k = ?1");
+      StatementScope scope(q);
+      q.Bind(1, std::string_view(key));
+      if (q.Step()) stored = q.Text(0);
+    }
+    if (stored == std::to_string(value)) continue;
+    try {
+      connection_->Exec("INSERT INTO fts(fts, rank) VALUES('" + std::string(key) + "', " + std::to_string(value) + ")");
+    } catch (const SqliteError& error) {
+      // The file still works with its own settings.
+      if (error.IsDamage()) throw;
+      core_->Log("Index " + std::to_string(id_) + ": merge settings kept as they were: " + error.what());
+      return;
+    }
   }
 }
 
@@ -392,6 +405,7 @@ void Database::CreateFullTextTable(const std::string& name) {
   connection_->Exec(set + "'automerge', 0)");
   connection_->Exec(set + "'usermerge', " + std::to_string(kAutoMergeSegments) + ")");
   connection_->Exec(set + "'crisismerge', " + std::to_string(kCrisisSegments) + ")");
+  connection_->Exec(set + "'hashsize', " + std::to_string(kPendingWordBytes) + ")");
 }
 
 void Database::CreateTables() {
@@ -1137,9 +1151,24 @@ Database::ItemTexts Database::ReadItem(IOndoIndexItem* item) {
   const int32_t fields = schema_.Count();
   texts.stored.resize(static_cast<size_t>(fields));
   texts.indexed.resize(static_cast<size_t>(std::max<int32_t>(fields, 1)));
+  // An item that names the fields it gives is asked for those alone.
+  const int32_t* given = nullptr;
+  const int32_t* givenEnd = nullptr;
+  bool limited = false;
+  ComPtr<IOndoItemFields> fieldList;
+  if (platform::Succeeded(item->QueryInterface(IOndoItemFields::kIid, fieldList.ReleaseAndGetVoidAddress())) &&
+      fieldList) {
+    int32_t count = 0;
+    limited = platform::Succeeded(fieldList->GivenFields(&given, &count)) && count >= 0 && (given || count == 0);
+    if (limited) givenEnd = given + count;
+  }
   std::string value, formatted;
   for (const Schema::ReadStep& step : schema_.ReadSteps()) {
     const auto slot = static_cast<size_t>(step.field);
+    if (limited) {
+      while (given != givenEnd && *given < step.field) ++given;
+      if (given == givenEnd || *given != step.field) continue;
+    }
     value.clear();
     if (platform::Failed(item->GetFieldText(step.field, &value))) value.clear();
     if (step.big) Cut(value, texts.maxBytes);

@@ -152,7 +152,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void CreateFullTextTable(const std::string& name);
   // Gives a file of the previous layout this one; see databaseupgrade.cpp.
   void UpgradeCopiedBlocks();
-  // Gives a file made with other merge settings this build's.
+  // Gives a file made with other merge or pending-word settings this build's.
   void KeepMergeSettings();
   void RemoveFiles();
   void CloseFile();

@@ -228,6 +228,20 @@ class IOndoIndexItem : public IUnknown {
   ~IOndoIndexItem() = default;
 };
 
+// Asked of an item through QueryInterface, and optional: the fields the item
+// can give a text or a formatted text for. The library then reads only
+// those; any other field counts as empty, without a formatted text.
+class IOndoItemFields : public IUnknown {
+ public:
+  static constexpr GUID kIid = MakeGuid("8E3C1A52-6F0B-4D2E-9A17-3B5C7D9E0F34");
+  // The fields in increasing order, valid until the item's next call or
+  // change. A failure: any field may have a text.
+  virtual HRESULT GivenFields(const int32_t** fields, int32_t* count) = 0;
+
+ protected:
+  ~IOndoItemFields() = default;
+};
+
 class IOndoLoadEvents : public IUnknown {
  public:
   static constexpr GUID kIid = MakeGuid("8E3C1A52-6F0B-4D2E-9A17-3B5C7D9E0F32");

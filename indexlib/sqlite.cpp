@@ -4,6 +4,9 @@ namespace ondo::indexlib {
 
 namespace {
 
+// Up to this many parameters bound, a reset sets each back to NULL itself.
+constexpr std::size_t kFewBound = 32;
+
 // The engine's memory statistics take a lock around every allocation; the
 // library reads none of them. They can only be switched off before the
 // engine starts: when something in the process started it first, they stay
@@ -57,15 +60,27 @@ Statement::Statement(Connection& connection, const std::string& sql) : connectio
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
+void Statement::NoteBound(int index) {
+  if (manyBound_) return;
+  if (bound_.size() >= kFewBound) {
+    manyBound_ = true;
+    bound_.clear();
+    return;
+  }
+  bound_.push_back(index);
+}
+
 Statement& Statement::Bind(int index, int64_t value) {
   const int rc = sqlite3_bind_int64(stmt_, index, value);
   if (rc != SQLITE_OK) connection_.Fail(rc, "bind");
+  NoteBound(index);
   return *this;
 }
 
 Statement& Statement::BindText(int index, std::string_view text, void (*keep)(void*)) {
   const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), keep, SQLITE_UTF8);
   if (rc != SQLITE_OK) connection_.Fail(rc, "bind");
+  NoteBound(index);
   return *this;
 }
 
@@ -98,7 +113,13 @@ void Statement::Run() {
 
 void Statement::Reset() {
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
+  if (manyBound_) {
+    sqlite3_clear_bindings(stmt_);
+  } else {
+    for (const int index : bound_) sqlite3_bind_null(stmt_, index);
+  }
+  bound_.clear();
+  manyBound_ = false;
 }
 
 int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }

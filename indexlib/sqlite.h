@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ondo::indexlib {
 
@@ -63,7 +64,7 @@ class Statement {
   bool Step();
   // Runs a statement that gives no rows, then resets it.
   void Run();
-  // Makes the statement ready for new parameters.
+  // Makes the statement ready for new parameters (every one NULL again).
   void Reset();
 
   int64_t Int(int column) const;
@@ -73,9 +74,14 @@ class Statement {
 
  private:
   Statement& BindText(int index, std::string_view text, void (*keep)(void*));
+  void NoteBound(int index);
 
   Connection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
+  // The parameters bound since the last reset, while they are few: a reset
+  // sets those alone back to NULL instead of every parameter of a long row.
+  std::vector<int> bound_;
+  bool manyBound_ = false;
 };
 
 }  // namespace ondo::indexlib

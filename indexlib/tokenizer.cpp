@@ -61,6 +61,7 @@ bool WordReader::Next() {
     }
     SkipSeparators();
     if (pos_ >= text_.size()) return false;
+    if (ReadAsciiWord()) return true;
     const Utf8Char c = DecodeUtf8At(text_, pos_);
     if (c.length > 1 && IsUnspacedCodePoint(c.codePoint)) {
       ReadRun();
@@ -132,6 +133,21 @@ void WordReader::SkipSeparators() {
     if (c.length > 1 && IsWordCodePoint(c.codePoint)) return;
     pos_ += c.length;
   }
+}
+
+bool WordReader::ReadAsciiWord() {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+  const std::size_t size = text_.size();
+  std::size_t end = pos_;
+  while (end < size && IsAsciiWordByte(bytes[end])) ++end;
+  if (end == pos_ || (end < size && bytes[end] >= 0x80)) return false;
+  const std::size_t take = std::min(kMaxWordBytes, end - pos_);
+  word_.resize(take);
+  for (std::size_t i = 0; i < take; ++i) word_[i] = kAsciiWords.folded[bytes[pos_ + i]];
+  start_ = pos_;
+  pos_ = end;
+  end_ = end;
+  return true;
 }
 
 void WordReader::ReadWord() {

@@ -41,6 +41,10 @@ class WordReader {
 
  private:
   void SkipSeparators();
+  // A word at pos_ of ASCII letters and digits alone (up to the text's end
+  // or an ASCII separator), read at once; false, with nothing read, when the
+  // word goes on in other characters.
+  bool ReadAsciiWord();
   void ReadWord();
   // Reads the run of characters of unspaced scripts at pos_ into
   // clusters_.

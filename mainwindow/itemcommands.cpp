@@ -222,8 +222,10 @@ void TItemCommands::ScheduleUpdate() {
     }
     if (TMainCommands* commands = form_.Commands()) commands->OnSelectionKind(tab, current && IsServerFileTab(*current));
     UpdateActionButtons(tab);
-    // The embedded window tells the add-in which e-mail is selected.
-    if (!form_.Desktop() && tab == kEmailTab) SendSelectionToOutlookHost(-1);
+    // The embedded window tells the add-in which e-mail is selected (only
+    // when one is).
+    if (!form_.Desktop() && tab == kEmailTab && Pane() && Pane()->FirstSelectedItem() >= 0)
+      SendSelectionToOutlookHost(-1);
   });
 }
 

@@ -52,6 +52,7 @@
 #include "mainwindow/embeddedhost.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/memorywatch.h"
+#include "mainwindow/sessionendclose.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/statustext.h"
 #include "mainwindow/systray.h"
@@ -174,7 +175,15 @@ void TMainForm::FormCreate() {
     if (const std::optional<int> lap = LapOf(phase); lap && Desktop()) TakeLapTime(StartupMetrics().phases[*lap]);
   }
   created_ = true;
-  if (closePending_) QTimer::singleShot(0, this, [this] { close(); });
+  if (closePending_) {
+    QTimer::singleShot(0, this, [this] {
+      if (sessionEnding_) {
+        CloseAtSessionEnd();
+      } else {
+        close();
+      }
+    });
+  }
 }
 
 void TMainForm::RunPhase(TCreatePhase phase) {
@@ -804,6 +813,13 @@ void TMainForm::CreateTabStrips() {
       if (!Desktop() && tab == current) panel->show();
     }
   }
+  // Its list draws that tab's columns at the strip's row height (the
+  // desktop's list gets them with each tab switch).
+  if (!Desktop() && current) {
+    RefreshListColumns(interfaceIndex_);
+    const TCustomizePanel* panel = TabCustomizePanel(*current);
+    ApplyHeaderRowCount(panel ? panel->Layout().RowCount() : 1, interfaceIndex_);
+  }
 }
 
 int TMainForm::PanelSide() const {
@@ -1024,10 +1040,14 @@ void TMainForm::EndSession() {
   // Shutdown and log-off are not told apart: the end of a session is 8.
   SetExitCode(kExitMissingModule);
   if (created_) {
-    close();
+    CloseAtSessionEnd();
   } else {
     closePending_ = true;
   }
+}
+
+void TMainForm::CloseAtSessionEnd() {
+  CloseAfterModalWindows(this, [this] { close(); });
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -63,7 +63,9 @@
 // crash-report target and frees the upload thread.
 // Session end: the session manager's commit request saves the state and
 // leaves the program running (a cancelled end loses nothing); EndSession
-// (SIGTERM, SIGHUP) records exit code 8 and closes as above.
+// (SIGTERM, SIGHUP) records exit code 8, answers the pop-up menus and modal
+// windows on screen as their cancel would and, once their loops have
+// returned, closes as above (mainwindow/sessionendclose.h).
 //
 // User-interface thread only.
 #include <QMainWindow>
@@ -448,6 +450,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // True when the window only went to the tray.
   bool FormClose();
   void CloseSequence();
+  void CloseAtSessionEnd();
   void StopWorkerThreadsOnClose();
   void SaveSessionState();
   void StartUsageLogging();

@@ -400,13 +400,18 @@ std::int32_t ComputeContentStatus(std::int32_t item, const std::string* path, co
 std::int32_t FindFileItem(const std::string& folder, const std::string& name, bool isFolder) {
   TDatabase* database = FileDatabase();
   if (!database) return -1;
-  const std::string path = WithTrailingSlash(folder);
-  const std::string uid = std::to_string(FileItemUid(path, name));
+  const bool slashed = !folder.empty() && folder.back() == '/';
+  const std::string added = slashed ? std::string() : folder + '/';
+  const std::string& path = slashed ? folder : added;
   TFolderItems& table = FileSourceState().folderItems;
   if (table.Holds(*database, path)) {
-    const TFolderItem* facts = table.Find(uid, name, isFolder);
+    // A name the folder does not hold needs no uid (the usual case of a
+    // new file).
+    if (!table.HoldsName(name)) return -1;
+    const TFolderItem* facts = table.Find(std::to_string(FileItemUid(path, name)), name, isFolder);
     return facts ? facts->item : -1;
   }
+  const std::string uid = std::to_string(FileItemUid(path, name));
   database->SetLookupField(68);
   std::shared_ptr<IItemResults> found = database->FindByField(1, uid, 68);
   std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "core/text/crc32.h"
 #include "core/text/numbers.h"
@@ -145,6 +146,12 @@ std::string TFileRecord::GetFieldText(std::int32_t field) {
   }
 }
 
+// The fields of the two switches above and below (the index reads no other).
+const std::vector<std::int32_t>* TFileRecord::GivenFields() const {
+  static const std::vector<std::int32_t> fields = {0, 1, 2, 3, 4, 5, 8, 11, 63, 65, 66, 67, 68, 80};
+  return &fields;
+}
+
 bool TFileRecord::HasFormattedText(std::int32_t field) { return field == 4 || field == 11 || field == 63; }
 
 std::string TFileRecord::GetFormattedText(std::int32_t field) {
@@ -206,8 +213,8 @@ bool AclUnchanged(const std::string& path, std::int32_t item) {
 }
 
 std::uint32_t FileItemUid(const std::string& path, const std::string& name) {
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string_view folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
   return StringCrc32(name) ^ StringCrc32(folder);
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/text/dates.h"
 #include "store/indexitem.h"
@@ -94,6 +95,9 @@ class TFileRecord : public TIndexItem {
   std::string GetFormattedText(std::int32_t field) override;
   std::int32_t MaxBodySize() override;
   void Clear() override;
+  // Every field GetFieldText and HasFormattedText answer for (a subclass
+  // that answers for others gives its own list).
+  const std::vector<std::int32_t>* GivenFields() const override;
 
   // Size, type name and times of a file entry.
   void FillFile(const TDirectoryEntry& entry);

@@ -43,6 +43,8 @@ class TFolderItems {
   // The first item, in item order, with this uid text, name and folder
   // flag; null when there is none. Only while Holds.
   const TFolderItem* Find(const std::string& uid, const std::string& name, bool isFolder) const;
+  // Whether any item of the table has this name. Only while Holds.
+  bool HoldsName(const std::string& name) const { return byName_.contains(name); }
   // The stored facts of an item of the table; null when it has none.
   const TFolderItem* Facts(std::int32_t item) const;
 

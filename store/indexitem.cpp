@@ -37,4 +37,13 @@ HRESULT TIndexItemImplementation::MaxBodySize(int32_t* bytes) {
   return platform::S_OK;
 }
 
+HRESULT TIndexItemImplementation::GivenFields(const int32_t** fields, int32_t* count) {
+  if (!fields || !count) return platform::E_POINTER;
+  const std::vector<int32_t>* given = item_ ? item_->GivenFields() : nullptr;
+  if (!given) return platform::E_NOTIMPL;
+  *fields = given->data();
+  *count = static_cast<int32_t>(given->size());
+  return platform::S_OK;
+}
+
 }  // namespace ondo

@@ -3,6 +3,7 @@
 // which the library reads it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "indexlib/ondolib.h"
 
@@ -26,6 +27,9 @@ class TIndexItem {
   virtual std::string GetFormattedText(int32_t field) = 0;
   virtual int32_t MaxBodySize() = 0;
   virtual void Clear() {}
+  // The fields, in increasing order, outside which GetFieldText is always
+  // empty and HasFormattedText false; null when any field may have a text.
+  virtual const std::vector<int32_t>* GivenFields() const { return nullptr; }
 
   IOndoIndexItem* Interface() const;
 
@@ -34,7 +38,7 @@ class TIndexItem {
 };
 
 // Every operation answers S_OK; after its item is gone it gives empty answers.
-class TIndexItemImplementation : public platform::ComObject<IOndoIndexItem> {
+class TIndexItemImplementation : public platform::ComObject<IOndoIndexItem, IOndoItemFields> {
  public:
   explicit TIndexItemImplementation(TIndexItem* item) : item_(item) {}
   void Detach() { item_ = nullptr; }
@@ -42,6 +46,7 @@ class TIndexItemImplementation : public platform::ComObject<IOndoIndexItem> {
   HRESULT HasFormattedText(int32_t field, bool* has) override;
   HRESULT GetFormattedText(int32_t field, std::string* text) override;
   HRESULT MaxBodySize(int32_t* bytes) override;
+  HRESULT GivenFields(const int32_t** fields, int32_t* count) override;
 
  private:
   TIndexItem* item_;

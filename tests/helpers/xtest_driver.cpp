@@ -9,6 +9,8 @@
 //   key NAME            (an X keysym name, "ctrl+"/"shift+"/"alt+" in front)
 //   type TEXT           (printable ASCII)
 //   window TITLE        (prints "window X Y W H" of the mapped top-level window)
+//   focus               (prints "focus TITLE" of the top-level window with the
+//                        keyboard focus)
 //   shot FILE.png       (the root window)
 //   sleep MS
 // Exit codes: 0 done, 2 no display or no XTest, 3 a bad action, 4 a window
@@ -65,6 +67,11 @@ int main(int argc, char** argv) {
       const std::optional<QRect> window = driver.FindWindow(a);
       if (!window) return 4;
       std::printf("window %d %d %d %d\n", window->x(), window->y(), window->width(), window->height());
+      std::fflush(stdout);
+    } else if (action == "focus") {
+      const std::optional<std::string> title = driver.FocusedTitle();
+      if (!title) return 4;
+      std::printf("focus %s\n", title->c_str());
       std::fflush(stdout);
     } else if (action == "shot") {
       if (!next(a) || !driver.GrabRootToPng(a)) return 4;

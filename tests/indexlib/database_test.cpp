@@ -131,6 +131,73 @@ TEST_F(DatabaseTest, StoredFieldsCompositesCapsAndFieldList) {
   }
 }
 
+// An item that names its fields is read for those alone: a text it has for
+// another field is not stored, and an empty list stores nothing.
+class ListedFieldsItem : public ComObject<IOndoIndexItem, IOndoItemFields> {
+ public:
+  std::map<int32_t, std::string> values;
+  std::vector<int32_t> given;
+
+  HRESULT GetFieldText(int32_t field, std::string* text) override {
+    const auto it = values.find(field);
+    *text = it == values.end() ? "" : it->second;
+    return S_OK;
+  }
+  HRESULT HasFormattedText(int32_t, bool* has) override {
+    *has = false;
+    return S_OK;
+  }
+  HRESULT GetFormattedText(int32_t, std::string* text) override {
+    text->clear();
+    return S_OK;
+  }
+  HRESULT MaxBodySize(int32_t* bytes) override {
+    *bytes = 0;
+    return S_OK;
+  }
+  HRESULT GivenFields(const int32_t** fields, int32_t* count) override {
+    *fields = given.data();
+    *count = static_cast<int32_t>(given.size());
+    return S_OK;
+  }
+};
+
+TEST_F(DatabaseTest, AnItemNamingItsFieldsIsReadForThoseAlone) {
+  auto db = OpenDatabase();
+  auto item = platform::MakeCom<ListedFieldsItem>();
+  item->values = {{kName, "alpha"}, {kPath, "/beta/"}, {kBody, "gamma words"}};
+  item->given = {kName, kBody};
+  int32_t status = kNotTaken;
+  ASSERT_EQ(db->AddItem(Writer(db.Get()).Get(), item.Get(), false, &status), S_OK);
+  ASSERT_EQ(status, kTaken);
+  EXPECT_EQ(Field(db.Get(), kName, 0), "alpha");
+  EXPECT_EQ(Field(db.Get(), kBody, 0), "gamma words");
+  EXPECT_EQ(Field(db.Get(), kPath, 0), "");
+  EXPECT_THAT(SearchFor(db.Get(), "gamma"), ElementsAre(0));
+  EXPECT_THAT(SearchFor(db.Get(), "beta"), IsEmpty());
+  item->given.clear();
+  ASSERT_EQ(db->AddItem(Writer(db.Get()).Get(), item.Get(), false, &status), S_OK);
+  ASSERT_EQ(status, kTaken);
+  EXPECT_EQ(Field(db.Get(), kName, 1), "");
+  EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
+}
+
+// Words of ASCII letters and digits alone, cut at 255 bytes, beside words
+// that go on in other letters (read and folded as one word).
+TEST_F(DatabaseTest, AsciiWordsAndWordsGoingOnInOtherLetters) {
+  auto db = OpenDatabase();
+  auto item = platform::MakeCom<FakeItem>();
+  item->values = {{kBody, std::string(300, 'Q') + " Tail9,x.Y caf\xC3\xA9s \xC3\x89t\xC3\xA9 end"}};
+  int32_t status = kNotTaken;
+  ASSERT_EQ(db->AddItem(Writer(db.Get()).Get(), item.Get(), false, &status), S_OK);
+  ASSERT_EQ(status, kTaken);
+  for (const std::string& word : {std::string(255, 'q'), std::string("TAIL9"), std::string("x"), std::string("y"),
+                                  std::string("cafes"), std::string("ete"), std::string("END")}) {
+    EXPECT_THAT(SearchFor(db.Get(), word), ElementsAre(0)) << word;
+  }
+  for (const char* absent : {"s", "9"}) EXPECT_THAT(SearchFor(db.Get(), absent), IsEmpty()) << absent;
+}
+
 TEST_F(DatabaseTest, BatchedFieldReadsGiveWhatSingleReadsGive) {
   auto db = OpenDatabase();
   const int32_t first = AddTestItem(db.Get(), {{kName, "a.txt"}, {kPrefix, "RE: "}, {kTopic, "Plan"}, {kBody, "words"}});

@@ -194,8 +194,9 @@ std::string StoredMergeSetting(const std::string& path) {
   return StoredValue(path, "SELECT v FROM fts_config WHERE k = 'usermerge'");
 }
 
-// Files made when segments were merged eight at a time keep their items and
-// take the merge setting of this build when they are opened.
+// Files made when segments were merged eight at a time (and new words were
+// written out at the engine's default size) keep their items and take the
+// settings of this build when they are opened.
 TEST_F(DurabilityTest, AFileWithAnOlderMergeSettingTakesTheNewOneAndKeepsItsItems) {
   {
     auto db = OpenDatabase();
@@ -207,7 +208,10 @@ TEST_F(DurabilityTest, AFileWithAnOlderMergeSettingTakesTheNewOneAndKeepsItsItem
   const std::string made = StoredMergeSetting(DatabaseFile());
   ASSERT_NE(made, "none");
   ASSERT_NE(made, "8");
+  const std::string pending = StoredValue(DatabaseFile(), "SELECT v FROM fts_config WHERE k = 'hashsize'");
+  ASSERT_NE(pending, "none");
   RunSql(DatabaseFile(), "UPDATE fts_config SET v = 8 WHERE k = 'usermerge'");
+  RunSql(DatabaseFile(), "DELETE FROM fts_config WHERE k = 'hashsize'");
   {
     auto db = LoadAsItIs();
     EXPECT_THAT(SearchFor(db.Get(), "kept"), ElementsAre(0, 1, 2));
@@ -217,6 +221,7 @@ TEST_F(DurabilityTest, AFileWithAnOlderMergeSettingTakesTheNewOneAndKeepsItsItem
     core_ = MakeCore();
   }
   EXPECT_EQ(StoredMergeSetting(DatabaseFile()), made);
+  EXPECT_EQ(StoredValue(DatabaseFile(), "SELECT v FROM fts_config WHERE k = 'hashsize'"), pending);
 }
 
 TEST_F(DurabilityTest, AFileThatIsNoDatabaseIsReportedAndErasedAfresh) {

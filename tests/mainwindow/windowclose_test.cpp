@@ -19,10 +19,12 @@
 #include "core/exitcodes.h"
 #include "core/logs/usagelog.h"
 #include "core/mainwindowhandlers.h"
+#include "core/messages.h"
 #include "core/settings/adminini.h"
 #include "core/settings/productregistry.h"
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
+#include "core/widgets/messagewidgets.h"
 #include "core/workerthreads.h"
 #include "mainwindow/appmessage.h"
 #include "mainwindow/maincommands.h"
@@ -106,6 +108,34 @@ TEST_F(WindowCloseTest, ModalWindowRefusesTheClose) {
   EXPECT_TRUE(refused);
   window.close();
   EXPECT_TRUE(ProgramClosing());
+}
+
+// A session end under a box shown over a dialog (an error while adding a
+// server, say): both are answered as their cancel would, and the window
+// closes, saving, only once the dialogs' callers have their answers.
+TEST_F(WindowCloseTest, SessionEndAnswersTheModalWindowsAndClosesAfterThem) {
+  TDesktopMainForm window{TStartupFacts{}};
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QDialog dialog(&window);
+  QDialog box(&dialog);
+  int boxAnswer = -1;
+  bool closedUnderTheBox = true;
+  QTimer::singleShot(0, &dialog, [&] {
+    QTimer::singleShot(0, &box, [&] { window.EndSession(); });
+    TDialogForm form(&box);
+    boxAnswer = ShowModalTracked(form, mrOk);
+    closedUnderTheBox = ProgramClosing();
+  });
+  TDialogForm form(&dialog);
+  const int dialogAnswer = ShowModalTracked(form, mrOk);
+  EXPECT_EQ(boxAnswer, QDialog::Rejected);
+  EXPECT_EQ(dialogAnswer, QDialog::Rejected);
+  EXPECT_FALSE(closedUnderTheBox) << "the window stayed while the dialog waited on its box";
+  EXPECT_FALSE(ProgramClosing()) << "nor while the dialog's own loop ran";
+  EXPECT_TRUE(QTest::qWaitFor([] { return ProgramClosing(); }));
+  EXPECT_EQ(RecordedExitCode(), kExitMissingModule);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "save states"), 1);
+  EXPECT_EQ(ReadProductRegString(kMainWindowHandleValue, "", true), "0");
 }
 
 TEST_F(WindowCloseTest, HookKeysInTheWindow) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/text/crc32.h"
 #include "core/text/dates.h"
@@ -67,6 +69,34 @@ TEST_F(FileItemTest, FieldTextsOfAFileRecord) {
   for (const auto& c : cases) {
     if (c.field != 0 && c.field != 8 && c.field != 1) {
       EXPECT_TRUE(record.GetFieldText(c.field).empty() || record.GetFieldText(c.field) == "0") << c.field;
+    }
+  }
+}
+
+// The index reads only the fields the record names: every other field of a
+// filled record (every flag, with and without an access list) is empty and
+// has no formatted text.
+TEST_F(FileItemTest, GivenFieldsHoldEveryFieldWithAText) {
+  TFileRecord record;
+  const std::vector<std::int32_t>& given = *record.GivenFields();
+  EXPECT_TRUE(std::is_sorted(given.begin(), given.end()));
+  for (const char* flags : {"000", "010", "101", "111"}) {
+    record.Clear();
+    record.SetName("a.txt");
+    record.SetPath("/x/");
+    record.SetTypeName("Text");
+    record.SetFlags(flags);
+    record.SetStatusMessage("ok");
+    record.SetAcl("u1", "g2");
+    record.SetModified(45000.5);
+    record.SetCreated(44000.25);
+    record.SetSize(7);
+    record.SetContentStatus(3);
+    record.SetUid(9);
+    for (std::int32_t field = 0; field < 200; ++field) {
+      if (std::binary_search(given.begin(), given.end(), field)) continue;
+      EXPECT_EQ(record.GetFieldText(field), "") << field;
+      EXPECT_FALSE(record.HasFormattedText(field)) << field;
     }
   }
 }

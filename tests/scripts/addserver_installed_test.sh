@@ -13,28 +13,19 @@ set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup addserver "$1"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 serving() { curl -s -m 2 "http://127.0.0.1:$1/ondo?cmd=x&v=2" 2>/dev/null | grep -q "protocol version not supported"; }
 ini() { sed -n "s/^$2=//p" "$1" | head -1; }
 
 # ---- the server: a second copy in its own home, without a display ----
-srv=$work/server
-srvdata="$srv/data/Ondo Desktop Search"
-mkdir -p "$srv/home" "$srvdata" "$srv/config" "$srv/state" "$srv/runtime" "$srv/tmp" "$srv/tree"
-chmod 700 "$srv/runtime" "$srvdata"
+copy_setup server
+mkdir -p "$copy/tree"
 port=$(free_port)
 printf '[LocalFilesIndexingOptions]\n000000.Name=%s\n000000.State=4\n[General]\nServerMode=1\nServerPort=%s\nShowServerWarning=0\n' \
-  "$srv/tree" "$port" >"$srvdata/state.ini"
-(
-  export HOME=$srv/home XDG_DATA_HOME=$srv/data XDG_CONFIG_HOME=$srv/config XDG_STATE_HOME=$srv/state
-  export XDG_RUNTIME_DIR=$srv/runtime TMPDIR=$srv/tmp QT_QPA_PLATFORM=offscreen
-  unset DISPLAY
-  exec "$ondo"
-) >"$work/server.out" 2>&1 &
-extra_pids+=($!)
+  "$copy/tree" "$port" >"$copy_data/state.ini"
+copy_start
 wait_for 60 serving "$port" || { fail "server" "no server on $port"; installed_finish; }
 # Its favourites are its published searches; everyone may read them.
-chmod o+r "$srvdata/saved searches"/*.Ondo
+chmod o+r "$copy_data/saved searches"/*.Ondo
 
 # ---- the proxy in front, with a PAM stack that knows one user ----
 pamdir=$work/pam.d
@@ -44,42 +35,60 @@ printf '#!/bin/sh\npassword=$(tr -d "\\000")\ngrep -qxF "$PAM_USER:$password" %s
 chmod 755 "$work/check-password"
 printf 'auth required pam_exec.so expose_authtok quiet %s\naccount required pam_permit.so\n' \
   "$work/check-password" >"$pamdir/ondo-authproxy"
-ONDO_REGISTRY_DIR="$work/prefix/etc/ondo" "$helpers/registry_writer" write HKLM '\Software\Ondo\AuthProxy' ListenPort 0 \
+ONDO_REGISTRY_DIR="$copy/prefix/etc/ondo" "$helpers/registry_writer" write HKLM '\Software\Ondo\AuthProxy' ListenPort 0 \
   >/dev/null
-wait_for 20 grep -q "\"OndoServerPort\"=\"$port\"" "$work/prefix/etc/ondo/machine.reg" ||
+wait_for 20 grep -q "\"OndoServerPort\"=\"$port\"" "$copy/prefix/etc/ondo/machine.reg" ||
   fail "proxy" "the server's port is not in machine.reg"
-"$work/prefix/lib/ondo/ondo-authproxy" --pam-confdir "$pamdir" >"$work/proxy.out" 2>&1 &
-extra_pids+=($!)
-wait_for 20 grep -q "Listening on" "$work/proxy.out" || { fail "proxy" "$(cat "$work/proxy.out")"; installed_finish; }
-proxyport=$(sed -n 's/^Listening on .*:\([0-9]*\)$/\1/p' "$work/proxy.out")
+background "$copy/prefix/lib/ondo/ondo-authproxy" --pam-confdir "$pamdir"
+wait_for 20 grep -q "Listening on" "$work/background.out" || { fail "proxy" "$(cat "$work/background.out")"; installed_finish; }
+proxyport=$(sed -n 's/^Listening on .*:\([0-9]*\)$/\1/p' "$work/background.out")
 
 # ---- the client: server searches on, real dialogs (the credentials form) ----
 index_only "$docs"
 printf '[General]\nSupportServerSearches=1\n' >>"$data/state.ini"
 export ONDO_HEADLESS=0
 start
-sleep 2
 shot started
-# The first run's placement (100, 80): a click on the status bar makes the
-# window active without a window manager.
-keys() { drive click 600 627 sleep 300 "$@"; }
-keys key alt+t sleep 400 key d sleep 800 type "127.0.0.1:$proxyport" sleep 300
-shot dialog
-drive key Return sleep 1500
+# over <title>: the pointer over the program's window of that title, once it
+# is on screen (the keyboard follows the pointer without a window manager).
+over() { wait_for "${2:-30}" shown "$1" && drive move $((shownx + 40)) $((showny + 20)) sleep 200; }
+# add_server: Tools > Add Server with the proxy's address, Enter pressed
+# (the first run's placement (100, 80): a click on the status bar makes the
+# window active without a window manager; Alt+T opens the Tools menu).
+add_server() {
+  drive click 600 627 sleep 300 key alt+t
+  wait_for 30 popup_shown || fail "menu" "no Tools menu"
+  drive key d
+  over "Add Server" || fail "dialog" "no Add Server dialog"
+  drive type "127.0.0.1:$proxyport" sleep 300
+  shot "$1"
+  drive key Return
+}
+add_server dialog
+# The check goes through the proxy to the server copy: its 401 brings the form.
+over "Server Login" 60 && pass "the proxy's 401 brings the credentials form" ||
+  { shot no-login; fail "credentials" "no Server Login form (see no-login.png; proxy: $(tail -3 "$work/background.out"))"; }
 shot credentials
 drive type nobody key Tab type "right horse" key Return
-# Shots while the dialog follows the check, until it closed.
+# The dialog follows the check until it closes by itself.
 stored="$data/saved searches/127.0.0.1"
-for n in 1 2 3 4 5 6; do
-  drive sleep 250 shot "$work/adding$n.png"
-done
-wait_for 30 bash -c "ls \"$stored\"/*.Ondo >/dev/null 2>&1" && pass "the server's searches are stored under its folder" ||
+wait_for 60 bash -c "ls \"$stored\"/*.Ondo >/dev/null 2>&1" && pass "the server's searches are stored under its folder" ||
   fail "add" "nothing in $stored: $(tail -5 "$data/usage.log" 2>/dev/null)"
-sleep 2
+wait_for 60 hidden "Add Server" && pass "the dialog closes once the server is added" ||
+  { shot not-closed; fail "add" "the dialog is still open (see not-closed.png)"; }
 shot added
-[ "$(ini "$data/state.ini" Name0)" = 127.0.0.1 ] && [ "$(ini "$data/state.ini" Port0)" = "$proxyport" ] &&
-  pass "the [Servers] entry names the server" || fail "add" "[Servers] $(grep -A5 '^\[Servers\]' "$data/state.ini")"
+servers_entry() { [ "$(ini "$data/state.ini" Name0)" = 127.0.0.1 ] && [ "$(ini "$data/state.ini" Port0)" = "$proxyport" ]; }
+wait_for 20 servers_entry && pass "the [Servers] entry names the server" || fail "add" "[Servers] $(grep -A5 '^\[Servers\]' "$data/state.ini")"
+# The same server once more: the box saying it exists comes up over the
+# dialog (two windows titled Add Server). The end of the session with that
+# box open still ends the program at once, saving as a close does.
+add_server again
+two_shown() { shown "Add Server" && [ "$shown_count" -ge 2 ]; }
+wait_for 30 two_shown && pass "adding it again shows the box over the dialog" || fail "again" "no box over the dialog"
+shot exists
 stop
+[ "$status" = 70 ] && pass "SIGTERM with the box open ends the session (status 70)" || fail "again" "ended with $status"
+grep -q '"LastRunClosed"="Ok"' "$userreg" && pass "the run is marked closed" || fail "again" "LastRunClosed is not Ok"
 # The dialog closed with the pane shown and the server's first search
 # selected in its folder: the close stored it as the search on screen.
 grep -q '^CurSearchSelectionInfo.m_searchLocator=nl/127.0.0.1/' "$data/state.ini" &&

@@ -42,15 +42,17 @@ PY
 }
 index_after_first_start "$docs"
 start
-sleep 3
-# The stand-in source hands in the two e-mails.
-fed=$( { echo "send 295 $(record uid-1 'Budget plan' Inbox)"; echo quit; } | "$helpers/ext_scanner_client")
-[ "$fed" = "result 1" ] && pass "the source's e-mail is taken" || fail "setup" "the channel answered: $fed"
-sleep "${ONDO_INDEX_WAIT:-5}"
+# The stand-in source hands in the e-mail once the program's channel takes it.
+feed() {
+  fed=$( { echo "send 295 $(record uid-1 'Budget plan' Inbox)"; echo quit; } | "$helpers/ext_scanner_client")
+  [ "$fed" = "result 1" ]
+}
+wait_for 30 feed && pass "the source's e-mail is taken" || fail "setup" "the channel answered: $fed"
+wait_indexed "quuxolian budget" 1
 search_all quuxolian
 drive click "$rowx" "$rowy" sleep 1000
 shot found
-[ "$(rows_shown)" = 1 ] && pass "the e-mail is found" || fail "search" "$(rows_shown) rows shown"
+wait_rows 1 && pass "the e-mail is found" || fail "search" "$rows rows shown"
 
 list_menu "$rowy" 2 menu-reply
 wait_for 10 mailed_with "mailto:alice@example.com?subject=Re: Budget plan" &&

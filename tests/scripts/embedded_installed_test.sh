@@ -6,9 +6,10 @@
 # top-level window and the client's list is hidden; when the program ends
 # the list shows again; Ctrl keys in its list reach the add-in's helper as
 # command codes; with a search for an e-mail of another client (a
-# Thunderbird profile's) its e-mail selection reports "eid:0sid:0", and
-# Forward and Reply there only send the helper their codes (4, 2). Screenshots kept in
-# $ONDO_TEST_KEEP's work folder.
+# Thunderbird profile's) the embedded list shows its row, the row clicked
+# is selected and reported as "eid:0sid:0" (nothing is reported while no
+# row is selected), and Forward and Reply there only send the helper their
+# codes (4 alone, 2). Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -53,32 +54,49 @@ shot embedded-keys
 # copied <code> <count>: the helper has had that many records of the code.
 copied() { [ "$(grep -c "^copydata $1 " "$record")" -ge "$2" ]; }
 hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
+# No row is selected yet: no selection report.
+if copied 1 1; then fail "selection" "reported before a row was selected: $(grep '^copydata 1 ' "$record")"
+else pass "no selection report while no row is selected"; fi
 drive click 360 73 sleep 300 type glimmerwort key Return sleep 2500
 shot embedded-found
-rowx=200 rowy=${ONDO_EMBEDDED_ROW_Y:-170}
+# The list's first row (its middle at $rowy): line <x1> <x2> prints how many
+# of its pixels from x1 to x2 are white, the selection's blue and other.
+rowx=200 rowy=${ONDO_EMBEDDED_ROW_Y:-180}
+line() {
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$rowy" -width $(($2 - $1)) -height 1 | pamdepth 255 |
+    pnmtoplainpnm | awk 'NR > 3 { for (i = 1; i + 2 <= NF; i += 3) {
+      r = $i; g = $(i + 1); b = $(i + 2)
+      if (r > 240 && g > 240 && b > 240) white++; else if (b > r + 80) blue++; else other++ } }
+      END { printf "white=%d blue=%d other=%d\n", white, blue, other }'
+}
+# The Source column holds "Mozilla E..." (the profile's source) in that row.
+listed() { line 54 110 | grep -qv 'white=56 '; }
+wait_for 10 listed && pass "the Thunderbird profile's message is listed in the embedded window" ||
+  fail "listed" "$(line 54 110)"
 drive click "$rowx" "$rowy" sleep 1000
 shot embedded-selected
-# (The embedded list does not draw the search's rows yet: what it reports
-# is its e-mail tab's selection, no Outlook e-mail in it.)
+selected() { line 60 340 | awk -F'[= ]' '{ exit !($4 > 200) }'; }
+selected && pass "the clicked row is selected" || fail "selection" "$(line 60 340)"
 wait_for 10 grep -q "^copydata 1 $(hex "eid:0sid:0")00\$" "$record" &&
-  pass "the e-mail tab's selection, no Outlook e-mail, reports eid:0sid:0" ||
+  pass "the selected e-mail of another client reports eid:0sid:0" ||
   fail "selection" "$(grep copydata "$record" | tail -3)"
 # Forward (Ctrl+F) and Reply (Ctrl+R) on the selected e-mail: the helper's
 # codes 4 and 2 without data, alone.
 forwards=$(grep -c "^copydata 4 " "$record") replies=$(grep -c "^copydata 2 " "$record")
+before=$(grep -c '^copydata ' "$record")
 drive key ctrl+f sleep 300
-wait_for 10 copied 4 $((forwards + 1)) && grep "^copydata 4 " "$record" | tail -1 | grep -q '^copydata 4 $' &&
-  pass "Forward sends the helper copy-data 4 without data" || fail "forward" "$(grep copydata "$record" | tail -3)"
+wait_for 10 copied 4 $((forwards + 1)) && sleep 1 &&
+  [ "$(grep '^copydata ' "$record" | tail -n +$((before + 1)))" = "copydata 4 " ] &&
+  pass "Forward on the selected row sends the helper copy-data 4 alone, without data" ||
+  fail "forward" "$(grep copydata "$record" | tail -3)"
 drive key ctrl+r sleep 300
 wait_for 10 copied 2 $((replies + 1)) && pass "Reply sends the helper copy-data 2" ||
   fail "reply" "$(grep copydata "$record" | tail -3)"
 sleep 3
 [ "$(handoffs)" = 0 ] && pass "nothing is composed by the program itself" || fail "forward" "mailed: $(cat "$handed")"
 kill -TERM "$pid" 2>/dev/null
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"
-wait "$pid" 2>/dev/null
-pid=
+stop KILL
 list_shown() { xwininfo -id "$list" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 list_shown && pass "the client's list shows again after the close" || fail "close" "$(xwininfo -id "$list" 2>&1 | grep 'Map State')"
 

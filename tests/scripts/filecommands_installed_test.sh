@@ -57,7 +57,7 @@ sleep "${ONDO_INDEX_WAIT:-10}"
 search_all quuxolian
 drive click "$rowx" "$rowy" sleep 300
 shot found
-[ "$(rows_shown)" = 11 ] && pass "eleven rows found" || fail "search" "$(rows_shown) rows shown"
+wait_rows 11 && pass "eleven rows found" || fail "search" "$rows rows shown"
 
 # ---- the first row's menu: Open File, Send By Email, Go To Folder, Properties... ----
 list_menu "$rowy" 1 menu-open
@@ -97,7 +97,7 @@ before=$(asked 10)
 list_menu "$rowy" 1 menu-open-ten
 [ "$(asked 10)" = $((before + 1)) ] && pass "opening ten rows asks once about 10 files" ||
   fail "open-ten" "asked $(asked 10) times"
-wait_for 10 test "$(wc -l <"$opened")" -ge 10 && pass "the ten files open" || fail "open-ten" "$(wc -l <"$opened") opened"
+wait_for 10 eval '[ "$(wc -l <"$opened")" -ge 10 ]' && pass "the ten files open" || fail "open-ten" "$(wc -l <"$opened") opened"
 
 # ---- a file gone from the disk: Enter on it (after the menus) takes it
 # out of the index ----
@@ -111,7 +111,7 @@ sleep 1
 drive click "$((winx + 400))" "$((winy + 100))" sleep 300 type quuxolian sleep 2000
 drive click "$rowx" "$rowy" sleep 300
 shot searched-again
-[ "$(rows_shown)" = 10 ] && pass "a new search lists it no more" || fail "gone" "$(rows_shown) rows"
+wait_rows 10 && pass "a new search lists it no more" || fail "gone" "$rows rows"
 
 # ---- a folder row: Enter opens the folder, Go To Folder shows it ----
 : >"$opened"
@@ -119,7 +119,7 @@ request "$(printf '0\tzorblefolder')"
 titled "Ondo - All - zorblefolder" || fail "folder" "not titled All - zorblefolder"
 drive sleep 2000 click "$rowx" "$rowy" sleep 500
 shot folder-row
-[ "$(rows_shown)" = 1 ] && pass "the folder is found as one row" || fail "folder" "$(rows_shown) rows"
+wait_rows 1 && pass "the folder is found as one row" || fail "folder" "$rows rows"
 drive key Return
 wait_for 10 grep -qx "$docs/zorblefolder papers" "$opened" && pass "Enter on the folder row opens the folder itself" ||
   fail "folder" "opened: $(cat "$opened" 2>/dev/null)"

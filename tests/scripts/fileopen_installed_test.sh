@@ -31,7 +31,7 @@ hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
 # The first start writes the packages; the second indexes ~/Documents only.
 index_after_first_start "$docs"
 start
-sleep "${ONDO_INDEX_WAIT:-10}"
+wait_indexed florbish 3
 stop
 
 # run_host <name> <multi-select> [filter index]: the host with its commands
@@ -51,12 +51,19 @@ run_host() {
 end_host() {
   echo quit >&7
   exec 7>&-
+  wait_for 60 ended_pid "$host" || { fail "host" "the host did not end"; kill -9 "$host"; }
   wait "$host" 2>/dev/null
   host=
 }
-# search <word>: typed into the window's search box.
+# search <word>: typed into the window's search box, waited for until the
+# first row's preview shows the word marked (highlight colour 1, #FF9933).
+hit_shown() {
+  shot search 200
+  [ "$("$helpers/pixel_count" "$work/search.png" "$winx" "$winy" $((winx + winw)) $((winy + winh)) ff9933 16)" -ge 20 ]
+}
 search() {
-  drive click "$((winx + 200))" "$((winy + 100))" sleep 300 type "$1" sleep 2500
+  drive click "$((winx + 200))" "$((winy + 100))" sleep 300 type "$1"
+  wait_for 30 hit_shown || fail "search" "no preview of a row with $1 marked (see search.png)"
 }
 
 # ---- one file, chosen with Enter ----
@@ -122,13 +129,13 @@ for pair in "1 3" "2 4" "9 4"; do
   run_host "filter$1" 0 "$1"
   search florbish
   rowy=$((winy + 206))
-  [ "$(rows_shown)" = 4 ] || fail "filter" "index $1: $(rows_shown) rows before the filter"
+  wait_rows 4 || fail "filter" "index $1: $rows rows before the filter"
   echo filter >&7
   wait_for 10 grep -q '^sent filter 1' "$record" || fail "filter" "index $1: not taken"
   drive sleep 2500
   shot "filtered-$1"
-  [ "$(rows_shown)" = "$2" ] && pass "filter index $1: $2 files listed" ||
-    fail "filter" "index $1: $(rows_shown) rows (see filtered-$1.png)"
+  wait_rows "$2" && pass "filter index $1: $2 files listed" ||
+    fail "filter" "index $1: $rows rows (see filtered-$1.png)"
   [ "$1" = 9 ] || end_host
 done
 # Closed otherwise (asked to end): result 4.

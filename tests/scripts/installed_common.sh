@@ -113,17 +113,38 @@ start() {
   wait_for 60 window_published || fail "start" "no main window"
 }
 
+# ended_pid <pid>: that process has ended. end_within <seconds> <pid>: waits
+# for it to end, and when it does not in time fails "stop", takes a picture
+# (not-ended.png) and kills it.
+ended_pid() { ! kill -0 "$1" 2>/dev/null; }
+end_within() {
+  wait_for "$1" ended_pid "$2" && return 0
+  fail "stop" "process $2 did not end within $1 s (see not-ended.png)"
+  [ -n "${DISPLAY:-}" ] && shot not-ended 0
+  kill -9 "$2" 2>/dev/null
+}
+# end_pid <pid> [seconds]: the process sent SIGTERM and waited for (killed
+# after the time, 60 s unless given); returns its exit status. Needs nothing
+# else of this file (export -f it into a subshell).
+end_pid() {
+  kill -TERM "$1" 2>/dev/null
+  local limit=$(($(date +%s) + ${2:-60}))
+  while kill -0 "$1" 2>/dev/null && [ "$(date +%s)" -lt "$limit" ]; do sleep 0.2; done
+  kill -9 "$1" 2>/dev/null
+  wait "$1"
+}
 # stop [signal]: the program sent the signal (TERM unless given) and waited
-# for; its exit status in $status.
+# for (60 s at most, then killed); its exit status in $status.
 stop() {
   kill -"${1:-TERM}" "$pid" 2>/dev/null
+  end_within 60 "$pid"
   wait "$pid" 2>/dev/null
   status=$?
   pid=
 }
 # ended: the program has ended. wait_exit [seconds]: waits for it to end by
 # itself (killed after the time, 60 s unless given), then as stop.
-ended() { ! kill -0 "$pid" 2>/dev/null; }
+ended() { ended_pid "$pid"; }
 wait_exit() {
   wait_for "${1:-60}" ended || kill -9 "$pid"
   stop
@@ -138,8 +159,16 @@ drive() { "$helpers/xtest_driver" "$@"; }
 shot() { drive sleep "${2:-300}" shot "$work/$1.png"; }
 # post <message> [wParam lParam]: a window message to the main window.
 post() { "$helpers/window_poster" TDesktopMainForm "" "$@"; }
-# titled <title>: the published window has that title (waits up to 10 s).
-titled() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
+# titled <title...>: the published window has one of the titles (waits up
+# to 30 s; title_is looks for one title, waiting up to 10 s).
+title_is() { "$helpers/copydata_sender" TDesktopMainForm "$1" 0 "" >/dev/null 2>&1; }
+titled() {
+  local limit=$(($(date +%s) + 30)) title
+  while :; do
+    for title in "$@"; do title_is "$title" && return 0; done
+    [ "$(date +%s)" -lt "$limit" ] || return 1
+  done
+}
 # request <text>: a desk-band search request (copy-data 128) to the window.
 request() { "$helpers/copydata_sender" TDesktopMainForm "" 128 "$1" >/dev/null; }
 
@@ -155,6 +184,27 @@ index_only() {
   printf '[LocalFilesIndexingOptions]\n000000.Name=/\n000000.State=1\n000001.Name=%s\n000001.State=4\n' "$1" \
     >>"$data/state.ini"
 }
+
+# index_has <word> <count>: the program's indexes (its ondoidx-*.db files, as
+# committed) hold at least <count> items whose stored text has <word> (in
+# any letter case). wait_indexed <word> <count>: waits up to 120 s for it.
+index_has() {
+  python3 - "$data" "$1" "$2" <<'PY'
+import glob, os, sqlite3, sys
+folder, word, wanted = sys.argv[1], sys.argv[2].lower(), int(sys.argv[3])
+found = 0
+for path in glob.glob(os.path.join(glob.escape(folder), "ondoidx-*.db")):
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+        for row in db.execute("SELECT * FROM fts_content"):
+            found += any(isinstance(v, str) and word in v.lower() for v in row[1:])
+        db.close()
+    except sqlite3.Error:
+        pass
+sys.exit(0 if found >= wanted else 1)
+PY
+}
+wait_indexed() { wait_for 120 index_has "$1" "$2" || fail "index" "fewer than $2 items with \"$1\" indexed in 120 s"; }
 
 # index_after_first_start <folder>: a first start writes the program's own
 # folder list and packages; the files index then covers only <folder> from
@@ -295,6 +345,20 @@ print(rows)
 PY
 }
 
+# wait_rows <count>: waits up to 20 s until the list shows <count> rows
+# (rows_shown) on two looks half a second apart (a list still filling does
+# not count); $rows is the last count seen.
+wait_rows() {
+  local limit=$(($(date +%s) + 20)) last=
+  while :; do
+    rows=$(rows_shown)
+    [ "$rows" = "$1" ] && [ "$last" = "$1" ] && return 0
+    [ "$(date +%s)" -lt "$limit" ] || return 1
+    last=$rows
+    sleep 0.5
+  done
+}
+
 # machine_reg_write <key> <name> <text>: a value of the installation's
 # machine registry (HKEY_LOCAL_MACHINE), written while the program is not
 # running.
@@ -321,11 +385,26 @@ sys.exit(0 if any(sys.argv[2] in line for line in lines) else 1)
 PY
 }
 
+# all_tab_ready [product]: the desk band's request for the All tab sent,
+# and waited for until the window is titled "<product> - All" ("Ondo"
+# unless given) and has the keyboard focus (in its search box), so that
+# keys typed next reach the box. type_on_all <text> [product]: that, then
+# the text typed.
+all_tab_ready() {
+  local product=${1:-Ondo}
+  request "$(printf '0\t')"
+  titled "$product - All" || fail "search" "not titled $product - All"
+  wait_for 20 focused "$product" || fail "search" "the window does not have the keyboard focus"
+}
+type_on_all() {
+  all_tab_ready "${2:-Ondo}"
+  drive type "$1"
+}
+
 # search_all <word>: <word> typed into the All tab's search box, checked by
 # the window's title; rowx, rowy = the first result row on the screen.
 search_all() {
-  request "$(printf '0\t')"
-  drive type "$1"
+  type_on_all "$1"
   titled "Ondo - All - $1" && pass "the search runs" || fail "search" "not titled All - $1"
   sleep 2
   window_origin
@@ -347,11 +426,13 @@ search_tab() {
 # at $rowx, <row y>, and the entry <steps> down chosen with the keys, which
 # pass over disabled entries (a picture of the menu as <name>.png).
 list_menu() {
-  drive rightclick "$rowx" "$1" sleep 400
+  drive rightclick "$rowx" "$1"
+  wait_for 20 popup_shown || fail "menu" "no pop-up menu at $rowx, $1"
   local step
   for ((step = 0; step < $2; step++)); do drive key Down; done
   shot "$3"
-  drive key Return sleep 800
+  drive key Return
+  wait_for 20 eval '! popup_shown' || fail "menu" "the pop-up menu stays"
 }
 
 # print_to_file <name>: the print dialog the program shows is answered with
@@ -379,18 +460,20 @@ print_to_file() {
 
 # shown <title>: a mapped window of the program has that title (Qt adds
 # " — Ondo" to a title that does not name the program); shownx, showny =
-# its top-left corner on the screen.
+# the first one's top-left corner on the screen, shown_count = how many.
 shown() {
-  local id
+  local id info
+  shown_count=0
   for id in $(xwininfo -root -tree | grep -E "\"$1( — Ondo)?\": \(\"ondo\" " | awk '{print $1}'); do
-    local info
     info=$(xwininfo -id "$id")
     grep -q "IsViewable" <<<"$info" || continue
-    shownx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    showny=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    return 0
+    if [ "$shown_count" = 0 ]; then
+      shownx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+      showny=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    fi
+    shown_count=$((shown_count + 1))
   done
-  return 1
+  [ "$shown_count" -gt 0 ]
 }
 hidden() { ! shown "$1"; }
 # popup_shown: a pop-up menu of the program is on screen (a mapped
@@ -406,9 +489,13 @@ popup_shown() {
   done
   return 1
 }
+# focused <title start>: the keyboard focus is in the program's top-level
+# window whose title starts so.
+focused() { drive focus 2>/dev/null | grep -q "^focus $1"; }
 # activate: the main window made the active one, as a desktop's window
-# manager would on a second copy's request (without one nobody activates it).
-activate() { post WM_ONDO_ACTIVATE && sleep 0.5; }
+# manager would on a second copy's request (without one nobody activates
+# it); waits until it has the keyboard focus.
+activate() { post WM_ONDO_ACTIVATE && wait_for 20 focused Ondo; }
 
 # free_port: a TCP port of 127.0.0.1 free at the moment.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
@@ -448,6 +535,7 @@ copy_start() {
 }
 copy_stop() {
   kill -TERM "$copy_pid" 2>/dev/null
+  end_within 60 "$copy_pid"
   wait "$copy_pid"
   copy_pid=
 }

@@ -151,21 +151,21 @@ readonly_run() {
   local before after
   before=$(cpu_seconds $p); sleep 10; after=$(cpu_seconds $p)
   if [ $((after - before)) -gt 3 ]; then
-    kill -TERM $p; wait $p
+    end_pid $p
     echo "$((after - before)) s CPU in 10 s"
     return 1
   fi
-  mount -o remount,bind,rw "$data" || { kill -TERM $p; wait $p; return 9; }
+  mount -o remount,bind,rw "$data" || { end_pid $p; return 9; }
   local t=0
   until [ "$(sqlite3 -readonly "file:$data/ondoidx-100.db?mode=ro" "select count(*) from items where f2 = 'new.txt'" 2>/dev/null)" = 1 ]; do
     if [ $t -ge 120 ]; then
-      kill -TERM $p; wait $p
+      end_pid $p
       echo "new.txt not indexed once the index could be written again"
       return 1
     fi
     sleep 1; t=$((t + 1))
   done
-  kill -TERM $p; wait $p
+  end_pid $p
   local s=$?
   [ $s = 70 ] || { echo "closed with $s once writable"; return 1; }
 }
@@ -173,7 +173,7 @@ rm -f "$data/allFiles-fullscancomplete.dat"
 echo "readonlyword" >"$tree/new.txt"
 if unshare -rm true 2>/dev/null; then
   lines_before=$(grep -c "indexing waits" "$events")
-  result=$(export -f readonly_run cpu_seconds; data=$data ondo=$ondo work=$work unshare -rm bash -c readonly_run 2>&1)
+  result=$(export -f readonly_run cpu_seconds end_pid; data=$data ondo=$ondo work=$work unshare -rm bash -c readonly_run 2>&1)
   rc=$?
   logged=$(($(grep -c "indexing waits" "$events") - lines_before))
   [ $rc = 0 ] && [ $logged = 1 ] && pass "a read-only index: the program waits, logs it once, goes on once writable" ||
@@ -190,8 +190,11 @@ for round in $(seq 1 20); do
   "$ondo" >>"$work/ondo.out" 2>&1 &
   b=$!
   extra_pids+=("$a" "$b")
-  wait -n "$a" "$b"
-  first=$?
+  first="none within 60 s"
+  if wait_for 60 eval '! kill -0 "$a" 2>/dev/null || ! kill -0 "$b" 2>/dev/null'; then
+    wait -n "$a" "$b"
+    first=$?
+  fi
   sleep 1
   alive=0
   for p in $a $b; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done
@@ -199,8 +202,8 @@ for round in $(seq 1 20); do
     both=$((both + 1))
     echo "round $round: first exit $first, $alive copies running"
   fi
-  kill -TERM "$a" "$b" 2>/dev/null
-  wait "$a" "$b" 2>/dev/null
+  end_pid "$a" 2>/dev/null
+  end_pid "$b" 2>/dev/null
 done
 [ "$both" = 0 ] && pass "twenty simultaneous starts: one copy ran each time" ||
   fail "one-copy" "$both of 20 rounds went wrong"
@@ -244,7 +247,7 @@ full_disk_run() {
   done
   sleep 10
   if ! kill -0 $p 2>/dev/null; then wait $p; echo "ended with $? on the full disk"; return 1; fi
-  kill -TERM $p; wait $p
+  end_pid $p
   local s=$?
   [ $s = 70 ] || { echo "closed with $s on the full disk"; return 1; }
   "$ondo" >>"$work/ondo.out" 2>&1 &
@@ -260,7 +263,7 @@ full_disk_run() {
     while [ $t -lt 150 ] && [ ! -e "$d/allFiles-fullscancomplete.dat" ]; do sleep 1; t=$((t + 1)); done
     [ -e "$d/allFiles-fullscancomplete.dat" ] || { echo "the scan did not finish after the space grew"; kill -9 $p; return 1; }
   fi
-  kill -TERM $p; wait $p
+  end_pid $p
   s=$?
   [ -s "$d/crash.log" ] && { echo "a crash report was written"; return 1; }
   echo "exit $s"
@@ -268,7 +271,7 @@ full_disk_run() {
 }
 if unshare -rm true 2>/dev/null; then
   mode=tmpfs
-  result=$(export -f full_disk_run index_only cpu_seconds; work=$work ondo=$ondo big=$big unshare -rm bash -c 'full_disk_run tmpfs' 2>&1)
+  result=$(export -f full_disk_run index_only cpu_seconds end_pid; work=$work ondo=$ondo big=$big unshare -rm bash -c 'full_disk_run tmpfs' 2>&1)
 else
   # Without a mount of our own the full disk is a file-size limit.
   mode=fsize

@@ -33,12 +33,12 @@ asked() { grep -c "Are you sure you want to perform this operation on $1 files?"
 index_after_first_start "$docs"
 
 start
-sleep "${ONDO_INDEX_WAIT:-10}"
+wait_indexed quuxolian 10
 search_all quuxolian
 shot found
 # Row 1 clicked, then Down to row 3 and Shift+Down to row 5.
 drive click "$rowx" "$rowy" sleep 300
-[ "$(rows_shown)" = 10 ] && pass "ten rows found" || fail "search" "$(rows_shown) rows shown"
+wait_rows 10 && pass "ten rows found" || fail "search" "$rows rows shown"
 drive key Down key Down key shift+Down key shift+Down sleep 300
 shot selected
 drive key Delete sleep 1500
@@ -52,7 +52,7 @@ for i in 03 04 05; do
 done
 grep -q "^Path=$docs/file03.txt$" "$trash/info/file03.txt.trashinfo" 2>/dev/null &&
   pass "the .trashinfo names the file's place" || fail "delete" "trashinfo: $(cat "$trash/info/file03.txt.trashinfo" 2>&1)"
-[ "$(rows_shown)" = 7 ] && pass "their rows left the list" || fail "delete" "$(rows_shown) rows shown"
+wait_rows 7 && pass "their rows left the list" || fail "delete" "$rows rows shown"
 
 # The row that followed them (file06) is selected now: Shift+Delete takes
 # it for good.
@@ -60,7 +60,7 @@ drive key shift+Delete sleep 1500
 shot shiftdeleted
 ! [ -e "$docs/file06.txt" ] && [ "$(trashed)" = 3 ] && pass "Shift+Delete deletes file06 for good" ||
   fail "shift-delete" "file06 $( [ -e "$docs/file06.txt" ] && echo kept || echo gone), $(trashed) in the trash"
-[ "$(rows_shown)" = 6 ] && pass "six rows left" || fail "shift-delete" "$(rows_shown) rows shown"
+wait_rows 6 && pass "six rows left" || fail "shift-delete" "$rows rows shown"
 
 # Enter on the selected row opens its file with the text program.
 drive key Return sleep 2000
@@ -79,7 +79,7 @@ drive click "$((winx + 400))" "$((winy + 100))" sleep 300 type quuxolian
 titled "Ondo - All - quuxolian" || fail "search" "not titled All - quuxolian after a restart"
 sleep 2
 shot searched-again
-[ "$(rows_shown)" = 6 ] && pass "a new search finds the six left" || fail "search" "$(rows_shown) rows after a restart"
+wait_rows 6 && pass "a new search finds the six left" || fail "search" "$rows rows after a restart"
 stop
 
 # ---- a folder row, and a file already gone; the boxes shown for real ----

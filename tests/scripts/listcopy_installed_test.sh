@@ -24,7 +24,7 @@ awk '/^\[/ { skip = ($0 == "[OptionalFeatures]") } !skip' "$data/state.ini" >"$d
 printf '[OptionalFeatures]\nLargeCopies=1\nDragAndDrop=1\n' >>"$data/state.ini"
 
 start
-sleep "${ONDO_INDEX_WAIT:-10}"
+wait_indexed vrenthalic 3
 window_origin
 # The Files tab's button, the search box, the first three rows.
 drive click $((winx + 83)) $((winy + 148)) sleep 500 click $((winx + 200)) $((winy + 100)) type vrenthalic sleep 2000
@@ -62,8 +62,7 @@ drive sleep 1000
 shot target
 drive drag "$rowx" "$row0" 250 700 sleep 1000
 shot dragged
-kill "$target" 2>/dev/null
-wait "$target" 2>/dev/null
+end_pid "$target" 10 2>/dev/null
 grep -q '^dropped$' "$dropped" 2>/dev/null && pass "the drag dropped on the target" || fail "drag" "no drop"
 # The drag offers the files alone (X11 adds a text form of the same URLs).
 grep -q '^formats=text/uri-list' "$dropped" 2>/dev/null && ! grep -q '^text=.*Name' "$dropped" &&

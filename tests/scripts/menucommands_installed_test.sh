@@ -32,7 +32,7 @@ index_after_first_start "$docs"
 "$helpers/contact_seed" "$data" "$program" Outlook "Zinnia Quarrington" zinnia@example.org Orchard "A note." \
   >/dev/null || fail "setup" "no contact"
 start -adminmode
-wait_for 20 titled "Ondo - Email" || fail "start" "not titled Ondo - Email"
+titled "Ondo - Email" || fail "start" "not titled Ondo - Email"
 sleep "${ONDO_INDEX_WAIT:-5}"
 activate
 window_origin
@@ -66,7 +66,7 @@ wait_for 10 grep -q "New contact: the Outlook client is not there to make it." "
   fail "new-contact" "events: $(tail -3 "$events" 2>/dev/null)"
 
 # ---- Properties... of the archive's member ----
-request "$(printf '0\t')"
+all_tab_ready
 drive key ctrl+a type quuxolian
 titled "Ondo - All - quuxolian" && pass "the search runs" || fail "search" "not titled All - quuxolian"
 sleep 2
@@ -75,7 +75,7 @@ rowx=$((winx + ${ONDO_LIST_X:-300}))
 rowy=$((winy + ${ONDO_LIST_Y:-202}))
 drive click "$rowx" "$rowy" sleep 1000
 shot found
-[ "$(rows_shown)" = 1 ] && pass "the member is found" || fail "search" "$(rows_shown) rows shown"
+wait_rows 1 && pass "the member is found" || fail "search" "$rows rows shown"
 list_menu "$rowy" 6 menu-properties
 member_shown() { grep -q "^properties file://.*/inner.txt$" "$fm" && ! grep -q "pack.zip" "$fm"; }
 wait_for 10 member_shown && pass "Properties... shows the member extracted from pack.zip" ||

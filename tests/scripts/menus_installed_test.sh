@@ -38,17 +38,21 @@ printf '[Default Applications]\napplication/vnd.ms-htmlhelp=recorder.desktop\n' 
 start
 # The main window names the search the start put on screen.
 wait_for 20 shown "Ondo - Email" || fail "start" "the window is not shown"
-sleep 2
 # Without a window manager nobody activates the new window (the X focus
 # follows the pointer); a second copy's activation request does, as a
 # desktop's window manager would.
-activate || fail "start" "no window to activate"
-sleep 0.5
+activate || fail "start" "the window did not get the keyboard focus"
 shot window
+# menu <keys> <name>: the keys open a menu, waited for on screen (a
+# picture as <name>.png).
+menu() {
+  drive key "$1"
+  wait_for 20 popup_shown || fail "menu" "$1 opened no menu"
+  shot "$2"
+}
 
 # ---- Tools > Options... ----
-drive key alt+t sleep 700
-shot tools-menu
+menu alt+t tools-menu
 drive key o
 wait_for 20 shown "Options" && pass "Tools > Options... opens the options dialog" ||
   fail "options" "no window titled Options: $(xwininfo -root -tree | grep '("ondo"' | head -20)"
@@ -59,8 +63,7 @@ wait_for 10 hidden "Options" && pass "Escape closes the options dialog" || fail 
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
 activate
-drive key alt+f sleep 700
-shot file-menu
+menu alt+f file-menu
 drive key e
 wait_for 20 shown "Export Results" && pass "File > Export Results... opens the export dialog" ||
   fail "export" "no window titled Export Results"
@@ -75,8 +78,7 @@ opened() { grep -q "$program/manual.chm" "$work/opened.txt" 2>/dev/null; }
 wait_for 20 opened && pass "F1 starts the program folder's manual.chm" ||
   fail "help" "opened: $(cat "$work/opened.txt" 2>/dev/null)"
 activate
-drive key alt+h sleep 700
-shot help-menu
+menu alt+h help-menu
 drive key a
 wait_for 20 shown "About Ondo" && pass "Help > About Ondo shows the about page" ||
   fail "about" "no window titled About Ondo"
@@ -94,12 +96,12 @@ wait_for 10 hidden "About Ondo" || fail "about" "still shown"
 wait_for 20 tray_running && pass "the tray helper runs beside the program" || fail "tray" "no tray helper"
 activate
 "$helpers/window_poster" TDesktopMainForm "" 1025 0 516 || fail "tray" "no window to post to"
-wait_for 10 popup_shown || fail "tray" "no tray menu"
+wait_for 20 popup_shown || fail "tray" "no tray menu"
 hidden_height=$popuph
 shot tray-menu
 drive key x
 wait_for 60 ended && pass "the tray menu's Exit ends the program" || fail "tray" "still running"
-stop
+stop KILL
 [ "$status" = 64 ] && pass "it ends with status 64" || fail "tray" "status $status"
 wait_for 10 tray_gone && pass "the tray menu's Exit ends the tray helper too" || fail "tray" "the tray helper still runs"
 grep -q '^\[Actions Toolbar\]' "$data/barsettings.ini" 2>/dev/null && pass "the toolbar layout is stored" ||

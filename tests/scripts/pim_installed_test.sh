@@ -87,8 +87,7 @@ lower_preview_ink() {
 # one row (a picture <name>.png).
 on_tab() {
   drive click $((winx + $1)) "$bary" sleep 1000
-  wait_for 20 eval '[ "$(rows_shown)" = 1 ]' && pass "the $2 tab lists its item" ||
-    fail "$2" "$(rows_shown) rows shown"
+  wait_rows 1 && pass "the $2 tab lists its item" || fail "$2" "$rows rows shown"
   shot "$2"
 }
 # Switching to a tab selects and previews its first row: the appointment's

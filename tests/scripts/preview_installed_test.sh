@@ -45,14 +45,10 @@ wait_for_hit() {
 }
 
 # Only ~/Documents is indexed, so that the three files are there soon.
+index_after_first_start "$docs"
 start
-sleep 1
-stop
-index_only "$docs"
-start
-sleep "${ONDO_INDEX_WAIT:-12}"
-request "$(printf '0\t')"
-drive type zorblaxian
+wait_indexed zorblaxian 3
+type_on_all zorblaxian
 title="Ondo - All - zorblaxian"
 titled "$title" && pass "typing titles $title" || fail "search" "not titled $title"
 window_origin

@@ -58,8 +58,7 @@ selected_row() {
 }
 
 # ---- the large text file ----
-request "$(printf '0\t')"
-drive type "$word"
+type_on_all "$word"
 titled "Ondo - All - $word" && pass "typing titles the search" || fail "search" "not titled All - $word"
 limit=$(($(date +%s) + 20))
 count=0
@@ -79,8 +78,8 @@ titled "Ondo - Email - $word" && pass "the Email search is the current one" || f
 # e-mail alone: not the file, not its attachment.
 drive sleep 1500
 shot email-search
-[ "$(rows_shown)" = 1 ] && pass "the Email search lists the e-mail alone" ||
-  fail "email" "$(rows_shown) rows (see email-search.png)"
+wait_rows 1 && pass "the Email search lists the e-mail alone" ||
+  fail "email" "$rows rows (see email-search.png)"
 drive click "$rowx" "$rowy" sleep 500 rightclick "$rowx" "$rowy" sleep 500
 shot email-menu
 # The menu's last entry: Go To Attachments.
@@ -89,8 +88,8 @@ titled "Ondo - Attachments" && pass "Go To Attachments switches to the Attachmen
   fail "go-to-attachments" "not titled Ondo - Attachments"
 drive sleep 1500
 shot attachment
-[ "$(rows_shown)" = 1 ] && pass "the Attachments search lists the attachment alone" ||
-  fail "go-to-attachments" "$(rows_shown) rows (see attachment.png)"
+wait_rows 1 && pass "the Attachments search lists the attachment alone" ||
+  fail "go-to-attachments" "$rows rows (see attachment.png)"
 error_page() { find "$work" -name 'error*.html' -exec grep -l "figures.txt" {} + 2>/dev/null | grep -q .; }
 wait_for 10 error_page && pass "the attachment row is chosen and previewed (its error page names figures.txt)" ||
   fail "go-to-attachments" "no preview of figures.txt (see attachment.png)"
@@ -102,7 +101,7 @@ drive rightclick "$rowx" "${y:-$rowy}" sleep 500
 shot attachment-menu
 drive key Down key Down key Down key Return
 # The Email search comes back with its own last text.
-{ titled "Ondo - Email - $word" || titled "Ondo - Email"; } && pass "Go To Email switches back to the Email search" ||
+titled "Ondo - Email - $word" "Ondo - Email" && pass "Go To Email switches back to the Email search" ||
   fail "go-to-email" "not titled Ondo - Email"
 drive sleep 1500
 shot email

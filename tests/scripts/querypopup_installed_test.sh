@@ -98,8 +98,7 @@ index_only "$docs"
 
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
-request "$(printf '0\t')"
-drive type zorblaxian
+type_on_all zorblaxian "Tellan Desktop Search"
 title="Tellan Desktop Search - All - zorblaxian"
 titled "$title" && pass "the search runs in the portal edition's window" || fail "search" "not titled $title"
 window_origin "Tellan"
@@ -130,7 +129,7 @@ shot answer
 if answer_shown; then
   entry() { drive click "$((popx + 60))" "$((popy + 1 + 42 * $1 + 21))" sleep 600; }
   entry 0
-  wait_for 10 test "$(opacity)" = "$((127 * 4294967295 / 255))" && pass "Fade makes the pop-up half transparent (127/255)" ||
+  wait_for 10 eval '[ "$(opacity)" = "$((127 * 4294967295 / 255))" ]' && pass "Fade makes the pop-up half transparent (127/255)" ||
     fail "fade" "opacity $(opacity)"
   entry 1
   wait_for 10 grep -qx "http://127.0.0.1:$port/more.html" "$opened" &&

@@ -81,8 +81,7 @@ stop
 index_only "$docs"
 start
 sleep "${ONDO_INDEX_WAIT:-10}"
-request "$(printf '0\t')"
-"$helpers/xtest_driver" type zorb
+type_on_all zorb
 titled "Ondo - All - zorb" && pass "typing titles All - zorb" || fail "factory-searches" "not All - zorb"
 shot typed
 "$helpers/xtest_driver" type q

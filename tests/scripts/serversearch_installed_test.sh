@@ -120,24 +120,41 @@ first=$(grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -
 [[ $first == *"firstRow=0&count="*"&term=koala"* ]] && pass "the first page: firstRow=0 with term=koala" ||
   fail "rows" "$first"
 shot rows
+# last_results: the last results request of the Docs search in server.log.
+last_results() { grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1; }
 # A column's search field: its text reaches the server as that column's term.
 window_origin
-drive click $((winx + 80)) $((winy + 186)) sleep 300 type 05 sleep 1500
-grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep -Eq "&term=koala&.*term[0-9]+=05|&term[0-9]+=05" &&
-  pass "a column search is sent as its column's term" || fail "columns" "$(grep 'cmd=results&format' "$serverlog" | tail -1)"
+rowx=$((winx + 150))
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
+wait_rows_over() { wait_for 30 eval "[ \"\$(rows_shown)\" -ge $1 ]"; }
+wait_rows_over 10 || fail "rows" "the first page is not shown"
+column_term() { last_results | grep -Eq "&term=koala&.*term[0-9]+=05|&term[0-9]+=05"; }
+drive click $((winx + 80)) $((winy + 186)) sleep 300 type 05
+wait_for 20 column_term && pass "a column search is sent as its column's term" ||
+  fail "columns" "$(grep 'cmd=results&format' "$serverlog" | tail -1)"
 shot column
-drive click $((winx + 80)) $((winy + 186)) key ctrl+a key BackSpace sleep 1500
-# The list holds 60 rows; End shows the last page, which is asked for.
-drive click $((winx + 150)) $((winy + 300)) sleep 300 key End sleep 1500
-grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | grep -v "firstRow=0&" | grep -q "term=koala" &&
-  pass "a later page is asked for from its first row" || fail "rows" "no request past row 0: $(tail -5 "$serverlog")"
+# The column's text cleared: all 60 rows again, then End shows the last
+# page, which is asked for.
+drive click $((winx + 80)) $((winy + 186)) key ctrl+a key BackSpace
+wait_for 20 eval '! column_term' || fail "columns" "the cleared column is still sent: $(last_results)"
+wait_rows_over 10 || fail "rows" "the rows are not shown again"
+later_page() { grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | grep -v "firstRow=0&" | grep -q "term=koala"; }
+drive click "$rowx" $((winy + 300)) sleep 300 key End
+wait_for 20 later_page && pass "a later page is asked for from its first row" ||
+  fail "rows" "no request past row 0: $(tail -5 "$serverlog")"
 shot lastpage
 
-# ---- five text changes 100 ms apart: two requests ----
+# ---- five quick text changes: two requests ----
 request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\t')"
-drive sleep 1500
+titled "Ondo - Docs on 127.0.0.1" || fail "holdback" "the search text was not cleared"
+# No request on its way: the count stays for a second.
+quiet() { local count; count=$(results_requests); sleep 1; [ "$(results_requests)" = "$count" ]; }
+wait_for 30 quiet || fail "holdback" "the requests do not settle"
 before=$(results_requests)
-drive type w sleep 100 type o sleep 100 type m sleep 100 type b sleep 100 type a sleep 2000
+drive type womba
+wait_for 20 eval '[ $(($(results_requests) - before)) -ge 2 ]'
+# Nothing more comes after the held-back one (three hold-back times).
+drive sleep 1500
 after=$(results_requests)
 [ $((after - before)) = 2 ] && pass "five changes, two requests (the first at once, the last held back)" ||
   fail "holdback" "$((after - before)) requests: $(tail -8 "$serverlog")"
@@ -146,13 +163,18 @@ grep "cmd=results&format=serversearch&search=Docs" "$serverlog" | tail -1 | grep
 shot wombat
 
 # ---- a server row chosen: the file in the preview, its hit marked ----
-drive type t sleep 2500
-drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 3000
-shot server-file
+drive type t
+wait_for 20 eval 'last_results | grep -q "term=wombat"' || fail "server-preview" "no request for wombat"
+wait_rows 1 || fail "server-preview" "$rows rows for wombat"
+drive click "$rowx" "$rowy"
 # The file's one hit is the current one, drawn in the selection's colour.
-marked=$("$helpers/pixel_count" "$work/server-file.png" $((winx + 410)) $((winy + 200)) $((winx + winw - 10)) \
-  $((winy + winh - 40)) 308cc6 24)
-[ "${marked:-0}" -ge 20 ] && pass "the server's file row shows the file with its hit marked ($marked pixels)" ||
+marked_hit() {
+  shot server-file 200
+  marked=$("$helpers/pixel_count" "$work/server-file.png" $((winx + 410)) $((winy + 200)) $((winx + winw - 10)) \
+    $((winy + winh - 40)) 308cc6 24)
+  [ "${marked:-0}" -ge 20 ]
+}
+wait_for 30 marked_hit && pass "the server's file row shows the file with its hit marked ($marked pixels)" ||
   fail "server-preview" "no marked hit ($marked pixels; see server-file.png)"
 
 # ---- a server search of Internet results: each row from the search's template ----
@@ -180,20 +202,21 @@ lines.insert(at + 1, ' <node order="99" image="1" expanded="0" caption="WebDocs"
 open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines))
 PY
 start
-drive sleep 2000
 request "$(printf -- '-3\tWebDocs\t127.0.0.1\ttrue\twombat')"
-{ titled "Ondo - WebDocs - wombat" || titled "Ondo - WebDocs on 127.0.0.1 - wombat"; } && pass "the Internet-kind server search is the current one" ||
+titled "Ondo - WebDocs - wombat" "Ondo - WebDocs on 127.0.0.1 - wombat" && pass "the Internet-kind server search is the current one" ||
   fail "template" "titled $(xwininfo -root -tree | grep -o '"Ondo[^"]*"' | head -1)"
-drive sleep 2500
 window_origin
-drive click $((winx + 150)) $((winy + ${ONDO_LIST_Y:-202})) sleep 2500
-shot server-template
+rowx=$((winx + 150))
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
+wait_rows 1 || fail "template" "$rows rows for wombat"
+drive click "$rowx" "$rowy"
 template_page() {
   find "$work" -name 'usetemplate*.html' -exec grep -q "Server row wombat.txt" {} \; \
     -exec grep -q "<base href=\"http://127.0.0.1:$port/" {} \; -print 2>/dev/null | grep -q .
 }
-wait_for 10 template_page && pass "the row's page is the server's template filled from the row, based at the server" ||
+wait_for 30 template_page && pass "the row's page is the server's template filled from the row, based at the server" ||
   fail "template" "no filled template page: $(find "$work" -name 'usetemplate*.html' -exec cat {} + 2>/dev/null | head -c 300)"
+shot server-template
 
 # ---- the server gone: the list says why ----
 copy_stop

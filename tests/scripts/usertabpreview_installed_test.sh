@@ -61,8 +61,13 @@ mkdir -p "$saved"
 } >"$saved/Links.Ondo"
 
 start
-scanned() { grep -A3 '^\[Tab1001Scan\]' "$data/state.ini" 2>/dev/null | grep -qx "byte=$(stat -c %s "$links")"; }
-wait_for 120 scanned && pass "the tab's data file is scanned" || fail "scan" "$(grep -A3 'Tab1001Scan' "$data/state.ini")"
+# scanned: the tab's scan section (its keys in any order) has the data
+# file's size as the byte scanned to.
+scanned() {
+  awk '/^\[/ { inside = ($0 == "[Tab1001Scan]") } inside' "$data/state.ini" 2>/dev/null |
+    grep -qx "byte=$(stat -c %s "$links")"
+}
+wait_for 120 scanned && pass "the tab's data file is scanned" || fail "scan" "$(grep -A8 'Tab1001Scan' "$data/state.ini")"
 window_origin
 rowx=$((winx + ${ONDO_LIST_X:-150}))
 rowy=$((winy + ${ONDO_LIST_Y:-202}))

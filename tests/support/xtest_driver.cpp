@@ -167,6 +167,32 @@ std::optional<QRect> XTestDriver::FindWindow(const std::string& title, bool orTi
   return found;
 }
 
+std::optional<std::string> XTestDriver::FocusedTitle() {
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return std::nullopt;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return std::nullopt;
+  const Window root = DefaultRootWindow(display);
+  // Up to the child of the root: the top-level window.
+  for (Window at = focus; at != root;) {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, at, &rootReturn, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    at = parent;
+    focus = at;
+  }
+  char* name = nullptr;
+  if (!XFetchName(display, focus, &name) || !name) return std::nullopt;
+  std::string title(name);
+  XFree(name);
+  return title;
+}
+
 QImage XTestDriver::GrabRoot() {
   auto* display = static_cast<Display*>(display_);
   if (!display) return {};

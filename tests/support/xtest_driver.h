@@ -41,6 +41,11 @@ class XTestDriver {
   // followed by " - " (the main window names the search on screen).
   std::optional<QRect> FindWindow(const std::string& title, bool orTitledAfter = false);
 
+  // The WM_NAME of the top-level window that holds the keyboard focus; none
+  // while the focus follows the pointer (no window was given it) or the
+  // window has no name.
+  std::optional<std::string> FocusedTitle();
+
   QImage GrabRoot();
   bool GrabRootToPng(const std::string& path);
 
