@@ -557,4 +557,9 @@ bool TBarModel::Save(const std::string& path, std::string* error) const {
   return ReplaceFileAtomically(path, SaveText(), error);
 }
 
+int PreviewHeaderTop(int dockHeight, int dockedRows, bool bufferShown, int bufferHeight) {
+  const int height = dockHeight == 0 && dockedRows > 0 ? dockedRows * 26 : dockHeight;
+  return bufferShown ? height + bufferHeight : height;
+}
+
 }  // namespace ondo

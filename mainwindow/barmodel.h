@@ -138,4 +138,9 @@ class TBarModel {
   std::function<void(const std::string&)> linkChanged_;
 };
 
+// The preview header's top in the preview panel: the preview dock's height,
+// or 26 pixels per docked bar row when that height is 0 and bars are docked
+// there; plus the drag buffer's height while the buffer shows.
+int PreviewHeaderTop(int dockHeight, int dockedRows, bool bufferShown, int bufferHeight);
+
 }  // namespace ondo

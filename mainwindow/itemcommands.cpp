@@ -198,6 +198,8 @@ TSelectionFacts TItemCommands::UpdateActionButtons(int32_t tabId) {
     const std::string contacts = GetDefaultContactsClient();
     facts.defaultContactsOutlookOrLotus = contacts == "Microsoft Outlook" || contacts == "Lotus";
   }
+  if (facts.single && tabId == kContactsTab) facts.contactHasMessengerId = SelectedContactHasMessengerId(form_);
+  if (facts.single && tabId == kMessagesTab) facts.conversationIsConference = SelectedConversationIsConference(form_);
   if (const TabInfoPtr record = tabId == -1 ? nullptr : LookupTabInfo(window, tabId))
     facts.serverFileTab = IsServerFileTab(*record);
   const std::map<std::string, bool> on = ondo::UpdateActionButtons(facts);

@@ -116,6 +116,11 @@ QAction* TMainBars::LinkProxy(const std::string& bar, const std::string& item, Q
   return nullptr;
 }
 
+void TMainBars::PlacePreviewHeader() {
+  if (!dock_ || !actions_) return;
+  dock_->setFixedHeight(PreviewHeaderTop(0, actions_->isVisibleTo(dock_) ? 1 : 0, false, 0));
+}
+
 void TMainBars::CreateActionsToolbar() {
   if (actions_) return;
   QWidget* preview = form_.ViewPanePanel();
@@ -139,6 +144,9 @@ void TMainBars::CreateActionsToolbar() {
   }
   mirrored_.clear();
   if (const TBar* bar = model_.FindBar(kActionsToolbar)) actions_->setVisible(bar->visible);
+  // The toolbar's own shown state, not its panel's, decides (isVisibleTo).
+  connect(actions_, &QToolBar::visibilityChanged, this, [this] { PlacePreviewHeader(); });
+  PlacePreviewHeader();
 }
 
 void TMainBars::RedrawActionsToolbar() {
@@ -273,6 +281,7 @@ bool TMainBars::LoadLayout() {
   const bool loaded = model_.Load(LayoutPath());
   if (loaded && actions_) {
     if (const TBar* bar = model_.FindBar(kActionsToolbar)) actions_->setVisible(bar->visible);
+    PlacePreviewHeader();
   }
   return loaded;
 }

@@ -69,6 +69,12 @@ class TMainBars : public QObject {
   void CreateActionsToolbar();
   QToolBar* ActionsToolbar() const { return actions_; }
   QWidget* ViewPaneDockControl() const { return dock_; }
+  // The preview dock takes the rows of its shown bars (PreviewHeaderTop:
+  // one row while the Actions toolbar is not hidden, none otherwise), and
+  // the header below it follows. Bars are never dragged into the pane docks,
+  // so the drag buffer never shows. Runs when the toolbar is shown or hidden
+  // and after a layout is loaded.
+  void PlacePreviewHeader();
   // Ctrl+Tab in the preview: from the preview to the Actions toolbar's first
   // enabled button, from the toolbar back to the preview's shown browser or
   // viewer. False when there is nothing to go to.

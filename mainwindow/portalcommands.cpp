@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/logs/usagelog.h"
 #include "core/settings/adminini.h"
 #include "core/shell.h"
 #include "core/widgets/browserhelpers.h"
@@ -19,6 +18,7 @@
 #include "panes/headerpanel.h"
 #include "panes/listpanestate.h"
 #include "panes/zelform.h"
+#include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "search/webquery.h"
 #include "store/alldatabase.h"
@@ -35,6 +35,7 @@ namespace {
 constexpr int32_t kMessengerIdField = 47;
 constexpr int32_t kFromField = 15;
 constexpr int32_t kToField = 16;
+constexpr int32_t kArchiveTypeField = 59;
 
 TPortalClientLink g_defaultPortalLink;
 TPortalClientLink* g_portalLink = &g_defaultPortalLink;
@@ -57,10 +58,8 @@ void SendTo(const std::string& to) {
 }  // namespace
 
 bool TPortalClientLink::SendInstantMessage(const std::string& to) {
-  try {
-    WriteLogLine("No instant-messaging client for " + to);
-  } catch (const std::exception&) {
-  }
+  platform::LogEvent(platform::EventType::Information,
+                     "Send IM: the portal client is not there to send a message to " + to + ".");
   return false;
 }
 
@@ -76,6 +75,12 @@ std::string WebSearchUrl(const std::string& host, const std::string& query) {
 }
 
 std::string PortalSearchHost() { return "https://search.ondo-portal.example"; }
+
+bool SelectedContactHasMessengerId(TMainForm& form) { return !FirstRowFields(form, {kMessengerIdField})[0].empty(); }
+
+bool SelectedConversationIsConference(TMainForm& form) {
+  return FirstRowFields(form, {kArchiveTypeField})[0].find("Conference") != std::string::npos;
+}
 
 void SendContactIMButtonClick(TMainForm& form) { SendTo(FirstRowFields(form, {kMessengerIdField})[0]); }
 

@@ -17,7 +17,8 @@
 //   column search texts and the main search text.
 //
 // The instant-message client is the portal client's (a later part of the
-// program); until it installs its link, sending is logged and refused.
+// program); until it installs its link (SetPortalClientLink), sending
+// writes one event-log line naming the messenger id and is refused.
 // User-interface thread.
 #include <QObject>
 #include <QPointer>
@@ -54,6 +55,13 @@ std::string InstantMessageTarget(const std::string& from, const std::string& to,
 std::string WebSearchUrl(const std::string& host, const std::string& query);
 // The portal's web search host (a build setting).
 std::string PortalSearchHost();
+
+// The enable facts of the two Send IM commands, from the first selected
+// row of the All database (under the UI database access lock; false
+// without a row): its messenger id (field 47) is not empty; its archive
+// type (field 59) holds "Conference".
+bool SelectedContactHasMessengerId(TMainForm& form);
+bool SelectedConversationIsConference(TMainForm& form);
 
 void SendContactIMButtonClick(TMainForm& form);
 void SendIMButtonClick(TMainForm& form);

@@ -276,7 +276,11 @@ void TPreviewUpdate::CreatePreviewHeader() {
   header_ = new QWidget(view);
   header_->setObjectName("PreviewHeaderPanel");
   header_->hide();
-  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, header_);
+  // Below the Actions toolbar's dock when the window has one.
+  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) {
+    QWidget* dock = view->findChild<QWidget*>("ViewPaneDockControl", Qt::FindDirectChildrenOnly);
+    box->insertWidget(dock ? box->indexOf(dock) + 1 : 0, header_);
+  }
   for (const TabInfoPtr& tab : TabTable(form_.InterfaceIndex())) {
     if (tab->IsUserTab() || tab->TabId == kPreviewEmail || tab->TabId == kPreviewContacts) continue;
     // Labels of an earlier window's panel went with it: this panel's own.

@@ -202,6 +202,24 @@ TEST(ExtractZipMembers, NestingStopsAtEightLevels) {
   EXPECT_EQ(ReadFile(ondo::ExtractZipMembers(Root() + "/shallow.zip", "deep.txt", true, false)), "found");
 }
 
+TEST(ExtractZipMembers, AMemberAskedForByNameLandsInTheTempFolderWhateverItsPath) {
+  // The one-member mode (a row's archive member shown or opened) takes the
+  // base name only: folder parts that leave the folder are dropped.
+  const std::string outside = Root() + "/outside-single";
+  fs::create_directories(outside);
+  for (const char* name :
+       {"../outside-single/evil.txt", "a/../../outside-single/evil.txt", "..\\outside-single\\evil.txt"}) {
+    SCOPED_TRACE(name);
+    WriteFile(Root() + "/single.zip", RawArchive({{name, "payload", 0}}));
+    const std::string path = ondo::ExtractZipMembers(Root() + "/single.zip", "evil.txt", false, false);
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(fs::equivalent(fs::path(path).parent_path(), ondo::ProductTempFolder())) << path;
+    EXPECT_EQ(ReadFile(path), "payload");
+    fs::remove(path);
+  }
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST(ExtractZipMembers, HostileArchivesStayInsideTheTargetAndEndWithTheResultText) {
   const std::string outside = Root() + "/outside";
   fs::create_directories(outside);

@@ -160,6 +160,22 @@ TEST_F(MenusTest, ActionsToolbarMirrorsTheTabAndWritesBack) {
     QToolBar* actions = commands.Bars().ActionsToolbar();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->parentWidget()->objectName(), "ViewPaneDockControl");
+    // The preview header sits below the toolbar's 26-pixel row (and the
+    // panel's spacing); without the toolbar the row takes no height.
+    QWidget* header = window.findChild<QWidget*>("PreviewHeaderPanel");
+    ASSERT_NE(header, nullptr);
+    header->show();
+    const int spacing = window.ViewPanePanel()->layout()->spacing();
+    const auto headerTop = [&] {
+      QApplication::processEvents();
+      return header->mapTo(window.ViewPanePanel(), QPoint(0, 0)).y();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerTop() == 26 + spacing; })) << headerTop();
+    actions->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerTop() == spacing; })) << headerTop();
+    actions->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return headerTop() == 26 + spacing; })) << headerTop();
+    header->hide();
     commands.OnTabShown(2);
     EXPECT_EQ(ToolbarTexts(actions).size(), 11u);
     // A link removed on the e-mail tab reaches the Email toolbar at idle.

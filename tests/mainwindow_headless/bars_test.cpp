@@ -136,6 +136,18 @@ TEST(BarModelTest, LockLeavesThePaneAndSearchBarsAlone) {
   EXPECT_FALSE(model.FindBar(kMenuToolbar)->canFloat);
 }
 
+TEST(BarModelTest, PreviewHeaderTopFollowsTheDockedRowsAndTheDragBuffer) {
+  struct TCase {
+    int dockHeight, rows;
+    bool buffer;
+    int top;
+  };
+  const TCase cases[] = {{0, 1, false, 26}, {0, 1, true, 46}, {0, 2, false, 52}, {0, 0, false, 0},
+                         {0, 0, true, 20}, {30, 1, false, 30}, {30, 1, true, 50}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(PreviewHeaderTop(c.dockHeight, c.rows, c.buffer, 20), c.top) << c.dockHeight << " " << c.rows << " " << c.buffer;
+}
+
 TEST(BarModelTest, ShortCaptions) {
   TBarModel model;
   model.ApplyShortCaptions(false);

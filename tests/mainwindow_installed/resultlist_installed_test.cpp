@@ -97,9 +97,10 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork
   EXPECT_GE(counts.size(), 2u) << "the rows came without a click while the index grew; pictures in " << TestRoot();
 
   // The column headers end at the list's right edge: beside them the
-  // preview's header panel, one colour at the headers' height and below.
+  // Actions toolbar (past its links) and the preview's header panel below
+  // it, one colour at the headers' height and below.
   const QImage shot = driver_.GrabRoot();
-  EXPECT_EQ(shot.pixel(At(kListWidth + 320, 172)), shot.pixel(At(kListWidth + 320, 215))) << "headers over the preview";
+  EXPECT_EQ(shot.pixel(At(kListWidth + 520, 172)), shot.pixel(At(kListWidth + 520, 215))) << "headers over the preview";
 
   // The three files of the made-up word, by name ascending (alpha, beta,
   // gamma), then descending (gamma, beta, alpha).

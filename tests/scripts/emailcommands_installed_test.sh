@@ -40,14 +40,6 @@ for field, text, value in fields:
 print((head + entries + texts).hex())
 PY
 }
-# mailed_with <text>: a call of the hand-off program holds the text (decoded).
-mailed_with() {
-  python3 - "$mailed" "$1" <<'PY'
-import sys, urllib.parse
-lines = [urllib.parse.unquote(line) for line in open(sys.argv[1])] if __import__("os").path.exists(sys.argv[1]) else []
-sys.exit(0 if any(sys.argv[2] in line for line in lines) else 1)
-PY
-}
 index_after_first_start "$docs"
 start
 # The stand-in source hands in the e-mail once the program's channel takes it.

@@ -149,8 +149,9 @@ wait_exit() {
   wait_for "${1:-60}" ended || kill -9 "$pid"
   stop
 }
-# tray_running: the installation's tray helper runs.
+# tray_running: the installation's tray helper runs; tray_gone: it does not.
 tray_running() { pgrep -f "^$program/ondo-systray" >/dev/null; }
+tray_gone() { ! tray_running; }
 
 drive() { "$helpers/xtest_driver" "$@"; }
 # shot <name> [ms]: a picture of the screen as $work/<name>.png, taken after
@@ -268,6 +269,24 @@ PY
   esac
 }
 
+# crashing_library: the installation's index library replaced by the
+# test stand-in (tests/support/crashing_ondolib.cpp) that passes every call
+# to the real one and raises once a trigger file exists
+# (ONDO_TEST_SCANNER_CRASH_FILE on the scanner thread,
+# ONDO_TEST_UI_CRASH_FILE on the main thread); false without the stand-in.
+# real_library puts the real one back.
+crashing_library() {
+  local crashing=$build/tests/crashing-lib/libondolib.so
+  [ -f "$crashing" ] || return 1
+  mv "$program/libondolib.so" "$program/libondolib-real.so"
+  cp "$crashing" "$program/libondolib.so"
+  export ONDO_TEST_REAL_INDEX_LIBRARY=$program/libondolib-real.so
+}
+real_library() {
+  unset ONDO_TEST_REAL_INDEX_LIBRARY
+  mv "$program/libondolib-real.so" "$program/libondolib.so"
+}
+
 # background <command...>: a stand-in run beside the program, ended at the
 # end of the script; its pid is $!.
 background() {
@@ -368,6 +387,14 @@ record_mailer() {
   machine_reg_write '\SOFTWARE\Clients\Mail' '' "$1" &&
     machine_reg_write "\\SOFTWARE\\Clients\\Mail\\$1" DLLPath "$work/mailer.sh" || fail "setup" "no mail client"
 }
+# mailed_with <text>: a call of the hand-off program holds the text (decoded).
+mailed_with() {
+  python3 - "$mailed" "$1" <<'PY'
+import sys, urllib.parse
+lines = [urllib.parse.unquote(line) for line in open(sys.argv[1])] if __import__("os").path.exists(sys.argv[1]) else []
+sys.exit(0 if any(sys.argv[2] in line for line in lines) else 1)
+PY
+}
 
 # all_tab_ready [product]: the desk band's request for the All tab sent,
 # and waited for until the window is titled "<product> - All" ("Ondo"
@@ -462,13 +489,14 @@ shown() {
 hidden() { ! shown "$1"; }
 # popup_shown: a pop-up menu of the program is on screen (a mapped
 # override-redirect window of the program at least 60 pixels high: no
-# tooltip).
+# tooltip); popuph = its height.
 popup_shown() {
   local id info
   for id in $(xwininfo -root -tree | grep '("ondo" ' | awk '{print $1}'); do
     info=$(xwininfo -id "$id")
     grep -q "IsViewable" <<<"$info" && grep -q "Override Redirect State: yes" <<<"$info" || continue
-    [ "$(sed -n 's/.*Height: *//p' <<<"$info")" -ge 60 ] && return 0
+    popuph=$(sed -n 's/.*Height: *//p' <<<"$info")
+    [ "$popuph" -ge 60 ] && return 0
   done
   return 1
 }

@@ -112,12 +112,8 @@ grep -q "^000001.Name=$tree\$" "$data/state.ini" && pass "the folder list outliv
 # ---- a crash on the scanner thread: reported, and the program goes on ----
 # A stand-in index library passes every call to the real one and makes the
 # scanner thread raise once the trigger file exists.
-libdir=$work/prefix/lib/ondo
-crashing=$build/tests/crashing-lib/libondolib.so
-if [ -f "$crashing" ]; then
-  mv "$libdir/libondolib.so" "$libdir/libondolib-real.so"
-  cp "$crashing" "$libdir/libondolib.so"
-  export ONDO_TEST_REAL_INDEX_LIBRARY=$libdir/libondolib-real.so ONDO_TEST_SCANNER_CRASH_FILE=$work/crash-now
+if crashing_library; then
+  export ONDO_TEST_SCANNER_CRASH_FILE=$work/crash-now
   crash_reported() {
     grep -q "Scanner crash raised for the test" "$data/crash.log" 2>/dev/null &&
       grep "Scanner crash raised for the test" "$events" | grep -q "Unhandled exception in thread"
@@ -138,10 +134,10 @@ if [ -f "$crashing" ]; then
     stop
     fail "scanner-crash" "no report in crash.log and the event log: $(tail -3 "$events")"
   fi
-  unset ONDO_TEST_REAL_INDEX_LIBRARY ONDO_TEST_SCANNER_CRASH_FILE
-  mv "$libdir/libondolib-real.so" "$libdir/libondolib.so"
+  unset ONDO_TEST_SCANNER_CRASH_FILE
+  real_library
 else
-  fail "scanner-crash" "no stand-in library at $crashing"
+  fail "scanner-crash" "no stand-in library in $build/tests/crashing-lib"
 fi
 
 # ---- an index that cannot be written: the program waits instead of spinning ----

@@ -43,7 +43,6 @@ else
 fi
 grep -q '"OndoMainWindowHandle"="0"' "$userreg" && grep -q '"OndoAppWindowHandle"="0"' "$userreg" &&
   pass "both handle values are 0 after the close" || fail "handles" "$(grep Handle "$userreg")"
-tray_gone() { ! tray_running; }
 wait_for 10 tray_gone &&
   pass "the tray helper ends with a close while the tray icon is off" || fail "tray" "the tray helper still runs"
 

@@ -4,10 +4,12 @@
 # Results... the export dialog, F1 with the administrator's
 # "AlternateHelpFile=manual.chm" starts the program folder's manual.chm
 # through the desktop's program for it, Help > About shows the prepared
-# "useabout.html", the tray helper's right click shows the tray menu whose
-# Exit ends the program, the toolbar layout is stored at the end; then a
-# start in another language (first in "languages.ini") shows the captions
-# with translation ids in it, and English again after.
+# "useabout.html", the tray helper's right click shows the tray menu (its
+# "Allow indexing when minimized" hidden, later shown disabled, by the
+# administrator's locks) whose Exit ends the program and the tray helper,
+# the toolbar layout is stored at the end; then a start in another language
+# (first in "languages.ini") shows the captions with translation ids in it,
+# and English again after.
 # Screenshots go to the work folder (kept with ONDO_TEST_KEEP).
 #
 # Usage: menus_installed_test.sh <build folder>   (under an X display)
@@ -20,7 +22,8 @@ printf '[General]\nShowMinimizeAlert=0\n[LocalFilesIndexingOptions]\n000000.Name
 
 # The administrator's help file, and a desktop program for .chm files that
 # writes down what it was asked to open.
-printf '[Options]\nAlternateHelpFile=manual.chm\n' >"$program/adminoptions.ini"
+# The administrator hides the tray menu's "Allow indexing when minimized".
+printf '[Options]\nAlternateHelpFile=manual.chm\n[IDS_1001]\nGroupBox2=hidden\n' >"$program/adminoptions.ini"
 echo "the manual" >"$program/manual.chm"
 mkdir -p "$XDG_DATA_HOME/applications"
 cat >"$work/record-open.sh" <<EOF
@@ -90,14 +93,17 @@ drive key Escape
 wait_for 10 hidden "About Ondo" || fail "about" "still shown"
 
 # ---- the tray menu: the helper's right click, then Exit ----
+wait_for 20 tray_running && pass "the tray helper runs beside the program" || fail "tray" "no tray helper"
 activate
 "$helpers/window_poster" TDesktopMainForm "" 1025 0 516 || fail "tray" "no window to post to"
 wait_for 20 popup_shown || fail "tray" "no tray menu"
+hidden_height=$popuph
 shot tray-menu
 drive key x
 wait_for 60 ended && pass "the tray menu's Exit ends the program" || fail "tray" "still running"
 stop KILL
 [ "$status" = 64 ] && pass "it ends with status 64" || fail "tray" "status $status"
+wait_for 10 tray_gone && pass "the tray menu's Exit ends the tray helper too" || fail "tray" "the tray helper still runs"
 grep -q '^\[Actions Toolbar\]' "$data/barsettings.ini" 2>/dev/null && pass "the toolbar layout is stored" ||
   fail "layout" "no barsettings.ini"
 
@@ -129,7 +135,24 @@ grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
   fail "language" "tree: $(grep -m3 -i 'email' "$data/searchestree.ini" 2>/dev/null)"
 # Back to English: the same captions in English again.
 cp "$work/languages.ini" "$program/languages.ini"
-language_run english
+# The entry locked instead of hidden: shown, disabled.
+printf '[Options]\nAlternateHelpFile=manual.chm\n[IDS_1001]\nnodestate=x\n' >"$program/adminoptions.ini"
+start
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "language" "the window is not shown"
+sleep 3
+shot language-english
+activate
+post 1025 0 516
+if wait_for 10 popup_shown; then
+  shot tray-menu-locked
+  [ "$popuph" -gt "$hidden_height" ] &&
+    pass "GroupBox2=hidden leaves the entry out of the tray menu, nodestate=x shows it (disabled)" ||
+    fail "tray-locks" "the menu is $popuph pixels high with the entry, $hidden_height without"
+  drive key Escape
+else
+  fail "tray-locks" "no tray menu"
+fi
+stop
 grep -q 'Courriel (T)' "$data/searchestree.ini" 2>/dev/null &&
   fail "language" "the tree kept the other language" || pass "in English the tree reads English again"
 

@@ -106,7 +106,7 @@ printf 'kept by the user' | xclip -selection clipboard -i
 drive click "$((winx + 700))" "$((winy + 300))" sleep 500 key alt+e sleep 400 key s sleep 500
 shot selected
 # The query button: the first item of the Actions toolbar over the preview.
-button_x=$((winx + ${ONDO_QUERY_X:-434})) button_y=$((winy + ${ONDO_QUERY_Y:-202}))
+button_x=$((winx + ${ONDO_QUERY_X:-434})) button_y=$((winy + ${ONDO_QUERY_Y:-145}))
 drive click "$button_x" "$button_y"
 wait_for 30 grep -q '^POST /zel/search ' "$site" && pass "the query button posts the query" ||
   fail "post" "nothing posted: $(cat "$site")"

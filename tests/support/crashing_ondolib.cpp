@@ -2,9 +2,14 @@
 // (the file named by ONDO_TEST_REAL_INDEX_LIBRARY), except that the core's
 // WorkStep, which the scanner thread calls at every pass, raises once the
 // file named by ONDO_TEST_SCANNER_CRASH_FILE exists (and removes it): an
-// unhandled exception of the scanner thread in the installed program.
+// unhandled exception of the scanner thread in the installed program. Once
+// the file named by ONDO_TEST_UI_CRASH_FILE exists, the next taking of the
+// user-interface database lock on the main thread raises (and removes the
+// file): a write error of a full disk (error 112) when the file holds
+// "disk-full", else a plain error, in a handler of the program's window.
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <stdexcept>
 
 #include "indexlib/ondolib.h"
+#include "store/bufferedfile.h"
 #include "tests/support/forwarding_core.h"
 
 namespace {
@@ -48,6 +54,20 @@ class CrashingCore : public test::ForwardingCore {
       throw std::runtime_error("Scanner crash raised for the test");
     }
     return Real().WorkStep(idle);
+  }
+  HRESULT SetUIAccess(bool lock) override {
+    const char* trigger = std::getenv("ONDO_TEST_UI_CRASH_FILE");
+    if (lock && trigger && syscall(SYS_gettid) == getpid() && access(trigger, F_OK) == 0) {
+      char kind[16] = {};
+      if (FILE* file = std::fopen(trigger, "r")) {
+        if (!std::fgets(kind, sizeof kind, file)) kind[0] = 0;
+        std::fclose(file);
+      }
+      std::remove(trigger);
+      if (std::strncmp(kind, "disk-full", 9) == 0) throw EWriteError("Stream write error", 112);
+      throw std::runtime_error("User-interface crash raised for the test");
+    }
+    return Real().SetUIAccess(lock);
   }
 };
 
