@@ -31,7 +31,6 @@
 #include "install/unzip.h"
 #include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
-#include "mainwindow/mainforms.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/webbuttons.h"
 #include "panes/browsersearch.h"
@@ -513,9 +512,7 @@ void TPreviewUpdate::ShowUserTabItem(int32_t item) {
     std::string url;
     {
       TDBAccessGuard guard;
-      const TabInfoPtr desktop = CurrentTabInfo(kDesktopInterface);
-      if (TDatabase* database = desktop ? FindDatabase(desktop->DatabaseId) : nullptr;
-          database && database->IsLoadState(2))
+      if (TDatabase* database = FindDatabase(tab->DatabaseId); database && database->IsLoadState(2))
         url = database->GetFieldText(tab->UrlField, item);
     }
     form_.ShowFileViewer(false);
@@ -543,7 +540,7 @@ void TPreviewUpdate::ShowTemplatePreview(const std::string& templateText, bool f
   if (fromFile) {
     base = "file://" + platform::ProgramFolder();
     if (!base.ends_with("/")) base += "/";
-  } else if (const TabInfoPtr tab = LookupTabInfo(kDesktopInterface, CurrentTabId())) {
+  } else if (const TabInfoPtr tab = CurrentTabInfo(form_.InterfaceIndex())) {
     base = ServerTemplateBase(*tab);
   }
   if (FillPreviewTemplate(templateText, templatePage_->Path(), CurrentTabId(), fromFile, base,
