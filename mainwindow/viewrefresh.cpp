@@ -5,6 +5,7 @@
 
 #include "mainwindow/mainform.h"
 #include "mainwindow/previewupdate.h"
+#include "mainwindow/splitter1.h"
 #include "panes/multibrowser.h"
 #include "store/tabtable.h"
 
@@ -31,7 +32,9 @@ void RefreshViews(TMainForm& form) {
 
 void RepaintViews(TMainForm& form) {
   if (TPreviewUpdate* preview = form.Preview()) preview->UpdateRightPane(false);
-  for (QWidget* pane : {form.ListPane(), form.ViewPanePanel(), form.ListPanePanel()}) Redraw(pane);
+  for (QWidget* pane : {form.HeaderPanel(), form.ListPane(), static_cast<QWidget*>(form.Splitter1()),
+                        form.ViewPanePanel(), form.ListPanePanel()})
+    Redraw(pane);
   Redraw(&form);
 }
 
