@@ -4,6 +4,7 @@
 #include <QWebEngineView>
 
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainforms.h"
 #include "mainwindow/previewupdate.h"
 #include "mainwindow/splitter1.h"
 #include "panes/multibrowser.h"
@@ -36,6 +37,13 @@ void RepaintViews(TMainForm& form) {
                         form.ViewPanePanel(), form.ListPanePanel()})
     Redraw(pane);
   Redraw(&form);
+}
+
+void UpdateEveryPreview() {
+  for (int window : {0, 1}) {
+    TMainForm* form = MainFormOf(window);
+    if (TPreviewUpdate* preview = form ? form->Preview() : nullptr) preview->UpdateRightPane(true);
+  }
 }
 
 }  // namespace ondo

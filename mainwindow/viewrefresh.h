@@ -9,12 +9,16 @@
 // header with the column search fields, the list, the splitter, the
 // preview) redrawn.
 //
-// User-interface thread; both do nothing for a part the window lacks.
+// UpdateEveryPreview (the hit highlighting switched on or off in the
+// options): each main window's preview rebuilt.
+//
+// User-interface thread; they do nothing for a part the window lacks.
 namespace ondo {
 
 class TMainForm;
 
 void RefreshViews(TMainForm& form);
 void RepaintViews(TMainForm& form);
+void UpdateEveryPreview();
 
 }  // namespace ondo

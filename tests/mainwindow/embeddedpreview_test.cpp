@@ -78,8 +78,11 @@ TEST_F(EmbeddedPreviewTest, TheEmbeddedWindowPreviewsItsRowsWithItsOwnTabAndView
   preview->ShowPreviewError("gone", true);
   preview->ClearEmailBrowser();
   RepaintViews(embedded);
-  preview->UpdateRightPane(true);
-  EXPECT_TRUE(embedded.FileViewer()->CurrentFile().empty()) << "the e-mail tab's preview clears the file viewer";
+  // The highlighting switched in the options rebuilds every window's
+  // preview: the embedded e-mail tab has no row, so its viewer is cleared.
+  preview->ShowFileItem(file);
+  UpdateEveryPreview();
+  EXPECT_TRUE(embedded.FileViewer()->CurrentFile().empty()) << "the embedded window's preview was not rebuilt";
 }
 
 }  // namespace
