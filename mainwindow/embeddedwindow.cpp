@@ -75,8 +75,8 @@ bool TMainForm::ShowEmbeddedWindow() {
       embeddedForm_ = std::make_unique<TOutlookMainForm>(facts_);
       embeddedForm_->setWindowFlags(Qt::FramelessWindowHint);
       embeddedForm_->winId();
-      if (QWindow* host = QWindow::fromWinId(top); host && embeddedForm_->windowHandle())
-        embeddedForm_->windowHandle()->setParent(host);
+      embeddedTop_ = QWindow::fromWinId(top);
+      KeepEmbeddedWindowInHost();
       lastFit_.reset();
       SetEmbeddedWindow(embeddedForm_.get());
     }
@@ -84,7 +84,17 @@ bool TMainForm::ShowEmbeddedWindow() {
   if (!embeddedForm_) return false;
   SetWindowMapped(ChildWindowNamed(embeddedHost_, kHostListName), false);
   embeddedForm_->show();
+  KeepEmbeddedWindowInHost();
   if (QComboBox* combo = embeddedForm_->SearchCombo()) combo->setFocus();
+  return true;
+}
+
+bool TMainForm::KeepEmbeddedWindowInHost() {
+  if (!embeddedForm_ || !embeddedTop_) return false;
+  QWindow* handle = embeddedForm_->windowHandle();
+  if (!handle || handle->parent() == embeddedTop_) return false;
+  handle->setParent(embeddedTop_);
+  lastFit_.reset();
   return true;
 }
 

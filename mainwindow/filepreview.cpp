@@ -10,14 +10,14 @@
 
 namespace ondo {
 
-std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel, TFileViewerLinks links) {
+std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel, int32_t window, TFileViewerLinks links) {
   auto* panel = new QWidget(viewPanePanel);
   panel->setObjectName("FileViewPanel");
   panel->hide();
   if (viewPanePanel->layout()) viewPanePanel->layout()->addWidget(panel);
   links.viewer.terms = [] { return &GetSearchVarConduit().GetUserSearch().GetTerms(); };
-  links.viewer.database = []() -> TDatabase* {
-    const TabInfoPtr tab = CurrentTabInfo(0);
+  links.viewer.database = [window]() -> TDatabase* {
+    const TabInfoPtr tab = CurrentTabInfo(window);
     return tab ? FindDatabase(tab->DatabaseId) : nullptr;
   };
   return std::make_unique<TFileViewer>(panel, links);

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's file preview: "FileViewPanel" inside the preview pane
 // and the file viewer on it, marking the current search's hits of the
-// desktop window's current tab.
+// window's current tab.
+#include <cstdint>
 #include <memory>
 
 class QWidget;
@@ -13,7 +14,7 @@ struct TFileViewerLinks;
 
 // Makes the hidden "FileViewPanel" in `viewPanePanel` (which has a layout)
 // and the file viewer on it, with the window's links (the preview update's)
-// and the search terms and database of the desktop window's current tab.
-std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel, TFileViewerLinks links);
+// and the search terms and the database of the current tab of `window`.
+std::unique_ptr<TFileViewer> CreateFilePreview(QWidget* viewPanePanel, int32_t window, TFileViewerLinks links);
 
 }  // namespace ondo

@@ -12,7 +12,6 @@
 #include "core/startmodes.h"
 #include "mainwindow/contactcommands.h"
 #include "mainwindow/emailcommands.h"
-#include "mainwindow/embeddedwindow.h"
 #include "mainwindow/filedeletion.h"
 #include "mainwindow/itemopening.h"
 #include "mainwindow/maincommands.h"
@@ -222,10 +221,6 @@ void TItemCommands::ScheduleUpdate() {
     }
     if (TMainCommands* commands = form_.Commands()) commands->OnSelectionKind(tab, current && IsServerFileTab(*current));
     UpdateActionButtons(tab);
-    // The embedded window tells the add-in which e-mail is selected (only
-    // when one is).
-    if (!form_.Desktop() && tab == kEmailTab && Pane() && Pane()->FirstSelectedItem() >= 0)
-      SendSelectionToOutlookHost(-1);
   });
 }
 

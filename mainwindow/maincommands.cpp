@@ -30,6 +30,7 @@
 #include "mainwindow/statusbar.h"
 #include "mainwindow/systray.h"
 #include "mainwindow/traymenu.h"
+#include "mainwindow/viewrefresh.h"
 #include "mainwindow/windowtranslations.h"
 #include "panes/adminoptions.h"
 #include "panes/optionsform.h"
@@ -169,6 +170,7 @@ void TMainCommands::ShowOptions(int page, bool fromTray) {
   if (GetScannerVarConduit(false)->GetHighlightRes() != highlight) {
     form_.ListPane()->update();
     form_.ViewPanePanel()->update();
+    UpdateEveryPreview();
   }
   if (form_.RestartRequested()) form_.close();
 }

@@ -314,10 +314,19 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       if (commands_) commands_->ApplyTranslations();
       break;
     case TCreatePhase::Preview:
+      // Both windows preview their rows; only the desktop window has the
+      // e-mail browser (the mail client's own pane shows the embedded
+      // window's mail), the web buttons and the e-mail navigation.
+      if (!viewPanePanel_->layout()) {
+        auto* layout = new QVBoxLayout(viewPanePanel_);
+        layout->setContentsMargins(0, 0, 0, 0);
+      }
+      if (Desktop()) webButtonsPanel_ = (new TWebButtons(*this))->Panel();
+      preview_ = std::make_unique<TPreviewUpdate>(*this);
+      fileViewer_ = CreateFilePreview(viewPanePanel_, interfaceIndex_, preview_->FileViewerLinks());
+      // The tab switches show it (files, attachments) or the e-mail browser.
+      fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
       if (Desktop()) {
-        webButtonsPanel_ = (new TWebButtons(*this))->Panel();
-        preview_ = std::make_unique<TPreviewUpdate>(*this);
-        fileViewer_ = CreateFilePreview(viewPanePanel_, preview_->FileViewerLinks());
         mailNavigation_ = std::make_unique<TMailNavigation>(MailNavigationHooksOf(*this));
         // F5 refreshes the views.
         TAppMessageHooks hooks = AppMessageHooks();
@@ -325,8 +334,6 @@ void TMainForm::RunPhase(TCreatePhase phase) {
           if (form) RefreshViews(*form);
         };
         SetAppMessageHooks(std::move(hooks));
-        // The tab switches show it (files, attachments) or the e-mail browser.
-        fileViewPanel_ = viewPanePanel_->findChild<QWidget*>("FileViewPanel");
       }
       break;
     case TCreatePhase::RestoreState:
@@ -707,7 +714,9 @@ bool TMainForm::AppIdle() {
     if (!embeddedForm_) ShowEmbeddedWindow();
     FitEmbeddedWindow();
   }
-  const bool extracting = preview_ && preview_->StepExtractors();
+  bool extracting = preview_ && preview_->StepExtractors();
+  // The embedded window's attachment extraction goes step by step here too.
+  if (embeddedForm_ && embeddedForm_->Preview() && embeddedForm_->Preview()->StepExtractors()) extracting = true;
   const bool again = resultFetch_ && FetchResultsWhenDue(resultFetch_);
   if (!again) ArmResultFetchTimer();
   return again || extracting;
@@ -715,6 +724,7 @@ bool TMainForm::AppIdle() {
 
 bool TMainForm::FitEmbeddedWindow() {
   if (!embeddedWindow_ || embeddedHost_ == 0) return false;
+  if (KeepEmbeddedWindowInHost()) embeddedWindow_->show();
   const std::optional<THostRects> rects = ReadHostRects(embeddedHost_);
   if (!rects) return false;
   const QPoint origin = embeddedWindow_->mapToGlobal(QPoint(0, 0));
@@ -725,7 +735,7 @@ bool TMainForm::FitEmbeddedWindow() {
       *embeddedWindow_, FitEmbeddedGeometry(rects->host, rects->frame, rects->client, rects->parent, embedded, scrollBar),
       lastFit_);
   // Moved or clipped: its panes are drawn anew.
-  if (changed) RepaintViews(*this);
+  if (auto* embedded = dynamic_cast<TMainForm*>(embeddedWindow_.data()); changed && embedded) RepaintViews(*embedded);
   return changed;
 }
 

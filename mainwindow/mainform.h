@@ -96,6 +96,7 @@ class QLabel;
 class QSplitter;
 class QTimer;
 class QWidget;
+class QWindow;
 
 namespace ondo {
 
@@ -395,6 +396,10 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // hidden, the window shown with the focus in its search box; false while
   // there is no host or no window.
   bool ShowEmbeddedWindow();
+  // The embedded window kept inside the host's top-level window: a window
+  // whose native window was made again (its first web view switches it to
+  // another kind of surface) is put back there. True when it was.
+  bool KeepEmbeddedWindowInHost();
   TAppMessageFilter* AppMessageFilter() const { return filter_; }
 
   // The panels as the layout names them.
@@ -408,14 +413,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The splitter picture's click: collapses the preview, or restores it.
   void LRSplitterClick();
   QWidget* ViewPanePanel() const { return viewPanePanel_; }
-  // The file preview in "FileViewPanel" (desktop window; null before it is made).
+  // The file preview in "FileViewPanel" (null before it is made).
   TFileViewer* FileViewer() const { return fileViewer_.get(); }
-  // The preview pane's update (mainwindow/previewupdate.h; desktop window,
-  // null before the preview is made).
+  // The preview pane's update (mainwindow/previewupdate.h; null before the
+  // preview is made).
   TPreviewUpdate* Preview() const { return preview_.get(); }
   // E-mails and their attachments (mainwindow/mailnavigation.h; desktop
   // window).
   TMailNavigation* MailNavigation() const { return mailNavigation_.get(); }
+  // The e-mail browser (desktop window; the mail client shows the embedded
+  // window's mail itself).
   QWidget* EmailBrowser() const { return emailBrowser_; }
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
@@ -545,6 +552,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   platform::HWND helperWindow_ = 0;
   QPointer<QWidget> embeddedWindow_;
   std::unique_ptr<TMainForm> embeddedForm_;
+  QPointer<QWindow> embeddedTop_;  // the host's top-level window
   std::optional<TEmbeddedFit> lastFit_;
   int currentItem_ = -2;
   int currentDatabase_ = -1;

@@ -33,6 +33,7 @@
 #include "mainwindow/logoimage.h"
 #include "mainwindow/mainbars.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/previewupdate.h"
 #include "mainwindow/refinemode.h"
 #include "mainwindow/searchactivation.h"
 #include "mainwindow/resultrows.h"
@@ -543,6 +544,7 @@ void TMainMenus::BuildTools() {
     }
     form_.ListPane()->update();
     form_.ViewPanePanel()->update();
+    if (TPreviewUpdate* preview = form_.Preview()) preview->UpdateRightPane(true);
   });
   tools->addSeparator();
   Entry(*tools, "LayoutButton");

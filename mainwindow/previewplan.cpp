@@ -108,8 +108,14 @@ void TPreviewPlanner::UpdateRightPane(bool force, IPreviewView& view) {
       view.PreviewAttachment(item);
       break;
     case kPreviewEmail:
-      if (view.WindowIndex() == 0) view.PreviewEmailBody(item);
-      else view.ShowPimDocument(item, onlyHits);
+      if (view.WindowIndex() == 0) {
+        view.PreviewEmailBody(item);
+        break;
+      }
+      // The embedded window: the add-in selects the row's message in the
+      // mail client, whose pane shows it.
+      if (state_.currentSet) view.ReportSelectionToHost();
+      view.ShowPimDocument(item, onlyHits);
       break;
     case kPreviewContacts:
     case kPreviewCalendar:

@@ -92,6 +92,9 @@ class IPreviewView {
   virtual void PreviewEmailBody(int32_t item) = 0;
   // Contacts, calendar and IM: the database writes the page, the browser shows it.
   virtual void ShowPanePage(int32_t kind, int32_t item) = 0;
+  // The embedded window's selected e-mail (its first selected row) told to
+  // the mail client's add-in.
+  virtual void ReportSelectionToHost() {}
   // Notes, journal, tasks (and e-mail in the embedded window): written into
   // the browser's document unless only the hits changed; nothing while a
   // key waits, and deferred while the browser is hidden.

@@ -29,6 +29,7 @@
 #include "core/text/translations.h"
 #include "core/browserhelpers.h"
 #include "install/unzip.h"
+#include "mainwindow/embeddedwindow.h"
 #include "mainwindow/focusring.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchactivation.h"
@@ -357,7 +358,11 @@ void TPreviewUpdate::ClearFileViewerFor(int32_t) {
 
 void TPreviewUpdate::ShowFileItem(int32_t item) {
   bool extracted = false;
-  const std::string path = ResolvePreviewFile(form_.InterfaceIndex(), item, extracted, false);
+  // A file row of the All database is read from it on any tab that lists
+  // it (the files tab, or the e-mail tab of the window inside the mail
+  // client, which has no files tab of its own).
+  const bool allDatabaseRow = CurrentDatabaseId() == kAllDatabaseIdValue;
+  const std::string path = ResolvePreviewFile(form_.InterfaceIndex(), item, extracted, allDatabaseRow);
   if (path.starts_with("http")) {
     ShowPageInPreview(path, false);
     return;
@@ -444,13 +449,20 @@ void TPreviewUpdate::ShowPanePage(int32_t kind, int32_t item) {
   if (PreviewPagePath(kind, page)) NavigateEmailBrowser(page, TPageClass::kOwnPage);
 }
 
+void TPreviewUpdate::ReportSelectionToHost() {
+  auto* pane = qobject_cast<TListPane*>(form_.ListPane());
+  if (!pane) return;
+  if (const int32_t first = pane->State().FirstSelectedItem(); first >= 0) SendSelectionToOutlookHost(first);
+}
+
 void TPreviewUpdate::ShowPimDocument(int32_t item, bool onlyHitsChanged) {
   if (form_.KeyDownPending()) return;
   state_.pimDeferred = false;
   QWidget* browser = form_.EmailBrowser();
-  if (!browser) return;
   if (auto* web = qobject_cast<TMyBrowser*>(browser)) web->stop();
-  if (!browser->isVisible()) {
+  // The embedded window has no e-mail browser: the mail client's own pane
+  // shows its mail, and no page is written.
+  if (!browser || !browser->isVisible()) {
     // The next key release with no key held builds it (the search box's).
     state_.pimDeferred = true;
     form_.Activation().pimPreviewDeferred = true;

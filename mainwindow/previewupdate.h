@@ -22,6 +22,11 @@
 // addresses are dropped with a log line; the page's own frames and files of
 // the program and data folders load.
 //
+// Each main window has its own update over its own list, tab and file
+// viewer. The window inside the mail client has no e-mail browser: its
+// e-mail rows are told to the client's add-in (whose reading pane shows
+// them) and no page is written.
+//
 // User-interface thread only. Owned by its TMainForm.
 #include <QObject>
 #include <QPointer>
@@ -144,6 +149,7 @@ class TPreviewUpdate : public QObject, public IPreviewView {
   void PreviewAttachment(int32_t item) override { PreviewAttachmentItem(item, false); }
   void PreviewEmailBody(int32_t item) override;
   void ShowPanePage(int32_t kind, int32_t item) override;
+  void ReportSelectionToHost() override;
   void ShowPimDocument(int32_t item, bool onlyHitsChanged) override;
   void ShowUserTabItem(int32_t item) override;
   void RefocusPreview() override;

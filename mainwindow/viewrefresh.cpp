@@ -4,7 +4,9 @@
 #include <QWebEngineView>
 
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainforms.h"
 #include "mainwindow/previewupdate.h"
+#include "mainwindow/splitter1.h"
 #include "panes/multibrowser.h"
 #include "store/tabtable.h"
 
@@ -31,8 +33,17 @@ void RefreshViews(TMainForm& form) {
 
 void RepaintViews(TMainForm& form) {
   if (TPreviewUpdate* preview = form.Preview()) preview->UpdateRightPane(false);
-  for (QWidget* pane : {form.ListPane(), form.ViewPanePanel(), form.ListPanePanel()}) Redraw(pane);
+  for (QWidget* pane : {form.HeaderPanel(), form.ListPane(), static_cast<QWidget*>(form.Splitter1()),
+                        form.ViewPanePanel(), form.ListPanePanel()})
+    Redraw(pane);
   Redraw(&form);
+}
+
+void UpdateEveryPreview() {
+  for (int window : {0, 1}) {
+    TMainForm* form = MainFormOf(window);
+    if (TPreviewUpdate* preview = form ? form->Preview() : nullptr) preview->UpdateRightPane(true);
+  }
 }
 
 }  // namespace ondo

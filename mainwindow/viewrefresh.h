@@ -5,15 +5,20 @@
 // result list redrawn, the e-mail browser's page reloaded when it shows one
 // and the current tab's browser pool's page refreshed.
 // RepaintViews (the embedded window's placement moved or clipped it): the
-// preview brought up to date (a desktop window's) and every pane of the
-// window redrawn.
+// window's preview brought up to date and every pane of the window (its
+// header with the column search fields, the list, the splitter, the
+// preview) redrawn.
 //
-// User-interface thread; both do nothing for a part the window lacks.
+// UpdateEveryPreview (the hit highlighting switched on or off in the
+// options): each main window's preview rebuilt.
+//
+// User-interface thread; they do nothing for a part the window lacks.
 namespace ondo {
 
 class TMainForm;
 
 void RefreshViews(TMainForm& form);
 void RepaintViews(TMainForm& form);
+void UpdateEveryPreview();
 
 }  // namespace ondo

@@ -159,6 +159,7 @@ class TRecordingView : public IPreviewView {
   int32_t database = 100;
   bool ready = true;
   int32_t rowKind = 0;
+  int32_t window = 0;
   std::vector<std::string> calls;
 
   bool ScanSelection(TPreviewItem& current, bool& set) override {
@@ -197,11 +198,13 @@ class TRecordingView : public IPreviewView {
   void ShowPanePage(int32_t kind, int32_t item) override {
     calls.push_back("pane " + std::to_string(kind) + " " + std::to_string(item));
   }
+  void ReportSelectionToHost() override { calls.push_back("report"); }
   void ShowPimDocument(int32_t item, bool onlyHits) override {
     calls.push_back((onlyHits ? "remark " : "pim ") + std::to_string(item));
   }
   void ShowUserTabItem(int32_t item) override { calls.push_back("user " + std::to_string(item)); }
   void RefocusPreview() override {}
+  int32_t WindowIndex() override { return window; }
 
   std::string Take() {
     std::string all;
@@ -300,6 +303,38 @@ TEST(PreviewPlanTest, NoItemClearsAndASearchPageStays) {
   portal.selected = {4, 100};
   planner.UpdateRightPane(false, portal);
   EXPECT_EQ(portal.Take(), "") << "the search page stays whatever row is chosen";
+}
+
+// The window inside the mail client previews by its own rows: files in its
+// file viewer; its e-mail rows are told to the add-in (only a selected
+// one, once per row) and written nowhere, as the desktop window's e-mail
+// body page would be.
+TEST(PreviewPlanTest, TheEmbeddedWindowReportsItsEmailAndShowsItsFiles) {
+  struct Step {
+    int32_t window;
+    int32_t rowKind;
+    TPreviewItem selected;
+    const char* calls;
+  } steps[] = {
+      {1, 2, {-2, 100}, "switch 2, pim 7"},       // none selected: the first row, no report
+      {1, 2, {4, 100}, "report, pim 4"},          // a selected e-mail: reported
+      {1, 2, {4, 100}, ""},                       // the same row again: nothing
+      {1, 0, {5, 100}, "switch 0, file 5"},       // a file row: its file viewer
+      {1, 3, {6, 100}, "switch 3, attachment 6"},
+      {1, 2, {8, 100}, "switch 2, report, pim 8"},
+      {0, 2, {9, 100}, "email 9"},                // the desktop window writes its page
+  };
+  TPreviewState embedded, desktop;
+  TPreviewPlanner embeddedPlanner(embedded), desktopPlanner(desktop);
+  desktop.lastKind = 2;
+  TRecordingView view;
+  for (const Step& step : steps) {
+    view.window = step.window;
+    view.rowKind = step.rowKind;
+    view.selected = step.selected;
+    (step.window == 0 ? desktopPlanner : embeddedPlanner).UpdateRightPane(false, view);
+    EXPECT_EQ(view.Take(), step.calls) << step.window << " " << step.selected.item;
+  }
 }
 
 }  // namespace

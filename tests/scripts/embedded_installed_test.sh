@@ -9,7 +9,10 @@
 # Thunderbird profile's) the embedded list shows its row, the row clicked
 # is selected and reported as "eid:0sid:0" (nothing is reported while no
 # row is selected), and Forward and Reply there only send the helper their
-# codes (4 alone, 2). Screenshots kept in $ONDO_TEST_KEEP's work folder.
+# codes (4 alone, 2); a text file with the same word, listed above the
+# message, is previewed in the embedded window's own right pane with its
+# hit marked (no selection report for it). Screenshots kept in
+# $ONDO_TEST_KEEP's work folder (embedded-file.png: the file's preview).
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -22,8 +25,13 @@ mozilla_profile
 message "Harvest plans" "Ann Example <ann@example.org>" "me@example.org" "" "The glimmerwort harvest." |
   mbox_folder Inbox
 record_mailto
+# A text file with the word twice in the indexed folder.
+mkdir -p "$work/empty"
+printf 'Seed plans\n\nthe glimmerwort seeds go out in spring.\nEvery glimmerwort seed is counted.\n' \
+  >"$work/empty/seedplans.txt"
 
 mail_first_scan
+wait_indexed glimmerwort 2
 sleep 2
 record=$work/host.record
 "$helpers/embed_host" "$record" >>"$work/ondo.out" 2>&1 &
@@ -59,11 +67,14 @@ if copied 1 1; then fail "selection" "reported before a row was selected: $(grep
 else pass "no selection report while no row is selected"; fi
 drive click 360 73 sleep 300 type glimmerwort key Return sleep 2500
 shot embedded-found
-# The list's first row (its middle at $rowy): line <x1> <x2> prints how many
-# of its pixels from x1 to x2 are white, the selection's blue and other.
+# The list sorts by its Source column: the file's row ("Files") first (its
+# middle at $rowy), the message's ("Mozilla E...") second ($mailrowy).
+# line <x1> <x2> prints how many of the message row's pixels from x1 to x2
+# are white, the selection's blue and other.
 rowx=200 rowy=${ONDO_EMBEDDED_ROW_Y:-180}
+mailrowy=$((rowy + 18))
 line() {
-  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$rowy" -width $(($2 - $1)) -height 1 | pamdepth 255 |
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$mailrowy" -width $(($2 - $1)) -height 1 | pamdepth 255 |
     pnmtoplainpnm | awk 'NR > 3 { for (i = 1; i + 2 <= NF; i += 3) {
       r = $i; g = $(i + 1); b = $(i + 2)
       if (r > 240 && g > 240 && b > 240) white++; else if (b > r + 80) blue++; else other++ } }
@@ -73,7 +84,7 @@ line() {
 listed() { line 54 110 | grep -qv 'white=56 '; }
 wait_for 10 listed && pass "the Thunderbird profile's message is listed in the embedded window" ||
   fail "listed" "$(line 54 110)"
-drive click "$rowx" "$rowy" sleep 1000
+drive click "$rowx" "$mailrowy" sleep 1000
 shot embedded-selected
 selected() { line 60 340 | awk -F'[= ]' '{ exit !($4 > 200) }'; }
 selected && pass "the clicked row is selected" || fail "selection" "$(line 60 340)"
@@ -94,6 +105,33 @@ wait_for 10 copied 2 $((replies + 1)) && pass "Reply sends the helper copy-data 
   fail "reply" "$(grep copydata "$record" | tail -3)"
 sleep 3
 [ "$(handoffs)" = 0 ] && pass "nothing is composed by the program itself" || fail "forward" "mailed: $(cat "$handed")"
+
+# ---- a file row previewed in the embedded window ----
+# The embedded window over the client's top-level window: its right part
+# (the preview; the list takes its left 400 pixels at most) below the
+# header. Pixels of highlight colour 1 there (the second hit's; the first,
+# scrolled to, shows as the selection).
+geometry=$(xwininfo -id "$top" | sed -n 's/.*-geometry //p')
+topx=$(xwininfo -id "$top" | sed -n 's/.*Absolute upper-left X: *//p')
+topy=$(xwininfo -id "$top" | sed -n 's/.*Absolute upper-left Y: *//p')
+topw=$(xwininfo -id "$top" | sed -n 's/.*Width: *//p')
+toph=$(xwininfo -id "$top" | sed -n 's/.*Height: *//p')
+preview_hits() {
+  "$helpers/pixel_count" "$work/$1.png" $((topx + topw * 45 / 100)) $((topy + 80)) $((topx + topw - 2)) \
+    $((topy + toph - 2)) ff9933 16
+}
+reports=$(grep -c '^copydata 1 ' "$record")
+drive click "$rowx" "$rowy" sleep 500
+file_previewed() {
+  shot embedded-file 200
+  hits=$(preview_hits embedded-file)
+  [ "${hits:-0}" -ge 20 ]
+}
+wait_for 20 file_previewed && pass "the file row is previewed in the embedded window with its hit marked ($hits pixels)" ||
+  fail "file preview" "no marked hit in the embedded window's preview ($hits pixels, $geometry; see embedded-file.png)"
+sleep 1
+[ "$(grep -c '^copydata 1 ' "$record")" = "$reports" ] && pass "a file row is not reported to the add-in" ||
+  fail "file preview" "reported: $(grep '^copydata 1 ' "$record" | tail -1)"
 kill -TERM "$pid" 2>/dev/null
 wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"
 stop KILL
