@@ -4,10 +4,12 @@
 
 #include "core/startmodes.h"
 #include "mainwindow/appmessage.h"
+#include "mainwindow/embeddedwindow.h"
 #include "mainwindow/fileopenhost.h"
 #include "mainwindow/itemcommands.h"
 #include "mainwindow/mainform.h"
 #include "panes/listpane.h"
+#include "search/servercommands.h"
 
 namespace ondo {
 
@@ -28,6 +30,9 @@ void TMainForm::CreateItemCommands() {
     if (commands) commands->OpenSelectedNodes();
   };
   SetAppMessageHooks(std::move(hooks));
+  // An item another program's search showed is selected in the mail client
+  // too while the window inside it is up.
+  SetServedItemHook([](int32_t item) { SendSelectionToOutlookHost(item); });
 }
 
 }  // namespace ondo

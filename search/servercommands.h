@@ -58,6 +58,10 @@ void SetServedSearchLookup(TServedSearchLookup lookup);
 // with the tab's database, which is first made to finish loading; false
 // when the search or its tab is missing.
 bool FindServedSearchState(const std::string& name, TServedSearch& served);
+// Told of each e-mail or personal-information item whose page the
+// "contents" command sent (the window inside the mail client selects it
+// there too); none until the main window installs it.
+void SetServedItemHook(std::function<void(int32_t item)> hook);
 
 // The main window's deletion of one item (with the field of its path, -1
 // none); returns how many items it deleted at once. Until the window

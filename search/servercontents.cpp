@@ -52,7 +52,18 @@ int32_t ItemOfMailKeys(TDatabase& all, int32_t item, const std::string& storeId,
 
 bool IsPimPageTab(int32_t tabId) { return tabId == 2 || (tabId >= 6 && tabId <= 10); }
 
+std::function<void(int32_t)>& ServedItemHook() {
+  static std::function<void(int32_t)> hook;
+  return hook;
+}
+
+void AnnounceServedItem(int32_t item) {
+  if (ServedItemHook()) ServedItemHook()(item);
+}
+
 }  // namespace
+
+void SetServedItemHook(std::function<void(int32_t item)> hook) { ServedItemHook() = std::move(hook); }
 
 std::string ResolvePreviewFile(TDatabase& database, int item) {
   std::string path = database.GetFieldText(3, item);
@@ -131,7 +142,8 @@ void TSearchServerCommands::HandleContents(TServer& server, TClient& client, con
   if (launch && IsPimPageTab(servedTab)) {
     // Opening the item in the mail client of the server's desktop is not
     // available here: its result code (low 7 bits) reads 0.
-    return client.SendStatus(200, "OK", "0");
+    client.SendStatus(200, "OK", "0");
+    return AnnounceServedItem(item);
   }
   switch (servedTab) {
     case 0:
@@ -170,13 +182,14 @@ void TSearchServerCommands::HandleContents(TServer& server, TClient& client, con
       } else {
         server.SendFile(client, page, QDateTime(), false, highlighted(served.database));
       }
-      return;
+      return AnnounceServedItem(item);
     }
     case 2: {
       std::string html;
       GetEmailBodyHtml(item, true, html);
       ReplaceAllIgnoringCase(html, "<iframe", "<!--");
-      return client.SendStatus(200, "OK", highlighted(FindDatabase(kAllDatabaseId))(std::move(html)));
+      client.SendStatus(200, "OK", highlighted(FindDatabase(kAllDatabaseId))(std::move(html)));
+      return AnnounceServedItem(item);
     }
     case 8:
     case 9:
@@ -184,7 +197,8 @@ void TSearchServerCommands::HandleContents(TServer& server, TClient& client, con
       // The page the tab's table makes for the item.
       std::string html = served.database->GetPreviewHtml(item, "Email");
       if (html.empty()) return notFound();
-      return client.SendStatus(200, "OK", highlighted(served.database)(std::move(html)));
+      client.SendStatus(200, "OK", highlighted(served.database)(std::move(html)));
+      return AnnounceServedItem(item);
     }
     default: {
       if (!served.tab->TabData) return notFound();

@@ -11,7 +11,8 @@
 # row is selected), and Forward and Reply there only send the helper their
 # codes (4 alone, 2); a text file with the same word, listed above the
 # message, is previewed in the embedded window's own right pane with its
-# hit marked (no selection report for it). Screenshots kept in
+# hit marked (no selection report for it); an e-mail page the search server
+# serves to another program is reported too. Screenshots kept in
 # $ONDO_TEST_KEEP's work folder (embedded-file.png: the file's preview).
 #
 # Usage: embedded_installed_test.sh <build folder>   (under an X display)
@@ -132,6 +133,12 @@ wait_for 20 file_previewed && pass "the file row is previewed in the embedded wi
 sleep 1
 [ "$(grep -c '^copydata 1 ' "$record")" = "$reports" ] && pass "a file row is not reported to the add-in" ||
   fail "file preview" "reported: $(grep '^copydata 1 ' "$record" | tail -1)"
+# Another program's search asks for an e-mail's page over copy-data: the
+# add-in is told of the item the page showed.
+reports=$(grep -c '^copydata 1 ' "$record")
+"$helpers/server_copydata" "cmd=contents&tab=2&search=Email&item=0" >"$work/contents.out" 2>&1
+wait_for 10 copied 1 $((reports + 1)) && pass "an e-mail page served to another program is reported to the add-in" ||
+  fail "served item" "$(head -c 300 "$work/contents.out"; grep copydata "$record" | tail -2)"
 kill -TERM "$pid" 2>/dev/null
 wait_for 60 ended && pass "the program ends with its embedded window" || fail "close" "still running"
 stop KILL

@@ -96,6 +96,23 @@ TEST_F(ServerContentsTest, AnEmailByItsNumberOrItsMailKeys) {
             "<html><body><p>The requested item (1) was not found.</body></html>");
 }
 
+TEST_F(ServerContentsTest, AServedMailOrNoteIsAnnouncedAfterItsPageAndNothingElseIs) {
+  std::vector<int32_t> announced;
+  SetServedItemHook([&announced](int32_t item) { announced.push_back(item); });
+  AddMail("first", "<html><body><p>nothing here</p></body></html>", "store1", "HEADPARTAAAAAAAABBBBBBBB");
+  Writer writer = db_->GetWriter();
+  ASSERT_TRUE(writer);
+  TestItem row({{0, "row"}});
+  ASSERT_EQ(db_->AddItem(writer, row, false), kTaken);
+  writer = {};
+  Request("cmd=contents&tab=2&search=Mail&item=0", Owner(), true);
+  Request("cmd=contents&tab=2&search=Mail&item=9", Owner(), true);
+  Request("cmd=contents&tab=1001&search=Rows&item=1", Owner(), true);
+  Request("cmd=contents&tab=2&search=Mail&item=0&launch=1", Owner(), true);
+  SetServedItemHook({});
+  EXPECT_EQ(announced, (std::vector<int32_t>{0, 0}));
+}
+
 TEST_F(ServerContentsTest, AUserTabRowFromItsTemplate) {
   // A user tab's field i is its column i.
   Writer writer = db_->GetWriter();
