@@ -1,13 +1,14 @@
 // The installed program's result list under the test's own X server, over
 // the three text files (sharing one made-up word) and 2,000 more in a
-// subfolder: the Files tab clicked once at the start fills while the folder
-// is being indexed (the count under the list changes with no further
-// click); a click on the Name header sorts by name and a second reverses the
-// order; a name typed into the Name column's field narrows the rows to that
-// file; the column headers end where the list ends. Pictures of the screen
-// are kept in the test's folder.
-#include <QElapsedTimer>
-
+// subfolder: the Files tab clicked once at the start shows the indexed files
+// with no further click; a search for a word no file holds yet gets its rows
+// with no further click once files holding it are written into the indexed
+// folder (the directory monitors note them and the next scan of the files
+// indexes them: due 3 s after the last one here, it waits out the first
+// minute after the start); a click on the Name header sorts by name and a
+// second reverses the order; a name typed into the Name column's field
+// narrows the rows to that file; the column headers end where the list
+// ends. Pictures of the screen are kept in the test's folder.
 #include "tests/mainwindow_installed/installed_window.h"
 
 namespace ondo::test {
@@ -23,6 +24,16 @@ class ResultListInstalledTest : public InstalledWindowTest {
     std::filesystem::create_directories(bulk);
     for (int i = 0; i < 2000; ++i)
       std::ofstream(platform::JoinPath(bulk, "bulk" + std::to_string(10000 + i) + ".txt")) << "bulk text " << i << "\n";
+    // The files source is scanned again 3 s after each scan ends.
+    std::ofstream(platform::JoinPath(DataFolder(), "state.ini"), std::ios::app)
+        << "[General]\nIncrementalAllFilesInterval=3000\n";
+  }
+  std::string FileScanLog() const { return ReadAll(platform::JoinPath(DataFolder(), "filescan.log")); }
+  // Waits until the first scan of the files has ended.
+  bool FirstScanEndedWithin(int ms) const {
+    for (const QDeadlineTimer until(ms); !until.hasExpired(); QThread::msleep(200))
+      if (FileScanLog().find("Filescan: Scan finished") != std::string::npos) return true;
+    return false;
   }
   // The rows' bands between their separators (the first row, selected,
   // lies above the first separator and is left out).
@@ -44,12 +55,13 @@ class ResultListInstalledTest : public InstalledWindowTest {
   }
   // Panel 0 of the status bar (the result count) in a picture.
   QImage CountPanel(const QImage& shot) const { return shot.copy(QRect(At(2, window_.height() - 20), QSize(140, 18))); }
-  // Waits without a click until `rows` separators show in the list.
+  // Waits without a click until `rows` separators show in the list (any
+  // but none for -1); the last count.
   int RowsWithin(int rows, int ms) {
     int seen = 0;
     for (const QDeadlineTimer until(ms); !until.hasExpired(); QThread::msleep(250)) {
       seen = SeparatorLines(driver_.GrabRoot(), ListArea(), 200);
-      if (seen == rows) break;
+      if (rows < 0 ? seen > 0 : seen == rows) break;
     }
     return seen;
   }
@@ -76,25 +88,29 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork
   ASSERT_TRUE(StartProgram()) << ReadAll(platform::JoinPath(DataFolder(), "usage.log"));
   driver_.Click(At(kFilesButton.x(), kFilesButton.y()));
 
-  // While rows show, the count changes as the index grows; it settles when
-  // the folder is done.
-  std::vector<QImage> counts;
-  QElapsedTimer sinceChange;
-  sinceChange.start();
-  for (const QDeadlineTimer until(120000); !until.hasExpired(); QThread::msleep(300)) {
-    const QImage shot = driver_.GrabRoot();
-    if (SeparatorLines(shot, ListArea(), 200) == 0) continue;
-    const QImage count = CountPanel(shot);
-    if (counts.empty() || count != counts.back()) {
-      counts.push_back(count);
-      sinceChange.restart();
-      if (counts.size() == 2) driver_.GrabRootToPng(Shot("indexing"));
-    } else if (sinceChange.elapsed() > (counts.size() >= 2 ? 5000 : 20000)) {
-      break;
-    }
-  }
+  // The indexed files show with no further click (the first scan may end
+  // before or after the list first paints).
+  ASSERT_TRUE(FirstScanEndedWithin(120000)) << FileScanLog();
+  EXPECT_GT(RowsWithin(-1, 30000), 0) << "no rows without a click; pictures in " << TestRoot();
   driver_.GrabRootToPng(Shot("indexed"));
-  EXPECT_GE(counts.size(), 2u) << "the rows came without a click while the index grew; pictures in " << TestRoot();
+  const QImage indexed = CountPanel(driver_.GrabRoot());
+
+  // A word no file holds yet: no rows. Files that hold it, written into the
+  // indexed folder and into a new folder there, come into the rows while the
+  // search stands, with no further click.
+  driver_.Click(At(kSearchBox.x(), kSearchBox.y()));
+  driver_.Type("quorvantix");
+  ASSERT_EQ(RowsWithin(0, 10000), 0) << "the search matched before the files were written";
+  const QImage none = CountPanel(driver_.GrabRoot());
+  std::ofstream(platform::JoinPath(docs_, "delta.txt")) << "quorvantix delta\n";
+  const std::string fresh = platform::JoinPath(docs_, "fresh");
+  std::filesystem::create_directories(fresh);
+  for (const char* name : {"epsilon", "zeta"})
+    std::ofstream(platform::JoinPath(fresh, std::string(name) + ".txt")) << "quorvantix " << name << "\n";
+  EXPECT_EQ(RowsWithin(3, 180000), 3) << "the new files did not reach the list; pictures in " << TestRoot() << "\n"
+                                     << FileScanLog();
+  driver_.GrabRootToPng(Shot("new-files"));
+  EXPECT_NE(CountPanel(driver_.GrabRoot()), none) << "the count follows the new rows";
 
   // The column headers end at the list's right edge: beside them the
   // Actions toolbar (past its links) and the preview's header panel below
@@ -105,10 +121,11 @@ TEST_F(ResultListInstalledTest, TheListFollowsTheIndexAndTheHeadersAndFieldsWork
   // The three files of the made-up word, by name ascending (alpha, beta,
   // gamma), then descending (gamma, beta, alpha).
   driver_.Click(At(kSearchBox.x(), kSearchBox.y()));
+  driver_.Key("ctrl+a");
   driver_.Type("zorbleflux");
   EXPECT_EQ(RowsWithin(3, 10000), 3);
   const QImage threeResults = CountPanel(driver_.GrabRoot());
-  EXPECT_NE(threeResults, counts.back()) << "the count follows the rows";
+  EXPECT_NE(threeResults, indexed) << "the count follows the rows";
   const QImage unsorted = NameHeader(driver_.GrabRoot());
   driver_.Click(At(kNameCaption.x(), kNameCaption.y()));
   const QImage ascendingShot = ShotAfterHeaderChange(unsorted);
