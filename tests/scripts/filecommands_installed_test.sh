@@ -9,7 +9,7 @@
 # preview put its text on the clipboard; ten rows opened ask once; a file
 # gone from the disk leaves the index when opened; a folder row opens the
 # folder and Go To Folder shows it; a ZIP member opens from an extracted
-# copy. The outside programs are
+# copy, a tar member opens the archive itself. The outside programs are
 # recording stand-ins in the test's private XDG folders, registry and bus.
 # Screenshots kept in $ONDO_TEST_KEEP's work folder.
 #
@@ -32,7 +32,16 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
     archive.writestr(member, "the zorblezip notes inside the bundle\n")
 PY
 touch -d "2026-01-01 12:00" "$docs/bundle.zip"
-record_opening text/plain inode/directory application/zip
+python3 - "$docs/bundle.tar" <<'PY'
+import io, sys, tarfile
+data = b"the zorbletar notes inside the tape archive\n"
+with tarfile.open(sys.argv[1], "w") as archive:
+    member = tarfile.TarInfo("zorbletar notes.txt")
+    member.size, member.mtime = len(data), 1766232000
+    archive.addfile(member, io.BytesIO(data))
+PY
+touch -d "2026-01-01 12:00" "$docs/bundle.tar"
+record_opening text/plain inode/directory application/zip application/x-tar
 which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
 
 record_mailer "Recorder Mail"
@@ -141,6 +150,16 @@ extracted_copy() {
 member=
 wait_for 10 extracted_copy && pass "Enter on the member opens its extracted copy ($member)" ||
   fail "zip" "opened: $(cat "$opened" 2>/dev/null) (see zip-member.png)"
+
+# ---- a tar archive's member: the archive itself is opened ----
+: >"$opened"
+request "$(printf '0\tzorbletar')"
+titled "Ondo - All - zorbletar" || fail "tar" "not titled All - zorbletar"
+drive sleep 2000 click "$rowx" "$rowy" sleep 1500
+shot tar-member
+drive key Return
+wait_for 10 grep -qx "$docs/bundle.tar" "$opened" && pass "Enter on a tar member opens the archive" ||
+  fail "tar" "opened: $(cat "$opened" 2>/dev/null) (see tar-member.png)"
 stop
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 installed_finish
