@@ -13,6 +13,7 @@
 #include "core/settings/buildidentity.h"
 #include "install/unzip.h"
 #include "mainwindow/closing.h"
+#include "mainwindow/filedeletion.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/searchtreesetup.h"
 #include "mainwindow/searchpackages.h"
@@ -53,6 +54,7 @@
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
 #include "sources/outlook/outlookprobes.h"
+#include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
 #include "store/tabtable.h"
 
@@ -156,6 +158,12 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   // them); the window's searches pane shows them.
   SetUpProgramSearchTrees(Identity().dataFolder);
   InstallServedSearches();
+  // A served item the server is asked to remove leaves the index as a row
+  // deleted in the list does (at once, or queued while the index is busy).
+  SetServerItemDeleter([](TDatabase& database, int item, int pathField) {
+    TDBAccessGuard guard;
+    return DeleteItemsFromDatabase(database, item, 0, pathField);
+  });
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
   options.openTabManager = OpenTabManager;

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/processstate.h"
 #include "mainwindow/filedeletion.h"
+#include "search/serverfolders.h"
 
 namespace ondo {
 namespace {
@@ -35,11 +36,13 @@ void TRemoteRemovals::Poll() {
     return;
   }
   const TRemoteRemovalRequest& front = queue_.front();
+  // The client is shared with the searches tree's server checks: an id of
+  // the program's one sequence is never taken for one of theirs.
   if (!sent_) {
-    ++requestCounter_;
+    requestId_ = NextServerRequestId();
     sent_ = true;
   }
-  const int32_t result = Client().RemoveItem(front.target, requestCounter_, front.searchName, front.pathColumn, front.item);
+  const int32_t result = Client().RemoveItem(front.target, requestId_, front.searchName, front.pathColumn, front.item);
   if (result == -1) return;
   sent_ = false;
   lastResult_ = result;

@@ -1,7 +1,8 @@
 #pragma once
 // Removing rows of another search server's file tab: each row becomes one
 // request to that server, queued, sent one after the other through the
-// server-search client (TServerSearch::RemoveItem) and polled every 100 ms.
+// server-search client (TServerSearch::RemoveItem) and polled every 100 ms,
+// each with a new id of the program's request sequence.
 // When a request has finished, a failure is told ("IDS_REMOTEDELETEFAILURE"
 // with the server's error code in usage.log, or "IDS_015" without one) and
 // the server-search results are reset, so that the tab asks for its rows
@@ -48,7 +49,7 @@ class TRemoteRemovals : public QObject {
   TServerSearch* client_;
   QTimer* timer_;
   std::deque<TRemoteRemovalRequest> queue_;
-  int32_t requestCounter_ = 0;
+  int32_t requestId_ = -1;
   bool sent_ = false;
   int32_t lastResult_ = -1;
 };

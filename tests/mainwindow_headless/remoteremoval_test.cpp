@@ -2,6 +2,8 @@
 // after the other, and what a failed removal tells.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -9,6 +11,7 @@
 
 #include "mainwindow/remoteremoval.h"
 #include "platform/messagebox.h"
+#include "search/serverfolders.h"
 #include "tests/core/loopback_http.h"
 
 namespace ondo::test {
@@ -20,6 +23,15 @@ std::string QueryValue(const std::string& path, const std::string& name) {
   return QUrlQuery(QString::fromStdString(path.substr(question + 1)))
       .queryItemValue(QString::fromStdString(name), QUrl::FullyDecoded)
       .toStdString();
+}
+
+// A server whose every answer is the body `body` gives for the request.
+LoopbackHttpServer::Handler Answering(std::function<std::string(const HttpSeen&)> body) {
+  return [body = std::move(body)](const HttpSeen& seen) {
+    HttpAnswer answer;
+    answer.body = body(seen);
+    return answer;
+  };
 }
 
 class RemoteRemovalTest : public ::testing::Test {
@@ -60,11 +72,7 @@ class RemoteRemovalTest : public ::testing::Test {
 };
 
 TEST_F(RemoteRemovalTest, EverySelectedRowIsOneRequestSentInTurn) {
-  LoopbackHttpServer server([](const HttpSeen&) {
-    HttpAnswer answer;
-    answer.body = "1\r\n0\r\n";
-    return answer;
-  });
+  LoopbackHttpServer server(Answering([](const HttpSeen&) { return "1\r\n0\r\n"; }));
   TServerSearch client;
   TRemoteRemovals removals(nullptr, &client);
   removals.Enqueue(Request(server.Port(), 4));
@@ -87,11 +95,8 @@ TEST_F(RemoteRemovalTest, EverySelectedRowIsOneRequestSentInTurn) {
 }
 
 TEST_F(RemoteRemovalTest, AFailedRemovalTellsWhetherTheServerGaveAReason) {
-  LoopbackHttpServer server([](const HttpSeen& seen) {
-    HttpAnswer answer;
-    answer.body = QueryValue(seen.path, "itemnum") == "7" ? "0\r\n5\r\n" : "0\r\n0\r\n";
-    return answer;
-  });
+  LoopbackHttpServer server(Answering(
+      [](const HttpSeen& seen) { return QueryValue(seen.path, "itemnum") == "7" ? "0\r\n5\r\n" : "0\r\n0\r\n"; }));
   TServerSearch client;
   TRemoteRemovals removals(nullptr, &client);
   removals.Enqueue(Request(server.Port(), 7));
@@ -101,6 +106,32 @@ TEST_F(RemoteRemovalTest, AFailedRemovalTellsWhetherTheServerGaveAReason) {
   ASSERT_EQ(told_.size(), 2u);
   EXPECT_EQ(told_[0], "The file(s) could not be removed from the server at this time.");
   EXPECT_NE(told_[1].find("will be removed from"), std::string::npos) << told_[1];
+}
+
+TEST_F(RemoteRemovalTest, TheSearchesTreesNextCheckAfterRemovalsIsSentAndAnswered) {
+  LoopbackHttpServer server(Answering(
+      [](const HttpSeen& seen) { return QueryValue(seen.path, "cmd") == "removeitem" ? "1\r\n0\r\n" : "1\r\nDocs\r\n"; }));
+  TServerSearch client;
+  TRemoteRemovals removals(nullptr, &client);
+  const int32_t before = NextServerRequestId();
+  removals.Enqueue(Request(server.Port(), 4));
+  removals.Enqueue(Request(server.Port(), 5));
+  ASSERT_TRUE(Drain(removals));
+  // The check's id comes from the same sequence: it is never one the
+  // removals took, so it is sent instead of being read as their answer.
+  const int32_t check = NextServerRequestId();
+  EXPECT_EQ(check, before + 3);
+  int32_t names = -1;
+  const QDeadlineTimer deadline(20000);
+  while ((names = client.RequestPublishedNames(Request(server.Port(), 0).target, "", false, check)) < 0 &&
+         !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+  ASSERT_EQ(names, 1);
+  EXPECT_EQ(client.GetPublishedName(0), "Docs");
+  ASSERT_EQ(server.Requests().size(), 3u);
+  EXPECT_EQ(QueryValue(server.Requests().back().path, "cmd"), "publishednames");
 }
 
 }  // namespace

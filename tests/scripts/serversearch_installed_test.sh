@@ -11,7 +11,11 @@
 # copy restarted with one search's version raised and one search taken out
 # of its favourites (its other favourites kept): the client's next check
 # downloads the new version and deletes the unpublished one, telling the user
-# when it was on screen; through a stand-in for the authentication proxy the
+# when it was on screen; Delete on a server row (twice, with real boxes)
+# asks the server alone to remove it, one request a row: its file stays on
+# this disk (the copies share it), the server serves it no more and the
+# tab's rows come again without it, with nothing to tell; through a
+# stand-in for the authentication proxy the
 # login prompt comes once (answered through XTest) and the rows follow;
 # then the client as the workgroup-client edition goes through the server
 # installation's own authentication proxy, which asks the server for
@@ -258,6 +262,78 @@ request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
 titled "Ondo - Docs on 127.0.0.1 - koala" || fail "version" "Docs not on screen"
 drive sleep 1500
 shot newversion
+stop
+
+# ---- two server rows deleted on the server-search tab ----
+# The two copies share this machine: a client that deleted a row's path on
+# its own disk would delete the server's file. Only the server is asked;
+# it takes the item out of its index (its file stays) and the tab asks for
+# its rows again. A server search keeps one row selected (Shift+Down does
+# not add one), so no question comes before a row goes: row 1 is deleted,
+# then the new row 1.
+# served_rows: "item<TAB>name" of every koala row the server serves.
+served_rows() { rows "term=koala&count=100" | tr '\r' '\n' | awk -F'\t' 'NR > 2 && NF > 2 { print $2 "\t" $3 }'; }
+removals() { grep -a "cmd=removeitem" "$serverlog"; }
+removal_count() { removals | wc -l; }
+# rows_again: a results request of the tab after the last removal.
+rows_again() {
+  awk '/cmd=removeitem/ { seen = NR } seen && NR > seen && /cmd=results&format=serversearch&search=Docs/ { found = 1 }
+       END { exit !found }' "$serverlog"
+}
+served_rows >"$work/served-before.txt"
+ONDO_HEADLESS=0 start
+request "$(printf -- '-3\tDocs\t127.0.0.1\tfalse\tkoala')"
+titled "Ondo - Docs on 127.0.0.1 - koala" || fail "remove" "Docs not on screen"
+window_origin
+rowx=$((winx + 150))
+rowy=$((winy + ${ONDO_LIST_Y:-202}))
+wait_rows_over 10 || fail "remove" "the rows are not shown"
+# The window made the active one, as a window manager would.
+activate || fail "remove" "the window does not get the keyboard focus"
+# delete_first_row <n> <picture>: row 1 clicked (with Shift+Down, which
+# keeps one row) and Delete: no question, the n-th removal reaches the
+# server, and the rows are asked for again.
+delete_first_row() {
+  drive click "$rowx" "$rowy" sleep 500 key shift+Down
+  shot "$2-selected"
+  drive key Delete
+  wait_for 20 eval "[ \$(removal_count) -ge $1 ]" || fail "remove" "removal $1 not sent: $(tail -3 "$serverlog")"
+  wait_for 20 rows_again || fail "remove" "no results request after removal $1: $(tail -4 "$serverlog")"
+  drive sleep 1000
+  shot "$2"
+  box_gone || fail "remove" "a box after removal $1 (see $2.png)"
+}
+delete_first_row 1 removed-one
+delete_first_row 2 removed-two
+grep -q "Are you sure you want to perform this operation" "$events" && fail "remove" "a question came" ||
+  pass "Delete on a server row asks nothing (one row selected)"
+[ "$(removal_count)" = 2 ] && pass "two removeitem requests, one a Delete" || fail "remove" "$(removals)"
+removed=$(removals | sed -n 's/.*itemnum=\([0-9]*\)&pathcol=&search=Docs.*/\1/p' | sort -u)
+[ "$(echo "$removed" | grep -c .)" = 2 ] && pass "each names its own file item of Docs ($(echo $removed))" ||
+  fail "remove" "$(removals)"
+names=()
+for item in $removed; do names+=("$(awk -F'\t' -v item="$item" '$1 == item { print $2 }' "$work/served-before.txt")"); done
+for name in "${names[@]}"; do
+  [ -n "$name" ] && [ -f "$tree/$name" ] && pass "\"$name\" is still on the disk" || fail "remove" "\"$name\" gone from $tree"
+done
+[ "$(find "$tree" -name 'koala note *.txt' | wc -l)" = 60 ] && pass "no koala file deleted on the disk" ||
+  fail "remove" "$(find "$tree" -name 'koala note *.txt' | wc -l) koala files left"
+served_rows >"$work/served-after.txt"
+gone=$(cut -f2 "$work/served-before.txt" | grep -vxF -f <(cut -f2 "$work/served-after.txt") | sort | tr '\n' '|')
+wanted=$(printf '%s\n' "${names[@]}" | sort | tr '\n' '|')
+[ "$(wc -l <"$work/served-after.txt")" = 58 ] && [ "$gone" = "$wanted" ] &&
+  pass "the server serves 58 koala rows, without the two ($gone)" || fail "remove" "gone: $gone; wanted: $wanted"
+# The tab's own last request, asked again: its rows are the 58 without them.
+last=$(last_results | sed -n 's|.* GET /\(ondo?[^ ]*\).*|\1|p' | tr -d '\r' | sed 's/&v=1$//')
+again=$(curl -s -m 10 "http://127.0.0.1:$port/$last" | tr '\r' '\n')
+[ "$(head -1 <<<"$again")" = "$(printf '1\t58')" ] && ! grep -qF -e "${names[0]}" -e "${names[1]}" <<<"$again" &&
+  pass "the tab's rows after the reset are the 58 without them" || fail "remove" "$last: $(head -3 <<<"$again")"
+grep -Eq "could not be removed from the server|will be removed from .*index shortly" "$events" &&
+  fail "remove" "told: $(tail -2 "$events")" || pass "nothing to tell: the server removed both at once"
+! ended_pid "$pid" && ! ended_pid "$copy_pid" && pass "both copies run on" ||
+  fail "remove" "a copy ended: $(tail -3 "$work/ondo.out" "$copy/ondo.out")"
+[ ! -e "$data/crash.log" ] && [ ! -e "$copy_data/crash.log" ] && pass "neither copy crashed" ||
+  fail "remove" "$(head -5 "$data/crash.log" "$copy_data/crash.log" 2>/dev/null)"
 stop
 
 # ---- through a proxy that asks for a password: the prompt answered ----
