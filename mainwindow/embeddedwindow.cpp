@@ -49,6 +49,7 @@ bool SendSelectionToOutlookHost(int32_t item) {
     TMainForm* embedded = MainFormOf(1);
     if (!embedded || !embedded->ListPane()) return false;
     item = PaneOf(*embedded).FirstSelectedItem();
+    if (item < 0) return false;
   }
   return platform::SendCopyData(desktop->HelperWindow(), desktop->Handle(), kCopyDataSelection,
                                 OutlookSelectionText(item) + '\0', kHelperTimeoutMs, nullptr);

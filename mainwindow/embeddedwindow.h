@@ -15,7 +15,8 @@ namespace ondo {
 // The text of the selection report of an item of the All database.
 std::string OutlookSelectionText(int32_t item);
 // Only in embedded mode with a known helper: the report of the item (-1:
-// the embedded window's first selected row). True when it was sent.
+// the embedded window's first selected row; nothing when none is). True
+// when it was sent.
 bool SendSelectionToOutlookHost(int32_t item);
 // Only in embedded mode with a known helper: copy-data `kind` + 1 with no
 // data for kind 1 reply, 2 reply to all, 3 forward. True when the add-in

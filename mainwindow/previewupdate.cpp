@@ -449,11 +449,7 @@ void TPreviewUpdate::ShowPanePage(int32_t kind, int32_t item) {
   if (PreviewPagePath(kind, page)) NavigateEmailBrowser(page, TPageClass::kOwnPage);
 }
 
-void TPreviewUpdate::ReportSelectionToHost() {
-  auto* pane = qobject_cast<TListPane*>(form_.ListPane());
-  if (!pane) return;
-  if (const int32_t first = pane->State().FirstSelectedItem(); first >= 0) SendSelectionToOutlookHost(first);
-}
+void TPreviewUpdate::ReportSelectionToHost() { SendSelectionToOutlookHost(-1); }
 
 void TPreviewUpdate::ShowPimDocument(int32_t item, bool onlyHitsChanged) {
   if (form_.KeyDownPending()) return;
