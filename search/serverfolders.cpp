@@ -202,6 +202,12 @@ void TServerFolders::ReconcileWithLocations(bool supported) {
     }
     matched[found] = folder;
     SetServerIniIndex(folder, static_cast<int32_t>(found));
+    // Saved while a check ran (the program ended during it): none runs now.
+    // A first check is made again; after a later one the last complete
+    // check's searches stand until the next.
+    const std::string status = GetServerStatus(folder);
+    if (status == kServerFirstCheck) SetStatusValue(folder, kServerNotLoaded);
+    if (status == kServerRepeatCheck) SetStatusValue(folder, kServerComplete);
     UpdateStatusLine(folder);
   }
   for (size_t i = 0; i < locations.size(); ++i) {

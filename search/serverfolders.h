@@ -75,7 +75,8 @@ class TServerFolders : public TServerFolderService {
   // Start-up: every server folder of the tree, last first, whose caption
   // equals a configured location ignoring case is kept (entry number
   // renewed, status line renewed; an expanded folder stays expanded, so
-  // that the check timer goes on checking it); the others lose their nodes
+  // that the check timer goes on checking it; a status saved during a check
+  // is taken back: "l" to "nl", "r" to "c"); the others lose their nodes
   // (their files and entries stay). Then each configured location gets a
   // folder when none matched and every saved search of its server entry
   // that the folder does not hold by name. Without `supported` every

@@ -336,6 +336,12 @@ void TServerSearch::CollectResults(TServerSearchDatabase& db, TServerSearchReply
 }
 
 void TServerSearch::ResetResults(TDatabase* database) {
+  // The rows asked for belong to the tab left: nobody collects them now,
+  // and a request left running would keep every other kind waiting.
+  if (kind_ == kServerRequestResults) {
+    StopRequest();
+    kind_ = kServerRequestNone;
+  }
   textRecorded_ = false;
   lastText_.clear();
   lastRequestTime_ = -1;

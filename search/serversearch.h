@@ -102,8 +102,9 @@ class TServerSearch : public IServerSearchClient {
   TServerSearchReply RequestResults(TDatabase* database, const std::string& termsText,
                                     const std::map<int32_t, std::string>& boxTexts, const TSortSpec* sortSpec,
                                     int32_t firstRow, int32_t rowCount, int32_t selectedItem) override;
-  // Forgets the last search text and request time; a server-search
-  // database's rows are emptied.
+  // Forgets the last search text and request time and drops a running
+  // results request (the tab changed); a server-search database's rows are
+  // emptied.
   void ResetResults(TDatabase* database);
 
   // -1 while busy or pending, else the number of names (0 on failure).

@@ -14,9 +14,10 @@
 # when it was on screen; Delete on a server row (twice, with real boxes)
 # asks the server alone to remove it, one request a row: its file stays on
 # this disk (the copies share it), the server serves it no more and the
-# tab's rows come again without it, with nothing to tell; through a
-# stand-in for the authentication proxy the
-# login prompt comes once (answered through XTest) and the rows follow;
+# tab's rows come again without it, with nothing to tell; with the tree
+# saved as during a check (made again after the start), through a stand-in
+# for the authentication proxy the login prompt comes once (answered through
+# XTest) and the rows follow;
 # then the client as the workgroup-client edition goes through the server
 # installation's own authentication proxy, which asks the server for
 # "/ondo?user=<user>&sids=<words>&<query>" (screenshots kept in
@@ -347,6 +348,11 @@ ini_set "$data/state.ini" Servers Port0 "$proxy_port"
 ini_set "$data/state.ini" Servers Root0 /Ondo
 ini_set "$data/state.ini" Servers Command0 ondoproxy.dll
 rm -f "$folder/Docs.Ondo" "$folder/Docs.OndoB"
+# The tree as a copy ended during a later check saves it: the check is made
+# again after the start.
+tree_ini="$data/searchestree.ini"
+sed -i 's/ServerStatus=[a-z]*/ServerStatus=r/' "$tree_ini"
+grep -q 'NodeType=sf&#13;ServerIniIndex=0&#13;ServerStatus=r&#13;' "$tree_ini" || fail "proxy" "$(grep NodeType=sf "$tree_ini")"
 # log_in <user> <password> <picture> <log>: the login prompt the proxy's 401
 # brings, answered through XTest.
 log_in() {

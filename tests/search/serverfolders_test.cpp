@@ -283,5 +283,25 @@ TEST_F(ServerFolders, StartUpKeepsTheConfiguredFoldersAndSkipsAnEntryWithoutData
   EXPECT_TRUE(tree.Empty()) << "without server searches no server folder stays";
 }
 
+// A tree saved while a check ran is read back with that check's status; no
+// check runs after a start, so the status is taken back, or the folder would
+// never be checked again.
+TEST_F(ServerFolders, AFolderSavedDuringACheckIsCheckedAgainAfterAStart) {
+  WriteEntry(0, "alpha.example", 80);
+  WriteEntry(1, "beta.example", 80);
+  TTreeNode* first = folders->AddServerFolderNode(nullptr, "alpha.example", 0);
+  TTreeNode* later = folders->AddServerFolderNode(nullptr, "beta.example", 1);
+  SetNodeValue(first, "ServerStatus", kServerFirstCheck);
+  SetNodeValue(later, "ServerStatus", kServerRepeatCheck);
+  LoadServerSearches(StartValues().savedSearchesFolder);
+  folders->ReconcileWithLocations(true);
+  EXPECT_EQ(GetServerStatus(first), kServerNotLoaded) << "a first check is made again";
+  EXPECT_EQ(GetServerStatus(later), kServerComplete) << "the last complete check stands";
+  now = 3600001;
+  EXPECT_TRUE(folders->StartServerCheck(later));
+  folders->CancelServerRequests();
+  EXPECT_TRUE(folders->StartServerCheck(first));
+}
+
 }  // namespace
 }  // namespace ondo::test

@@ -294,6 +294,38 @@ TEST_F(BadServerClient, ASlowAnswerIsStoppedForANewTextAndOtherRequestsWait) {
   for (const HttpSeen& seen : peer->Requests()) EXPECT_EQ(QueryValue(seen.path, "cmd"), "results") << seen.path;
 }
 
+// A tab change away from a server-search tab leaves nobody to collect its
+// rows: the reset drops the running request, so the searches tree's checks
+// are not held "busy" for good, and the tab asks again when it comes back.
+TEST_F(BadServerClient, ATabChangeDropsTheRunningRequestSoOthersCanGo) {
+  std::atomic<bool> release{false};
+  answer = [&release](const HttpSeen& seen) {
+    if (QueryValue(seen.path, "cmd") == "results") {
+      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return Rows();
+    }
+    HttpAnswer names;
+    names.body = "1\r\n7,1:Docs\r\n";
+    return names;
+  };
+  TServerSearchDatabase* db = MakeTab("127.0.0.1", peer->Port());
+  ASSERT_NE(db, nullptr);
+  client.RequestResults(db, "slow", {{-1, "slow"}}, nullptr, 0, 15, -1);
+  ASSERT_TRUE(SpinWhile([&] { return peer->Requests().empty(); }));
+  EXPECT_EQ(client.RequestPublishedNames(Target(), "", true, 20), -1);
+  // Another tab is shown: its database is no server search.
+  client.ResetResults(nullptr);
+  release = true;
+  EXPECT_EQ(client.RequestKind(), kServerRequestNone);
+  int32_t count = -1;
+  ASSERT_TRUE(SpinWhile([&] { return (count = client.RequestPublishedNames(Target(), "", true, 21)) < 0; }));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(client.GetPublishedName(0), "Docs");
+  // Back on the server tab, its rows are asked for again.
+  Fetch(db, "slow");
+  EXPECT_EQ(db->RowCount(), 1);
+}
+
 TEST_F(BadServerClient, PublishedNamesAndSearchesComeInBatchesOfTwenty) {
   std::vector<int> batches;
   answer = [&batches](const HttpSeen& seen) {
