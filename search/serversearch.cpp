@@ -133,6 +133,13 @@ void TServerSearch::StopRequest() {
   if (!worker_.Stop(stopWaitMs_)) Log("Server search (" + std::to_string(kind_) + ") terminated thread: 0");
 }
 
+bool TServerSearch::CancelRequestOf(int kind) {
+  if (kind_ != kind) return false;
+  StopRequest();
+  kind_ = kServerRequestNone;
+  return true;
+}
+
 bool TServerSearch::OpenRequest(const TServerTarget& target, const std::string& query) {
   std::string url;
   if (!ServerRequestUrl(target, query, url)) return false;
@@ -338,10 +345,7 @@ void TServerSearch::CollectResults(TServerSearchDatabase& db, TServerSearchReply
 void TServerSearch::ResetResults(TDatabase* database) {
   // The rows asked for belong to the tab left: nobody collects them now,
   // and a request left running would keep every other kind waiting.
-  if (kind_ == kServerRequestResults) {
-    StopRequest();
-    kind_ = kServerRequestNone;
-  }
+  CancelRequestOf(kServerRequestResults);
   textRecorded_ = false;
   lastText_.clear();
   lastRequestTime_ = -1;
@@ -384,11 +388,7 @@ int32_t TServerSearch::RequestPublishedNames(const TServerTarget& target, const 
   return static_cast<int32_t>(names_.size());
 }
 
-void TServerSearch::CancelPublishedNames() {
-  if (kind_ != kServerRequestNames) return;
-  StopRequest();
-  kind_ = kServerRequestNone;
-}
+void TServerSearch::CancelPublishedNames() { CancelRequestOf(kServerRequestNames); }
 
 std::string TServerSearch::GetPublishedName(int32_t index) const {
   return index >= 0 && static_cast<size_t>(index) < names_.size() ? names_[static_cast<size_t>(index)].name : "";
@@ -458,10 +458,7 @@ int32_t TServerSearch::RequestPublishedSearches(const std::vector<int32_t>& indi
 }
 
 void TServerSearch::CancelPublishedSearches() {
-  if (kind_ != kServerRequestSearches) return;
-  StopRequest();
-  pending_.clear();
-  kind_ = kServerRequestNone;
+  if (CancelRequestOf(kServerRequestSearches)) pending_.clear();
 }
 
 std::string TServerSearch::GetPublishedSearchXml(int32_t index) const {

@@ -136,6 +136,9 @@ class TServerSearch : public IServerSearchClient {
  private:
   // Stops the worker (logging a worker left running) and clears the reply.
   void StopRequest();
+  // Stops a request of that kind and makes the client idle; false (nothing
+  // done) when the running kind is another.
+  bool CancelRequestOf(int kind);
   // Checks and prepares the request; false when it cannot be made.
   bool OpenRequest(const TServerTarget& target, const std::string& query);
   void StartRequest(int kind);

@@ -135,6 +135,10 @@ class BadServerClient : public ServerSearchFixture {
     return a;
   }
   TServerTarget Target() const { return {"127.0.0.1", peer->Port(), "/", "ondo", false}; }
+  // A slow answer: held until the test releases it (10 s at most).
+  static void HoldUntil(const std::atomic<bool>& release) {
+    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 
   std::function<HttpAnswer(const HttpSeen&)> answer = [](const HttpSeen&) { return Rows(); };
   std::unique_ptr<LoopbackHttpServer> peer;
@@ -273,9 +277,7 @@ TEST_F(BadServerClient, A407OrTlsToAPlainServerFailsWithoutAskingAnything) {
 TEST_F(BadServerClient, ASlowAnswerIsStoppedForANewTextAndOtherRequestsWait) {
   std::atomic<bool> release{false};
   answer = [&release](const HttpSeen& seen) {
-    if (QueryValue(seen.path, "term") == "slow") {
-      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (QueryValue(seen.path, "term") == "slow") HoldUntil(release);
     return Rows();
   };
   TServerSearchDatabase* db = MakeTab("127.0.0.1", peer->Port());
@@ -301,7 +303,7 @@ TEST_F(BadServerClient, ATabChangeDropsTheRunningRequestSoOthersCanGo) {
   std::atomic<bool> release{false};
   answer = [&release](const HttpSeen& seen) {
     if (QueryValue(seen.path, "cmd") == "results") {
-      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      HoldUntil(release);
       return Rows();
     }
     HttpAnswer names;
