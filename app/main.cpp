@@ -16,13 +16,13 @@
 #include "core/widgets/qtdisplayinfo.h"
 #include "core/widgets/reportforms.h"
 #include "core/workerthreads.h"
-#include "mainwindow/exceptionhook.h"
+#include "mainwindow/window/exceptionhook.h"
 #include "scanning/startupthreads.h"
-#include "scanning/textaccess.h"
-#include "search/serverfolders.h"
-#include "search/serversearch.h"
-#include "search/serversettings.h"
-#include "store/tabtable.h"
+#include "scanning/extraction/textaccess.h"
+#include "search/client/serverfolders.h"
+#include "search/client/serversearch.h"
+#include "search/server/serversettings.h"
+#include "store/tabs/tabtable.h"
 
 int main(int argc, char** argv) {
   ondo::ReadBuildFlags();

@@ -20,7 +20,7 @@ class TProgramServices : public TWidgetStartupServices {
   void UpdateScanningProgressBar() override;
   void LoadScannerSettings() override;
   void SaveScannerSettings() override;
-  // The autostart entry's "run minimised" (mainwindow/startupfacts.h).
+  // The autostart entry's "run minimised" (mainwindow/startup/startupfacts.h).
   bool StartedMinimized() override;
   void SaveSearchesTrees() override;
   // The first run's data files: every member of the archive below the folder.
@@ -30,10 +30,10 @@ class TProgramServices : public TWidgetStartupServices {
   // to index once the thread goes on.
   std::unique_ptr<TMainWindowBase> CreateMainWindow() override;
   void TrimWorkingSet() override;
-  // The tray helper ondo-systray (mainwindow/systray.h).
+  // The tray helper ondo-systray (mainwindow/window/systray.h).
   void StartOndoSystray() override;
   void KillOndoSystray() override;
-  // A shown TPreloadForm (panes/preloadform.h) for the running edition.
+  // A shown TPreloadForm (panes/dialogs/preloadform.h) for the running edition.
   std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };
 

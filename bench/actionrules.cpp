@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchdatafolder.h"
-#include "mainwindow/actionrules.h"
+#include "mainwindow/commands/actionrules.h"
 #include "store/alldatabase.h"
 #include "tests/support/mapitem.h"
 

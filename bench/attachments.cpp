@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 #include "tests/scanning/attachment_email_fake.h"
 
 namespace {

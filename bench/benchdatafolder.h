@@ -14,7 +14,7 @@
 #include "core/settings/adminini.h"
 #include "store/database.h"
 #include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo::bench {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "search/server.h"
-#include "search/servercommands.h"
-#include "search/serveridentity.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
+#include "search/server/serveridentity.h"
 
 namespace ondo::bench {
 

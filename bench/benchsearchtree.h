@@ -9,11 +9,11 @@
 #include <string>
 #include <system_error>
 
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchtree.h"
-#include "search/treemanager.h"
-#include "store/tabtable.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/treemanager.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo::bench {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "store/emailbody.h"
+#include "store/mail/emailbody.h"
 
 namespace {
 

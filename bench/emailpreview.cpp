@@ -1,7 +1,7 @@
 // The Email tab's preview page of a row with a 1 MB body: the template filled
 // with the row's header values, the body file and the page written. Runs over
 // the real index library in a temporary data folder.
-#include "store/emailpreview.h"
+#include "store/mail/emailpreview.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 
 #include <QTemporaryDir>
 
-#include "panes/exportlines.h"
-#include "panes/exportworkbook.h"
+#include "panes/list/exportlines.h"
+#include "panes/list/exportworkbook.h"
 #include "tests/support/numbered_items.h"
 
 namespace ondo {

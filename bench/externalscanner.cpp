@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/scanbench.h"
-#include "scanning/externalscanner.h"
+#include "scanning/tabs/externalscanner.h"
 #include "scanning/scannerthread.h"
 #include "tests/support/hextext.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "bench/benchdatafolder.h"
-#include "mainwindow/filedeletion.h"
+#include "mainwindow/commands/filedeletion.h"
 #include "store/alldatabase.h"
 #include "tests/support/mapitem.h"
 

@@ -13,10 +13,10 @@
 
 #include "bench/benchdatafolder.h"
 #include "bench/widgetbenchmain.h"
-#include "panes/documenthits.h"
-#include "panes/documentview.h"
-#include "panes/ioredirect.h"
-#include "scanning/searchstate.h"
+#include "panes/preview/documenthits.h"
+#include "panes/preview/documentview.h"
+#include "panes/preview/ioredirect.h"
+#include "scanning/usersearch/searchstate.h"
 #include "store/alldatabase.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "bench/walkloop.h"
-#include "scanning/changequeue.h"
-#include "scanning/dirmon.h"
-#include "scanning/fileitem.h"
-#include "scanning/folderwalk.h"
+#include "scanning/files/changequeue.h"
+#include "scanning/files/dirmon.h"
+#include "scanning/files/fileitem.h"
+#include "scanning/files/folderwalk.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "bench/widgetbenchmain.h"
 #include "core/logs/usagelog.h"
 #include "core/workerthreads.h"
-#include "mainwindow/appmessage.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/memorywatch.h"
-#include "mainwindow/statustext.h"
+#include "mainwindow/window/appmessage.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/memorywatch.h"
+#include "mainwindow/window/statustext.h"
 
 namespace ondo {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "bench/mboxgen.h"
 #include "sources/mailclients/netscapefolders.h"
-#include "store/emailmessage.h"
+#include "store/mail/emailmessage.h"
 
 namespace {
 

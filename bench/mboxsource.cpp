@@ -17,7 +17,7 @@
 
 #include "bench/mboxgen.h"
 #include "bench/scanbench.h"
-#include "scanning/emailscanner.h"
+#include "scanning/mail/emailscanner.h"
 #include "scanning/threadroles.h"
 #include "sources/mailclients/netscapesource.h"
 

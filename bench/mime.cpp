@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/mailmessage.h"
-#include "store/mimecodecs.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mimecodecs.h"
 
 namespace {
 

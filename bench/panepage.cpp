@@ -9,11 +9,11 @@
 
 #include "bench/benchdatafolder.h"
 #include "platform/folders.h"
-#include "store/contact.h"
+#include "store/pim/contact.h"
 #include "store/database.h"
-#include "store/panepage.h"
-#include "store/pimtables.h"
-#include "store/tabtable.h"
+#include "store/pim/panepage.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/tabtable.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include "bench/scanbench.h"
 #include "core/logs/usagelog.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/scannerthread.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/widgetbenchmain.h"
-#include "panes/browsersearch.h"
-#include "panes/textdocsurface.h"
+#include "panes/preview/browsersearch.h"
+#include "panes/preview/textdocsurface.h"
 #include "tests/panes/fake_surface.h"
 
 namespace {

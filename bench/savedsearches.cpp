@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "store/columntable.h"
-#include "store/tabtable.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/tabtable.h"
 
 namespace {
 

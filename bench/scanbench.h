@@ -17,8 +17,8 @@
 
 #include "core/settings/adminini.h"
 #include "core/processstate.h"
-#include "scanning/filescanner.h"
-#include "scanning/mounts.h"
+#include "scanning/files/filescanner.h"
+#include "scanning/files/mounts.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanner.h"
 #include "scanning/scannermanager.h"

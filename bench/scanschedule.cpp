@@ -17,7 +17,7 @@
 #include "scanning/scanschedule.h"
 #include "scanning/scantimers.h"
 #include "store/scannerkeys.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bench/widgetbenchmain.h"
-#include "mainwindow/searchbar.h"
+#include "mainwindow/searchbar/searchbar.h"
 
 namespace ondo {
 namespace {

@@ -16,10 +16,10 @@
 #include "bench/widgetbenchmain.h"
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
-#include "mainwindow/favoriteslist.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchtreesetup.h"
-#include "search/searchtrees.h"
+#include "mainwindow/searches/favoriteslist.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searches/searchtreesetup.h"
+#include "search/tree/searchtrees.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "bench/benchproxy.h"
-#include "search/proxyrequest.h"
-#include "search/server.h"
-#include "search/serveridentity.h"
+#include "search/server/proxyrequest.h"
+#include "search/server/server.h"
+#include "search/server/serveridentity.h"
 
 namespace {
 

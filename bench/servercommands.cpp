@@ -28,16 +28,16 @@
 #include <thread>
 #include <vector>
 
-#include "scanning/searchstate.h"
+#include "scanning/usersearch/searchstate.h"
 #include "scanning/threadroles.h"
-#include "search/proxyrequest.h"
-#include "search/savedsearch.h"
-#include "search/server.h"
-#include "search/servercommands.h"
+#include "search/server/proxyrequest.h"
+#include "search/saved/savedsearch.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
 #include "store/alldatabase.h"
-#include "store/columntable.h"
+#include "store/tabs/columntable.h"
 #include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -15,15 +15,15 @@
 
 #include "bench/benchdatafolder.h"
 #include "bench/benchproxy.h"
-#include "search/server.h"
-#include "search/servercommands.h"
-#include "search/serverrequest.h"
-#include "search/serversearch.h"
-#include "search/serversearchdatabase.h"
-#include "search/savedsearchtab.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
+#include "search/server/serverrequest.h"
+#include "search/client/serversearch.h"
+#include "search/client/serversearchdatabase.h"
+#include "search/saved/savedsearchtab.h"
 #include "store/fieldformat.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 
 namespace {
 

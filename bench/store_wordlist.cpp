@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/dswordlistcaseins.h"
+#include "store/lists/dswordlistcaseins.h"
 
 namespace {
 

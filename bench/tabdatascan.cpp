@@ -2,7 +2,7 @@
 // library: a 1,000,000-row, 5-column tab-separated file, and the same rows
 // from a data source on the loopback interface, first inserted, then each
 // updated by its unique field. Rows per second are the items processed.
-#include "scanning/tabdatascanner.h"
+#include "scanning/tabs/tabdatascanner.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "bench/scanningbench.h"
-#include "store/tabdefinition.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabdefinition.h"
+#include "store/tabs/tabtable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // hole), which samples only the captions and the first 499 rows, and the
 // preview page of a 50-column row filled into a 20 KB template. Both run
 // over the real index library in a temporary data folder.
-#include "store/tabdefinition.h"
+#include "store/tabs/tabdefinition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/benchdatafolder.h"
-#include "store/previewtemplate.h"
-#include "store/tabtable.h"
+#include "store/tabs/previewtemplate.h"
+#include "store/tabs/tabtable.h"
 
 namespace {
 

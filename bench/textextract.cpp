@@ -17,7 +17,7 @@
 
 #include "platform/folders.h"
 #include "platform/winbus.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 
 #include "bench/benchsearchtree.h"
 #include "bench/widgetbenchmain.h"
-#include "panes/searchestreeview.h"
-#include "search/treeinteraction.h"
+#include "panes/searches/searchestreeview.h"
+#include "search/tree/treeinteraction.h"
 
 namespace {
 

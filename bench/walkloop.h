@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "scanning/folderwalk.h"
-#include "scanning/walkstack.h"
+#include "scanning/files/folderwalk.h"
+#include "scanning/files/walkstack.h"
 
 namespace ondo::bench {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "scanning/contentdecisions.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/contentdecisions.h"
+#include "scanning/files/indexedfolders.h"
 #include "scanning/varconduit.h"
-#include "scanning/watchtree.h"
+#include "scanning/files/watchtree.h"
 
 namespace {
 

@@ -1,3 +1,16 @@
+# ondo_folder_list(<var> <folder> <subfolders...>)
+# Sets <var> to the ;-list of <folder> and each of its named subfolders: the
+# libraries and their test programs list every subfolder they gather, since
+# the gathering globs one level (a recursive glob would take in the programs
+# that live below a library's folder, such as search/authproxy).
+function(ondo_folder_list var folder)
+  set(folders ${folder})
+  foreach(sub ${ARGN})
+    list(APPEND folders "${folder}/${sub}")
+  endforeach()
+  set(${var} ${folders} PARENT_SCOPE)
+endfunction()
+
 # ondo_folder_library(<target> <folders> <deps...>)
 # Makes a static library of every .cpp in <folders> (a folder or a ;-list of
 # folders; main.cpp excepted: it is a program's entry point). A folder with no

@@ -7,16 +7,16 @@
 #include <array>
 
 #include "core/logs/crashreport.h"
-#include "panes/customizepanel.h"
-#include "panes/headerform.h"
-#include "panes/headerpanel.h"
-#include "panes/addserverdlg.h"
-#include "panes/headerstrip.h"
-#include "panes/listpane.h"
-#include "panes/serverrows.h"
-#include "search/savedsearch.h"
-#include "search/serversearchdatabase.h"
-#include "store/tabtable.h"
+#include "panes/header/customizepanel.h"
+#include "panes/header/headerform.h"
+#include "panes/header/headerpanel.h"
+#include "panes/dialogs/addserverdlg.h"
+#include "panes/header/headerstrip.h"
+#include "panes/list/listpane.h"
+#include "panes/list/serverrows.h"
+#include "search/saved/savedsearch.h"
+#include "search/client/serversearchdatabase.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

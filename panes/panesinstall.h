@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "search/savedsearchtab.h"
-#include "search/searchwindow.h"
+#include "search/saved/savedsearchtab.h"
+#include "search/saved/searchwindow.h"
 
 class QObject;
 class QWidget;

@@ -7,9 +7,9 @@
 
 #include "core/settings/adminini.h"
 #include "scanning/credentials.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/filetypes.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/filetypes.h"
+#include "scanning/files/indexedfolders.h"
 #include "store/folderlists.h"
 #include "store/scannerkeys.h"
 

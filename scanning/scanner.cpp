@@ -23,7 +23,7 @@
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 

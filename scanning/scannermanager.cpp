@@ -19,7 +19,7 @@
 #include "store/datafolder.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 

@@ -6,8 +6,8 @@
 #include "core/mainwindowhandlers.h"
 #include "core/logs/usagelog.h"
 #include "core/queuedevents.h"
-#include "scanning/emailscanner.h"
-#include "scanning/filescanner.h"
+#include "scanning/mail/emailscanner.h"
+#include "scanning/files/filescanner.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/scanner.h"
@@ -17,10 +17,10 @@
 #include "scanning/scanschedule.h"
 #include "scanning/scantimers.h"
 #include "scanning/varconduit.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/genericdatabase.h"
+#include "store/tabs/genericdatabase.h"
 
 namespace ondo {
 

@@ -9,9 +9,9 @@
 #include "scanning/scanclock.h"
 #include "scanning/scannerstate.h"
 #include "scanning/varconduit.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/scannerkeys.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -18,11 +18,11 @@
 #include "scanning/scannerstate.h"
 #include "scanning/scanschedule.h"
 #include "scanning/varconduit.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -2,7 +2,7 @@
 // The timers of scheduled scans and the scan priority.
 //
 // Incremental timers belong to the tab data of the desktop window's tabs
-// (store/tabdata.h): one per source of the tab's database, its tag (the
+// (store/tabs/tabdata.h): one per source of the tab's database, its tag (the
 // "Tag" property) the tab id shifted left 16 bits plus the source, each tick
 // running IncrementalScanTimerTimer with that tag. A source of the All
 // database has a timer under every tab that shows the database; the

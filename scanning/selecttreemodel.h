@@ -2,7 +2,7 @@
 // The folder-selection tree without widgets: the nodes a source's scanner
 // fills in (TScanner::FillFolderSelection), their check states and records,
 // the click, cascade and Select All rules, and the filler's hooks. The
-// dialog (panes/selecttreeform.h) shows the model and sends it the user's
+// dialog (panes/options/selecttreeform.h) shows the model and sends it the user's
 // clicks; a filler finds the model as the child of the form it is given:
 //   auto* model = form->findChild<TSelectTreeModel*>();
 // Main thread only; the hooks run on it too.

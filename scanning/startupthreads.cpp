@@ -4,17 +4,17 @@
 #include <thread>
 
 #include "platform/eventlog.h"
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 #include "scanning/conduitsettings.h"
 #include "scanning/folderlistconduit.h"
 #include "scanning/scanner.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scannerthread.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
-#include "scanning/viewer.h"
+#include "scanning/extraction/viewer.h"
 #include "store/scannerlinks.h"
 
 namespace ondo {

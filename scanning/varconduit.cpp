@@ -12,7 +12,7 @@
 #include "core/logs/usagelog.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlinks.h"
-#include "scanning/searchvarconduit.h"
+#include "scanning/usersearch/searchvarconduit.h"
 #include "scanning/threadroles.h"
 #include "store/scannerlinks.h"
 

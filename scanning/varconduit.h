@@ -243,7 +243,7 @@ class TScannerVarConduitWrapper {
 using IScannerVarConduit = std::shared_ptr<TScannerVarConduitWrapper>;
 
 // Creates the two copies (UI copy first) for the build's edition, then the
-// two search var conduits (scanning/searchvarconduit.h). Called
+// two search var conduits (scanning/usersearch/searchvarconduit.h). Called
 // once by the start-up after the settings store exists and before the
 // worker threads run; a second call starts afresh (tests).
 void CreateVarConduits();

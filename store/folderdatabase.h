@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/retry.h"
-#include "store/dswordlistcaseins.h"
+#include "store/lists/dswordlistcaseins.h"
 #include "store/uidatabase.h"
 
 namespace ondo {

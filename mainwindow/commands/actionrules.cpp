@@ -1,8 +1,8 @@
-#include "mainwindow/actionrules.h"
+#include "mainwindow/commands/actionrules.h"
 
 #include "core/messages.h"
 #include "core/text/translations.h"
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 

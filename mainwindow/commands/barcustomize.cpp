@@ -1,4 +1,4 @@
-#include "mainwindow/barcustomize.h"
+#include "mainwindow/commands/barcustomize.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "mainwindow/barmodel.h"
+#include "mainwindow/commands/barmodel.h"
 
 namespace ondo {
 

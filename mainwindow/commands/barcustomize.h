@@ -1,5 +1,5 @@
 #pragma once
-// "Customize": edits one bar's links of a TBarModel (mainwindow/barmodel.h):
+// "Customize": edits one bar's links of a TBarModel (mainwindow/commands/barmodel.h):
 // the items of a category offered in the dialog, added before the selected
 // link (or at the end), the selected link removed, moved up or down, or
 // made to begin a group. Every change goes to the model at once (its

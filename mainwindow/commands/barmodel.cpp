@@ -1,4 +1,4 @@
-#include "mainwindow/barmodel.h"
+#include "mainwindow/commands/barmodel.h"
 
 #include <algorithm>
 #include <fstream>

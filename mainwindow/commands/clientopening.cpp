@@ -1,14 +1,14 @@
-#include "mainwindow/clientopening.h"
+#include "mainwindow/commands/clientopening.h"
 
-#include "mainwindow/actionrules.h"
-#include "mainwindow/itemopening.h"
-#include "mainwindow/mailclientlink.h"
-#include "mainwindow/mainform.h"
-#include "panes/listpanestate.h"
+#include "mainwindow/commands/actionrules.h"
+#include "mainwindow/commands/itemopening.h"
+#include "mainwindow/startup/mailclientlink.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/list/listpanestate.h"
 #include "store/alldatabase.h"
 #include "store/dbaccesslock.h"
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

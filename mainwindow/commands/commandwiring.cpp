@@ -1,15 +1,15 @@
-#include "mainwindow/commandwiring.h"
+#include "mainwindow/commands/commandwiring.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "mainwindow/itemcommands.h"
-#include "mainwindow/maincommands.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/mainmenus.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchespane.h"
-#include "mainwindow/searchesparts.h"
+#include "mainwindow/commands/itemcommands.h"
+#include "mainwindow/commands/maincommands.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/commands/mainmenus.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searches/searchespane.h"
+#include "mainwindow/searches/searchesparts.h"
 
 namespace ondo {
 

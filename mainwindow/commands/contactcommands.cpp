@@ -1,17 +1,17 @@
-#include "mainwindow/contactcommands.h"
+#include "mainwindow/commands/contactcommands.h"
 
 #include <algorithm>
 
 #include "core/startmodes.h"
-#include "mainwindow/actionrules.h"
-#include "mainwindow/itemopening.h"
-#include "mainwindow/mailclientlink.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/portalcommands.h"
-#include "panes/listpanestate.h"
+#include "mainwindow/commands/actionrules.h"
+#include "mainwindow/commands/itemopening.h"
+#include "mainwindow/startup/mailclientlink.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/commands/portalcommands.h"
+#include "panes/list/listpanestate.h"
 #include "platform/eventlog.h"
-#include "store/contact.h"
-#include "store/tabfacts.h"
+#include "store/pim/contact.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 

@@ -7,7 +7,7 @@
 // page with the portal features on, else by the default contacts program
 // ("Microsoft Outlook" Outlook, "Lotus Notes" Notes); anything else
 // (mixed or other clients) nothing. The clients act through their links
-// (mainwindow/mailclientlink.h, portalcommands.h); one that is not there
+// (mainwindow/startup/mailclientlink.h, portalcommands.h); one that is not there
 // gives one event-log line. User-interface thread.
 #include <string>
 #include <vector>

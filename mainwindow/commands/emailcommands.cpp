@@ -1,25 +1,25 @@
-#include "mainwindow/emailcommands.h"
+#include "mainwindow/commands/emailcommands.h"
 
 #include <filesystem>
 
 #include "core/logs/usagelog.h"
 #include "core/messages.h"
 #include "core/text/translations.h"
-#include "mainwindow/actionrules.h"
-#include "mainwindow/embeddedwindow.h"
-#include "mainwindow/filedeletion.h"
-#include "mainwindow/itemopening.h"
-#include "mainwindow/mainform.h"
-#include "panes/listpanestate.h"
-#include "scanning/attachments.h"
-#include "scanning/emailremoval.h"
-#include "scanning/searchstate.h"
+#include "mainwindow/commands/actionrules.h"
+#include "mainwindow/embedded/embeddedwindow.h"
+#include "mainwindow/commands/filedeletion.h"
+#include "mainwindow/commands/itemopening.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/list/listpanestate.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailremoval.h"
+#include "scanning/usersearch/searchstate.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/mailsend.h"
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "store/mail/mailsend.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

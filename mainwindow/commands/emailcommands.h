@@ -1,7 +1,7 @@
 #pragma once
 // The e-mail tab's commands and the deletion shared by the e-mail and PIM
 // tabs: replies and forwards (RespondToEmail), a new e-mail and files sent
-// by e-mail through the default mail program (store/mailsend.h), and
+// by e-mail through the default mail program (store/mail/mailsend.h), and
 // DeleteItems, which takes the selected rows out of the index (e-mails with
 // their attachments, on the scanner thread). Rows of Outlook, Notes and the
 // portal go to their client links, which act only where those clients exist.
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scanning/emailremoval.h"
+#include "scanning/mail/emailremoval.h"
 
 namespace ondo {
 

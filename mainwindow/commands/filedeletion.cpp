@@ -1,4 +1,4 @@
-#include "mainwindow/filedeletion.h"
+#include "mainwindow/commands/filedeletion.h"
 
 #include <filesystem>
 

@@ -1,20 +1,20 @@
-#include "mainwindow/fileproperties.h"
+#include "mainwindow/commands/fileproperties.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "core/startupservices.h"
 #include "install/unzip.h"
-#include "mainwindow/actionrules.h"
-#include "mainwindow/mainform.h"
-#include "panes/listpane.h"
+#include "mainwindow/commands/actionrules.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/list/listpane.h"
 #include "platform/eventlog.h"
 #include "platform/fileproperties.h"
-#include "scanning/filechecks.h"
-#include "scanning/indexedfolders.h"
-#include "scanning/networkroots.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/indexedfolders.h"
+#include "scanning/files/networkroots.h"
 #include "store/database.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

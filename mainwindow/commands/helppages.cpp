@@ -1,4 +1,4 @@
-#include "mainwindow/helppages.h"
+#include "mainwindow/commands/helppages.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -6,15 +6,15 @@
 // list's Delete key, its double click and Enter reach the same routines.
 //
 // Availability: UpdateActionButtons (tab id) computes the selection facts of
-// the window's result list (mainwindow/actionrules.h) and enables each
+// the window's result list (mainwindow/commands/actionrules.h) and enables each
 // action accordingly; the window asks for it after every selection change
 // (coalesced: one update per turn of the event loop), at tab switches and
 // after a command changed the list. "DeleteFromVantrel1" is never visible.
 //
 // What each command does lives in its topic's file: opening, locating and
-// printing in mainwindow/itemopening.h, deleting files in
-// mainwindow/filedeletion.h (remote rows through mainwindow/remoteremoval.h),
-// the e-mail and PIM commands in mainwindow/emailcommands.h.
+// printing in mainwindow/commands/itemopening.h, deleting files in
+// mainwindow/commands/filedeletion.h (remote rows through mainwindow/commands/remoteremoval.h),
+// the e-mail and PIM commands in mainwindow/commands/emailcommands.h.
 //
 // User-interface thread only. Owned by (a child of) the main window.
 #include <QObject>

@@ -3,13 +3,13 @@
 #include <QPointer>
 
 #include "core/startmodes.h"
-#include "mainwindow/appmessage.h"
-#include "mainwindow/embeddedwindow.h"
-#include "mainwindow/fileopenhost.h"
-#include "mainwindow/itemcommands.h"
-#include "mainwindow/mainform.h"
-#include "panes/listpane.h"
-#include "search/servercommands.h"
+#include "mainwindow/window/appmessage.h"
+#include "mainwindow/embedded/embeddedwindow.h"
+#include "mainwindow/embedded/fileopenhost.h"
+#include "mainwindow/commands/itemcommands.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/list/listpane.h"
+#include "search/server/servercommands.h"
 
 namespace ondo {
 

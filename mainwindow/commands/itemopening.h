@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/filedeletion.h"
+#include "mainwindow/commands/filedeletion.h"
 
 namespace ondo {
 
@@ -61,7 +61,7 @@ void SelectInExplorer(const std::string& path);
 // Opens a result row: file rows (the files tab, a server file tab) through
 // OpenFileRows; a web row's address in the desktop's browser; attachment
 // rows through OpenAttachments; mail and PIM rows in their client
-// (OpenItemsInClient, mainwindow/clientopening.h); other kinds nothing.
+// (OpenItemsInClient, mainwindow/commands/clientopening.h); other kinds nothing.
 // Item -1: nothing.
 void OpenResult(TMainForm& form, int32_t item);
 // From the first item on, every selected attachment row (item order), after

@@ -1,13 +1,13 @@
-#include "mainwindow/listmenus.h"
+#include "mainwindow/commands/listmenus.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <algorithm>
 
-#include "mainwindow/mainbars.h"
-#include "mainwindow/mainform.h"
-#include "panes/listpane.h"
+#include "mainwindow/commands/mainbars.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/list/listpane.h"
 
 namespace ondo {
 

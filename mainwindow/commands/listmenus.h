@@ -5,7 +5,7 @@
 // Each kind has an item menu (a menu of toolbar links kept as a hidden bar,
 // "FilePopupMenu"..., drawn by TMainBars so its entries are the commands
 // themselves) and a plain menu; the list shows the item menu when set, else
-// the plain one (panes/listpane.h). The menu-bar entry "&Actions" is enabled
+// the plain one (panes/list/listpane.h). The menu-bar entry "&Actions" is enabled
 // exactly when an item menu is set. User-interface thread only.
 #include <QObject>
 #include <cstdint>

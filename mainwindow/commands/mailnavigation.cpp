@@ -1,18 +1,18 @@
-#include "mainwindow/mailnavigation.h"
+#include "mainwindow/commands/mailnavigation.h"
 
-#include "mainwindow/actionrules.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/previewupdate.h"
-#include "mainwindow/searchactivation.h"
-#include "panes/listpane.h"
+#include "mainwindow/commands/actionrules.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "panes/list/listpane.h"
 #include "panes/mainformlink.h"
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 #include "scanning/varconduit.h"
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/itemresults.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

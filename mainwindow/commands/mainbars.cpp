@@ -1,4 +1,4 @@
-#include "mainwindow/mainbars.h"
+#include "mainwindow/commands/mainbars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,14 +10,14 @@
 
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
-#include "mainwindow/barcustomize.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/portalcommands.h"
-#include "mainwindow/searchactivation.h"
-#include "mainwindow/usagestatlink.h"
-#include "panes/listpane.h"
+#include "mainwindow/commands/barcustomize.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/commands/portalcommands.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "mainwindow/startup/usagestatlink.h"
+#include "panes/list/listpane.h"
 #include "platform/eventlog.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

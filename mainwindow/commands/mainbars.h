@@ -1,6 +1,6 @@
 #pragma once
 // TMainBars: the desktop window's bars drawn from its TBarModel
-// (mainwindow/barmodel.h). The tab toolbars stay hidden templates; the
+// (mainwindow/commands/barmodel.h). The tab toolbars stay hidden templates; the
 // "Actions Toolbar" (a QToolBar in "ViewPaneDockControl" at the top of the
 // preview panel) shows the links of the current tab's toolbar
 // (ShowTabToolbarInActions), and its edits are written back into that
@@ -20,7 +20,7 @@
 // "Context_Menu" for the result list's pop-up); triggered otherwise (its
 // shortcut) "Shortcut Key". Nothing is logged for an item with no link on
 // the result list's current item menu (ItemIsOnListPopup). The log goes to
-// the usage-statistics link (mainwindow/usagestatlink.h).
+// the usage-statistics link (mainwindow/startup/usagestatlink.h).
 //
 // The layout is loaded from "barsettings.ini" of the data folder at start
 // and saved by SaveLayout (the clean-up). User-interface thread only; owned
@@ -35,8 +35,8 @@
 
 #include <vector>
 
-#include "mainwindow/barcustomize.h"
-#include "mainwindow/barmodel.h"
+#include "mainwindow/commands/barcustomize.h"
+#include "mainwindow/commands/barmodel.h"
 
 class QAction;
 class QMenu;

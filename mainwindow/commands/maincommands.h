@@ -1,26 +1,26 @@
 #pragma once
 // TMainCommands: the desktop window's menus, bars, pop-up menus, tray menu
 // and queued-event notices, made when the window makes its toolbars and
-// kept until the window is destroyed (mainwindow/mainbars.h, mainmenus.h,
+// kept until the window is destroyed (mainwindow/commands/mainbars.h, mainmenus.h,
 // listmenus.h, traymenu.h, queuednotices.h).
 //
 // At creation: the short captions, the Actions toolbar in the preview's
 // dock, the layout of "barsettings.ini" (the item menus are bars of it),
 // the lock of General "LockedToolbars" (default on); the portal edition's
 // "Search Web" button and, on a first layout, its query button on the tab
-// toolbars (mainwindow/portalcommands.h); the options opener of the status bar's links and of the
+// toolbars (mainwindow/commands/portalcommands.h); the options opener of the status bar's links and of the
 // progress bar's click; the window's queued events.
 //
 // Command providers: code that builds commands of the window (the item
 // commands, the saved-search commands) adds a provider before windows are
 // made; the bars ask each provider in order for a command name they do not
-// have themselves (mainwindow/mainbars.h). User-interface thread only.
+// have themselves (mainwindow/commands/mainbars.h). User-interface thread only.
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "mainwindow/barmodel.h"
+#include "mainwindow/commands/barmodel.h"
 
 class QAction;
 

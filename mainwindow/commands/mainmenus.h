@@ -2,7 +2,7 @@
 // The desktop window's menu bar ("Menu Toolbar"): File, Edit, Searches,
 // View, Tools, Actions and Help, and the commands behind their entries that
 // are not about saved searches. Entry names and captions come from the item
-// table (mainwindow/barmodel.h); every entry is a command of the window's
+// table (mainwindow/commands/barmodel.h); every entry is a command of the window's
 // bars (TMainBars::RegisterCommand), so toolbars can show them too.
 //
 // - File: the saved-search entries, "New" (the Actions toolbar's "New" item

@@ -2,10 +2,10 @@
 // selected in the list.
 #include <QTimer>
 
-#include "mainwindow/mainform.h"
-#include "panes/listpane.h"
-#include "panes/unreadmail.h"
-#include "store/mailclientlink.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/list/listpane.h"
+#include "panes/list/unreadmail.h"
+#include "store/mail/mailclientlink.h"
 
 namespace ondo {
 

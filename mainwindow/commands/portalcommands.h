@@ -13,7 +13,7 @@
 // - "Search Web": the main search text as a query of the portal's web
 //   search in the default browser (the search host is a build setting).
 // - The query button: the preview's selection, plain and widened by three
-//   words, in the query pop-up (panes/zelform.h) with the current tab's
+//   words, in the query pop-up (panes/preview/zelform.h) with the current tab's
 //   column search texts and the main search text.
 //
 // The instant-message client is the portal client's (a later part of the

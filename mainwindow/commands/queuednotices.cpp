@@ -1,4 +1,4 @@
-#include "mainwindow/queuednotices.h"
+#include "mainwindow/commands/queuednotices.h"
 
 #include "core/mainwindowhandlers.h"
 #include "core/processstate.h"

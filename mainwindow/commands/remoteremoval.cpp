@@ -1,12 +1,12 @@
-#include "mainwindow/remoteremoval.h"
+#include "mainwindow/commands/remoteremoval.h"
 
 #include <QTimer>
 
 #include "core/logs/usagelog.h"
 #include "core/messages.h"
 #include "core/processstate.h"
-#include "mainwindow/filedeletion.h"
-#include "search/serverfolders.h"
+#include "mainwindow/commands/filedeletion.h"
+#include "search/client/serverfolders.h"
 
 namespace ondo {
 namespace {

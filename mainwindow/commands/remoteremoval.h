@@ -14,7 +14,7 @@
 #include <deque>
 #include <string>
 
-#include "search/serversearch.h"
+#include "search/client/serversearch.h"
 
 class QTimer;
 

@@ -1,4 +1,4 @@
-#include "mainwindow/embeddedhost.h"
+#include "mainwindow/embedded/embeddedhost.h"
 
 #include <QRegion>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "mainwindow/keyrules.h"
+#include "mainwindow/window/keyrules.h"
 
 class QWidget;
 

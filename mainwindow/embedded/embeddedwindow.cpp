@@ -1,18 +1,18 @@
-#include "mainwindow/embeddedwindow.h"
+#include "mainwindow/embedded/embeddedwindow.h"
 
 #include <QComboBox>
 #include <QWindow>
 
-#include "mainwindow/embeddedhost.h"
-#include "mainwindow/itemopening.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/mainforms.h"
-#include "panes/listpanestate.h"
+#include "mainwindow/embedded/embeddedhost.h"
+#include "mainwindow/commands/itemopening.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/mainforms.h"
+#include "panes/list/listpanestate.h"
 #include "platform/winbus.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 namespace {

@@ -23,7 +23,7 @@ bool SendSelectionToOutlookHost(int32_t item);
 // took it (the program then composes nothing itself).
 bool SendResponseToOutlookHost(int kind);
 // Only in embedded mode with a known helper: a Ctrl key of the embedded
-// window's list as copy-data `code` with no data (mainwindow/keyrules.h
+// window's list as copy-data `code` with no data (mainwindow/window/keyrules.h
 // HelperCodeOfKey). True when it was sent.
 bool SendKeyCodeToOutlookHost(int code);
 

@@ -1,4 +1,4 @@
-#include "mainwindow/fileopenhost.h"
+#include "mainwindow/embedded/fileopenhost.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -8,19 +8,19 @@
 #include <algorithm>
 
 #include "core/startmodes.h"
-#include "mainwindow/embeddedhost.h"
-#include "mainwindow/itemcommands.h"
-#include "mainwindow/itemopening.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/windowmessages.h"
-#include "panes/listpanestate.h"
-#include "panes/headerform.h"
-#include "panes/headerpanel.h"
+#include "mainwindow/embedded/embeddedhost.h"
+#include "mainwindow/commands/itemcommands.h"
+#include "mainwindow/commands/itemopening.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/windowmessages.h"
+#include "panes/list/listpanestate.h"
+#include "panes/header/headerform.h"
+#include "panes/header/headerpanel.h"
 #include "panes/panesinstall.h"
 #include "platform/winbus.h"
-#include "search/searchwindow.h"
-#include "store/columntable.h"
-#include "store/tabtable.h"
+#include "search/saved/searchwindow.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/filedeletion.h"
+#include "mainwindow/commands/filedeletion.h"
 
 namespace ondo {
 

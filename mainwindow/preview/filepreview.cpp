@@ -1,12 +1,12 @@
-#include "mainwindow/filepreview.h"
+#include "mainwindow/preview/filepreview.h"
 
 #include <QLayout>
 #include <QWidget>
 
-#include "panes/fileviewer.h"
-#include "scanning/searchvarconduit.h"
+#include "panes/preview/fileviewer.h"
+#include "scanning/usersearch/searchvarconduit.h"
 #include "store/database.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,7 +1,7 @@
 // TMainForm's full-width preview: the list and its splitter handle go and
 // come back at the width the list had.
-#include "mainwindow/mainform.h"
-#include "mainwindow/splitter1.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/splitter1.h"
 
 namespace ondo {
 

@@ -1,11 +1,11 @@
-#include "mainwindow/previewfocus.h"
+#include "mainwindow/preview/previewfocus.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include "mainwindow/mainform.h"
+#include "mainwindow/window/mainform.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/previewplan.h"
+#include "mainwindow/preview/previewplan.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,13 +11,13 @@
 #include "core/text/urls.h"
 #include "install/unzip.h"
 #include "platform/folders.h"
-#include "scanning/filechecks.h"
-#include "scanning/indexedfolders.h"
-#include "scanning/networkroots.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/indexedfolders.h"
+#include "scanning/files/networkroots.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
-#include "store/previewtemplate.h"
-#include "store/tabtable.h"
+#include "store/tabs/previewtemplate.h"
+#include "store/tabs/tabtable.h"
 
 namespace fs = std::filesystem;
 

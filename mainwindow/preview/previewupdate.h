@@ -1,6 +1,6 @@
 #pragma once
 // The main window's preview pane update: the widget side of the planner
-// (mainwindow/previewplan.h). The update runs one interval ([General]
+// (mainwindow/preview/previewplan.h). The update runs one interval ([General]
 // "RightPaneUpdateDelay", default 300 ms) after the last selection, search
 // or tab change, and shows the chosen row with the tool of its kind: files
 // and attachments in the file viewer, e-mails, contacts, calendar items and
@@ -35,9 +35,9 @@
 #include <memory>
 #include <string>
 
-#include "mainwindow/previewplan.h"
-#include "panes/bookmark.h"
-#include "panes/fileviewer.h"
+#include "mainwindow/preview/previewplan.h"
+#include "panes/preview/bookmark.h"
+#include "panes/preview/fileviewer.h"
 
 class QWidget;
 

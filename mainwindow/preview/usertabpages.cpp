@@ -1,12 +1,12 @@
-#include "mainwindow/usertabpages.h"
+#include "mainwindow/preview/usertabpages.h"
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/resultaccess.h"
-#include "panes/listpane.h"
-#include "panes/multibrowser.h"
-#include "scanning/searchstate.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/results/resultaccess.h"
+#include "panes/list/listpane.h"
+#include "panes/preview/multibrowser.h"
+#include "scanning/usersearch/searchstate.h"
 #include "store/database.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/webbuttons.h"
+#include "mainwindow/preview/webbuttons.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -6,11 +6,11 @@
 #include <QToolButton>
 
 #include "core/widgets/browserhelpers.h"
-#include "mainwindow/clickcounters.h"
-#include "mainwindow/mainform.h"
-#include "panes/browserpoolparts.h"
-#include "panes/multibrowser.h"
-#include "store/tabtable.h"
+#include "mainwindow/window/clickcounters.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/preview/browserpoolparts.h"
+#include "panes/preview/multibrowser.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

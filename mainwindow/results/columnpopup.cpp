@@ -1,14 +1,14 @@
-#include "mainwindow/columnpopup.h"
+#include "mainwindow/results/columnpopup.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 
 #include "core/text/sortorder.h"
-#include "mainwindow/mainbars.h"
-#include "mainwindow/mainform.h"
-#include "store/columntable.h"
-#include "store/tabtable.h"
+#include "mainwindow/commands/mainbars.h"
+#include "mainwindow/window/mainform.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/emptylist.h"
+#include "mainwindow/results/emptylist.h"
 
 #include <QFont>
 #include <QPainter>
@@ -9,9 +9,9 @@
 #include "scanning/scanlinks.h"
 #include "scanning/scannerstate.h"
 #include "scanning/varconduit.h"
-#include "search/serversearchdatabase.h"
+#include "search/client/serversearchdatabase.h"
 #include "store/database.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,11 +1,11 @@
-#include "mainwindow/resultaccess.h"
+#include "mainwindow/results/resultaccess.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include "core/logs/assertion.h"
-#include "panes/listpanestate.h"
-#include "scanning/searchvarconduit.h"
+#include "panes/list/listpanestate.h"
+#include "scanning/usersearch/searchvarconduit.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/itemresults.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/resultrows.h"
+#include "mainwindow/results/resultrows.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -6,18 +6,18 @@
 #include <stdexcept>
 
 #include "core/logs/crashreport.h"
-#include "mainwindow/rowicons.h"
-#include "mainwindow/rowpainter.h"
-#include "mainwindow/webrows.h"
-#include "scanning/searchstate.h"
-#include "scanning/searchvarconduit.h"
+#include "mainwindow/results/rowicons.h"
+#include "mainwindow/results/rowpainter.h"
+#include "mainwindow/results/webrows.h"
+#include "scanning/usersearch/searchstate.h"
+#include "scanning/usersearch/searchvarconduit.h"
 #include "panes/mainformlink.h"
-#include "panes/rowlayout.h"
-#include "scanning/searchterms.h"
+#include "panes/list/rowlayout.h"
+#include "scanning/usersearch/searchterms.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
 #include "store/itemresults.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,18 +1,18 @@
 #pragma once
 // The main window's side of result-row painting: the display text of a cell
 // and one result row painted for the list pane through the row painter
-// (mainwindow/rowpainter.h). An ordinary row takes its cells from the row
+// (mainwindow/results/rowpainter.h). An ordinary row takes its cells from the row
 // layout the pane gives (the lines of the tab's column panel), each cell's
 // text from the tab's database formatted by the column's kind, and its hit
 // marks from the search terms (the database's hit positions of each term in
 // the cell's text; a term bound to a field only in that field's column).
 // The row is drawn on the palette's colours with the row's file-type icon
-// (mainwindow/rowicons.h) and a RGB(230, 230, 230) separator under it.
+// (mainwindow/results/rowicons.h) and a RGB(230, 230, 230) separator under it.
 //
 // A tab whose database is missing paints blank rows; the first such row of
 // the run reports "GetDB is nil on paint" as a non-crash report naming the
 // tab and the open databases. Rows of the web tab are the user search's web
-// rows (mainwindow/webrows.h).
+// rows (mainwindow/results/webrows.h).
 //
 // User-interface thread; rows are painted while the pane holds the UI
 // database access lock.
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/rowtext.h"
-#include "mainwindow/rowtextcache.h"
+#include "mainwindow/results/rowtext.h"
+#include "mainwindow/results/rowtextcache.h"
 
 class QPainter;
 

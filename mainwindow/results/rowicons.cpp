@@ -1,4 +1,4 @@
-#include "mainwindow/rowicons.h"
+#include "mainwindow/results/rowicons.h"
 
 #include <QFileIconProvider>
 #include <QIcon>
@@ -6,11 +6,11 @@
 #include <map>
 
 #include "core/widgets/iconlist.h"
-#include "store/columntable.h"
+#include "store/tabs/columntable.h"
 #include "store/database.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
-#include "store/usertabhost.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
+#include "store/tabs/usertabhost.h"
 
 namespace ondo {
 

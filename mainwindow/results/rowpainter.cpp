@@ -1,4 +1,4 @@
-#include "mainwindow/rowpainter.h"
+#include "mainwindow/results/rowpainter.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>

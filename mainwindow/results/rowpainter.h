@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "mainwindow/rowtext.h"
-#include "mainwindow/rowtextcache.h"
+#include "mainwindow/results/rowtext.h"
+#include "mainwindow/results/rowtextcache.h"
 
 namespace ondo {
 

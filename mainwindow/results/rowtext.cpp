@@ -1,4 +1,4 @@
-#include "mainwindow/rowtext.h"
+#include "mainwindow/results/rowtext.h"
 
 #include <algorithm>
 #include <cmath>

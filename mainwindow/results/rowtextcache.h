@@ -1,5 +1,5 @@
 #pragma once
-// The result-row painter's text cache (mainwindow/rowpainter.h).
+// The result-row painter's text cache (mainwindow/results/rowpainter.h).
 //
 // What painting rows works out again and again for the same texts, kept
 // across rows: each text's width, a cell text shortened to the room it has,

@@ -1,4 +1,4 @@
-#include "mainwindow/sortclick.h"
+#include "mainwindow/results/sortclick.h"
 
 namespace ondo {
 

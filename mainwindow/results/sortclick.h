@@ -1,7 +1,7 @@
 #pragma once
 // The sort rules of a click on a column header of the result list, without
 // widgets: which key a column's first click adds and how a click changes
-// the current tab's sort order; and the plus and minus keys of the list. The window (mainwindow/resultlist.cpp)
+// the current tab's sort order; and the plus and minus keys of the list. The window (mainwindow/results/resultlist.cpp)
 // applies them to the tab record and hands the list a copy.
 //
 // Pure functions; any thread.
@@ -44,7 +44,7 @@ bool HeaderClickFocusesField(int32_t tabId, int32_t y);
 // - otherwise (the only key, or Shift held): its direction flipped.
 void ApplyHeaderClick(TSortSpec& spec, int32_t field, int32_t tabId, const THeaderClickRecord& click);
 
-// Windows virtual-key numbers (mainwindow/searchcombo.h's VirtualKeyOf):
+// Windows virtual-key numbers (mainwindow/searchbar/searchcombo.h's VirtualKeyOf):
 // the plus keys 107 and 187, the minus keys 109 and 189.
 bool IsPlusKey(int virtualKey);
 bool IsMinusKey(int virtualKey);

@@ -1,17 +1,17 @@
 // SelectedRowsText, and TMainForm's copy of the visible columns of the
 // selected rows over its current tab.
-#include "mainwindow/visiblecolumns.h"
+#include "mainwindow/results/visiblecolumns.h"
 
 #include <QApplication>
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/resultaccess.h"
-#include "panes/headerstrip.h"
-#include "panes/listpane.h"
-#include "panes/listpanestate.h"
-#include "scanning/searchstate.h"
-#include "mainwindow/resultrows.h"
-#include "store/tabtable.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/results/resultaccess.h"
+#include "panes/header/headerstrip.h"
+#include "panes/list/listpane.h"
+#include "panes/list/listpanestate.h"
+#include "scanning/usersearch/searchstate.h"
+#include "mainwindow/results/resultrows.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,30 +1,30 @@
 // The web tab's results in the desktop window (TMainForm members, declared
-// in mainwindow/mainform.h): Go on the web tab marks web results awaited
+// in mainwindow/window/mainform.h): Go on the web tab marks web results awaited
 // (the wait cursor) and the header's fetch ends in WebResultsArrived;
 // ShowWebResults reads the fetched pages into the web rows
 // (FillWebResults), hands the tab's browser pool one page per record (keys:
 // the record indexes in decimal; sponsored pages never preloaded), shows the
 // first ordinary record's page and selects its row. The pages lie in a panel
-// over the e-mail browser; the web buttons (mainwindow/webbuttons.h) act on
+// over the e-mail browser; the web buttons (mainwindow/preview/webbuttons.h) act on
 // the pool. User-interface thread.
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QLineEdit>
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/webbuttons.h"
-#include "mainwindow/webrows.h"
-#include "panes/headerform.h"
-#include "panes/listpane.h"
-#include "panes/multibrowser.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/preview/webbuttons.h"
+#include "mainwindow/results/webrows.h"
+#include "panes/header/headerform.h"
+#include "panes/list/listpane.h"
+#include "panes/preview/multibrowser.h"
 #include "panes/web/webpool.h"
-#include "panes/webresultsfetch.h"
-#include "scanning/searchstate.h"
-#include "scanning/searchvarconduit.h"
-#include "search/websearch.h"
-#include "store/columnsets.h"
-#include "store/tabtable.h"
+#include "panes/header/webresultsfetch.h"
+#include "scanning/usersearch/searchstate.h"
+#include "scanning/usersearch/searchvarconduit.h"
+#include "search/web/websearch.h"
+#include "store/tabs/columnsets.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/webrows.h"
+#include "mainwindow/results/webrows.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -6,10 +6,10 @@
 #include <QTextLayout>
 #include <cmath>
 
-#include "mainwindow/rowtext.h"
+#include "mainwindow/results/rowtext.h"
 #include "panes/resourcebitmaps.h"
-#include "scanning/searchstate.h"
-#include "search/websearch.h"
+#include "scanning/usersearch/searchstate.h"
+#include "search/web/websearch.h"
 
 namespace ondo {
 

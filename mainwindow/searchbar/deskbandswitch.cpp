@@ -1,4 +1,4 @@
-#include "mainwindow/deskbandswitch.h"
+#include "mainwindow/searchbar/deskbandswitch.h"
 
 #include <QString>
 

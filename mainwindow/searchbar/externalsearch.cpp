@@ -1,4 +1,4 @@
-#include "mainwindow/externalsearch.h"
+#include "mainwindow/searchbar/externalsearch.h"
 
 #include <algorithm>
 #include <cctype>

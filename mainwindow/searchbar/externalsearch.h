@@ -1,14 +1,14 @@
 #pragma once
 // Search requests from outside the window (the taskbar desk band): the
 // copy-data request 128 (the "-deskbandsearch" command line is parsed by
-// mainwindow/deskbandswitch.h), the command-line switch tests, and the
+// mainwindow/searchbar/deskbandswitch.h), the command-line switch tests, and the
 // window title that names the current search. Headless.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 
 namespace ondo {
 

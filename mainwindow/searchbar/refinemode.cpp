@@ -1,16 +1,16 @@
-#include "mainwindow/refinemode.h"
+#include "mainwindow/searchbar/refinemode.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <chrono>
 #include <thread>
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/searchactivation.h"
-#include "panes/customizepanel.h"
-#include "panes/headerpanel.h"
-#include "panes/headerstrip.h"
-#include "store/tabtable.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "panes/header/customizepanel.h"
+#include "panes/header/headerpanel.h"
+#include "panes/header/headerstrip.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/searchactivation.h"
+#include "mainwindow/searchbar/searchactivation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,26 +11,26 @@
 #include "core/singleinstance.h"
 #include "core/startmodes.h"
 #include "core/text/strings.h"
-#include "mainwindow/clickcounters.h"
-#include "mainwindow/deskbandswitch.h"
-#include "mainwindow/favorites.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/searchbar.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchcombo.h"
-#include "mainwindow/searchesparts.h"
-#include "mainwindow/usagestatlink.h"
-#include "panes/headerform.h"
+#include "mainwindow/window/clickcounters.h"
+#include "mainwindow/searchbar/deskbandswitch.h"
+#include "mainwindow/searches/favorites.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/searchbar/searchbar.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searchbar/searchcombo.h"
+#include "mainwindow/searches/searchesparts.h"
+#include "mainwindow/startup/usagestatlink.h"
+#include "panes/header/headerform.h"
 #include "panes/mainformlink.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"
-#include "search/searchnodedata.h"
-#include "search/searchscreen.h"
-#include "search/searchselection.h"
-#include "search/searchstatefile.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
-#include "store/tabtable.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchscreen.h"
+#include "search/saved/searchselection.h"
+#include "search/saved/searchstatefile.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 
@@ -268,7 +268,7 @@ void RunDeskbandStartRequests(TMainForm& form, const std::vector<std::string>& a
   if (IsDeskbandHelpSwitch(first)) {
     platform::PostMessage(form.Handle(), WM_ONDO_DESKBAND(), 1, 0);
   } else if (IsDeskbandSearchSwitch(first) && form.DeskbandSearch().given) {
-    // Parsed when the window was made (mainwindow/deskbandswitch.h).
+    // Parsed when the window was made (mainwindow/searchbar/deskbandswitch.h).
     const TDeskbandSearch& parsed = form.DeskbandSearch();
     TExternalSearchRequest request;
     request.kind = parsed.searchType;

@@ -4,13 +4,13 @@
 // "-deskbandsearch" start), the Clear command, the window title naming the
 // current search, the saved search now current, and the search page. The
 // saved-searches tree and the favourites tree are the program's
-// (search/searchtrees.h); a window without them activates nothing. One
+// (search/tree/searchtrees.h); a window without them activates nothing. One
 // object per main window, owned by it. User-interface thread.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "mainwindow/externalsearch.h"
+#include "mainwindow/searchbar/externalsearch.h"
 
 namespace ondo {
 
@@ -62,7 +62,7 @@ class TSearchActivation {
   bool listShouldHoldFocus = false;
   bool previewMayHoldFocus = false;
   bool pimPreviewDeferred = false;
-  // Refine mode (mainwindow/refinemode.h): shown fields, and the button's
+  // Refine mode (mainwindow/searchbar/refinemode.h): shown fields, and the button's
   // request for the idle pass.
   bool refineOn = false;
   bool refinePending = false;

@@ -1,4 +1,4 @@
-#include "mainwindow/searchbar.h"
+#include "mainwindow/searchbar/searchbar.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -11,10 +11,10 @@
 
 #include "core/settings/adminini.h"
 #include "core/widgets/windowhelpers.h"
-#include "mainwindow/searchbarlayout.h"
-#include "panes/searchtreemodel.h"
+#include "mainwindow/searchbar/searchbarlayout.h"
+#include "panes/searches/searchtreemodel.h"
 #include "platform/folders.h"
-#include "search/searchnodedata.h"
+#include "search/tree/searchnodedata.h"
 
 namespace ondo {
 

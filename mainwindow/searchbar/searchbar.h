@@ -6,7 +6,7 @@
 // paints. The tab shapes are the nine grey template bitmaps of the program
 // folder (mainwindow/data/tabs), tinted between a light and a dark colour;
 // the other colours are palette roles. The arithmetic is in
-// mainwindow/searchbarlayout.h.
+// mainwindow/searchbar/searchbarlayout.h.
 //
 // The strip owns its tabs and the chevron; tabs hold the node data of their
 // saved search without owning it (the global lists own node data).

@@ -1,4 +1,4 @@
-#include "mainwindow/searchbarlayout.h"
+#include "mainwindow/searchbar/searchbarlayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/searchcombo.h"
+#include "mainwindow/searchbar/searchcombo.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <array>
 
-#include "panes/processchores.h"
+#include "panes/header/processchores.h"
 
 namespace ondo {
 

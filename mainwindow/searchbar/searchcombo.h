@@ -24,7 +24,7 @@ class QKeyEvent;
 namespace ondo {
 
 // What the handlers ask of the window the box serves. The main window
-// implements it (mainwindow/searchtarget.h); tests fake it.
+// implements it (mainwindow/searchbar/searchtarget.h); tests fake it.
 class TSearchComboTarget {
  public:
   virtual ~TSearchComboTarget() = default;
@@ -82,7 +82,7 @@ TKeyUpSearch DecideKeyUpSearch(const std::string& text, const std::string& lastS
 // tab switch sets it too). One for the process.
 std::string& LastSearchedText();
 
-// Counts the keys held down (panes/processchores.h); tests replace it.
+// Counts the keys held down (panes/header/processchores.h); tests replace it.
 void SetPressedKeyCounter(int (*counter)());
 
 class TSearchComboHolder : public QObject {

@@ -1,4 +1,4 @@
-#include "mainwindow/searchtarget.h"
+#include "mainwindow/searchbar/searchtarget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,20 +7,20 @@
 
 #include "core/logs/usagelog.h"
 #include "core/startmodes.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/mainforms.h"
-#include "mainwindow/favorites.h"
-#include "mainwindow/searchactivation.h"
-#include "mainwindow/searchesparts.h"
-#include "mainwindow/searchbar.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/mainforms.h"
+#include "mainwindow/searches/favorites.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "mainwindow/searches/searchesparts.h"
+#include "mainwindow/searchbar/searchbar.h"
 #include "core/startupservices.h"
-#include "mainwindow/usagestatlink.h"
-#include "panes/headerform.h"
-#include "panes/listpane.h"
+#include "mainwindow/startup/usagestatlink.h"
+#include "panes/header/headerform.h"
+#include "panes/list/listpane.h"
 #include "panes/mainformlink.h"
 #include "scanning/varconduit.h"
-#include "search/websearch.h"
-#include "store/tabtable.h"
+#include "search/web/websearch.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

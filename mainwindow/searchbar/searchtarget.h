@@ -1,12 +1,12 @@
 #pragma once
-// The main window's side of the search box (mainwindow/searchcombo.h) and
-// of the search screen (search/searchwindow.h): what the box's handlers do
+// The main window's side of the search box (mainwindow/searchbar/searchcombo.h) and
+// of the search screen (search/saved/searchwindow.h): what the box's handlers do
 // to the window, and the main search text of the window's current tab read
 // from and written to the box. One of each per main window, installed while
 // it lives. User-interface thread.
-#include "mainwindow/searchcombo.h"
+#include "mainwindow/searchbar/searchcombo.h"
 #include "panes/panesinstall.h"
-#include "search/treemanager.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/searchwatermark.h"
+#include "mainwindow/searchbar/searchwatermark.h"
 
 #include <QComboBox>
 #include <QEvent>

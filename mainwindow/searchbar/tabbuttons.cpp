@@ -1,13 +1,13 @@
-#include "mainwindow/tabbuttons.h"
+#include "mainwindow/searchbar/tabbuttons.h"
 
 #include <QToolButton>
 
-#include "panes/customizepanel.h"
-#include "panes/headerform.h"
+#include "panes/header/customizepanel.h"
+#include "panes/header/headerform.h"
 #include "panes/panesinstall.h"
-#include "search/searchnodedata.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
+#include "search/tree/searchnodedata.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -6,14 +6,14 @@
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
 #include "core/text/versiontexts.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/windowstate.h"
-#include "panes/headerform.h"
-#include "panes/listpane.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/windowstate.h"
+#include "panes/header/headerform.h"
+#include "panes/list/listpane.h"
 #include "panes/panesinstall.h"
-#include "store/columntable.h"
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

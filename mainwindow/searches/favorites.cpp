@@ -1,4 +1,4 @@
-#include "mainwindow/favorites.h"
+#include "mainwindow/searches/favorites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,20 +9,20 @@
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/text/translations.h"
-#include "mainwindow/favoriteslist.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/searchactivation.h"
-#include "mainwindow/searchbar.h"
-#include "mainwindow/searchcombo.h"
-#include "panes/searchtreemodel.h"
+#include "mainwindow/searches/favoriteslist.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "mainwindow/searchbar/searchbar.h"
+#include "mainwindow/searchbar/searchcombo.h"
+#include "panes/searches/searchtreemodel.h"
 #include "platform/folders.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchscreen.h"
-#include "search/searchselection.h"
-#include "search/searchtree.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchscreen.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 
 class QAction;
 class QToolBar;
@@ -28,7 +28,7 @@ std::string FavoriteButtonCaption(const std::string& caption);
 
 class TFavorites : public QObject {
  public:
-  // The program's trees must exist (search/searchtrees.h); the form owns
+  // The program's trees must exist (search/tree/searchtrees.h); the form owns
   // this object and outlives it.
   explicit TFavorites(TMainForm& form);
   ~TFavorites() override;

@@ -1,4 +1,4 @@
-#include "mainwindow/favoriteslist.h"
+#include "mainwindow/searches/favoriteslist.h"
 
 #include <exception>
 
@@ -6,10 +6,10 @@
 #include "core/logs/usagelog.h"
 #include "core/settings/safeini.h"
 #include "core/text/asciitext.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchtree.h"
-#include "search/treemanager.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -9,7 +9,7 @@
 // "SearchesPaneVisibleMenu"), the trees' pop-up menu, the File menu's
 // "&Folder" submenu and the "&Searches" menu (filled from the saved-searches
 // tree when it opens, emptied at the next idle pass after it closed), with
-// their state rules (mainwindow/savedsearchrules.h); opening, saving and
+// their state rules (mainwindow/searches/savedsearchrules.h); opening, saving and
 // saving as; and the saved searches' hot keys. The menus and bars of the
 // window take the actions from here (Action, Menu...); until they do, the
 // command set puts its own "&File", "&View" and "&Searches" entries on the
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/savedsearchrules.h"
-#include "search/searchlocator.h"
+#include "mainwindow/searches/savedsearchrules.h"
+#include "search/saved/searchlocator.h"
 
 class QAction;
 class QMenu;

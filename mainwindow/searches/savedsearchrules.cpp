@@ -1,9 +1,9 @@
-#include "mainwindow/savedsearchrules.h"
+#include "mainwindow/searches/savedsearchrules.h"
 
-#include "search/searchlocator.h"
-#include "search/searchnodevalues.h"
-#include "search/searchtree.h"
-#include "search/treemanager.h"
+#include "search/saved/searchlocator.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/searchespane.h"
+#include "mainwindow/searches/searchespane.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -13,11 +13,11 @@
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/text/translations.h"
-#include "mainwindow/mainform.h"
-#include "panes/searchestreeview.h"
-#include "search/searchtree.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
+#include "mainwindow/window/mainform.h"
+#include "panes/searches/searchestreeview.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,25 +1,25 @@
-#include "mainwindow/searchesparts.h"
+#include "mainwindow/searches/searchesparts.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QToolBar>
 
 #include "core/settings/buildidentity.h"
-#include "mainwindow/appmessage.h"
-#include "mainwindow/favorites.h"
-#include "mainwindow/mailnavigation.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchactivation.h"
-#include "mainwindow/searchcombo.h"
-#include "mainwindow/searchespane.h"
-#include "panes/searchestreeview.h"
-#include "search/searchnodedata.h"
-#include "search/searchselection.h"
-#include "search/searchtree.h"
-#include "search/searchtrees.h"
-#include "search/treeinteraction.h"
-#include "search/treemanager.h"
+#include "mainwindow/window/appmessage.h"
+#include "mainwindow/searches/favorites.h"
+#include "mainwindow/commands/mailnavigation.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "mainwindow/searchbar/searchcombo.h"
+#include "mainwindow/searches/searchespane.h"
+#include "panes/searches/searchestreeview.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treeinteraction.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -2,7 +2,7 @@
 // The desktop main window's searches pane, favourites and saved-search
 // commands together, and their wiring: the trees' event handlers (search
 // selected, dropped from the other tree, moved, dragged out, edit starting,
-// renamed or deleted), the trees' window link (search/treeinteraction.h),
+// renamed or deleted), the trees' window link (search/tree/treeinteraction.h),
 // the saved searches' hot keys in the application hook, and the first
 // build of the favourites bar and tabs. The three objects are children of
 // the form. User-interface thread.
@@ -18,7 +18,7 @@ class TTreeWindowLink;
 
 class TSearchesParts {
  public:
-  // Needs the program's trees (search/searchtrees.h); without them the
+  // Needs the program's trees (search/tree/searchtrees.h); without them the
   // window gets no pane (Pane() null).
   explicit TSearchesParts(TMainForm& form);
   ~TSearchesParts();

@@ -1,4 +1,4 @@
-#include "mainwindow/searchpackages.h"
+#include "mainwindow/searches/searchpackages.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,12 @@
 #include "core/text/strings.h"
 #include "core/text/versiontexts.h"
 #include "platform/folders.h"
-#include "search/factorysearches.h"
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchstatefile.h"
-#include "search/treemanager.h"
+#include "search/saved/factorysearches.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchstatefile.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

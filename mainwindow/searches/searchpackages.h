@@ -1,6 +1,6 @@
 #pragma once
 // The saved searches that come with the program: the factory searches of the
-// program folder (search/factorysearches.h) and the standard and sample
+// program folder (search/saved/factorysearches.h) and the standard and sample
 // packages, saved-search files compiled into the program (Qt resources
 // under ":/searches/standard" and ":/searches/sample") and written out into
 // the saved-searches folder by TSearchesInstaller. Each is installed when

@@ -1,4 +1,4 @@
-#include "mainwindow/searchselectionrestore.h"
+#include "mainwindow/searches/searchselectionrestore.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -7,13 +7,13 @@
 #include "core/messages.h"
 #include "core/startmodes.h"
 #include "core/text/translations.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchesparts.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searches/searchesparts.h"
 #include "platform/messagebox.h"
-#include "search/searchselection.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/searchtreesetup.h"
+#include "mainwindow/searches/searchtreesetup.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,17 +10,17 @@
 #include "core/text/asciitext.h"
 #include "core/text/strings.h"
 #include "core/text/versiontexts.h"
-#include "mainwindow/searchpackages.h"
-#include "panes/adminoptions.h"
-#include "search/factorysearches.h"
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchtree.h"
-#include "search/searchtrees.h"
-#include "search/serverfolders.h"
-#include "search/serverlist.h"
-#include "search/treemanager.h"
+#include "mainwindow/searches/searchpackages.h"
+#include "panes/options/adminoptions.h"
+#include "search/saved/factorysearches.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtrees.h"
+#include "search/client/serverfolders.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -46,7 +46,7 @@ struct TSearchTreesSetup {
 // tree is rebuilt with the local searches that are neither standard nor
 // sample), the server folders brought in line with the configured
 // locations, then the standard and sample packages. Needs the program's
-// trees (search/searchtrees.h) and settings.
+// trees (search/tree/searchtrees.h) and settings.
 void SetUpSavedSearchesTree(TAdminIni& ini, const TPackageFacts& facts, TSearchTreesSetup& setup);
 // The favourites tree from "favtree.ini"; when the factory searches were
 // copied or the tree was rebuilt (outside the workgroup-server edition) the

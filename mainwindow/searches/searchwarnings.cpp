@@ -1,15 +1,15 @@
-#include "mainwindow/searchwarnings.h"
+#include "mainwindow/searches/searchwarnings.h"
 
 #include <QString>
 
 #include "core/messages.h"
 #include "core/text/translations.h"
 #include "platform/folders.h"
-#include "scanning/searchvarconduit.h"
-#include "scanning/serversearchlink.h"
-#include "search/searchselection.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
+#include "scanning/usersearch/searchvarconduit.h"
+#include "scanning/usersearch/serversearchlink.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "mainwindow/autostart.h"
+#include "mainwindow/startup/autostart.h"
 
 #include <QDir>
 #include <QFile>

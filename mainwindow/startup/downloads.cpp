@@ -1,4 +1,4 @@
-#include "mainwindow/downloads.h"
+#include "mainwindow/startup/downloads.h"
 
 #include <sodium.h>
 
@@ -17,7 +17,7 @@
 #include "core/settings/productregistry.h"
 #include "core/startmodes.h"
 #include "platform/winbus.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/installlink.h"
+#include "mainwindow/startup/installlink.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/mailclientlink.h"
+#include "mainwindow/startup/mailclientlink.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "mainwindow/scanscheduling.h"
+#include "mainwindow/startup/scanscheduling.h"
 
-#include "mainwindow/closing.h"
+#include "mainwindow/window/closing.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -19,21 +19,21 @@
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
 #include "core/startmodes.h"
-#include "panes/headerpanel.h"
-#include "panes/optionsmodel.h"
-#include "panes/optionsschedule.h"
+#include "panes/header/headerpanel.h"
+#include "panes/options/optionsmodel.h"
+#include "panes/options/optionsschedule.h"
 #include "platform/registry.h"
-#include "scanning/emailscanner.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/filetypes.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/mail/emailscanner.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/filetypes.h"
+#include "scanning/files/indexedfolders.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"
-#include "scanning/tabdatascanner.h"
-#include "store/columnsets.h"
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "scanning/tabs/tabdatascanner.h"
+#include "store/tabs/columnsets.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

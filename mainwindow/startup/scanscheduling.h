@@ -16,7 +16,7 @@
 // dialog's links, the e-mail sources' scheduling and the user tabs' scan
 // hooks; FillScanSchedulingTargets gives the window's handlers of
 // WM_SET_INCREMENTAL_SCAN_TYPE and WM_ENABLE_INCREMENTAL_TIMER
-// (mainwindow/windowmessages.h) the setters.
+// (mainwindow/window/windowmessages.h) the setters.
 //
 // User-interface thread only.
 #include <QObject>
@@ -26,7 +26,7 @@
 
 #include "scanning/scannersetup.h"
 #include "scanning/scantimers.h"
-#include "mainwindow/windowmessages.h"
+#include "mainwindow/window/windowmessages.h"
 
 class QTimer;
 

@@ -1,4 +1,4 @@
-#include "mainwindow/startupfacts.h"
+#include "mainwindow/startup/startupfacts.h"
 
 #include <QString>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/startmodes.h"
 #include "core/text/asciitext.h"
-#include "mainwindow/externalsearch.h"
+#include "mainwindow/searchbar/externalsearch.h"
 
 namespace ondo {
 

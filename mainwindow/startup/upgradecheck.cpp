@@ -1,4 +1,4 @@
-#include "mainwindow/upgradecheck.h"
+#include "mainwindow/startup/upgradecheck.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -17,7 +17,7 @@
 #include "core/settings/productregistry.h"
 #include "core/tempfiles.h"
 #include "platform/winbus.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/scanclock.h"
 
 namespace ondo {

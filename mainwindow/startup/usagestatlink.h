@@ -6,7 +6,7 @@
 // the default records nothing. User-interface thread.
 #include <string>
 
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 
 namespace ondo {
 

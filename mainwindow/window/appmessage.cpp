@@ -1,4 +1,4 @@
-#include "mainwindow/appmessage.h"
+#include "mainwindow/window/appmessage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,14 +9,14 @@
 #include <QWidget>
 
 #include "core/messages.h"
-#include "mainwindow/embeddedwindow.h"
-#include "mainwindow/keyrules.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/mainforms.h"
-#include "mainwindow/useractivity.h"
-#include "panes/documentview.h"
-#include "panes/fileviewer.h"
-#include "panes/stellantviewer.h"
+#include "mainwindow/embedded/embeddedwindow.h"
+#include "mainwindow/window/keyrules.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/mainforms.h"
+#include "mainwindow/window/useractivity.h"
+#include "panes/preview/documentview.h"
+#include "panes/preview/fileviewer.h"
+#include "panes/preview/stellantviewer.h"
 
 namespace ondo {
 namespace {

@@ -6,7 +6,7 @@
 // - Enter: the item opens on the release when press and release were both
 //   in the result list and an item is selected.
 // - Ctrl+P does nothing; Ctrl+Backspace in a line edit deletes the previous
-//   word (mainwindow/keyrules.h); Esc gives the keyboard to the search box
+//   word (mainwindow/window/keyrules.h); Esc gives the keyboard to the search box
 //   (and goes on to the control).
 // - Tab and F6 go to the tab-key handler first while no modal window is up;
 //   F11 switches maximised and normal, F5 refreshes the views.
@@ -18,13 +18,13 @@
 // - A press on the list gives the focus to the e-mail browser and then the
 //   list; one in the preview pane moves the preview focus there.
 // A focused web view gets its keys itself. Every key and button press that
-// Qt delivers is noted for the activity checks (mainwindow/useractivity.h).
+// Qt delivers is noted for the activity checks (mainwindow/window/useractivity.h).
 // User-interface thread.
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
-#include "mainwindow/keyrules.h"
+#include "mainwindow/window/keyrules.h"
 
 class QKeyEvent;
 class QWidget;

@@ -1,9 +1,9 @@
-#include "mainwindow/clickcounters.h"
+#include "mainwindow/window/clickcounters.h"
 
 #include <array>
 
 #include "core/logs/usagelog.h"
-#include "mainwindow/usagestatlink.h"
+#include "mainwindow/startup/usagestatlink.h"
 
 namespace ondo {
 

@@ -1,10 +1,10 @@
-#include "mainwindow/closing.h"
+#include "mainwindow/window/closing.h"
 
 #include "core/settings/buildidentity.h"
 #include "core/startmodes.h"
 #include "core/settings/productregistry.h"
 #include "core/text/versiontexts.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

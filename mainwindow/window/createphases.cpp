@@ -1,4 +1,4 @@
-#include "mainwindow/createphases.h"
+#include "mainwindow/window/createphases.h"
 
 namespace ondo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/startupfacts.h"
+#include "mainwindow/startup/startupfacts.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/exceptionhook.h"
+#include "mainwindow/window/exceptionhook.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,15 +12,15 @@
 #include "core/settings/adminini.h"
 #include "core/startupservices.h"
 #include "core/text/translations.h"
-#include "mainwindow/mailclientlink.h"
-#include "mainwindow/mainbars.h"
-#include "mainwindow/maincommands.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/mainforms.h"
-#include "mainwindow/systray.h"
+#include "mainwindow/startup/mailclientlink.h"
+#include "mainwindow/commands/mainbars.h"
+#include "mainwindow/commands/maincommands.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/mainforms.h"
+#include "mainwindow/window/systray.h"
 #include "platform/eventlog.h"
 #include "scanning/scanlog.h"
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 
 namespace ondo {
 

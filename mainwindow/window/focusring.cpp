@@ -1,4 +1,4 @@
-#include "mainwindow/focusring.h"
+#include "mainwindow/window/focusring.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "mainwindow/appmessage.h"
-#include "mainwindow/mainbars.h"
-#include "mainwindow/maincommands.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/previewupdate.h"
-#include "mainwindow/searchcombo.h"
-#include "panes/customizepanel.h"
-#include "panes/headerpanel.h"
-#include "panes/headerstrip.h"
-#include "store/tabtable.h"
+#include "mainwindow/window/appmessage.h"
+#include "mainwindow/commands/mainbars.h"
+#include "mainwindow/commands/maincommands.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "mainwindow/searchbar/searchcombo.h"
+#include "panes/header/customizepanel.h"
+#include "panes/header/headerpanel.h"
+#include "panes/header/headerstrip.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

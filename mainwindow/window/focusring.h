@@ -5,7 +5,7 @@
 // the current tab's column search fields; Ctrl+Tab, Ctrl+Shift+Tab, Alt+D
 // and Alt+Shift+D toggle between the box and the first column field (and,
 // in the preview, between the preview and its actions). The application's
-// message hook (mainwindow/appmessage.h) passes the Tab keys here.
+// message hook (mainwindow/window/appmessage.h) passes the Tab keys here.
 // User-interface thread.
 #include <QObject>
 #include <array>

@@ -1,4 +1,4 @@
-#include "mainwindow/formlink.h"
+#include "mainwindow/window/formlink.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -6,27 +6,27 @@
 #include <QRect>
 
 #include "core/startupservices.h"
-#include "mainwindow/clickcounters.h"
-#include "mainwindow/columnpopup.h"
-#include "mainwindow/emptylist.h"
-#include "mainwindow/maincommands.h"
-#include "mainwindow/itemcommands.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/sortclick.h"
-#include "mainwindow/previewupdate.h"
-#include "panes/multibrowser.h"
+#include "mainwindow/window/clickcounters.h"
+#include "mainwindow/results/columnpopup.h"
+#include "mainwindow/results/emptylist.h"
+#include "mainwindow/commands/maincommands.h"
+#include "mainwindow/commands/itemcommands.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/results/sortclick.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "panes/preview/multibrowser.h"
 #include "panes/web/mybrowser.h"
 #include "panes/web/webpool.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchesparts.h"
-#include "mainwindow/tabbuttons.h"
-#include "panes/listpane.h"
-#include "scanning/searchstate.h"
-#include "scanning/searchvarconduit.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searches/searchesparts.h"
+#include "mainwindow/searchbar/tabbuttons.h"
+#include "panes/list/listpane.h"
+#include "scanning/usersearch/searchstate.h"
+#include "scanning/usersearch/searchvarconduit.h"
 #include "scanning/varconduit.h"
 #include "store/dbaccesslock.h"
-#include "search/websearch.h"
-#include "store/tabtable.h"
+#include "search/web/websearch.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

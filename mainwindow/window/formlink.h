@@ -1,14 +1,14 @@
 #pragma once
 // The main window's side of the result panes' link (panes/mainformlink.h),
 // installed for the window's index while the window lives. The result access
-// runs the window's fetch (mainwindow/resultaccess.h) and hands the pane the
-// window's current list; rows are painted by mainwindow/resultrows.h; tab
+// runs the window's fetch (mainwindow/results/resultaccess.h) and hands the pane the
+// window's current list; rows are painted by mainwindow/results/resultrows.h; tab
 // switches, the header clicks, the column fields' events and the result
 // count go to the window; opening a row and the Delete key reach the
 // window's item commands; the web results and the web buttons go to the
-// window (mainwindow/webresults.cpp).
+// window (mainwindow/results/webresults.cpp).
 // User-interface thread.
-#include "mainwindow/resultrows.h"
+#include "mainwindow/results/resultrows.h"
 #include "panes/mainformlink.h"
 
 namespace ondo {

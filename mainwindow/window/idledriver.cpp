@@ -1,4 +1,4 @@
-#include "mainwindow/idledriver.h"
+#include "mainwindow/window/idledriver.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

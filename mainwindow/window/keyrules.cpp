@@ -1,4 +1,4 @@
-#include "mainwindow/keyrules.h"
+#include "mainwindow/window/keyrules.h"
 
 #include <Qt>
 #include <algorithm>

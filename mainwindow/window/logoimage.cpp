@@ -1,4 +1,4 @@
-#include "mainwindow/logoimage.h"
+#include "mainwindow/window/logoimage.h"
 
 #include <QMenuBar>
 #include <QToolButton>
@@ -6,7 +6,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
 #include "core/shell.h"
-#include "mainwindow/helppages.h"
+#include "mainwindow/commands/helppages.h"
 #include "panes/graphicspicture.h"
 
 namespace ondo {

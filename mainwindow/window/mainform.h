@@ -5,9 +5,9 @@
 // margin with the administration label. TDesktopMainForm is the top-level
 // window (interface 0); TOutlookMainForm the window embedded in a mail
 // client (interface 1). Each enters itself in the main-forms table
-// (mainwindow/mainforms.h) while it lives.
+// (mainwindow/window/mainforms.h) while it lives.
 //
-// Creation runs the phases of mainwindow/createphases.h in order. The
+// Creation runs the phases of mainwindow/window/createphases.h in order. The
 // desktop window also:
 // - publishes itself to other copies through a message window of class
 //   "TDesktopMainForm", is the desktop main window other threads post to and
@@ -22,31 +22,31 @@
 //   "RestoreScanStates" is on (else turns it on) and queues the one-time
 //   scanner set-up (scanning/scannersetup.h); runs the scan timers, the
 //   scan-completion restart of the incremental timers, the version check and
-//   (portal edition) the install ping (mainwindow/scanscheduling.h,
-//   mainwindow/upgradecheck.h), and hands a finished download over
-//   (mainwindow/downloads.h);
+//   (portal edition) the install ping (mainwindow/startup/scanscheduling.h,
+//   mainwindow/startup/upgradecheck.h), and hands a finished download over
+//   (mainwindow/startup/downloads.h);
 // - makes the daily usage-log decision (usage upload is not switched on for
 //   the user: beta builds ask like the others) and empties the product temp
 //   folder;
 // - restores the placement from [Window] and saves it when it closes;
 // - moves the scanner thread to the background priority while the program
-//   is inactive (mainwindow/scannerpriority.h);
+//   is inactive (mainwindow/window/scannerpriority.h);
 // - follows the machine's suspend, resume and power-source notices
-//   (mainwindow/powerbroadcast.h) and keeps its frame (scheme colours,
-//   minimising to the tray, mainwindow/windowframe.h);
+//   (mainwindow/window/powerbroadcast.h) and keeps its frame (scheme colours,
+//   minimising to the tray, mainwindow/window/windowframe.h);
 // - makes the usage-statistics calls of the start-up, the first idle pass
-//   and the end (mainwindow/installlink.h), and stops the mail sources'
+//   and the end (mainwindow/startup/installlink.h), and stops the mail sources'
 //   body extractor at the close and their mail session at the end
-//   (mainwindow/mailclientlink.h);
-// - runs AppIdle at idle (mainwindow/idledriver.h); the first pass writes
+//   (mainwindow/startup/mailclientlink.h);
+// - runs AppIdle at idle (mainwindow/window/idledriver.h); the first pass writes
 //   the handle values "OndoMainWindowHandle" and "OndoAppWindowHandle", later
 //   passes write them again when another value took their place.
-// - takes its private messages through mainwindow/windowmessages.h (each
+// - takes its private messages through mainwindow/window/windowmessages.h (each
 //   number only from the senders it may come from), filters the
-//   application's keys and presses (mainwindow/appmessage.h), is the
-//   program's window services (mainwindow/useractivity.h), shows the result
-//   count and the status link in its status bar (mainwindow/statusbar.h) and
-//   runs the memory watchdog (mainwindow/memorywatch.h).
+//   application's keys and presses (mainwindow/window/appmessage.h), is the
+//   program's window services (mainwindow/window/useractivity.h), shows the result
+//   count and the status link in its status bar (mainwindow/window/statusbar.h) and
+//   runs the memory watchdog (mainwindow/window/memorywatch.h).
 // Closing (the close box, WM_CLOSE, "WM_CLOSE_VANTREL", a session end):
 // refused while a modal window is up ("Can't close while modal window
 // exists"); with the tray icon on ("IconInSystemTray" Yes) and minimise on
@@ -65,7 +65,7 @@
 // leaves the program running (a cancelled end loses nothing); EndSession
 // (SIGTERM, SIGHUP) records exit code 8, answers the pop-up menus and modal
 // windows on screen as their cancel would and, once their loops have
-// returned, closes as above (mainwindow/sessionendclose.h).
+// returned, closes as above (mainwindow/window/sessionendclose.h).
 //
 // User-interface thread only.
 #include <QMainWindow>
@@ -81,14 +81,14 @@
 #include <vector>
 
 #include "core/startupservices.h"
-#include "mainwindow/createphases.h"
-#include "mainwindow/deskbandswitch.h"
-#include "mainwindow/idledriver.h"
-#include "mainwindow/keyrules.h"
-#include "mainwindow/panelayout.h"
-#include "mainwindow/resultaccess.h"
-#include "mainwindow/startupfacts.h"
-#include "mainwindow/windowstate.h"
+#include "mainwindow/window/createphases.h"
+#include "mainwindow/searchbar/deskbandswitch.h"
+#include "mainwindow/window/idledriver.h"
+#include "mainwindow/window/keyrules.h"
+#include "mainwindow/window/panelayout.h"
+#include "mainwindow/results/resultaccess.h"
+#include "mainwindow/startup/startupfacts.h"
+#include "mainwindow/window/windowstate.h"
 #include "platform/winbus.h"
 
 class QComboBox;
@@ -176,7 +176,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // No current item (item -2, database -1).
   void ClearCurrentItem();
   // Search activation, Clear, the caption and the focus flags
-  // (mainwindow/searchactivation.h).
+  // (mainwindow/searchbar/searchactivation.h).
   TSearchActivation& Activation() { return *activation_; }
   // The search tab strip on TabToolbarPanel.
   TSearchBar* SearchBar() const { return searchBar_; }
@@ -202,7 +202,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool RestoreWindowState();
   void SaveWindowState(bool skipPlacement);
 
-  // Applies a pane layout (mainwindow/panelayout.h) to Splitter1: the list
+  // Applies a pane layout (mainwindow/window/panelayout.h) to Splitter1: the list
   // beside or above the preview with the given list size, or one pane only.
   void SetPaneLayout(int layout, int listWidth, int listHeight);
   // A split layout with the remembered sizes, or half the panel.
@@ -214,7 +214,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The idle work (one pass); true when it wants another pass at once.
   bool AppIdle();
 
-  // --- tab switching (mainwindow/tabswitch.cpp) ---
+  // --- tab switching (mainwindow/searchbar/tabswitch.cpp) ---
   // The window's switch to the current tab (the header made it current):
   // the preview for the tab, the search text (the tab's own with
   // [General] "m_preserveSearch", else none and the column fields emptied),
@@ -248,16 +248,16 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ShowFileViewer(bool on);
   bool FileViewerShown() const { return fileViewerShown_; }
   TResultAccess& Results() { return *results_; }
-  // The item commands (mainwindow/itemcommands.h); made with the result list.
+  // The item commands (mainwindow/commands/itemcommands.h); made with the result list.
   TItemCommands* ItemCommands() const { return itemCommands_; }
   // The web search engine id (2 once the state is restored, 0 on the first
   // run); -1 none.
   int32_t WebEngineId() const { return webEngine_; }
-  // The web tab's side panes as restored (mainwindow/windowstate.h); saved
+  // The web tab's side panes as restored (mainwindow/window/windowstate.h); saved
   // with the window state.
   const TWebPanes& WebPanes() const { return webPanes_; }
 
-  // --- the web tab's results and pages (mainwindow/webresults.cpp) ---
+  // --- the web tab's results and pages (mainwindow/results/webresults.cpp) ---
   // The panel the web tab's pools show their pages in, over the e-mail
   // browser, and the pools made there (Tabs phase, desktop window).
   void CreateWebPanels();
@@ -273,7 +273,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   bool WebResultsPending() const { return webResultsPending_; }
   // The header's fetch of the engine's page ended: ShowWebResults(true).
   void WebResultsArrived();
-  // The fetched pages into the web rows (panes/webresultsfetch.h); the
+  // The fetched pages into the web rows (panes/header/webresultsfetch.h); the
   // records appended to `list` when given; the URL box emptied when there
   // are none. Returns the first ordinary record's index (0: none).
   int32_t FillWebResults(std::vector<std::shared_ptr<GoogleResult>>* list);
@@ -316,7 +316,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // Panel 0 from the focused row (-1: none) and the number of results.
   void UpdateResultCountStatus(std::int64_t row, std::int64_t count);
 
-  // --- the result list (mainwindow/resultlist.cpp) ---
+  // --- the result list (mainwindow/results/resultlist.cpp) ---
   TListPane* ResultList() const;
   // Panel 0 from the list's focused row and its rows (what the list shows);
   // on the files tab panel 2 the one selected file's indexing status.
@@ -327,7 +327,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // and in the embedded window.
   void UpdateItemStatus(int32_t item, bool putUrl);
   // A left click on a column header: sorts the current tab by the column
-  // (the first click, a flip, Shift adding keys: mainwindow/sortclick.h),
+  // (the first click, a flip, Shift adding keys: mainwindow/results/sortclick.h),
   // the rows fetched again in that order and centred on the selection; on
   // the e-mail tab a click on the header's lower part focuses the column's
   // search field instead.
@@ -335,9 +335,9 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // The list's selection event (item -1: cleared): the preview's update and
   // the count's focused row.
   void SelectionChanged(int32_t item);
-  // The delayed mark-as-read (mainwindow/markasread.cpp): HaveSelectionTimer
+  // The delayed mark-as-read (mainwindow/commands/markasread.cpp): HaveSelectionTimer
   // stopped, then started for the focused item when it is selected and an
-  // unread Outlook mail (panes/unreadmail.h), to fire after
+  // unread Outlook mail (panes/list/unreadmail.h), to fire after
   // "MarkUnreadAsReadTime" seconds; its handler marks the mail read through
   // the mail client (nothing when the mail's location cannot be read) and
   // repaints the list.
@@ -352,7 +352,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // commands come with the item commands.
   void ListPaneKeyDown(int qtKey);
   // The visible columns of the selected rows as text, under a forced fetch
-  // of the results (mainwindow/visiblecolumns.h); "" when nothing is
+  // of the results (mainwindow/results/visiblecolumns.h); "" when nothing is
   // selected or no list was delivered.
   std::string CopyVisibleColsToString();
   // The focus to the control when the window and the control show.
@@ -370,7 +370,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   void ColumnKeyUp(int32_t column, int qtKey);
   TMainStatusBar* StatusPanels() const { return status_.get(); }
   // Whether the user types into the box or a column field with key presses
-  // still to come (mainwindow/useractivity.h).
+  // still to come (mainwindow/window/useractivity.h).
   bool KeyDownPending();
   // The idle fetch's step: the fetch (when due) of `fetch`, which answers
   // whether the list changed; true when the idle pass should run again.
@@ -392,7 +392,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   // One placement step; true when anything changed.
   bool FitEmbeddedWindow();
   // Embedded mode: the embedded window made once over the host's top-level
-  // window (mainwindow/embeddedwindow.cpp), the host's own list ("201")
+  // window (mainwindow/embedded/embeddedwindow.cpp), the host's own list ("201")
   // hidden, the window shown with the focus in its search box; false while
   // there is no host or no window.
   bool ShowEmbeddedWindow();
@@ -415,10 +415,10 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* ViewPanePanel() const { return viewPanePanel_; }
   // The file preview in "FileViewPanel" (null before it is made).
   TFileViewer* FileViewer() const { return fileViewer_.get(); }
-  // The preview pane's update (mainwindow/previewupdate.h; null before the
+  // The preview pane's update (mainwindow/preview/previewupdate.h; null before the
   // preview is made).
   TPreviewUpdate* Preview() const { return preview_.get(); }
-  // E-mails and their attachments (mainwindow/mailnavigation.h; desktop
+  // E-mails and their attachments (mainwindow/commands/mailnavigation.h; desktop
   // window).
   TMailNavigation* MailNavigation() const { return mailNavigation_.get(); }
   // The e-mail browser (desktop window; the mail client shows the embedded
@@ -427,7 +427,7 @@ class TMainForm : public QMainWindow, public TMainWindowBase {
   QWidget* BottomMarginPanel() const { return bottomMargin_; }
   QLabel* AdminModeLabel1() const { return adminLabel_; }
   // The searches pane, the favourites and the saved-search commands
-  // (mainwindow/searchesparts.h); null for the embedded window.
+  // (mainwindow/searches/searchesparts.h); null for the embedded window.
   TSearchesParts* Searches() const { return searches_.get(); }
   // The desktop window's frame (scheme colours, window-state commands);
   // null for the embedded window.

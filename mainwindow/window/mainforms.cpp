@@ -1,4 +1,4 @@
-#include "mainwindow/mainforms.h"
+#include "mainwindow/window/mainforms.h"
 
 #include <array>
 

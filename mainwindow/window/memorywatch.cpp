@@ -1,4 +1,4 @@
-#include "mainwindow/memorywatch.h"
+#include "mainwindow/window/memorywatch.h"
 
 #include "core/logs/processmemory.h"
 #include "core/logs/usagelog.h"

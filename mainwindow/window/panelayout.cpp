@@ -1,4 +1,4 @@
-#include "mainwindow/panelayout.h"
+#include "mainwindow/window/panelayout.h"
 
 #include <algorithm>
 #include <cmath>

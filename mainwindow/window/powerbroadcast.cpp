@@ -1,4 +1,4 @@
-#include "mainwindow/powerbroadcast.h"
+#include "mainwindow/window/powerbroadcast.h"
 
 #include <exception>
 #include <functional>
@@ -6,7 +6,7 @@
 
 #include "core/logs/usagelog.h"
 #include "core/processstate.h"
-#include "mainwindow/mailclientlink.h"
+#include "mainwindow/startup/mailclientlink.h"
 #include "scanning/scanlog.h"
 #include "scanning/scannerevents.h"
 #include "scanning/varconduit.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/scannerpriority.h"
+#include "mainwindow/window/scannerpriority.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/sessionendclose.h"
+#include "mainwindow/window/sessionendclose.h"
 
 #include <QApplication>
 #include <QDialog>

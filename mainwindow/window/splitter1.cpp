@@ -1,4 +1,4 @@
-#include "mainwindow/splitter1.h"
+#include "mainwindow/window/splitter1.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "mainwindow/statusbar.h"
+#include "mainwindow/window/statusbar.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
-#include "mainwindow/statustext.h"
+#include "mainwindow/window/statustext.h"
 
 namespace ondo {
 namespace {

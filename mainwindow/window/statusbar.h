@@ -6,7 +6,7 @@
 // The third panel draws its text centred (less the progress bar's width, at
 // least 5 pixels in): the plain part in black, the link in blue, underlined
 // (black while pressed). A press and a release inside the link open the
-// options at the link's page (mainwindow/statustext.h) through the handler;
+// options at the link's page (mainwindow/window/statustext.h) through the handler;
 // over the link the cursor is a hand and the hint tells why. User-interface
 // thread.
 #include <QRect>

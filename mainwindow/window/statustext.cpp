@@ -1,4 +1,4 @@
-#include "mainwindow/statustext.h"
+#include "mainwindow/window/statustext.h"
 
 #include "core/text/numbers.h"
 #include "core/text/translations.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/systray.h"
+#include "mainwindow/window/systray.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include "core/logs/usagelog.h"
 #include "core/processstate.h"
 #include "core/singleinstance.h"
-#include "mainwindow/windowmessages.h"
+#include "mainwindow/window/windowmessages.h"
 #include "platform/eventlog.h"
 #include "platform/folders.h"
 #include "platform/process.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/traymenu.h"
+#include "mainwindow/window/traymenu.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,10 +8,10 @@
 #include "core/processstate.h"
 #include "core/settings/memini.h"
 #include "core/settings/productregistry.h"
-#include "mainwindow/autostart.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/systray.h"
-#include "panes/processchores.h"
+#include "mainwindow/startup/autostart.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/systray.h"
+#include "panes/header/processchores.h"
 #include "platform/folders.h"
 #include "scanning/varconduit.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/useractivity.h"
+#include "mainwindow/window/useractivity.h"
 
 #include "platform/inputpending.h"
 

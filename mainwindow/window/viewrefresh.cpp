@@ -1,14 +1,14 @@
-#include "mainwindow/viewrefresh.h"
+#include "mainwindow/window/viewrefresh.h"
 
 #include <QTextBrowser>
 #include <QWebEngineView>
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/mainforms.h"
-#include "mainwindow/previewupdate.h"
-#include "mainwindow/splitter1.h"
-#include "panes/multibrowser.h"
-#include "store/tabtable.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/window/mainforms.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "mainwindow/window/splitter1.h"
+#include "panes/preview/multibrowser.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/windowframe.h"
+#include "mainwindow/window/windowframe.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -7,7 +7,7 @@
 
 #include "core/settings/productregistry.h"
 #include "scanning/varconduit.h"
-#include "search/launchhotkey.h"
+#include "search/hotkeys/launchhotkey.h"
 
 namespace ondo {
 

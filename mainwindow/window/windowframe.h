@@ -13,7 +13,7 @@
 // the window, which takes it off the taskbar; the tray icon brings it back.
 // Otherwise the window is minimised and stays on the taskbar. When the
 // window comes back (shown again, or its minimised state ends) the launch
-// hot key is applied again (search/launchhotkey.h).
+// hot key is applied again (search/hotkeys/launchhotkey.h).
 //
 // User-interface thread. The frame is a child of the window it serves.
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "mainwindow/windowmessages.h"
+#include "mainwindow/window/windowmessages.h"
 
 #include <unistd.h>
 
@@ -13,12 +13,12 @@
 #include "core/startmodes.h"
 #include "core/startupservices.h"
 #include "core/webloader.h"
-#include "mainwindow/closing.h"
-#include "mainwindow/searchwarnings.h"
-#include "panes/smalldialogs.h"
+#include "mainwindow/window/closing.h"
+#include "mainwindow/searches/searchwarnings.h"
+#include "panes/dialogs/smalldialogs.h"
 #include "platform/eventlog.h"
 #include "scanning/scannermanager.h"
-#include "scanning/serversearchlink.h"
+#include "scanning/usersearch/serversearchlink.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "mainwindow/windowstate.h"
+#include "mainwindow/window/windowstate.h"
 
 #include <algorithm>
 #include <charconv>

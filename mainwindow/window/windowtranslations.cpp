@@ -1,4 +1,4 @@
-#include "mainwindow/windowtranslations.h"
+#include "mainwindow/window/windowtranslations.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -7,25 +7,25 @@
 #include <string>
 
 #include "core/text/translations.h"
-#include "mainwindow/favorites.h"
-#include "mainwindow/formlink.h"
-#include "mainwindow/mainbars.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/previewupdate.h"
-#include "mainwindow/savedsearchcommands.h"
-#include "mainwindow/searchactivation.h"
-#include "mainwindow/searchespane.h"
-#include "mainwindow/searchesparts.h"
-#include "panes/headerpanel.h"
-#include "panes/searchestreeview.h"
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchtree.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
-#include "store/columntable.h"
-#include "store/tabtable.h"
+#include "mainwindow/searches/favorites.h"
+#include "mainwindow/window/formlink.h"
+#include "mainwindow/commands/mainbars.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "mainwindow/searches/savedsearchcommands.h"
+#include "mainwindow/searchbar/searchactivation.h"
+#include "mainwindow/searches/searchespane.h"
+#include "mainwindow/searches/searchesparts.h"
+#include "panes/header/headerpanel.h"
+#include "panes/searches/searchestreeview.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,5 +1,5 @@
 // The "Add Server" dialog of the saved-searches tree.
-#include "panes/addserverdlg.h"
+#include "panes/dialogs/addserverdlg.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "search/searchnodevalues.h"
-#include "search/serverfolders.h"
-#include "search/treeinteraction.h"
-#include "search/treemanager.h"
-#include "search/treemanagertexts.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/client/serverfolders.h"
+#include "search/tree/treeinteraction.h"
+#include "search/tree/treemanager.h"
+#include "search/tree/treemanagertexts.h"
 
 namespace ondo {
 

@@ -1,13 +1,13 @@
 #pragma once
 // TAddServerDlg: "Add Server" takes another search server's address, adds
 // it (its [Servers] entry and server folder) and follows its first check
-// (search/treedialogs.h) until "done", which closes the dialog 1000 ms later
+// (search/tree/treedialogs.h) until "done", which closes the dialog 1000 ms later
 // with the OK result, or "error", which removes the half-added server.
 // User-interface thread.
 #include <QDialog>
 #include <QTimer>
 
-#include "search/treedialogs.h"
+#include "search/tree/treedialogs.h"
 
 class QLabel;
 class QLineEdit;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/startupservices.h"
-#include "panes/splashlayout.h"
+#include "panes/dialogs/splashlayout.h"
 
 namespace ondo {
 

@@ -1,5 +1,5 @@
 // The "Save As" dialog of the saved-searches tree.
-#include "panes/savesearchasform.h"
+#include "panes/dialogs/savesearchasform.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "panes/searchtreemodel.h"
-#include "search/searchnodevalues.h"
-#include "search/treedialogs.h"
-#include "search/treemanager.h"
+#include "panes/searches/searchtreemodel.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/treedialogs.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

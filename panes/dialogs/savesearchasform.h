@@ -1,6 +1,6 @@
 #pragma once
 // TSaveSearchAsForm: "Save As" saves the search on screen as a new saved
-// search under the name and folder the user picks (search/treedialogs.h). The
+// search under the name and folder the user picks (search/tree/treedialogs.h). The
 // caller sets iconIndex before showing it modally. User-interface thread.
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "panes/sendfiledialog.h"
+#include "panes/dialogs/sendfiledialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "core/settings/adminini.h"
 #include "core/text/versiontexts.h"
 #include "core/widgets/messagewidgets.h"
-#include "store/mailsend.h"
+#include "store/mail/mailsend.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "panes/splashlayout.h"
+#include "panes/dialogs/splashlayout.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the splash window shows for an edition, and when it stops drawing
-// start-up texts. Headless: the window (panes/preloadform.h) asks these.
+// start-up texts. Headless: the window (panes/dialogs/preloadform.h) asks these.
 #include <cstdint>
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "panes/tabmanager.h"
+#include "panes/dialogs/tabmanager.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -14,7 +14,7 @@
 #include "core/messages.h"
 #include "core/text/translations.h"
 #include "core/widgets/messagewidgets.h"
-#include "panes/tabmanagerhost.h"
+#include "panes/dialogs/tabmanagerhost.h"
 
 namespace ondo {
 

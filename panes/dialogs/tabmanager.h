@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "panes/tabmanagermodel.h"
+#include "panes/dialogs/tabmanagermodel.h"
 
 class QListWidget;
 class QListWidgetItem;

@@ -1,12 +1,12 @@
-#include "panes/tabmanagerhost.h"
+#include "panes/dialogs/tabmanagerhost.h"
 
 #include <algorithm>
 #include <set>
 #include <stdexcept>
 
-#include "scanning/usertabs.h"
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "scanning/tabs/usertabs.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,14 +1,14 @@
 #pragma once
 // The tab manager's host over the window's tab table: captions and listing
 // from the table, adding and removing through the user tabs
-// (scanning/usertabs.h). The tab bar's side (which buttons show, showing and
+// (scanning/tabs/usertabs.h). The tab bar's side (which buttons show, showing and
 // hiding one, moving to a visible tab, laying the bars out) goes through a
 // link the header bar fills; until it does, every tab of the table counts
 // as shown, hiding is kept here and moving goes to the first listed shown
 // tab. User-interface thread only.
 #include <functional>
 
-#include "panes/tabmanagermodel.h"
+#include "panes/dialogs/tabmanagermodel.h"
 
 namespace ondo {
 

@@ -1,9 +1,9 @@
-#include "panes/columnchooser.h"
+#include "panes/header/columnchooser.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "panes/panellayout.h"
+#include "panes/header/panellayout.h"
 
 namespace ondo {
 

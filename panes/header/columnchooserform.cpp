@@ -1,4 +1,4 @@
-#include "panes/columnchooserform.h"
+#include "panes/header/columnchooserform.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -7,13 +7,13 @@
 
 #include "core/messages.h"
 #include "core/widgets/messagewidgets.h"
-#include "panes/customizepanel.h"
-#include "panes/headerpanel.h"
-#include "panes/headerstrip.h"
-#include "panes/listpane.h"
+#include "panes/header/customizepanel.h"
+#include "panes/header/headerpanel.h"
+#include "panes/header/headerstrip.h"
+#include "panes/list/listpane.h"
 #include "platform/messagebox.h"
-#include "search/searchselection.h"
-#include "store/tabtable.h"
+#include "search/saved/searchselection.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

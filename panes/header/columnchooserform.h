@@ -1,6 +1,6 @@
 #pragma once
 // TColumnChooserForm: the modal "Column Layout" dialog over the current
-// tab's strip of a window (rules in panes/columnchooser.h). Every button
+// tab's strip of a window (rules in panes/header/columnchooser.h). Every button
 // changes the strip and the list at once; OK closes; there is no Cancel.
 // Entries carry id | 65536 (chosen) in Qt::UserRole; chosen ones are grey.
 // Removing the last column shows the notice "You must always have at least
@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "panes/columnchooser.h"
+#include "panes/header/columnchooser.h"
 
 class QListWidget;
 class QPushButton;

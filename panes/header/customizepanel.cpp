@@ -1,4 +1,4 @@
-#include "panes/customizepanel.h"
+#include "panes/header/customizepanel.h"
 
 #include <QDateTime>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 // TCustomizePanel: a panel whose children sit at absolute places given by a
-// TPanelLayout (rows of sub-panels, panes/panellayout.h), which the user
+// TPanelLayout (rows of sub-panels, panes/header/panellayout.h), which the user
 // rearranges: a press on a child's border band and a move resize the
 // sub-panel on the border's left (the split cursor shows, the mouse is
 // grabbed); a press elsewhere and a move of more than 4 pixels sideways or 5
@@ -17,7 +17,7 @@
 #include <functional>
 #include <map>
 
-#include "panes/panellayout.h"
+#include "panes/header/panellayout.h"
 
 namespace ondo {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/webresultsfetch.h"
+#include "panes/header/webresultsfetch.h"
 
 namespace ondo {
 

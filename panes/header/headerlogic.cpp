@@ -1,10 +1,10 @@
-#include "panes/headerlogic.h"
+#include "panes/header/headerlogic.h"
 
 #include <QString>
 #include <stdexcept>
 
 #include "core/settings/safeini.h"
-#include "panes/panellayout.h"
+#include "panes/header/panellayout.h"
 
 namespace ondo {
 

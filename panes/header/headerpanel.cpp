@@ -1,4 +1,4 @@
-#include "panes/headerpanel.h"
+#include "panes/header/headerpanel.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include "core/text/sortorder.h"
 #include "core/widgets/windowhelpers.h"
 #include "panes/resourcebitmaps.h"
-#include "panes/customizepanel.h"
+#include "panes/header/customizepanel.h"
 #include "panes/mainformlink.h"
 
 namespace ondo {

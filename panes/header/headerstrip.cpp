@@ -1,4 +1,4 @@
-#include "panes/headerstrip.h"
+#include "panes/header/headerstrip.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -9,14 +9,14 @@
 #include "core/logs/usagelog.h"
 #include "core/startupservices.h"
 #include "core/widgets/windowhelpers.h"
-#include "panes/customizepanel.h"
-#include "panes/headerlogic.h"
-#include "panes/headerpanel.h"
-#include "panes/listpane.h"
+#include "panes/header/customizepanel.h"
+#include "panes/header/headerlogic.h"
+#include "panes/header/headerpanel.h"
+#include "panes/list/listpane.h"
 #include "panes/mainformlink.h"
 #include "panes/resourcebitmaps.h"
-#include "search/savedsearch.h"
-#include "store/tabtable.h"
+#include "search/saved/savedsearch.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

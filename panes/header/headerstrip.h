@@ -1,5 +1,5 @@
 #pragma once
-// The header strip of each tab: a customise panel (panes/customizepanel.h)
+// The header strip of each tab: a customise panel (panes/header/customizepanel.h)
 // with one THeaderPanel per column, whose rows are the text lines of a
 // result row and whose widths are the column widths, so the window's list
 // pane takes its row layout and row height from it. Drags, resizes and a

@@ -1,11 +1,11 @@
-#include "panes/panellayout.h"
+#include "panes/header/panellayout.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
 
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 
 namespace ondo {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/rowlayout.h"
+#include "panes/list/rowlayout.h"
 
 namespace ondo {
 

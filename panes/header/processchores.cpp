@@ -1,4 +1,4 @@
-#include "panes/processchores.h"
+#include "panes/header/processchores.h"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "panes/webresultsfetch.h"
+#include "panes/header/webresultsfetch.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/httpclient.h"
-#include "panes/listpanestate.h"
-#include "scanning/searchstate.h"
-#include "search/websearch.h"
+#include "panes/list/listpanestate.h"
+#include "scanning/usersearch/searchstate.h"
+#include "search/web/websearch.h"
 
 namespace ondo {
 

@@ -1,16 +1,16 @@
-#include "panes/copyout.h"
+#include "panes/list/copyout.h"
 
 #include <filesystem>
 
 #include "core/settings/options.h"
-#include "panes/listpanestate.h"
+#include "panes/list/listpanestate.h"
 #include "panes/mainformlink.h"
 #include "platform/folders.h"
-#include "scanning/attachments.h"
-#include "scanning/emailbodyextractor.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailbodyextractor.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "panes/dragdata.h"
+#include "panes/list/dragdata.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "panes/exportform.h"
+#include "panes/list/exportform.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,7 +18,7 @@
 #include "core/messages.h"
 #include "core/shell.h"
 #include "core/tempfiles.h"
-#include "panes/exportworkbook.h"
+#include "panes/list/exportworkbook.h"
 #include "platform/messagebox.h"
 
 namespace ondo {

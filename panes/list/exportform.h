@@ -1,11 +1,11 @@
 #pragma once
 // "Export Results": writes the current tab's result rows, in the order the
-// result list shows them, to a delimited text file (panes/exportlines.h for
+// result list shows them, to a delimited text file (panes/list/exportlines.h for
 // the lines). User-interface thread only: the rows are read while the dialog
 // runs its export, with the wait cursor and pending events run every 100
 // rows so that "Cancel" stops it (the rows written so far are saved).
 //
-// "Export to Excel" writes a new workbook (panes/exportworkbook.h) in the
+// "Export to Excel" writes a new workbook (panes/list/exportworkbook.h) in the
 // product temp folder and opens it with the desktop's program for .xlsx; the
 // button is enabled only when the desktop has one.
 #include <QDialog>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "panes/exportlines.h"
+#include "panes/list/exportlines.h"
 
 class QButtonGroup;
 class QLabel;

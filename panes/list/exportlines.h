@@ -22,7 +22,7 @@ namespace ondo {
 inline constexpr int kExportRowLimit = 65535;
 
 // The results in display order (the result list's own walk:
-// panes/listpaneexport.h).
+// panes/list/listpaneexport.h).
 class IExportItems {
  public:
   virtual ~IExportItems() = default;

@@ -1,4 +1,4 @@
-#include "panes/listpane.h"
+#include "panes/list/listpane.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,16 +14,16 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include "panes/customizepanel.h"
-#include "panes/dragdata.h"
-#include "panes/headerstrip.h"
+#include "panes/header/customizepanel.h"
+#include "panes/list/dragdata.h"
+#include "panes/header/headerstrip.h"
 #include "panes/mainformlink.h"
-#include "panes/serverrows.h"
-#include "panes/unreadmail.h"
+#include "panes/list/serverrows.h"
+#include "panes/list/unreadmail.h"
 #include "store/database.h"
 #include "store/itemresults.h"
 #include "store/dbaccesslock.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

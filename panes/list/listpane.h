@@ -1,7 +1,7 @@
 #pragma once
 // TListPane: the result list of a main window, a scroll area a person
 // clicks, scrolls and types in. The rules and the state live in
-// TListPaneState (panes/listpanestate.h); the widget turns Qt's events into
+// TListPaneState (panes/list/listpanestate.h); the widget turns Qt's events into
 // the state's calls, keeps the scroll bars in step with it and paints.
 //
 // Painting: every visible slot's row is composed on its own into a row
@@ -12,15 +12,15 @@
 // last whole picture on screen and is tried again. Painting holds the UI
 // database access lock.
 //
-// Copying out: CopyOut (panes/copyout.h) with this pane as the sink: the
+// Copying out: CopyOut (panes/list/copyout.h) with this pane as the sink: the
 // clipboard through QClipboard, a drag through QDrag with a TDragData.
 //
 // User-interface thread only; the index library must be bound.
 #include <QAbstractScrollArea>
 #include <QPixmap>
 
-#include "panes/copyout.h"
-#include "panes/listpanestate.h"
+#include "panes/list/copyout.h"
+#include "panes/list/listpanestate.h"
 
 class QMenu;
 

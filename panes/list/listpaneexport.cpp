@@ -1,8 +1,8 @@
-#include "panes/listpaneexport.h"
+#include "panes/list/listpaneexport.h"
 
 #include <algorithm>
 
-#include "panes/listpanestate.h"
+#include "panes/list/listpanestate.h"
 #include "store/itemresults.h"
 
 namespace ondo {

@@ -5,7 +5,7 @@
 // tab's rows need none). The walk is only used inside that access
 // (SetResults before, null after). Does not
 // own the state or the list. User-interface thread.
-#include "panes/exportlines.h"
+#include "panes/list/exportlines.h"
 
 namespace ondo {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/startmodes.h"
-#include "panes/listpanestate.h"
+#include "panes/list/listpanestate.h"
 #include "panes/mainformlink.h"
 #include "store/itemresults.h"
 

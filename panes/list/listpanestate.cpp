@@ -1,13 +1,13 @@
-#include "panes/listpanestate.h"
+#include "panes/list/listpanestate.h"
 
 #include <algorithm>
 
 #include "core/startmodes.h"
 #include "panes/mainformlink.h"
-#include "panes/serverrows.h"
+#include "panes/list/serverrows.h"
 #include "store/indexbinding.h"
 #include "store/itemresults.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

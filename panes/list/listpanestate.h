@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "core/text/sortorder.h"
-#include "panes/rowlayout.h"
-#include "store/columnsets.h"
+#include "panes/list/rowlayout.h"
+#include "store/tabs/columnsets.h"
 #include "store/itemnum.h"
 
 namespace ondo {

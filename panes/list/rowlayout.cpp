@@ -1,4 +1,4 @@
-#include "panes/rowlayout.h"
+#include "panes/list/rowlayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "panes/serverrows.h"
+#include "panes/list/serverrows.h"
 
 namespace ondo {
 namespace {

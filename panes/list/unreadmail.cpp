@@ -1,4 +1,4 @@
-#include "panes/unreadmail.h"
+#include "panes/list/unreadmail.h"
 
 #include <string>
 
@@ -6,9 +6,9 @@
 #include "core/text/asciitext.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/mailclientlink.h"
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "store/mail/mailclientlink.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "panes/adminoptions.h"
+#include "panes/options/adminoptions.h"
 
 #include <unistd.h>
 

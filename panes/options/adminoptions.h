@@ -20,7 +20,7 @@
 #include <string>
 
 #include "core/settings/memini.h"
-#include "panes/optionsrows.h"
+#include "panes/options/optionsrows.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "panes/filetreeform.h"
+#include "panes/options/filetreeform.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,9 +19,9 @@
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/text/translations.h"
-#include "panes/statepictures.h"
-#include "panes/whitelistform.h"
-#include "scanning/filesourceservices.h"
+#include "panes/options/statepictures.h"
+#include "panes/options/whitelistform.h"
+#include "scanning/files/filesourceservices.h"
 
 namespace ondo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // "Indexing Options": the indexing-scope dialog over TScopeTreeModel
-// (panes/scopetreemodel.h). A click on a node's state icon cycles its state;
+// (panes/options/scopetreemodel.h). A click on a node's state icon cycles its state;
 // the four radio buttons choose one; the size edit and unit set the content
 // size limit; "Specify Extensions" opens the file-types dialog. OK commits
 // a changed dialog into the var conduit (result Accepted); Cancel, and OK on
@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "panes/scopetreemodel.h"
+#include "panes/options/scopetreemodel.h"
 
 class QComboBox;
 class QLabel;

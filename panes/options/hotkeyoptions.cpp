@@ -1,4 +1,4 @@
-#include "panes/hotkeyoptions.h"
+#include "panes/options/hotkeyoptions.h"
 
 #include <algorithm>
 

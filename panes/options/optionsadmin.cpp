@@ -14,8 +14,8 @@
 #include <QTreeWidget>
 
 #include "core/text/translations.h"
-#include "panes/optionsform.h"
-#include "panes/statepictures.h"
+#include "panes/options/optionsform.h"
+#include "panes/options/statepictures.h"
 
 namespace ondo {
 

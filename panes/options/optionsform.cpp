@@ -1,4 +1,4 @@
-#include "panes/optionsform.h"
+#include "panes/options/optionsform.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,10 +25,10 @@
 #include "core/startmodes.h"
 #include "core/text/translations.h"
 #include "panes/graphicspicture.h"
-#include "panes/hotkeyoptions.h"
-#include "panes/optionsschedule.h"
+#include "panes/options/hotkeyoptions.h"
+#include "panes/options/optionsschedule.h"
 #include "scanning/scanlog.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"
 

@@ -3,7 +3,7 @@
 // left (OptionsTree), a banner (picture, page title, page description) on
 // top, the selected row's page on the right (Pages) and OK, Cancel, &Apply.
 // The rows, the general settings, the schedules, the administrator files and
-// the hot keys are kept apart from the widgets (panes/optionsrows.h,
+// the hot keys are kept apart from the widgets (panes/options/optionsrows.h,
 // optionsmodel.h, optionsschedule.h, adminoptions.h, hotkeyoptions.h).
 //
 // Opening: the opener makes the dialog with the start-page code (low 16
@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "panes/adminoptions.h"
-#include "panes/optionsmodel.h"
-#include "panes/optionsrows.h"
+#include "panes/options/adminoptions.h"
+#include "panes/options/optionsmodel.h"
+#include "panes/options/optionsrows.h"
 
 class QCheckBox;
 class QComboBox;

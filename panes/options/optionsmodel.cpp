@@ -1,4 +1,4 @@
-#include "panes/optionsmodel.h"
+#include "panes/options/optionsmodel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +18,8 @@
 #include "core/settings/productregistry.h"
 #include "core/text/translations.h"
 #include "platform/folders.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/mounts.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/mounts.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

@@ -16,7 +16,7 @@
 
 #include "core/settings/buildidentity.h"
 #include "core/text/translations.h"
-#include "panes/optionsform.h"
+#include "panes/options/optionsform.h"
 
 namespace ondo {
 

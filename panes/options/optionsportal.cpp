@@ -5,7 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "panes/optionsform.h"
+#include "panes/options/optionsform.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "panes/optionsrows.h"
+#include "panes/options/optionsrows.h"
 
 #include <cmath>
 

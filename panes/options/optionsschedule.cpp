@@ -1,4 +1,4 @@
-#include "panes/optionsschedule.h"
+#include "panes/options/optionsschedule.h"
 
 #include <cmath>
 #include <exception>

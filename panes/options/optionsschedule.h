@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "panes/optionsrows.h"
+#include "panes/options/optionsrows.h"
 
 namespace ondo {
 

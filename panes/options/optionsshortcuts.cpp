@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "panes/hotkeyoptions.h"
-#include "panes/optionsform.h"
+#include "panes/options/hotkeyoptions.h"
+#include "panes/options/optionsform.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "panes/scopetreemodel.h"
+#include "panes/options/scopetreemodel.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,11 +9,11 @@
 #include "core/settings/buildidentity.h"
 #include "core/tempfiles.h"
 #include "core/text/translations.h"
-#include "scanning/filescanner.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/indexedfolders.h"
-#include "scanning/mounts.h"
-#include "scanning/networkroots.h"
+#include "scanning/files/filescanner.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/indexedfolders.h"
+#include "scanning/files/mounts.h"
+#include "scanning/files/networkroots.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "panes/selecttreeform.h"
+#include "panes/options/selecttreeform.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/text/translations.h"
-#include "panes/statepictures.h"
+#include "panes/options/statepictures.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "panes/statepictures.h"
+#include "panes/options/statepictures.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "panes/whitelistform.h"
+#include "panes/options/whitelistform.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -16,8 +16,8 @@
 
 #include "core/settings/adminini.h"
 #include "core/text/translations.h"
-#include "scanning/filescanner.h"
-#include "scanning/filetypes.h"
+#include "scanning/files/filescanner.h"
+#include "scanning/files/filetypes.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

@@ -1,7 +1,7 @@
 #pragma once
 // "Specify File Types": the document formats of "whitelist.xml" with a
 // check box each (grouped formats below their group), and the user's extra
-// extensions. Uses the process-wide format list of scanning/filetypes.h:
+// extensions. Uses the process-wide format list of scanning/files/filetypes.h:
 // a check-box change switches the format at once; Close (unless the
 // administrator locked the section) takes the typed extensions, saves both
 // settings, hands the new content extension list to the conduit and queues

@@ -1,4 +1,4 @@
-#include "panes/bookmark.h"
+#include "panes/preview/bookmark.h"
 
 #include <cstdio>
 #include <exception>

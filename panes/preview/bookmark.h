@@ -7,7 +7,7 @@
 // points of the document's text (a surface over UTF-16 text converts); a
 // move stops at either end of the text and answers how far it went. Text is
 // UTF-8. Colours are 0xRRGGBB, -1 for none. Implementations: a QTextDocument
-// (panes/textdocsurface.h), a WebEngine page (panes/web/) and tests' fakes.
+// (panes/preview/textdocsurface.h), a WebEngine page (panes/web/) and tests' fakes.
 // A surface may raise std::exception from any call; the highlighter catches
 // and reports it.
 //

@@ -1,4 +1,4 @@
-#include "panes/browserhost.h"
+#include "panes/preview/browserhost.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "panes/browserpoolparts.h"
+#include "panes/preview/browserpoolparts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "core/shell.h"
-#include "panes/multibrowsertab.h"
+#include "panes/preview/multibrowsertab.h"
 
 namespace ondo {
 

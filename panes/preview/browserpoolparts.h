@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/webloader.h"
-#include "panes/multibrowser.h"
+#include "panes/preview/multibrowser.h"
 #include "platform/winbus.h"
 
 class QLabel;

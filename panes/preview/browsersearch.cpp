@@ -1,4 +1,4 @@
-#include "panes/browsersearch.h"
+#include "panes/preview/browsersearch.h"
 
 #include <cstdio>
 #include <exception>
@@ -6,10 +6,10 @@
 #include "core/logs/crashreport.h"
 #include "core/settings/options.h"
 #include "core/text/utf8.h"
-#include "scanning/searchterms.h"
+#include "scanning/usersearch/searchterms.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -19,7 +19,7 @@
 
 #include "core/stepwork.h"
 #include "indexlib/ondolib.h"
-#include "panes/bookmark.h"
+#include "panes/preview/bookmark.h"
 
 namespace ondo {
 

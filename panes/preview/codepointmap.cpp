@@ -1,4 +1,4 @@
-#include "panes/codepointmap.h"
+#include "panes/preview/codepointmap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "panes/documenthits.h"
+#include "panes/preview/documenthits.h"
 
 #include <QChar>
 #include <QElapsedTimer>
@@ -6,7 +6,7 @@
 
 #include "core/logs/metrics.h"
 #include "core/settings/options.h"
-#include "scanning/searchterms.h"
+#include "scanning/usersearch/searchterms.h"
 #include "store/database.h"
 
 namespace ondo {

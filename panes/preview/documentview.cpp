@@ -1,4 +1,4 @@
-#include "panes/documentview.h"
+#include "panes/preview/documentview.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "panes/filebrowser.h"
+#include "panes/preview/filebrowser.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "panes/fileviewer.h"
+#include "panes/preview/fileviewer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,12 +15,12 @@
 #include "core/processstate.h"
 #include "core/retry.h"
 #include "core/text/strings.h"
-#include "panes/documentview.h"
-#include "panes/filebrowser.h"
-#include "panes/mediapage.h"
-#include "panes/sendfiledialog.h"
-#include "panes/textexcerpt.h"
-#include "scanning/filesourceservices.h"
+#include "panes/preview/documentview.h"
+#include "panes/preview/filebrowser.h"
+#include "panes/preview/mediapage.h"
+#include "panes/dialogs/sendfiledialog.h"
+#include "panes/preview/textexcerpt.h"
+#include "scanning/files/filesourceservices.h"
 
 namespace ondo {
 namespace {

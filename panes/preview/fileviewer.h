@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "panes/quickpix.h"
-#include "panes/stellantviewer.h"
+#include "panes/preview/quickpix.h"
+#include "panes/preview/stellantviewer.h"
 
 namespace ondo {
 

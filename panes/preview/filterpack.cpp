@@ -1,4 +1,4 @@
-#include "panes/filterpack.h"
+#include "panes/preview/filterpack.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include "core/settings/memini.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
-#include "scanning/viewer.h"
+#include "scanning/extraction/viewer.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "panes/id3tags.h"
+#include "panes/preview/id3tags.h"
 
 #include <QString>
 

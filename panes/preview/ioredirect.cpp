@@ -1,4 +1,4 @@
-#include "panes/ioredirect.h"
+#include "panes/preview/ioredirect.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

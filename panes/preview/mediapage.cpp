@@ -1,4 +1,4 @@
-#include "panes/mediapage.h"
+#include "panes/preview/mediapage.h"
 
 #include <QUrl>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/text/strings.h"
-#include "panes/id3tags.h"
+#include "panes/preview/id3tags.h"
 
 namespace ondo {
 namespace {

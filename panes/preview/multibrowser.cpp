@@ -1,4 +1,4 @@
-#include "panes/multibrowser.h"
+#include "panes/preview/multibrowser.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "core/settings/adminini.h"
-#include "panes/browserhost.h"
+#include "panes/preview/browserhost.h"
 
 namespace ondo {
 

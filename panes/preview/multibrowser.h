@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "panes/bookmark.h"
+#include "panes/preview/bookmark.h"
 
 namespace ondo {
 
@@ -103,7 +103,7 @@ class TBrowserPoolParts {
   virtual std::unique_ptr<TSlotLoader> MakeLoader(TMultiBrowser& pool, int32_t slot) = 0;
   // The navigation click sound is muted before the displayed page navigates
   // and restored once nothing loads (by default the desktop's sound scheme,
-  // panes/browserhost.h).
+  // panes/preview/browserhost.h).
   virtual void MuteNavigationSound();
   virtual void RestoreNavigationSound();
   // Starts or stops the 333 ms refresh timer that calls TMultiBrowser::Tick.

@@ -1,12 +1,12 @@
-#include "panes/multibrowsertab.h"
+#include "panes/preview/multibrowsertab.h"
 
 #include <exception>
 
 #include "core/logs/usagelog.h"
 #include "panes/mainformlink.h"
-#include "scanning/searchvarconduit.h"
-#include "search/websearch.h"
-#include "store/tabtable.h"
+#include "scanning/usersearch/searchvarconduit.h"
+#include "search/web/websearch.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -6,8 +6,8 @@
 // Back and Forward buttons. They act only while the pool is the one of the
 // desktop window's current tab (the row updates only while that is the web
 // tab, id 1). User-interface thread.
-#include "panes/multibrowser.h"
-#include "store/columnsets.h"
+#include "panes/preview/multibrowser.h"
+#include "store/tabs/columnsets.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "panes/previewheadermanage.h"
+#include "panes/preview/previewheadermanage.h"
 
 #include <QFile>
 #include <QFont>
@@ -12,8 +12,8 @@
 #include "platform/folders.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

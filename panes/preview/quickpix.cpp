@@ -1,4 +1,4 @@
-#include "panes/quickpix.h"
+#include "panes/preview/quickpix.h"
 
 #include <QImageReader>
 #include <QPainter>

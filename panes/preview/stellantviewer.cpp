@@ -1,4 +1,4 @@
-#include "panes/stellantviewer.h"
+#include "panes/preview/stellantviewer.h"
 
 #include <QFileInfo>
 #include <QLayout>
@@ -12,12 +12,12 @@
 #include "core/messages.h"
 #include "core/settings/adminini.h"
 #include "core/shell.h"
-#include "panes/documenthits.h"
-#include "panes/documentview.h"
-#include "panes/ioredirect.h"
+#include "panes/preview/documenthits.h"
+#include "panes/preview/documentview.h"
+#include "panes/preview/ioredirect.h"
 #include "platform/inputpending.h"
 #include "platform/messagebox.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

@@ -16,8 +16,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "panes/bookmark.h"
-#include "panes/textsnapshot.h"
+#include "panes/preview/bookmark.h"
+#include "panes/preview/textsnapshot.h"
 
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "panes/textexcerpt.h"
+#include "panes/preview/textexcerpt.h"
 
 #include <filesystem>
 #include <fstream>

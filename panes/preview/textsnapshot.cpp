@@ -1,4 +1,4 @@
-#include "panes/textsnapshot.h"
+#include "panes/preview/textsnapshot.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "panes/bookmark.h"
-#include "panes/codepointmap.h"
+#include "panes/preview/bookmark.h"
+#include "panes/preview/codepointmap.h"
 
 namespace ondo {
 

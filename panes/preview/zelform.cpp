@@ -1,4 +1,4 @@
-#include "panes/zelform.h"
+#include "panes/preview/zelform.h"
 
 #include <QAction>
 #include <QHideEvent>

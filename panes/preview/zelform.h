@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "search/zelquery.h"
+#include "search/web/zelquery.h"
 
 class QAction;
 class QTextBrowser;

@@ -9,7 +9,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "panes/zelform.h"
+#include "panes/preview/zelform.h"
 
 namespace ondo {
 

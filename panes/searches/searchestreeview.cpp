@@ -1,5 +1,5 @@
 // The searches trees' tree control.
-#include "panes/searchestreeview.h"
+#include "panes/searches/searchestreeview.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,9 +17,9 @@
 #include <chrono>
 #include <map>
 
-#include "panes/searchtreemodel.h"
-#include "search/searchnodevalues.h"
-#include "search/treemanager.h"
+#include "panes/searches/searchtreemodel.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

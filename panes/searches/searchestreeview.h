@@ -1,7 +1,7 @@
 #pragma once
 // TSearchesTreeView: the tree control of a searches tree. Its mouse, key,
 // context-menu, editor and drag-and-drop events feed the tree's
-// TTreeInteraction (search/treeinteraction.h); the headless tree holds the
+// TTreeInteraction (search/tree/treeinteraction.h); the headless tree holds the
 // selection, focus and expansion, which the view mirrors. Its delegate draws
 // every cell: factory searches in blue, the caption's rectangle, a folder
 // under a drag filled with the highlight colour, the drop mark. Drags
@@ -12,7 +12,7 @@
 #include <QTreeView>
 #include <memory>
 
-#include "search/treeinteraction.h"
+#include "search/tree/treeinteraction.h"
 
 class QLineEdit;
 class QMenu;

@@ -1,11 +1,11 @@
-#include "panes/searchtreemodel.h"
+#include "panes/searches/searchtreemodel.h"
 
 #include <QFontMetrics>
 #include <algorithm>
 
 #include "core/widgets/iconlist.h"
-#include "search/searchimages.h"
-#include "search/searchtree.h"
+#include "search/tree/searchimages.h"
+#include "search/tree/searchtree.h"
 
 namespace ondo {
 

@@ -1,7 +1,7 @@
 #pragma once
-// The item model of a searches tree (search/searchtree.h) for the tree views:
+// The item model of a searches tree (search/tree/searchtree.h) for the tree views:
 // two columns (the caption and the node values), the caption's icon from the
-// searches' image lists (search/searchimages.h). It follows the tree's
+// searches' image lists (search/tree/searchimages.h). It follows the tree's
 // changes as the tree's observer; one model per tree at a time. The tree
 // must outlive the model. User-interface thread.
 #include <QAbstractItemModel>

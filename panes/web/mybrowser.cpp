@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "panes/browserhost.h"
+#include "panes/preview/browserhost.h"
 
 namespace ondo {
 

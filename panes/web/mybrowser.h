@@ -2,7 +2,7 @@
 // The program's HTML preview browser over Qt WebEngine. Every view shares
 // one off-the-record profile without a cache. The host decides what a shown
 // page may do:
-//   - downloads (DownloadControlFlags, panes/browserhost.h): allowed (or
+//   - downloads (DownloadControlFlags, panes/preview/browserhost.h): allowed (or
 //     never set) loads pictures and media; not allowed forces the page
 //     offline: a request interceptor of the page refuses every request but
 //     file:, data:, qrc:, about: and blob: (read at each request, so a change

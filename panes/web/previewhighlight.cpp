@@ -2,7 +2,7 @@
 
 #include <QTextBrowser>
 
-#include "panes/textdocsurface.h"
+#include "panes/preview/textdocsurface.h"
 #include "panes/web/mybrowser.h"
 #include "panes/web/webhighlight.h"
 

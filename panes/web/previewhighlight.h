@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "panes/browsersearch.h"
+#include "panes/preview/browsersearch.h"
 
 class QWidget;
 

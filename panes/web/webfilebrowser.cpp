@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "panes/filebrowser.h"
+#include "panes/preview/filebrowser.h"
 #include "panes/web/mybrowser.h"
 
 namespace ondo {

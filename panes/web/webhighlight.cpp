@@ -7,7 +7,7 @@
 #include <QWebEngineScript>
 #include <vector>
 
-#include "panes/textsnapshot.h"
+#include "panes/preview/textsnapshot.h"
 
 namespace ondo {
 

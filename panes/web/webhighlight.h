@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "panes/bookmark.h"
+#include "panes/preview/bookmark.h"
 
 class QWebEnginePage;
 

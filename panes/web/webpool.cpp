@@ -8,8 +8,8 @@
 
 #include "core/browserhelpers.h"
 #include "panes/web/mybrowser.h"
-#include "store/columnsets.h"
-#include "store/tabtable.h"
+#include "store/tabs/columnsets.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

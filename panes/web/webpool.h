@@ -10,7 +10,7 @@
 // is a grab() of the view after the load. User-interface thread only.
 #include <memory>
 
-#include "panes/browserpoolparts.h"
+#include "panes/preview/browserpoolparts.h"
 
 namespace ondo {
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 
 namespace ondo {
 namespace {

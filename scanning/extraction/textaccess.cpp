@@ -1,4 +1,4 @@
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 
 #include <unistd.h>
 
@@ -18,7 +18,7 @@
 #include "core/tempfiles.h"
 #include "indexlib/ondolib.h"
 #include "platform/folders.h"
-#include "scanning/filechecks.h"
+#include "scanning/files/filechecks.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/scannerthread.h"

@@ -28,7 +28,7 @@
 // out (TTextAccessHooks::holdLastDelivery). Text beyond a full body is not
 // asked for: the index's kBodyFull closes the item and drops queued pieces.
 //
-// The protocol is in scanning/textprotocol.h.
+// The protocol is in scanning/extraction/textprotocol.h.
 #include <sys/types.h>
 
 #include <array>
@@ -44,7 +44,7 @@
 #include "platform/process.h"
 #include "platform/winbus.h"
 #include "scanning/scanlinks.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 namespace ondo {
 

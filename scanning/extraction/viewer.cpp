@@ -1,4 +1,4 @@
-#include "scanning/viewer.h"
+#include "scanning/extraction/viewer.h"
 
 #include <filesystem>
 #include <mutex>
@@ -8,9 +8,9 @@
 #include "core/startmodes.h"
 #include "platform/folders.h"
 #include "platform/process.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/scanlog.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "scanning/changequeue.h"
+#include "scanning/files/changequeue.h"
 
 #include <algorithm>
 

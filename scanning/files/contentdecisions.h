@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/text/dates.h"
-#include "scanning/fileitem.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/fileitem.h"
+#include "scanning/files/indexedfolders.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "scanning/dirmon.h"
+#include "scanning/files/dirmon.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/filehelpers.h"
-#include "scanning/changequeue.h"
+#include "scanning/files/changequeue.h"
 
 namespace ondo {
 

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "scanning/watchtree.h"
+#include "scanning/files/watchtree.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "scanning/filechecks.h"
+#include "scanning/files/filechecks.h"
 
 #include <QString>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "core/settings/adminini.h"
 #include "core/text/numbers.h"
 #include "core/text/strings.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"
 

@@ -1,4 +1,4 @@
-#include "scanning/fileentry.h"
+#include "scanning/files/fileentry.h"
 
 #include <unistd.h>
 
@@ -10,9 +10,9 @@
 #include "core/settings/options.h"
 #include "core/tempfiles.h"
 #include "platform/folders.h"
-#include "scanning/filechecks.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/mounts.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/mounts.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/varconduit.h"

@@ -20,12 +20,12 @@
 
 #include "core/text/dates.h"
 #include "core/filehelpers.h"
-#include "scanning/contentdecisions.h"
-#include "scanning/fileitem.h"
-#include "scanning/folderitems.h"
-#include "scanning/folderwalk.h"
-#include "scanning/textaccess.h"
-#include "scanning/walkstack.h"
+#include "scanning/files/contentdecisions.h"
+#include "scanning/files/fileitem.h"
+#include "scanning/files/folderitems.h"
+#include "scanning/files/folderwalk.h"
+#include "scanning/extraction/textaccess.h"
+#include "scanning/files/walkstack.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "scanning/fileitem.h"
+#include "scanning/files/fileitem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 #include "core/text/crc32.h"
 #include "core/text/numbers.h"
 #include "core/startmodes.h"
-#include "scanning/fileaccess.h"
-#include "scanning/filechecks.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/fileaccess.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/scanlog.h"
 #include "store/database.h"
 #include "store/fieldformat.h"

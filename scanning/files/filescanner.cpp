@@ -1,4 +1,4 @@
-#include "scanning/filescanner.h"
+#include "scanning/files/filescanner.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,12 +12,12 @@
 #include "core/settings/buildidentity.h"
 #include "core/filehelpers.h"
 #include "core/shellpaths.h"
-#include "scanning/filechecks.h"
-#include "scanning/fileentry.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/indexedfolders.h"
-#include "scanning/mounts.h"
-#include "scanning/networkroots.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/fileentry.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/indexedfolders.h"
+#include "scanning/files/mounts.h"
+#include "scanning/files/networkroots.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/scannermanager.h"

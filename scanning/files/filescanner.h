@@ -38,9 +38,9 @@
 #include <vector>
 
 #include "core/text/dates.h"
-#include "scanning/changequeue.h"
-#include "scanning/contentdecisions.h"
-#include "scanning/dirmon.h"
+#include "scanning/files/changequeue.h"
+#include "scanning/files/contentdecisions.h"
+#include "scanning/files/dirmon.h"
 #include "scanning/polledtimers.h"
 #include "scanning/scanlinks.h"
 #include "scanning/scanner.h"

@@ -1,6 +1,6 @@
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 
-#include "scanning/fileaccess.h"
+#include "scanning/files/fileaccess.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +10,7 @@
 #include "core/settings/adminini.h"
 #include "core/settings/memini.h"
 #include "platform/folders.h"
-#include "scanning/watchbudget.h"
+#include "scanning/files/watchbudget.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "scanning/filetypes.h"
+#include "scanning/files/filetypes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -10,7 +10,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/logs/usagelog.h"
 #include "platform/folders.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

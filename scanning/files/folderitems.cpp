@@ -1,4 +1,4 @@
-#include "scanning/folderitems.h"
+#include "scanning/files/folderitems.h"
 
 #include <utility>
 

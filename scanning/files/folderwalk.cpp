@@ -1,4 +1,4 @@
-#include "scanning/folderwalk.h"
+#include "scanning/files/folderwalk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

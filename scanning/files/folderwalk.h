@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "scanning/fileitem.h"
-#include "scanning/walkstack.h"
+#include "scanning/files/fileitem.h"
+#include "scanning/files/walkstack.h"
 
 namespace ondo {
 

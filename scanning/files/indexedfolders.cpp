@@ -1,4 +1,4 @@
-#include "scanning/indexedfolders.h"
+#include "scanning/files/indexedfolders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,8 @@
 
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/mounts.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/mounts.h"
 #include "store/datafolder.h"
 
 namespace ondo {

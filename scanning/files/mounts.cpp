@@ -1,4 +1,4 @@
-#include "scanning/mounts.h"
+#include "scanning/files/mounts.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "scanning/networkroots.h"
+#include "scanning/files/networkroots.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/filehelpers.h"
-#include "scanning/mounts.h"
+#include "scanning/files/mounts.h"
 #include "scanning/scanclock.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "scanning/walkstack.h"
+#include "scanning/files/walkstack.h"
 
 namespace ondo {
 

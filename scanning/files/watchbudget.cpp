@@ -1,4 +1,4 @@
-#include "scanning/watchbudget.h"
+#include "scanning/files/watchbudget.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "scanning/watchtree.h"
+#include "scanning/files/watchtree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

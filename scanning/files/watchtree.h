@@ -44,7 +44,7 @@
 #include <utility>
 #include <vector>
 
-#include "scanning/watchbudget.h"
+#include "scanning/files/watchbudget.h"
 
 namespace ondo {
 

@@ -3,15 +3,15 @@
 #include <fstream>
 
 #include "core/text/numbers.h"
-#include "scanning/attachments.h"
-#include "scanning/filechecks.h"
-#include "scanning/fileitem.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/fileitem.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/scanclock.h"
-#include "store/attachmentemail.h"
-#include "store/mailmessage.h"
-#include "store/mailpart.h"
-#include "store/mimecodecs.h"
+#include "store/mail/attachmentemail.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mailpart.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

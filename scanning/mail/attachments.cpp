@@ -1,4 +1,4 @@
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 
 #include <cstdio>
 #include <deque>
@@ -11,14 +11,14 @@
 #include "core/text/numbers.h"
 #include "core/startmodes.h"
 #include "install/unzip.h"
-#include "scanning/filechecks.h"
-#include "scanning/fileitem.h"
+#include "scanning/files/filechecks.h"
+#include "scanning/files/fileitem.h"
 #include "scanning/scanlog.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

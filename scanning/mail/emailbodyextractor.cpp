@@ -1,4 +1,4 @@
-#include "scanning/emailbodyextractor.h"
+#include "scanning/mail/emailbodyextractor.h"
 
 #include <map>
 #include <mutex>
@@ -8,10 +8,10 @@
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/emailbody.h"
-#include "store/emailpreview.h"
-#include "store/mimecodecs.h"
-#include "store/tabtable.h"
+#include "store/mail/emailbody.h"
+#include "store/mail/emailpreview.h"
+#include "store/mail/mimecodecs.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

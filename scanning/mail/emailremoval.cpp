@@ -1,4 +1,4 @@
-#include "scanning/emailremoval.h"
+#include "scanning/mail/emailremoval.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "scanning/emailscanner.h"
+#include "scanning/mail/emailscanner.h"
 
 #include <QDateTime>
 #include <filesystem>
@@ -16,9 +16,9 @@
 #include "core/text/sortorder.h"
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 #include "scanning/conduitsettings.h"
-#include "scanning/emailbodyextractor.h"
+#include "scanning/mail/emailbodyextractor.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/varconduit.h"
@@ -26,10 +26,10 @@
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/dbaccesslock.h"
-#include "store/emailmessage.h"
-#include "store/emailpreview.h"
+#include "store/mail/emailmessage.h"
+#include "store/mail/emailpreview.h"
 #include "store/itemresults.h"
-#include "store/mailsend.h"
+#include "store/mail/mailsend.h"
 
 namespace ondo {
 

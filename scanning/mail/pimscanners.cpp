@@ -1,4 +1,4 @@
-#include "scanning/pimscanners.h"
+#include "scanning/mail/pimscanners.h"
 
 #include <memory>
 #include <mutex>
@@ -8,9 +8,9 @@
 #include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
 #include "store/alldatabase.h"
-#include "store/columnsets.h"
-#include "store/contact.h"
-#include "store/tabfacts.h"
+#include "store/tabs/columnsets.h"
+#include "store/pim/contact.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 

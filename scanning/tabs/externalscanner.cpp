@@ -1,4 +1,4 @@
-#include "scanning/externalscanner.h"
+#include "scanning/tabs/externalscanner.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,12 +6,12 @@
 
 #include "core/settings/buildidentity.h"
 #include "core/retry.h"
-#include "scanning/fileaccess.h"
-#include "scanning/filesourceservices.h"
+#include "scanning/files/fileaccess.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/scanlog.h"
 #include "scanning/scanner.h"
 #include "scanning/scannerthread.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"

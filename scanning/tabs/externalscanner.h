@@ -17,14 +17,14 @@
 //                                           of the source)
 //   293 as 292                              mark seen
 //   294 name                                delete the unseen items of the source
-//   295 a record (scanning/extrecord.h)     submit; the result says whether
+//   295 a record (scanning/tabs/extrecord.h)     submit; the result says whether
 //                                           the index took it
 //   296 name                    -> queued; reply 297: int32 item count
 //
 // Replies go to the sender's window with a blocking send of at most 10000 ms.
-// A malformed payload (scanning/extrecord.h) or an empty source name gets
+// A malformed payload (scanning/tabs/extrecord.h) or an empty source name gets
 // result false and changes nothing. A submitted record whose field 7 value
-// is "<-!!^!!->" has its document fetched (scanning/filedownloader.h) and its
+// is "<-!!^!!->" has its document fetched (scanning/tabs/filedownloader.h) and its
 // text extracted by the text-extraction client as requester 5; while that
 // document is in flight every further 295 is answered false. Download and
 // extraction failures go to the source's scan log ("Content indexer reports
@@ -39,8 +39,8 @@
 #include <vector>
 
 #include "platform/winbus.h"
-#include "scanning/extrecord.h"
-#include "scanning/filedownloader.h"
+#include "scanning/tabs/extrecord.h"
+#include "scanning/tabs/filedownloader.h"
 #include "scanning/scanlinks.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "scanning/extrecord.h"
+#include "scanning/tabs/extrecord.h"
 
 #include <cstring>
 

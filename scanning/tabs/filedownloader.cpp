@@ -1,4 +1,4 @@
-#include "scanning/filedownloader.h"
+#include "scanning/tabs/filedownloader.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "scanning/tabdatascanner.h"
+#include "scanning/tabs/tabdatascanner.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,13 +21,13 @@
 #include "scanning/scanschedule.h"
 #include "scanning/scantimers.h"
 #include "scanning/threadroles.h"
-#include "scanning/usertabs.h"
+#include "scanning/tabs/usertabs.h"
 #include "scanning/varconduit.h"
-#include "store/buffereddatasocket.h"
+#include "store/tabs/buffereddatasocket.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/tabdefinition.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabdefinition.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "platform/winbus.h"
 #include "scanning/scanner.h"
-#include "store/tabdata.h"
+#include "store/tabs/tabdata.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "scanning/usertabs.h"
+#include "scanning/tabs/usertabs.h"
 
 #include <QString>
 #include <filesystem>
@@ -13,14 +13,14 @@
 #include "core/startmodes.h"
 #include "core/text/strings.h"
 #include "platform/folders.h"
-#include "scanning/tabdatascanner.h"
+#include "scanning/tabs/tabdatascanner.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/datafolder.h"
-#include "store/genericdatabase.h"
-#include "store/tabdata.h"
-#include "store/tabdefinition.h"
-#include "store/usertabhost.h"
+#include "store/tabs/genericdatabase.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabdefinition.h"
+#include "store/tabs/usertabhost.h"
 
 namespace ondo {
 namespace {

@@ -7,11 +7,11 @@
 // of the scanner var conduit's lock throughout, so that the scanner thread
 // never sees a half-made tab; the table's shape changes under the tab-table
 // lock. What the window, the searches and the tab data store do meanwhile
-// goes through the user-tab host (store/usertabhost.h).
+// goes through the user-tab host (store/tabs/usertabhost.h).
 #include <cstdint>
 #include <string>
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "scanning/textextractor/textformats.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
 namespace {

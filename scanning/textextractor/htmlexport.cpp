@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "scanning/textextractor/session.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
 

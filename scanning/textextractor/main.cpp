@@ -7,7 +7,7 @@
 // The second and third forms write the text as HTML or as plain text and end
 // (scanning/textextractor/htmlexport.h). Otherwise it
 // announces its window to the scanner window and serves one request at a
-// time (see scanning/textprotocol.h). It runs at the lowest priority with a
+// time (see scanning/extraction/textprotocol.h). It runs at the lowest priority with a
 // memory limit, and before each request its CPU limit is set to the time
 // used so far plus a budget per document, so that a document that makes a
 // reader run away ends the process instead of hanging it; the client then
@@ -29,7 +29,7 @@
 #include "platform/winbus.h"
 #include "scanning/textextractor/htmlexport.h"
 #include "scanning/textextractor/session.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 using namespace ondo;
 using namespace ondo::platform;

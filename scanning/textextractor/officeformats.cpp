@@ -12,7 +12,7 @@
 
 #include "scanning/textextractor/archive.h"
 #include "scanning/textextractor/textformats.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
 namespace {

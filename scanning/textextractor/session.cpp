@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "scanning/textextractor/textformats.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
 namespace {

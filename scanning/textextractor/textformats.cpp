@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/text/htmlscanner.h"
-#include "scanning/textprotocol.h"
+#include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
 namespace {

@@ -1,4 +1,4 @@
-#include "scanning/searchstate.h"
+#include "scanning/usersearch/searchstate.h"
 
 #include <string_view>
 

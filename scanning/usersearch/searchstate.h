@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/text/sortorder.h"
-#include "scanning/searchterms.h"
+#include "scanning/usersearch/searchterms.h"
 #include "store/itemresults.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "scanning/searchterms.h"
+#include "scanning/usersearch/searchterms.h"
 
 #include "core/exitcodes.h"
 #include "core/messages.h"

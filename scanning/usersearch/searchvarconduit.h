@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scanning/searchstate.h"
+#include "scanning/usersearch/searchstate.h"
 #include "scanning/varconduit.h"
 
 namespace ondo {

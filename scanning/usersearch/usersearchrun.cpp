@@ -2,8 +2,8 @@
 #include <atomic>
 
 #include "scanning/scanlinks.h"
-#include "scanning/searchstate.h"
-#include "scanning/serversearchlink.h"
+#include "scanning/usersearch/searchstate.h"
+#include "scanning/usersearch/serversearchlink.h"
 #include "store/database.h"
 #include "store/uidatabase.h"
 

@@ -11,7 +11,7 @@
 #include "scanning/scanner.h"
 #include "scanning/scannermanager.h"
 #include "scanning/varconduit.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -19,10 +19,10 @@
 
 #include "platform/registry.h"
 #include "search/authproxy/pamcheck.h"
-#include "search/proxyrequest.h"
-#include "search/serveraccess.h"
-#include "search/serveridentity.h"
-#include "search/serverrequest.h"
+#include "search/server/proxyrequest.h"
+#include "search/server/serveraccess.h"
+#include "search/server/serveridentity.h"
+#include "search/server/serverrequest.h"
 
 namespace ondo {
 namespace {

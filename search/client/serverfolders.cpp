@@ -1,4 +1,4 @@
-#include "search/serverfolders.h"
+#include "search/client/serverfolders.h"
 
 #include <QTimer>
 
@@ -15,18 +15,18 @@
 #include "core/text/asciitext.h"
 #include "core/text/htmlscanner.h"
 #include "platform/folders.h"
-#include "scanning/usertabs.h"
-#include "search/savedsearchtab.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchrandom.h"
-#include "search/searchselection.h"
-#include "search/searchtreecheck.h"
-#include "search/searchtrees.h"
-#include "search/serverlist.h"
-#include "search/treemanager.h"
-#include "search/treemanagertexts.h"
-#include "store/tabtable.h"
+#include "scanning/tabs/usertabs.h"
+#include "search/saved/savedsearchtab.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchrandom.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtreecheck.h"
+#include "search/tree/searchtrees.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treemanager.h"
+#include "search/tree/treemanagertexts.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "search/serversearch.h"
-#include "search/treedialogs.h"
+#include "search/client/serversearch.h"
+#include "search/tree/treedialogs.h"
 
 class QTimer;
 

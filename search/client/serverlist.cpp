@@ -1,9 +1,9 @@
-#include "search/serverlist.h"
+#include "search/client/serverlist.h"
 
 #include "core/settings/adminini.h"
 #include "core/text/asciitext.h"
 #include "platform/folders.h"
-#include "search/treedialogs.h"
+#include "search/tree/treedialogs.h"
 
 #include <filesystem>
 #include <system_error>

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/searchnodedata.h"
+#include "search/tree/searchnodedata.h"
 
 namespace ondo {
 

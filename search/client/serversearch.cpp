@@ -1,4 +1,4 @@
-#include "search/serversearch.h"
+#include "search/client/serversearch.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -9,13 +9,13 @@
 #include "core/logs/usagelog.h"
 #include "core/settings/buildidentity.h"
 #include "core/text/htmlscanner.h"
-#include "search/savedsearch.h"
-#include "search/savedsearchtab.h"
-#include "search/serversearchdatabase.h"
-#include "search/treedialogs.h"
-#include "store/columntable.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
+#include "search/saved/savedsearch.h"
+#include "search/saved/savedsearchtab.h"
+#include "search/client/serversearchdatabase.h"
+#include "search/tree/treedialogs.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

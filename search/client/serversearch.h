@@ -2,7 +2,7 @@
 // TServerSearch: the one client of other search servers. A server-search
 // tab's pages of results, a server's published names and searches (for the
 // server folders of the searches tree) and the removal of a server's item
-// are requested one at a time on the worker (search/serversearchthread.h)
+// are requested one at a time on the worker (search/client/serversearchthread.h)
 // and polled from the user-interface thread: each call either starts a
 // request when its inputs changed, or collects the answer of the running
 // one once the worker has finished. Request kinds: 0 none, 1 results, 2
@@ -12,7 +12,7 @@
 // the request id differs from the last one.
 //
 // Replies are text from another machine and change nothing but the rows and
-// lists they fill (search/serversearchreplies.h). Requests go only to a
+// lists they fill (search/client/serversearchreplies.h). Requests go only to a
 // host name or IP address with a plain root and command; https checks the
 // server's certificate with the system's checks, never turned off. A 401
 // asks the user once (the credentials prompt) and sends again with Basic
@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "core/text/sortorder.h"
-#include "scanning/serversearchlink.h"
-#include "search/serversearchreplies.h"
-#include "search/serversearchthread.h"
+#include "scanning/usersearch/serversearchlink.h"
+#include "search/client/serversearchreplies.h"
+#include "search/client/serversearchthread.h"
 
 namespace ondo {
 

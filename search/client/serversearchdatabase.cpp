@@ -1,4 +1,4 @@
-#include "search/serversearchdatabase.h"
+#include "search/client/serversearchdatabase.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "core/text/translations.h"
 #include "scanning/curscanstate.h"
 #include "scanning/threadroles.h"
-#include "scanning/usertabs.h"
+#include "scanning/tabs/usertabs.h"
 #include "scanning/varconduit.h"
 #include "store/scannerlinks.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "scanning/serversearchlink.h"
-#include "store/genericdatabase.h"
+#include "scanning/usersearch/serversearchlink.h"
+#include "store/tabs/genericdatabase.h"
 #include "store/itemresults.h"
 
 namespace ondo {

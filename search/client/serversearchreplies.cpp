@@ -1,4 +1,4 @@
-#include "search/serversearchreplies.h"
+#include "search/client/serversearchreplies.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "search/serversearchthread.h"
+#include "search/client/serversearchthread.h"
 
 #include <chrono>
 #include <condition_variable>

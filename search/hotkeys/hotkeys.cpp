@@ -1,11 +1,11 @@
-#include "search/hotkeys.h"
+#include "search/hotkeys/hotkeys.h"
 
 #include <algorithm>
 
 #include "core/settings/safeini.h"
 #include "core/text/strings.h"
-#include "search/launchhotkey.h"
-#include "search/treemanager.h"
+#include "search/hotkeys/launchhotkey.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/launchhotkey.h"
+#include "search/hotkeys/launchhotkey.h"
 
 #include <filesystem>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "core/text/numbers.h"
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
-#include "search/hotkeys.h"
+#include "search/hotkeys/hotkeys.h"
 
 namespace ondo {
 

@@ -1,14 +1,14 @@
-#include "search/programhotkeys.h"
+#include "search/hotkeys/programhotkeys.h"
 
 #include <memory>
 
 #include "core/settings/adminini.h"
 #include "platform/globalhotkey.h"
 #include "platform/messagebox.h"
-#include "search/hotkeys.h"
-#include "search/launchhotkey.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
+#include "search/hotkeys/hotkeys.h"
+#include "search/hotkeys/launchhotkey.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

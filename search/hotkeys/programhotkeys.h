@@ -1,5 +1,5 @@
 #pragma once
-// The program's hot-key list (search/hotkeys.h) over the saved-searches
+// The program's hot-key list (search/hotkeys/hotkeys.h) over the saved-searches
 // tree, and the display's grab of the launch hot key. User-interface thread.
 #include <functional>
 
@@ -11,7 +11,7 @@ class TOndoHotKeyList;
 TOndoHotKeyList* ProgramHotKeyList();
 
 // Sets the launch key's grab (on the X display, when there is one), makes
-// the list over the saved-searches manager (search/searchtrees.h, set up
+// the list over the saved-searches manager (search/tree/searchtrees.h, set up
 // first), follows its renames and deletions, and loads [HotKeys].
 void SetUpHotKeys();
 // Writes [HotKeys].

@@ -1,4 +1,4 @@
-#include "search/factorysearches.h"
+#include "search/saved/factorysearches.h"
 
 #include <sys/stat.h>
 
@@ -8,9 +8,9 @@
 #include "core/startmodes.h"
 #include "core/logs/usagelog.h"
 #include "platform/folders.h"
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchstatefile.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchstatefile.h"
 
 namespace ondo {
 

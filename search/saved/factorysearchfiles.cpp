@@ -1,4 +1,4 @@
-#include "search/factorysearchfiles.h"
+#include "search/saved/factorysearchfiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "core/text/crc32.h"
-#include "search/savedsearch.h"
-#include "store/tabtable.h"
-#include "store/columnsets.h"
+#include "search/saved/savedsearch.h"
+#include "store/tabs/tabtable.h"
+#include "store/tabs/columnsets.h"
 
 namespace ondo {
 

@@ -4,7 +4,7 @@
 // "Documents.Ondo", "Email.Ondo", "IM.Ondo", "Music.Ondo" and
 // "Pictures.Ondo"), written by the build with the saved-search writer and
 // copied into the user's saved searches at start-up
-// (search/factorysearches.h).
+// (search/saved/factorysearches.h).
 //
 // Each file has an empty main text, split mode 0, the three use-data flags
 // on, a list 509 x 315 (Contacts 560 wide, IM 602), one header row holding

@@ -1,4 +1,4 @@
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,9 +8,9 @@
 #include "core/atomicwrite.h"
 #include "core/settings/buildidentity.h"
 #include "core/text/textfiles.h"
-#include "search/searchicons.h"
-#include "search/searchrandom.h"
-#include "store/columntable.h"
+#include "search/tree/searchicons.h"
+#include "search/saved/searchrandom.h"
+#include "store/tabs/columntable.h"
 
 namespace ondo {
 namespace {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "core/text/sortorder.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

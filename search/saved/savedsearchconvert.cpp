@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/text/asciitext.h"
-#include "search/savedsearch.h"
-#include "search/savedsearchtab.h"
-#include "search/searchicons.h"
-#include "search/searchrandom.h"
-#include "store/columntable.h"
+#include "search/saved/savedsearch.h"
+#include "search/saved/savedsearchtab.h"
+#include "search/tree/searchicons.h"
+#include "search/saved/searchrandom.h"
+#include "store/tabs/columntable.h"
 
 namespace ondo {
 namespace {

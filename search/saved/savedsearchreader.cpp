@@ -1,4 +1,4 @@
-// The reader of TSearchState. It walks the document's parts (search/xmlparts.h:
+// The reader of TSearchState. It walks the document's parts (search/saved/xmlparts.h:
 // trimmed and packed contents, references resolved by the parser, no part
 // for an empty content or an empty-element tag). Each start tag is handled by
 // its name wherever it stands; unknown tags are passed over. A "value" is the
@@ -15,10 +15,10 @@
 #include "core/text/crc32.h"
 #include "core/text/htmlscanner.h"
 #include "core/text/numbers.h"
-#include "search/savedsearch.h"
-#include "search/savedsearchtab.h"
-#include "search/xmlparts.h"
-#include "store/columntable.h"
+#include "search/saved/savedsearch.h"
+#include "search/saved/savedsearchtab.h"
+#include "search/saved/xmlparts.h"
+#include "store/tabs/columntable.h"
 
 namespace ondo {
 namespace {

@@ -1,13 +1,13 @@
-#include "search/savedsearchtab.h"
+#include "search/saved/savedsearchtab.h"
 
-#include "scanning/usertabs.h"
-#include "search/searchnodedata.h"
-#include "search/searchscreen.h"
-#include "search/searchselection.h"
-#include "search/searchtrees.h"
-#include "search/serversearchdatabase.h"
-#include "search/treemanager.h"
-#include "store/tabdata.h"
+#include "scanning/tabs/usertabs.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchscreen.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtrees.h"
+#include "search/client/serversearchdatabase.h"
+#include "search/tree/treemanager.h"
+#include "store/tabs/tabdata.h"
 
 namespace ondo {
 

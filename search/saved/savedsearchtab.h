@@ -5,8 +5,8 @@
 // user-tab host.
 #include <string>
 
-#include "search/savedsearch.h"
-#include "store/usertabhost.h"
+#include "search/saved/savedsearch.h"
+#include "store/tabs/usertabhost.h"
 
 namespace ondo {
 

@@ -4,8 +4,8 @@
 
 #include "core/text/folding.h"
 #include "core/text/strings.h"
-#include "search/savedsearch.h"
-#include "store/columntable.h"
+#include "search/saved/savedsearch.h"
+#include "store/tabs/columntable.h"
 
 namespace ondo {
 namespace {

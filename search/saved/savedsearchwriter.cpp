@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/text/htmlscanner.h"
-#include "search/savedsearch.h"
-#include "store/columntable.h"
+#include "search/saved/savedsearch.h"
+#include "store/tabs/columntable.h"
 
 namespace ondo {
 namespace {

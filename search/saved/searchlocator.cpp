@@ -1,4 +1,4 @@
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 
 #include <vector>
 

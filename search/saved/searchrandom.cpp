@@ -1,4 +1,4 @@
-#include "search/searchrandom.h"
+#include "search/saved/searchrandom.h"
 
 #include <mutex>
 #include <random>

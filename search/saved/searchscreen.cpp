@@ -1,4 +1,4 @@
-#include "search/searchscreen.h"
+#include "search/saved/searchscreen.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,9 +11,9 @@
 #include "core/logs/usagelog.h"
 #include "platform/messagebox.h"
 #include "scanning/varconduit.h"
-#include "search/searchselection.h"
-#include "search/searchstatefile.h"
-#include "search/searchwindow.h"
+#include "search/saved/searchselection.h"
+#include "search/saved/searchstatefile.h"
+#include "search/saved/searchwindow.h"
 
 namespace ondo {
 

@@ -2,15 +2,15 @@
 // Putting saved searches on screen and capturing the search on screen, the
 // working copies (".OndoB") of the user's unsaved changes, and the search
 // terms carried over from one saved search to the next. Everything goes
-// through the search window (search/searchwindow.h) and the current search
-// selection (search/searchselection.h). User-interface thread.
+// through the search window (search/saved/searchwindow.h) and the current search
+// selection (search/saved/searchselection.h). User-interface thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
 
 namespace ondo {
 

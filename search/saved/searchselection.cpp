@@ -1,9 +1,9 @@
-#include "search/searchselection.h"
+#include "search/saved/searchselection.h"
 
 #include "core/settings/safeini.h"
 #include "core/startmodes.h"
 #include "platform/folders.h"
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/searchstatefile.h"
+#include "search/saved/searchstatefile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

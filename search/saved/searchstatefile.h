@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 
 namespace ondo {
 

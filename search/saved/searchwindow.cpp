@@ -1,6 +1,6 @@
-#include "search/searchwindow.h"
+#include "search/saved/searchwindow.h"
 
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 
 namespace ondo {
 

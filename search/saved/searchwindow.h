@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/xmlparts.h"
+#include "search/saved/xmlparts.h"
 
 #include <QXmlStreamReader>
 

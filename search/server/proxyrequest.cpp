@@ -1,9 +1,9 @@
-#include "search/proxyrequest.h"
+#include "search/server/proxyrequest.h"
 
 #include <QByteArray>
 
 #include "core/text/htmlscanner.h"
-#include "search/serverrequest.h"
+#include "search/server/serverrequest.h"
 
 namespace ondo {
 namespace {

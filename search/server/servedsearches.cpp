@@ -1,16 +1,16 @@
-#include "search/servedsearches.h"
+#include "search/server/servedsearches.h"
 
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "search/searchnodedata.h"
-#include "search/searchscreen.h"
-#include "search/searchtrees.h"
-#include "search/serveraccess.h"
-#include "search/servercommands.h"
-#include "search/treemanager.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchscreen.h"
+#include "search/tree/searchtrees.h"
+#include "search/server/serveraccess.h"
+#include "search/server/servercommands.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/server.h"
+#include "search/server/server.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,8 +15,8 @@
 #include "core/text/htmlscanner.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"
-#include "search/serveraccess.h"
-#include "search/servercommands.h"
+#include "search/server/serveraccess.h"
+#include "search/server/servercommands.h"
 #include "store/datafolder.h"
 
 namespace ondo {

@@ -1,7 +1,7 @@
 #pragma once
 // The search server: HTTP/1.1 on a TCP port and the same requests as
 // copy-data messages from programs of this user, answered by the commands
-// of search/servercommands.h and by static files.
+// of search/server/servercommands.h and by static files.
 //
 // Everything runs on the user-interface thread (socket events, copy-data
 // messages and the idle tick arrive through its event loop).
@@ -16,7 +16,7 @@
 // that arrives while another one is being handled waits behind it. The
 // server never closes a connection after a reply.
 //
-// Identity (search/serveridentity.h). Each request gets one: copy-data
+// Identity (search/server/serveridentity.h). Each request gets one: copy-data
 // requests and loopback connections of this user or of the proxy's account
 // are trusted, any other is anonymous. A trusted socket request whose Host
 // names another server is refused with 403 (a web page that a browser
@@ -51,9 +51,9 @@
 #include <string>
 #include <vector>
 
-#include "search/servercommands.h"
-#include "search/serveridentity.h"
-#include "search/serverrequest.h"
+#include "search/server/servercommands.h"
+#include "search/server/serveridentity.h"
+#include "search/server/serverrequest.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -78,7 +78,7 @@ class TClient {
   virtual void Close() {}
   virtual bool IsSocket() const { return false; }
 
-  // Builds one reply (search/serverrequest.h), sends it and logs
+  // Builds one reply (search/server/serverrequest.h), sends it and logs
   // "Sent <n> bytes". A failure to send is ignored.
   void SendReply(const TReplyParts& reply);
   // 404 "File not found", body "File not found: " + the name HTML-escaped.
@@ -142,7 +142,7 @@ class TSocketClient : public TClient {
   bool closed_ = false;
 };
 
-// What the server is made with (search/serversettings.h reads it from the
+// What the server is made with (search/server/serversettings.h reads it from the
 // settings).
 struct TServerConfig {
   bool listen = false;
@@ -241,7 +241,7 @@ class TServer : public QObject {
 // followed) lies inside the canonical root; "" otherwise.
 std::string FileInsideRoot(const std::string& root, const std::string& name);
 
-// The commands the server dispatches (search/servercommands.h builds them).
+// The commands the server dispatches (search/server/servercommands.h builds them).
 inline constexpr const char* kServerCommandNames[] = {"search",  "",       "results", "publishednames",
                                                       "publishedsearches", "removeitem", "scanopt",
                                                       "contents", "wait"};

@@ -1,4 +1,4 @@
-#include "search/serveraccess.h"
+#include "search/server/serveraccess.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "scanning/fileaccess.h"
+#include "scanning/files/fileaccess.h"
 
 namespace ondo {
 namespace {

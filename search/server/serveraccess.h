@@ -3,7 +3,7 @@
 // the groups the user belongs to, who may read a file, and the read test.
 //
 // The words are those the file source writes into the index
-// (scanning/fileaccess.h): a user "Sx1x22x1x<uid>", a group
+// (scanning/files/fileaccess.h): a user "Sx1x22x1x<uid>", a group
 // "Sx1x22x2x<gid>", everyone "Sx1x1x0". A word must match ^S(x[0-9]+)+$;
 // anything else given as a word is dropped, so request text never reaches a
 // search query through a word. Filtering is always available here.

@@ -1,4 +1,4 @@
-#include "search/servercommands.h"
+#include "search/server/servercommands.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,23 +9,23 @@
 
 #include "core/settings/adminini.h"
 #include "core/text/htmlscanner.h"
-#include "scanning/searchstate.h"
-#include "search/savedsearch.h"
+#include "scanning/usersearch/searchstate.h"
+#include "search/saved/savedsearch.h"
 #include "platform/folders.h"
 #include "scanning/conduitsettings.h"
 #include "scanning/curscanstate.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/indexedfolders.h"
 #include "scanning/scanschedule.h"
 #include "scanning/scannermanager.h"
 #include "scanning/varconduit.h"
-#include "search/server.h"
-#include "search/serveraccess.h"
-#include "search/serverhtml.h"
-#include "store/columntable.h"
+#include "search/server/server.h"
+#include "search/server/serveraccess.h"
+#include "search/server/serverhtml.h"
+#include "store/tabs/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
 #include "store/indexbinding.h"
-#include "store/tabdata.h"
+#include "store/tabs/tabdata.h"
 
 namespace ondo {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The commands of the search server, as the connection layer
-// (search/server.h) calls them. The server owns one object; every call runs
+// (search/server/server.h) calls them. The server owns one object; every call runs
 // on the user-interface thread, never re-entered (requests that arrive while
 // a command runs wait behind it).
 #include <functional>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "search/serverconversions.h"
-#include "search/serverrequest.h"
-#include "store/tabtable.h"
+#include "search/server/serverconversions.h"
+#include "search/server/serverrequest.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 
@@ -103,7 +103,7 @@ std::string DefaultTabSearchName(int tabId);
 // "publishednames", "publishedsearches" (read without touching the tab
 // table), for administrators "removeitem" and "scanopt" ("stop" pauses the
 // scanner), "contents" of an item of any tab with document conversion of
-// files (search/serverconversions.h) and the conversion's "wait". An
+// files (search/server/serverconversions.h) and the conversion's "wait". An
 // All-database item a user's words may not read (fields 66/67, and for a
 // file the file's own access) is answered as a missing item, never with its
 // path. Anonymous requests get nothing of the All database (403

@@ -1,4 +1,4 @@
-#include "search/serverconversions.h"
+#include "search/server/serverconversions.h"
 
 #include <QProcess>
 #include <sys/resource.h>
@@ -13,9 +13,9 @@
 #include "core/tempfiles.h"
 #include "core/text/htmlscanner.h"
 #include "platform/folders.h"
-#include "search/server.h"
-#include "search/servercommands.h"
-#include "search/serverhtml.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
+#include "search/server/serverhtml.h"
 
 namespace ondo {
 namespace {

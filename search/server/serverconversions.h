@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "search/serveridentity.h"
-#include "search/serverrequest.h"
+#include "search/server/serveridentity.h"
+#include "search/server/serverrequest.h"
 
 class QProcess;
 

@@ -1,4 +1,4 @@
-#include "search/serverhtml.h"
+#include "search/server/serverhtml.h"
 
 #include <QByteArray>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings/options.h"
-#include "scanning/searchterms.h"
+#include "scanning/usersearch/searchterms.h"
 #include "store/database.h"
 
 namespace ondo {

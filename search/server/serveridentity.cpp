@@ -1,4 +1,4 @@
-#include "search/serveridentity.h"
+#include "search/server/serveridentity.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "platform/registry.h"
-#include "scanning/fileaccess.h"
-#include "search/serveraccess.h"
+#include "scanning/files/fileaccess.h"
+#include "search/server/serveraccess.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "search/serverrequest.h"
+#include "search/server/serverrequest.h"
 
 #include <QTimeZone>
 

@@ -1,13 +1,13 @@
-#include "search/serversettings.h"
+#include "search/server/serversettings.h"
 
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/startmodes.h"
 #include "platform/registry.h"
 #include "platform/winbus.h"
-#include "search/server.h"
-#include "search/servercommands.h"
-#include "search/serveridentity.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
+#include "search/server/serveridentity.h"
 
 namespace ondo {
 namespace {

@@ -84,7 +84,7 @@ void SetServerWarningFormFactory(std::function<std::unique_ptr<TModalForm>()> fa
 // What the form's OK stores: ShowServerWarning := not dontShowAgain.
 void StoreServerWarningChoice(bool dontShowAgain);
 
-// The commands object each new server gets (search/servercommands.h); none:
+// The commands object each new server gets (search/server/servercommands.h); none:
 // every command answers 404.
 void SetServerCommandsFactory(std::function<std::unique_ptr<TServerCommands>()> factory);
 

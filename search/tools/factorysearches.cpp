@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "search/factorysearchfiles.h"
+#include "search/saved/factorysearchfiles.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

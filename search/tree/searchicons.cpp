@@ -1,4 +1,4 @@
-#include "search/searchicons.h"
+#include "search/tree/searchicons.h"
 
 #include <filesystem>
 #include <string_view>

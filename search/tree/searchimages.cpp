@@ -1,8 +1,8 @@
-#include "search/searchimages.h"
+#include "search/tree/searchimages.h"
 
 #include "platform/folders.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
 
 namespace ondo {
 

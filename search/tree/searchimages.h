@@ -5,7 +5,7 @@
 // "defaultFolder.ico", 1 "defaultSearch.ico", 2 "serverFolder.ico" from the
 // program folder (in the portal edition the folder icon all three times),
 // then the desktop's icon for the type of every saved-search file whose node
-// data was made since. The widgets draw them (panes/searchtreemodel.h);
+// data was made since. The widgets draw them (panes/searches/searchtreemodel.h);
 // whether the desktop has an icon for a file comes from a probe that the
 // widget side installs, and without it no file has one (image 1).
 // User-interface thread.

@@ -1,4 +1,4 @@
-#include "search/searchnodedata.h"
+#include "search/tree/searchnodedata.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include "core/logs/assertion.h"
 #include "core/text/translations.h"
 #include "platform/folders.h"
-#include "search/searchstatefile.h"
-#include "search/serverlist.h"
+#include "search/saved/searchstatefile.h"
+#include "search/client/serverlist.h"
 
 namespace ondo {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "search/savedsearch.h"
-#include "search/searchlocator.h"
+#include "search/saved/savedsearch.h"
+#include "search/saved/searchlocator.h"
 
 namespace ondo {
 
@@ -79,7 +79,7 @@ TDynamicSearchNodeDataArray& LocalSearches();
 void FreeLocalSearches();
 // The first node data not deleted whose locator is the same (location
 // compared): for a local locator among the local searches, else in every
-// server entry of the locator's location (search/serverlist.h); null when
+// server entry of the locator's location (search/client/serverlist.h); null when
 // none.
 TSearchNodeData* FindSearchNodeData(const TSearchLocator& locator);
 

@@ -1,11 +1,11 @@
-#include "search/searchnodevalues.h"
+#include "search/tree/searchnodevalues.h"
 
 #include <vector>
 
 #include "core/logs/assertion.h"
 #include "core/text/numbers.h"
-#include "search/searchnodedata.h"
-#include "search/searchtree.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchtree.h"
 
 namespace ondo {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "search/searchlocator.h"
+#include "search/saved/searchlocator.h"
 
 namespace ondo {
 

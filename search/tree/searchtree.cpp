@@ -1,4 +1,4 @@
-#include "search/searchtree.h"
+#include "search/tree/searchtree.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "search/searchtreecheck.h"
+#include "search/tree/searchtreecheck.h"
 
 #include <filesystem>
 #include <optional>
@@ -6,11 +6,11 @@
 #include "core/logs/assertion.h"
 #include "core/logs/crashreport.h"
 #include "core/settings/adminini.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchstatefile.h"
-#include "search/searchtrees.h"
-#include "search/treemanager.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchstatefile.h"
+#include "search/tree/searchtrees.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/searchtreefile.h"
+#include "search/tree/searchtreefile.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -8,7 +8,7 @@
 
 #include "core/atomicwrite.h"
 #include "core/text/textfiles.h"
-#include "search/searchtree.h"
+#include "search/tree/searchtree.h"
 
 namespace ondo {
 

@@ -1,16 +1,16 @@
-#include "search/searchtrees.h"
+#include "search/tree/searchtrees.h"
 
 #include <filesystem>
 #include <memory>
 
 #include "core/logs/usagelog.h"
 #include "platform/folders.h"
-#include "search/searchnodedata.h"
-#include "search/searchscreen.h"
-#include "search/searchtree.h"
-#include "search/searchtreecheck.h"
-#include "search/serverlist.h"
-#include "search/treemanager.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchscreen.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtreecheck.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treemanager.h"
 #include "core/startmodes.h"
 
 namespace ondo {

@@ -1,5 +1,5 @@
 // The save-as and add-server dialogs' logic.
-#include "search/treedialogs.h"
+#include "search/tree/treedialogs.h"
 
 #include <QString>
 #include <filesystem>
@@ -12,12 +12,12 @@
 #include "core/text/asciitext.h"
 #include "core/text/urls.h"
 #include "platform/folders.h"
-#include "search/savedsearch.h"
-#include "search/searchnodevalues.h"
-#include "search/serverlist.h"
-#include "search/treeinteraction.h"
-#include "search/treemanager.h"
-#include "search/treemanagertexts.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treeinteraction.h"
+#include "search/tree/treemanager.h"
+#include "search/tree/treemanagertexts.h"
 
 namespace ondo {
 

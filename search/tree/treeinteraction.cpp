@@ -1,17 +1,17 @@
 // The searches trees' reactions to the user, without widgets.
-#include "search/treeinteraction.h"
+#include "search/tree/treeinteraction.h"
 
 #include <QString>
 #include <algorithm>
 #include <utility>
 
 #include "core/messages.h"
-#include "search/savedsearch.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchscreen.h"
-#include "search/searchtreecheck.h"
-#include "search/treemanagertexts.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchscreen.h"
+#include "search/tree/searchtreecheck.h"
+#include "search/tree/treemanagertexts.h"
 
 namespace ondo {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "search/treemanager.h"
+#include "search/tree/treemanager.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/treemanager.h"
+#include "search/tree/treemanager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,14 +9,14 @@
 #include "core/startmodes.h"
 #include "core/text/asciitext.h"
 #include "core/text/versiontexts.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchscreen.h"
-#include "search/searchselection.h"
-#include "search/searchtreecheck.h"
-#include "search/searchtreefile.h"
-#include "search/serverlist.h"
-#include "search/treemanagertexts.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchscreen.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtreecheck.h"
+#include "search/tree/searchtreefile.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treemanagertexts.h"
 
 namespace ondo {
 

@@ -7,7 +7,7 @@
 // selection goes through TSelectionChangeHandler. The manager keeps the
 // counts, flags, timer intervals and callbacks of the tree's interaction as
 // plain data for the widgets that drive it. Node data belong to the global
-// lists (search/searchnodedata.h, search/serverlist.h), never to the
+// lists (search/tree/searchnodedata.h, search/client/serverlist.h), never to the
 // manager or the tree. User-interface thread.
 #include <cstdint>
 #include <functional>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "search/searchlocator.h"
-#include "search/searchtree.h"
+#include "search/saved/searchlocator.h"
+#include "search/tree/searchtree.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "search/treemanagertexts.h"
+#include "search/tree/treemanagertexts.h"
 
 #include "core/text/translations.h"
 

@@ -1,10 +1,10 @@
-#include "search/webquery.h"
+#include "search/web/webquery.h"
 
 #include <cstring>
 
-#include "scanning/searchterms.h"
+#include "scanning/usersearch/searchterms.h"
 #include "store/database.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

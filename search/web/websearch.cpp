@@ -1,10 +1,10 @@
-#include "search/websearch.h"
+#include "search/web/websearch.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "core/settings/adminini.h"
-#include "search/searchrandom.h"
+#include "search/saved/searchrandom.h"
 
 namespace ondo {
 

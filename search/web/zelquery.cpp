@@ -1,4 +1,4 @@
-#include "search/zelquery.h"
+#include "search/web/zelquery.h"
 
 #include <QString>
 #include <algorithm>

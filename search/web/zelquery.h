@@ -2,7 +2,7 @@
 // The contextual query of the portal edition, as text: its settings (section
 // Zel), the query template filled with the context around a preview
 // selection, the pop-up's transparency and which links of an answer page may
-// leave for the default browser. The pop-up itself is panes/zelform.h.
+// leave for the default browser. The pop-up itself is panes/preview/zelform.h.
 // User-interface thread.
 #include <cstdint>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "core/messages.h"
 #include "core/widgets/messagewidgets.h"
 #include "platform/messagebox.h"
-#include "search/serversearch.h"
+#include "search/client/serversearch.h"
 
 namespace ondo {
 

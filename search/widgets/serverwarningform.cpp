@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/messagewidgets.h"
-#include "search/serversettings.h"
+#include "search/server/serversettings.h"
 
 namespace ondo {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/text/dates.h"
-#include "scanning/attachments.h"
-#include "scanning/emailscanner.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailscanner.h"
 #include "scanning/progressscanner.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
@@ -13,7 +13,7 @@
 #include "sources/mailclients/mboxemail.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 
 namespace ondo {
 

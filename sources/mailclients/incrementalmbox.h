@@ -31,7 +31,7 @@
 
 #include "sources/mailclients/mboxfile.h"
 #include "sources/mailclients/mboxfolders.h"
-#include "store/emailmessage.h"
+#include "store/mail/emailmessage.h"
 
 namespace ondo {
 

@@ -2,8 +2,8 @@
 
 #include "core/text/crc32.h"
 #include "store/alldatabase.h"
-#include "store/emailmessage.h"
-#include "store/mailmessage.h"
+#include "store/mail/emailmessage.h"
+#include "store/mail/mailmessage.h"
 
 namespace ondo {
 

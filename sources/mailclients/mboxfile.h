@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 
 namespace ondo {
 

@@ -11,7 +11,7 @@
 #include "platform/folders.h"
 #include "scanning/scanlog.h"
 #include "sources/mailclients/mboxemail.h"
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 
 namespace ondo {
 

@@ -13,8 +13,8 @@
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/mailmessage.h"
-#include "store/mimecodecs.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "scanning/attachments.h"
-#include "scanning/emailbodyextractor.h"
-#include "scanning/emailscanner.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailbodyextractor.h"
+#include "scanning/mail/emailscanner.h"
 #include "sources/mailclients/netscapefolders.h"
 
 class QObject;

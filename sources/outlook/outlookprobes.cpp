@@ -8,7 +8,7 @@
 #include "core/text/versiontexts.h"
 #include "platform/registry.h"
 #include "scanning/scannersetup.h"
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 

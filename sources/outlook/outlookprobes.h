@@ -21,7 +21,7 @@ std::string GetOutlookMapiDllPath();
 std::string GetMapiDllVersion();
 
 // Hands IsOutlookInstalled to the users that ask whether Outlook is
-// installed: the tab switch (store/tabfacts.h) and the scanner set-up
+// installed: the tab switch (store/tabs/tabfacts.h) and the scanner set-up
 // (scanning/scannersetup.h; the Lotus Notes answer there is kept). Called
 // once at start-up, before the window exists.
 void InstallOutlookProbes();

@@ -1,4 +1,4 @@
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "store/dsmemmap.h"
+#include "store/lists/dsmemmap.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

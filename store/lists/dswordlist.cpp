@@ -1,11 +1,11 @@
-#include "store/dswordlist.h"
+#include "store/lists/dswordlist.h"
 
 #include <cstring>
 #include <limits>
 
 #include "platform/eventlog.h"
-#include "store/bufferedfile.h"
-#include "store/dsmemmap.h"
+#include "store/lists/bufferedfile.h"
+#include "store/lists/dsmemmap.h"
 
 namespace ondo {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/dslist.h"
+#include "store/lists/dslist.h"
 
 namespace ondo {
 

@@ -3,7 +3,7 @@
 // and sorting compare words through the byte lower-case table, so "Mail" and
 // "MAIL" are one word. Other bytes, and so every byte of a UTF-8 sequence,
 // compare as they are: "É" and "é" stay two words.
-#include "store/dswordlist.h"
+#include "store/lists/dswordlist.h"
 
 namespace ondo {
 

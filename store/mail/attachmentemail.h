@@ -1,7 +1,7 @@
 #pragma once
 // What the attachment queue reads of an e-mail item: some of its field texts,
 // its parsed message, its attachments-done flag and its scan log. The e-mail
-// item implements it; the queue (scanning/attachments.h) uses it on the
+// item implements it; the queue (scanning/mail/attachments.h) uses it on the
 // scanner thread only and keeps no reference past a call.
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "store/emailbody.h"
+#include "store/mail/emailbody.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "store/emailmessage.h"
+#include "store/mail/emailmessage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/emailbody.h"
+#include "store/mail/emailbody.h"
 #include "store/itemresults.h"
-#include "store/mailcharset.h"
-#include "store/mailmessage.h"
-#include "store/mailrecipients.h"
+#include "store/mail/mailcharset.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mailrecipients.h"
 
 namespace ondo {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/text/dates.h"
-#include "store/attachmentemail.h"
+#include "store/mail/attachmentemail.h"
 #include "store/indexitem.h"
 
 namespace ondo {

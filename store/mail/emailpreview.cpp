@@ -1,4 +1,4 @@
-#include "store/emailpreview.h"
+#include "store/mail/emailpreview.h"
 
 #include <QUrl>
 #include <array>
@@ -15,8 +15,8 @@
 #include "store/datafolder.h"
 #include "store/dbaccesslock.h"
 #include "store/fieldformat.h"
-#include "store/previewtemplate.h"
-#include "store/tabtable.h"
+#include "store/tabs/previewtemplate.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/mailcharset.h"
+#include "store/mail/mailcharset.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "core/text/utf8.h"
-#include "store/mimecodecs.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The item edge of the mail parser: where the attachment queue and the e-mail
-// item turn the parser's bytes (store/mimecodecs.h, store/mailpart.h) into
+// item turn the parser's bytes (store/mail/mimecodecs.h, store/mail/mailpart.h) into
 // the program's UTF-8 text.
 //
 // Stateless, any thread, never raises; the result is always valid UTF-8.

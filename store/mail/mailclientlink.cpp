@@ -1,4 +1,4 @@
-#include "store/mailclientlink.h"
+#include "store/mail/mailclientlink.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/maildates.h"
+#include "store/mail/maildates.h"
 
 #include <QDateTime>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "store/mimecodecs.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

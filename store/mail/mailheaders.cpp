@@ -1,8 +1,8 @@
-#include "store/mailheaders.h"
+#include "store/mail/mailheaders.h"
 
 #include <map>
 
-#include "store/mimecodecs.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

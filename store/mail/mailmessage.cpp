@@ -1,10 +1,10 @@
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 
 #include <vector>
 
 #include "core/text/utf8.h"
-#include "store/maildates.h"
-#include "store/mimecodecs.h"
+#include "store/mail/maildates.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

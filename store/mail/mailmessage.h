@@ -1,5 +1,5 @@
 #pragma once
-// A whole mail message: the root part of the tree (store/mailpart.h) with
+// A whole mail message: the root part of the tree (store/mail/mailpart.h) with
 // the classification of its parts into text body, HTML body and attachments,
 // the lines of both bodies, and the address, subject and date accessors.
 //
@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "core/text/dates.h"
-#include "store/dswordlist.h"
-#include "store/mailpart.h"
-#include "store/mailrecipients.h"
+#include "store/lists/dswordlist.h"
+#include "store/mail/mailpart.h"
+#include "store/mail/mailrecipients.h"
 
 namespace ondo {
 

@@ -1,13 +1,13 @@
 // The parse of a part's text: header lines, the body, and the sub-parts of
 // multiparts and of uuencoded blocks.
-#include "store/mailpart.h"
+#include "store/mail/mailpart.h"
 
 #include <iterator>
 
-#include "store/mailheaders.h"
-#include "store/mailmessage.h"
-#include "store/mimecodecs.h"
-#include "store/mimetypes.h"
+#include "store/mail/mailheaders.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mimecodecs.h"
+#include "store/mail/mimetypes.h"
 
 namespace ondo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One part of a mail message: its header lines, its raw body (still
 // transfer-encoded), its decoded body and its sub-parts. The whole message
-// is a TMailMessage2000 (store/mailmessage.h), itself the root part.
+// is a TMailMessage2000 (store/mail/mailmessage.h), itself the root part.
 //
 // Buffers. A part is parsed from a byte range that the caller keeps alive and
 // unchanged for as long as the part (and its message) is used: raw bodies and
@@ -12,7 +12,7 @@
 //
 // Bytes. No charset conversion is made anywhere: header values, names and
 // bodies are the message's bytes (encoded words decoded to their bytes).
-// The UTF-8 twins (…Utf8) convert at the item edge (store/mailcharset.h).
+// The UTF-8 twins (…Utf8) convert at the item edge (store/mail/mailcharset.h).
 //
 // Robustness. Any byte sequence parses: lines of any length, missing or
 // broken boundaries, missing headers, NUL bytes. Nothing raises (except the
@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/mailreceived.h"
+#include "store/mail/mailreceived.h"
 
 namespace ondo {
 
@@ -88,7 +88,7 @@ class TMailPart {
   // Keeps `bytes` as this part's buffer and parses them with headers.
   void LoadFromBytes(std::string bytes);
 
-  // Header lines, continuation lines joined, normalised (store/mailheaders.h).
+  // Header lines, continuation lines joined, normalised (store/mail/mailheaders.h).
   const std::vector<std::string>& HeaderLines() const { return headers_; }
   // Main value of the index-th (0-based) line named `name`; empty when none.
   std::string GetHeaderValue(std::string_view name, int index = 0) const;

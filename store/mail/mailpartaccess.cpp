@@ -1,10 +1,10 @@
 // A part's header accessors, its file name and the decoding of its body.
-#include "store/mailcharset.h"
-#include "store/mailheaders.h"
-#include "store/mailmessage.h"
-#include "store/mailpart.h"
-#include "store/mimecodecs.h"
-#include "store/mimetypes.h"
+#include "store/mail/mailcharset.h"
+#include "store/mail/mailheaders.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mailpart.h"
+#include "store/mail/mimecodecs.h"
+#include "store/mail/mimetypes.h"
 
 namespace ondo {
 

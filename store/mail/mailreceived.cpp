@@ -1,7 +1,7 @@
-#include "store/mailreceived.h"
+#include "store/mail/mailreceived.h"
 
-#include "store/maildates.h"
-#include "store/mimecodecs.h"
+#include "store/mail/maildates.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

@@ -1,9 +1,9 @@
-#include "store/mailrecipients.h"
+#include "store/mail/mailrecipients.h"
 
-#include "store/mailcharset.h"
-#include "store/mailheaders.h"
-#include "store/mailmessage.h"
-#include "store/mimecodecs.h"
+#include "store/mail/mailcharset.h"
+#include "store/mail/mailheaders.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/mailsend.h"
+#include "store/mail/mailsend.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,14 +14,14 @@
 #include "core/text/strings.h"
 #include "platform/simplemapi.h"
 #include "store/alldatabase.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/emailbody.h"
-#include "store/emailpreview.h"
-#include "store/mailclientlink.h"
-#include "store/previewtemplate.h"
-#include "store/tabfacts.h"
+#include "store/mail/emailbody.h"
+#include "store/mail/emailpreview.h"
+#include "store/mail/mailclientlink.h"
+#include "store/tabs/previewtemplate.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 

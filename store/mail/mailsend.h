@@ -2,7 +2,7 @@
 // Handing mail to the user's mail program: a message or files for a chosen
 // (or the default) mail client, and the replies, replies to all and forwards
 // of indexed e-mails for clients without a reply of their own here. Outlook
-// and Notes go through their own objects (store/mailclientlink.h); every
+// and Notes go through their own objects (store/mail/mailclientlink.h); every
 // other client through the hand-off program it registers as "DLLPath" under
 // HKEY_LOCAL_MACHINE "\SOFTWARE\Clients\Mail\<client>"
 // (platform/simplemapi.h), else the desktop's mail program. The message is

@@ -1,4 +1,4 @@
-#include "store/mimecodecs.h"
+#include "store/mail/mimecodecs.h"
 
 #include <array>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // Every function here works on bytes and keeps them as they are: no charset
 // conversion is made (an encoded word "=?iso-8859-1?Q?caf=E9?=" decodes to
 // "caf" and the byte 0xE9). The conversion to UTF-8 is done at the item edge
-// by the helpers of store/mailcharset.h.
+// by the helpers of store/mail/mailcharset.h.
 //
 // All functions are stateless, may run on any thread, never raise and never
 // read outside their input: malformed input gives the best-effort result each

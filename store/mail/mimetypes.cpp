@@ -1,4 +1,4 @@
-#include "store/mimetypes.h"
+#include "store/mail/mimetypes.h"
 
 #include <QMimeDatabase>
 #include <QString>

@@ -1,16 +1,16 @@
-#include "store/contact.h"
+#include "store/pim/contact.h"
 
 #include "core/settings/productregistry.h"
 #include "core/startmodes.h"
 #include "core/text/crc32.h"
 #include "core/text/numbers.h"
 #include "store/alldatabase.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
-#include "store/emailmessage.h"
+#include "store/mail/emailmessage.h"
 #include "store/fieldformat.h"
-#include "store/panepage.h"
+#include "store/pim/panepage.h"
 #include "store/scanloghook.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "store/panepage.h"
+#include "store/pim/panepage.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,12 +6,12 @@
 
 #include "core/text/translations.h"
 #include "core/text/textfiles.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/fieldformat.h"
-#include "store/previewtemplate.h"
-#include "store/tabtable.h"
+#include "store/tabs/previewtemplate.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/pimtable.h"
+#include "store/pim/pimtable.h"
 
 #include <cmath>
 #include <cstdio>

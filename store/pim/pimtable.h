@@ -1,5 +1,5 @@
 #pragma once
-// What the four PIM tables (tasks, calendar, journal, notes; store/pimtables.h)
+// What the four PIM tables (tasks, calendar, journal, notes; store/pim/pimtables.h)
 // share: a table's fixed field list, the index item that holds one value per
 // field, the table database with its preview frame, and the key and UID
 // functions. Each table is a folder database of its own (not the All

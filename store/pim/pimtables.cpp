@@ -1,8 +1,8 @@
-#include "store/pimtables.h"
+#include "store/pim/pimtables.h"
 
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/fieldformat.h"
-#include "store/panepage.h"
+#include "store/pim/panepage.h"
 
 namespace ondo {
 

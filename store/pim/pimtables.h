@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "store/pimtable.h"
+#include "store/pim/pimtable.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/buffereddata.h"
+#include "store/tabs/buffereddata.h"
 
 namespace ondo {
 

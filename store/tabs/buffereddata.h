@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/buffereddatasocket.h"
+#include "store/tabs/buffereddatasocket.h"
 
 #include <algorithm>
 #include <array>

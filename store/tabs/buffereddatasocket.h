@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "store/buffereddata.h"
+#include "store/tabs/buffereddata.h"
 
 namespace ondo {
 

@@ -1,4 +1,4 @@
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 
 #include <array>
 

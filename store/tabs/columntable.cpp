@@ -1,4 +1,4 @@
-#include "store/columntable.h"
+#include "store/tabs/columntable.h"
 
 #include <QString>
 

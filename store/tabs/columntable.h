@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

@@ -1,10 +1,10 @@
-#include "store/genericdatabase.h"
+#include "store/tabs/genericdatabase.h"
 
 #include <memory>
 
 #include "core/mainwindowhandlers.h"
 #include "store/datafolder.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

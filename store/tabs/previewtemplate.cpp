@@ -1,4 +1,4 @@
-#include "store/previewtemplate.h"
+#include "store/tabs/previewtemplate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "platform/folders.h"
 #include "store/database.h"
 #include "store/datafolder.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/tabdata.h"
+#include "store/tabs/tabdata.h"
 
 #include <QThread>
 #include <QTimer>

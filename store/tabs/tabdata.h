@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "store/buffereddata.h"
+#include "store/tabs/buffereddata.h"
 #include "store/indexitem.h"
 
 class QTimer;

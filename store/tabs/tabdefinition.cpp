@@ -1,4 +1,4 @@
-#include "store/tabdefinition.h"
+#include "store/tabs/tabdefinition.h"
 
 #include <QString>
 #include <algorithm>
@@ -11,13 +11,13 @@
 #include "core/text/strings.h"
 #include "core/text/textfiles.h"
 #include "platform/eventlog.h"
-#include "store/bufferedfile.h"
-#include "store/columntable.h"
-#include "store/genericdatabase.h"
+#include "store/lists/bufferedfile.h"
+#include "store/tabs/columntable.h"
+#include "store/tabs/genericdatabase.h"
 #include "store/savedsearchtype.h"
-#include "store/tabdata.h"
-#include "store/tabtable.h"
-#include "store/usertabhost.h"
+#include "store/tabs/tabdata.h"
+#include "store/tabs/tabtable.h"
+#include "store/tabs/usertabhost.h"
 
 namespace ondo {
 namespace {

@@ -1,12 +1,12 @@
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 #include <stdexcept>
 
 #include "core/settings/adminini.h"
 #include "core/settings/options.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 #include "store/database.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 

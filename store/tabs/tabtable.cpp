@@ -1,4 +1,4 @@
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,10 +6,10 @@
 #include "core/settings/adminini.h"
 #include "core/displayinfo.h"
 #include "store/alldatabase.h"
-#include "store/columntable.h"
+#include "store/tabs/columntable.h"
 #include "store/database.h"
 #include "store/datafolder.h"
-#include "store/pimtables.h"
+#include "store/pim/pimtables.h"
 #include "store/uidatabase.h"
 
 namespace ondo {

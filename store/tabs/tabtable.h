@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/text/sortorder.h"
-#include "store/columnsets.h"
+#include "store/tabs/columnsets.h"
 
 class QObject;
 
@@ -112,7 +112,7 @@ TTabTableHooks CurrentTabTableHooks();
 // Makes the database of a built-in tab when the registry has none with its
 // id: (id, name, caption) -> the new database, or null when it cannot be
 // made yet. The default makes the All database and the four PIM tables
-// (store/pimtables.h) in the data folder.
+// (store/pim/pimtables.h) in the data folder.
 using TabDatabaseMaker = std::function<std::unique_ptr<TUIDatabase>(int32_t id, const std::string& name,
                                                                      const std::string& caption)>;
 void SetTabDatabaseMaker(TabDatabaseMaker maker);

@@ -1,6 +1,6 @@
-#include "store/usertabhost.h"
+#include "store/tabs/usertabhost.h"
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

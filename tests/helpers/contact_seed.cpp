@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "store/contact.h"
+#include "store/pim/contact.h"
 #include "tests/support/seed_folder.h"
 
 int main(int argc, char** argv) {

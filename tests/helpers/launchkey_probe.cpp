@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "search/launchhotkey.h"
-#include "search/programhotkeys.h"
+#include "search/hotkeys/launchhotkey.h"
+#include "search/hotkeys/programhotkeys.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

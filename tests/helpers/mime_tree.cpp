@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 #include "tests/support/mailtree.h"
 
 int main(int argc, char** argv) {

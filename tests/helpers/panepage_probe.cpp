@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "store/contact.h"
+#include "store/pim/contact.h"
 #include "store/database.h"
-#include "store/panepage.h"
-#include "store/pimtables.h"
-#include "store/previewtemplate.h"
+#include "store/pim/panepage.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/previewtemplate.h"
 #include "tests/support/seed_folder.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "store/pimtables.h"
+#include "store/pim/pimtables.h"
 #include "tests/support/seed_folder.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/inputpending.h"
-#include "scanning/searchstate.h"
+#include "scanning/usersearch/searchstate.h"
 #include "scanning/threadroles.h"
 #include "search/windowservices.h"
 #include "store/alldatabase.h"

@@ -19,11 +19,11 @@
 #include "core/startmodes.h"
 #include "platform/folders.h"
 #include "scanning/threadroles.h"
-#include "scanning/usertabs.h"
+#include "scanning/tabs/usertabs.h"
 #include "scanning/varconduit.h"
 #include "store/database.h"
 #include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 #include "tests/store/recordinghost.h"
 
 int main(int argc, char** argv) {

@@ -9,11 +9,11 @@
 #include <QTextDocument>
 #include <filesystem>
 
-#include "mainwindow/previewupdate.h"
-#include "panes/fileviewer.h"
-#include "scanning/attachments.h"
-#include "scanning/emailbodyextractor.h"
-#include "store/previewtemplate.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "panes/preview/fileviewer.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailbodyextractor.h"
+#include "store/tabs/previewtemplate.h"
 #include "tests/mainwindow/window_fixture.h"
 #include "tests/store/store_test_util.h"
 

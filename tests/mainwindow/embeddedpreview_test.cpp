@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/previewupdate.h"
-#include "mainwindow/viewrefresh.h"
-#include "panes/fileviewer.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "mainwindow/window/viewrefresh.h"
+#include "panes/preview/fileviewer.h"
 #include "store/database.h"
 #include "tests/mainwindow/window_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/logs/usagelog.h"
-#include "mainwindow/memorywatch.h"
+#include "mainwindow/window/memorywatch.h"
 #include "store/indexbinding.h"
 #include "tests/mainwindow/window_fixture.h"
 #include "tests/support/forwarding_core.h"

@@ -9,10 +9,10 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 
-#include "mainwindow/mainform.h"
-#include "mainwindow/previewupdate.h"
-#include "mainwindow/viewrefresh.h"
-#include "panes/listpane.h"
+#include "mainwindow/window/mainform.h"
+#include "mainwindow/preview/previewupdate.h"
+#include "mainwindow/window/viewrefresh.h"
+#include "panes/list/listpane.h"
 #include "store/database.h"
 #include "tests/mainwindow/window_fixture.h"
 

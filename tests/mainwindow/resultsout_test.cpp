@@ -16,17 +16,17 @@
 #include <set>
 
 #include "core/settings/options.h"
-#include "mainwindow/clickcounters.h"
-#include "mainwindow/maincommands.h"
-#include "mainwindow/mainmenus.h"
-#include "mainwindow/sortclick.h"
+#include "mainwindow/window/clickcounters.h"
+#include "mainwindow/commands/maincommands.h"
+#include "mainwindow/commands/mainmenus.h"
+#include "mainwindow/results/sortclick.h"
 #include "panes/mainformlink.h"
-#include "panes/copyout.h"
-#include "panes/dragdata.h"
-#include "panes/headerstrip.h"
-#include "panes/listpaneexport.h"
-#include "store/columntable.h"
-#include "store/mailclientlink.h"
+#include "panes/list/copyout.h"
+#include "panes/list/dragdata.h"
+#include "panes/header/headerstrip.h"
+#include "panes/list/listpaneexport.h"
+#include "store/tabs/columntable.h"
+#include "store/mail/mailclientlink.h"
 #include "tests/mainwindow/window_fixture.h"
 
 namespace ondo::test {

@@ -2,7 +2,7 @@
 // search when the text changed, Shift and ";" texts run none, the web tab
 // runs only on Enter, Escape clears, the program's own text changes are no
 // edits, and binding moves the box to another window.
-#include "mainwindow/searchcombo.h"
+#include "mainwindow/searchbar/searchcombo.h"
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@
 #include "core/processstate.h"
 #include "core/startupservices.h"
 #include "core/text/translations.h"
-#include "mainwindow/barmodel.h"
-#include "mainwindow/fileproperties.h"
-#include "mainwindow/helppages.h"
-#include "mainwindow/listmenus.h"
-#include "mainwindow/queuednotices.h"
-#include "mainwindow/traymenu.h"
+#include "mainwindow/commands/barmodel.h"
+#include "mainwindow/commands/fileproperties.h"
+#include "mainwindow/commands/helppages.h"
+#include "mainwindow/commands/listmenus.h"
+#include "mainwindow/commands/queuednotices.h"
+#include "mainwindow/window/traymenu.h"
 #include "tests/support/test_env.h"
 
 namespace ondo {

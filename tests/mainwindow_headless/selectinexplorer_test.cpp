@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "core/shell.h"
-#include "mainwindow/itemopening.h"
+#include "mainwindow/commands/itemopening.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {

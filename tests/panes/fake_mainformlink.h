@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "panes/listpanestate.h"
+#include "panes/list/listpanestate.h"
 #include "panes/mainformlink.h"
-#include "panes/rowlayout.h"
+#include "panes/list/rowlayout.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/itemresults.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo::test {
 

@@ -11,8 +11,8 @@
 
 #include "core/text/utf8.h"
 #include "indexlib/ondolib.h"
-#include "panes/bookmark.h"
-#include "panes/browsersearch.h"
+#include "panes/preview/bookmark.h"
+#include "panes/preview/browsersearch.h"
 
 namespace ondo::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/tabmanagermodel.h"
+#include "panes/dialogs/tabmanagermodel.h"
 
 namespace ondo::test {
 

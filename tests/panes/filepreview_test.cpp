@@ -10,11 +10,11 @@
 
 #include "core/processstate.h"
 #include "core/startmodes.h"
-#include "panes/filterpack.h"
-#include "panes/id3tags.h"
-#include "panes/ioredirect.h"
-#include "panes/mediapage.h"
-#include "panes/textexcerpt.h"
+#include "panes/preview/filterpack.h"
+#include "panes/preview/id3tags.h"
+#include "panes/preview/ioredirect.h"
+#include "panes/preview/mediapage.h"
+#include "panes/preview/textexcerpt.h"
 #include "platform/registry.h"
 #include "tests/support/test_env.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "panes/listpanestate.h"
-#include "store/tabtable.h"
+#include "panes/list/listpanestate.h"
+#include "store/tabs/tabtable.h"
 #include "tests/panes/fake_itemlist.h"
 #include "tests/panes/fake_mainformlink.h"
 #include "tests/store/index_test_util.h"

@@ -11,9 +11,9 @@
 
 #include "core/processstate.h"
 #include "core/text/translations.h"
-#include "panes/hotkeyoptions.h"
-#include "panes/optionsmodel.h"
-#include "panes/optionsschedule.h"
+#include "panes/options/hotkeyoptions.h"
+#include "panes/options/optionsmodel.h"
+#include "panes/options/optionsschedule.h"
 #include "tests/scanning/filesource_fixture.h"
 #include "tests/support/test_env.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/optionsmodel.h"
+#include "panes/options/optionsmodel.h"
 
 namespace ondo::test {
 

@@ -2,7 +2,7 @@
 // "Nothing" in the dialog's model and committed is left out of the next walk.
 #include <gtest/gtest.h>
 
-#include "panes/scopetreemodel.h"
+#include "panes/options/scopetreemodel.h"
 #include "tests/scanning/filescanner_fixture.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "panes/previewheadermanage.h"
+#include "panes/preview/previewheadermanage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <fstream>
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {

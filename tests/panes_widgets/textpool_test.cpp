@@ -7,7 +7,7 @@
 #include <QTextBrowser>
 
 #include "core/settings/adminini.h"
-#include "panes/browserpoolparts.h"
+#include "panes/preview/browserpoolparts.h"
 #include "tests/core/loopback_http.h"
 #include "tests/support/test_env.h"
 

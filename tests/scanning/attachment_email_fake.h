@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/attachmentemail.h"
-#include "store/mailmessage.h"
-#include "store/mimecodecs.h"
+#include "store/mail/attachmentemail.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mimecodecs.h"
 
 namespace ondo::test {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "scanning/credentials.h"
-#include "scanning/filetypes.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/filetypes.h"
+#include "scanning/files/indexedfolders.h"
 #include "store/indexbinding.h"
 #include "store/scannerkeys.h"
 #include "tests/scanning/filesource_fixture.h"

@@ -8,10 +8,10 @@
 
 #include "indexlib/ondolib.h"
 #include "platform/winbus.h"
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 #include "scanning/scannerthread.h"
-#include "scanning/textaccess.h"
-#include "scanning/viewer.h"
+#include "scanning/extraction/textaccess.h"
+#include "scanning/extraction/viewer.h"
 #include "store/indexbinding.h"
 #include "tests/scanning/attachment_email_fake.h"
 #include "tests/scanning/documents.h"

@@ -11,8 +11,8 @@
 
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/mounts.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/mounts.h"
 #include "store/datafolder.h"
 #include "tests/scanning/scanning_fixture.h"
 

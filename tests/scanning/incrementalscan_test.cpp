@@ -11,12 +11,12 @@
 #include <string>
 
 #include "core/logs/usagelog.h"
-#include "scanning/changequeue.h"
-#include "scanning/filescanner.h"
-#include "scanning/filesourceservices.h"
-#include "scanning/networkroots.h"
+#include "scanning/files/changequeue.h"
+#include "scanning/files/filescanner.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/networkroots.h"
 #include "scanning/scanschedule.h"
-#include "scanning/watchbudget.h"
+#include "scanning/files/watchbudget.h"
 #include "tests/scanning/filescanner_fixture.h"
 #include "tests/support/ordinary_user.h"
 

@@ -17,9 +17,9 @@
 #include "platform/winbus.h"
 #include "store/database.h"
 #include "store/indexbinding.h"
-#include "store/pimtables.h"
-#include "store/previewtemplate.h"
-#include "store/tabtable.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/previewtemplate.h"
+#include "store/tabs/tabtable.h"
 #include "tests/support/test_env.h"
 #include "tests/support/installed_tables.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "core/settings/buildidentity.h"
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 #include "tests/scanning/scanner_fixture.h"
 
 namespace ondo::test {

@@ -18,7 +18,7 @@
 #include "scanning/varconduit.h"
 #include "scanning/scannerthread.h"
 #include "scanning/scanner.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "store/scannerlinks.h"
 #include "tests/scanning/fakescanner.h"
 #include "tests/scanning/scanner_fixture.h"

@@ -20,7 +20,7 @@
 #include "platform/winbus.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {

@@ -12,7 +12,7 @@
 #include <regex>
 
 #include "platform/registry.h"
-#include "search/serveridentity.h"
+#include "search/server/serveridentity.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/selfsigned_cert.h"
 #include "tests/search/testproxy.h"

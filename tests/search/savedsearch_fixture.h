@@ -12,9 +12,9 @@
 
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
-#include "search/savedsearch.h"
-#include "search/searchrandom.h"
-#include "store/tabtable.h"
+#include "search/saved/savedsearch.h"
+#include "search/saved/searchrandom.h"
+#include "store/tabs/tabtable.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {

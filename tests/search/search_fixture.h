@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/inputpending.h"
-#include "scanning/searchstate.h"
+#include "scanning/usersearch/searchstate.h"
 #include "store/alldatabase.h"
 #include "tests/store/index_test_util.h"
 

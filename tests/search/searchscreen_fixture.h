@@ -8,10 +8,10 @@
 
 #include "core/startmodes.h"
 #include "core/logs/usagelog.h"
-#include "search/searchnodedata.h"
-#include "search/searchscreen.h"
-#include "search/searchselection.h"
-#include "search/searchwindow.h"
+#include "search/tree/searchnodedata.h"
+#include "search/saved/searchscreen.h"
+#include "search/saved/searchselection.h"
+#include "search/saved/searchwindow.h"
 #include "tests/search/savedsearch_fixture.h"
 
 namespace ondo::test {

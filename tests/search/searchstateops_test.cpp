@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "search/savedsearch.h"
-#include "search/searchicons.h"
+#include "search/saved/savedsearch.h"
+#include "search/tree/searchicons.h"
 #include "tests/search/savedsearch_fixture.h"
 
 namespace ondo::test {

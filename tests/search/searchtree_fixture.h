@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/settings/adminini.h"
-#include "search/searchnodevalues.h"
-#include "search/searchtree.h"
-#include "search/searchtreecheck.h"
-#include "search/searchtrees.h"
-#include "search/serverlist.h"
-#include "search/treemanager.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtreecheck.h"
+#include "search/tree/searchtrees.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treemanager.h"
 #include "tests/search/searchscreen_fixture.h"
 
 namespace ondo::test {

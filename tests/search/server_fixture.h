@@ -18,9 +18,9 @@
 
 #include "platform/folders.h"
 #include "platform/winbus.h"
-#include "search/proxyrequest.h"
-#include "search/server.h"
-#include "search/serveridentity.h"
+#include "search/server/proxyrequest.h"
+#include "search/server/server.h"
+#include "search/server/serveridentity.h"
 #include "tests/store/store_test_util.h"
 
 namespace ondo::test {
@@ -130,7 +130,7 @@ class ServerFixture : public ::testing::Test {
 
 }  // namespace ondo::test
 
-#include "search/servercommands.h"
+#include "search/server/servercommands.h"
 
 namespace ondo::test {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/folders.h"
-#include "search/savedsearch.h"
-#include "search/server.h"
-#include "search/servercommands.h"
-#include "store/columntable.h"
+#include "search/saved/savedsearch.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
+#include "store/tabs/columntable.h"
 #include "tests/search/search_fixture.h"
 #include "tests/store/store_test_util.h"
 

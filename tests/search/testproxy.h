@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "search/serveridentity.h"
+#include "search/server/serveridentity.h"
 #include "tests/store/store_test_util.h"
 
 namespace ondo::test {

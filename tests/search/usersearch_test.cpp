@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "scanning/searchstate.h"
+#include "scanning/usersearch/searchstate.h"
 #include "search/windowservices.h"
 #include "tests/search/search_fixture.h"
 

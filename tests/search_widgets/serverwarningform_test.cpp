@@ -7,7 +7,7 @@
 
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
-#include "search/serversettings.h"
+#include "search/server/serversettings.h"
 #include "search/widgets/serverwarningform.h"
 #include "tests/support/test_env.h"
 

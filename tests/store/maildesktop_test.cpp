@@ -9,7 +9,7 @@
 
 #include "platform/folders.h"
 #include "platform/simplemapi.h"
-#include "store/mailsend.h"
+#include "store/mail/mailsend.h"
 #include "tests/store/mail_test_util.h"
 #include "tests/store/tabtable_test_util.h"
 

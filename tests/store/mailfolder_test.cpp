@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 #include "tests/support/mailtree.h"
 #include "tests/support/test_env.h"
 

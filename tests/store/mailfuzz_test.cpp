@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "store/mailcharset.h"
-#include "store/maildates.h"
-#include "store/mailheaders.h"
-#include "store/mailmessage.h"
-#include "store/mimecodecs.h"
+#include "store/mail/mailcharset.h"
+#include "store/mail/maildates.h"
+#include "store/mail/mailheaders.h"
+#include "store/mail/mailmessage.h"
+#include "store/mail/mimecodecs.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 
 #include "store/database.h"
 #include "store/datafolder.h"
-#include "store/pimtables.h"
-#include "store/tabtable.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/tabtable.h"
 #include "tests/store/tabtable_test_util.h"
 
 namespace ondo::test {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 #include "store/uidatabase.h"
-#include "store/usertabhost.h"
+#include "store/tabs/usertabhost.h"
 
 namespace ondo::test {
 

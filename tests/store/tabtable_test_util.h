@@ -9,8 +9,8 @@
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
 #include "store/alldatabase.h"
-#include "store/pimtables.h"
-#include "store/tabtable.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/tabtable.h"
 #include "store/uidatabase.h"
 #include "tests/store/index_test_util.h"
 

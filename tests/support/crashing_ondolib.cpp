@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "indexlib/ondolib.h"
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 #include "tests/support/forwarding_core.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/folders.h"
 #include "store/database.h"
 #include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 #include "tests/support/installed_program.h"
 #include "tests/support/test_env.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/text/crc32.h"
 #include "core/text/utf8.h"
-#include "store/mailcharset.h"
-#include "store/mailmessage.h"
+#include "store/mail/mailcharset.h"
+#include "store/mail/mailmessage.h"
 
 namespace ondo::test {
 

@@ -3,7 +3,7 @@
 // display order.
 #include <cstdint>
 
-#include "panes/exportlines.h"
+#include "panes/list/exportlines.h"
 
 namespace ondo::test {
 

@@ -17,7 +17,7 @@
 #include "platform/folders.h"
 #include "store/database.h"
 #include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo::test {
 

@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "mainwindow/sortclick.h"
-#include "panes/browserpoolparts.h"
-#include "panes/multibrowser.h"
-#include "mainwindow/statusbar.h"
-#include "mainwindow/statustext.h"
-#include "search/searchwindow.h"
-#include "store/columntable.h"
+#include "mainwindow/results/sortclick.h"
+#include "panes/preview/browserpoolparts.h"
+#include "panes/preview/multibrowser.h"
+#include "mainwindow/window/statusbar.h"
+#include "mainwindow/window/statustext.h"
+#include "search/saved/searchwindow.h"
+#include "store/tabs/columntable.h"
 #include "tests/mainwindow/window_fixture.h"
 
 namespace ondo {

@@ -1,7 +1,7 @@
 // Ordinary rows painted into an image: selection colours with and without
 // the focus, the separator, hits on their colours with the later term on
 // top, no-truncate columns showing their end.
-#include "mainwindow/rowpainter.h"
+#include "mainwindow/results/rowpainter.h"
 
 #include <gtest/gtest.h>
 

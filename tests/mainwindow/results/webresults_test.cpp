@@ -11,13 +11,13 @@
 #include <QToolButton>
 
 #include "core/logs/usagelog.h"
-#include "mainwindow/clickcounters.h"
-#include "mainwindow/statusbar.h"
-#include "mainwindow/webbuttons.h"
-#include "panes/multibrowser.h"
-#include "scanning/searchstate.h"
-#include "search/websearch.h"
-#include "store/columnsets.h"
+#include "mainwindow/window/clickcounters.h"
+#include "mainwindow/window/statusbar.h"
+#include "mainwindow/preview/webbuttons.h"
+#include "panes/preview/multibrowser.h"
+#include "scanning/usersearch/searchstate.h"
+#include "search/web/websearch.h"
+#include "store/tabs/columnsets.h"
 #include "tests/core/loopback_http.h"
 #include "tests/mainwindow/window_fixture.h"
 

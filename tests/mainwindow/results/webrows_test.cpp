@@ -1,6 +1,6 @@
 // Web rows: the loading ramp until the page is there, the entry's three
 // lines, the frames of a selected row.
-#include "mainwindow/webrows.h"
+#include "mainwindow/results/webrows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <memory>
 
-#include "scanning/searchstate.h"
-#include "search/websearch.h"
+#include "scanning/usersearch/searchstate.h"
+#include "search/web/websearch.h"
 
 namespace ondo {
 namespace {

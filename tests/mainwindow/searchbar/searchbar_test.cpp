@@ -1,7 +1,7 @@
 // The search tab strip as widgets: the template bitmaps tinted and drawn,
 // the bottom line broken only under the active tab, overflow into the
 // chevron's menu, clicks, hints, positions out of range, the drop-down tab.
-#include "mainwindow/searchbar.h"
+#include "mainwindow/searchbar/searchbar.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "mainwindow/searchbarlayout.h"
+#include "mainwindow/searchbar/searchbarlayout.h"
 #include "platform/folders.h"
 
 namespace ondo {

@@ -2,16 +2,16 @@
 // services: the scan states are read back while it is made (from the second
 // run on) and saved when it closes; the scan timers; crash reports
 // from other threads; the passes of the main loop.
-#include "mainwindow/mainform.h"
+#include "mainwindow/window/mainform.h"
 
 #include <QLabel>
 #include <QSplitter>
 
-#include "mainwindow/splitter1.h"
+#include "mainwindow/window/splitter1.h"
 #include <QTextBrowser>
 
-#include "mainwindow/mainforms.h"
-#include "mainwindow/scanscheduling.h"
+#include "mainwindow/window/mainforms.h"
+#include "mainwindow/startup/scanscheduling.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@
 #include "core/singleinstance.h"
 #include "core/startupservices.h"
 #include "core/workerthreads.h"
-#include "panes/multibrowser.h"
-#include "store/columnsets.h"
-#include "store/tabtable.h"
+#include "panes/preview/multibrowser.h"
+#include "store/tabs/columnsets.h"
+#include "store/tabs/tabtable.h"
 #include "platform/folders.h"
 #include "tests/core/fakethreads.h"
 #include "tests/core/logs/report_test_host.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/clientopening.h"
+#include "mainwindow/commands/clientopening.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/copyduplicates.h"
+#include "mainwindow/commands/copyduplicates.h"
 
 #include <gtest/gtest.h>
 

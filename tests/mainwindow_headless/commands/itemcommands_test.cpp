@@ -6,12 +6,12 @@
 #include <fstream>
 #include <map>
 
-#include "mainwindow/actionrules.h"
-#include "mainwindow/contactcommands.h"
-#include "mainwindow/filedeletion.h"
-#include "mainwindow/emailcommands.h"
-#include "mainwindow/itemcommands.h"
-#include "scanning/emailremoval.h"
+#include "mainwindow/commands/actionrules.h"
+#include "mainwindow/commands/contactcommands.h"
+#include "mainwindow/commands/filedeletion.h"
+#include "mainwindow/commands/emailcommands.h"
+#include "mainwindow/commands/itemcommands.h"
+#include "scanning/mail/emailremoval.h"
 #include "platform/messagebox.h"
 #include "tests/search/search_fixture.h"
 #include "tests/support/test_env.h"

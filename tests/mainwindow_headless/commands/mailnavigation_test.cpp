@@ -1,6 +1,6 @@
 // Moving between e-mails and attachments over recording hooks: what is
 // opened, what the other search selects, and the search text left behind.
-#include "mainwindow/mailnavigation.h"
+#include "mainwindow/commands/mailnavigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The portal edition's web search address, the instant message's target,
 // and the query button on the tab toolbars.
-#include "mainwindow/portalcommands.h"
+#include "mainwindow/commands/portalcommands.h"
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/barmodel.h"
+#include "mainwindow/commands/barmodel.h"
 
 namespace ondo {
 namespace {

@@ -9,9 +9,9 @@
 #include <QThread>
 #include <QUrlQuery>
 
-#include "mainwindow/remoteremoval.h"
+#include "mainwindow/commands/remoteremoval.h"
 #include "platform/messagebox.h"
-#include "search/serverfolders.h"
+#include "search/client/serverfolders.h"
 #include "tests/core/loopback_http.h"
 
 namespace ondo::test {

@@ -2,7 +2,7 @@
 // and the several-files reply.
 #include <gtest/gtest.h>
 
-#include "mainwindow/fileopenhost.h"
+#include "mainwindow/embedded/fileopenhost.h"
 
 namespace ondo::test {
 namespace {

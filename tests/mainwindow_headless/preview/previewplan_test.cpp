@@ -1,7 +1,7 @@
 // The preview update apart from its widgets: the row kinds, the path a row
 // previews (folders, archives, network roots), the steps of the update over
 // a recording view, the error page and the e-mail browser's navigations.
-#include "mainwindow/previewplan.h"
+#include "mainwindow/preview/previewplan.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,10 +1,10 @@
 // What an empty server-search list says for its connection's state.
-#include "mainwindow/emptylist.h"
+#include "mainwindow/results/emptylist.h"
 
 #include <gtest/gtest.h>
 
 #include "core/text/translations.h"
-#include "search/serversearchdatabase.h"
+#include "search/client/serversearchdatabase.h"
 
 namespace ondo {
 namespace {

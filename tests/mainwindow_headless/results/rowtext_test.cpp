@@ -1,5 +1,5 @@
 // Shortening a cell's text, the hit marks and runs, the web rows' ramp.
-#include "mainwindow/rowtext.h"
+#include "mainwindow/results/rowtext.h"
 
 #include <gtest/gtest.h>
 

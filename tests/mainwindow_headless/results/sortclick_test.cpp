@@ -1,5 +1,5 @@
 // The header click's sort rules on a tab's sort order.
-#include "mainwindow/sortclick.h"
+#include "mainwindow/results/sortclick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The deskband's search request on the command line.
-#include "mainwindow/deskbandswitch.h"
+#include "mainwindow/searchbar/deskbandswitch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Requests from the desk band (copy-data 128), the
 // switch tests, the window title, the box's key decisions and the focus
 // ring's steps.
-#include "mainwindow/externalsearch.h"
+#include "mainwindow/searchbar/externalsearch.h"
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/focusring.h"
-#include "mainwindow/searchcombo.h"
+#include "mainwindow/window/focusring.h"
+#include "mainwindow/searchbar/searchcombo.h"
 
 namespace ondo {
 namespace {

@@ -1,6 +1,6 @@
 // The search tab strip's arithmetic: layout with the overflow chevron,
 // edges, widths with "...", tinting and hints.
-#include "mainwindow/searchbarlayout.h"
+#include "mainwindow/searchbar/searchbarlayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The saved-search commands' states by the trees' selection.
-#include "mainwindow/savedsearchrules.h"
+#include "mainwindow/searches/savedsearchrules.h"
 
 #include <gtest/gtest.h>
 

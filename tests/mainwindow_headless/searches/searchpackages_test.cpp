@@ -2,7 +2,7 @@
 // tree was rebuilt, clashing user searches renamed, the factory copies of
 // the standard package's names replaced, the workgroup-server and portal
 // editions, and every free name taken.
-#include "mainwindow/searchpackages.h"
+#include "mainwindow/searches/searchpackages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "core/logs/crashreport.h"
 #include "core/settings/buildidentity.h"
-#include "search/factorysearches.h"
-#include "search/searchstatefile.h"
+#include "search/saved/factorysearches.h"
+#include "search/saved/searchstatefile.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

@@ -1,7 +1,7 @@
 // The start-up of the searches trees: the default favourites, the files the
 // tree does not list, the organising sort; the favourites list for the desk
 // band; the favourites tree's height.
-#include "mainwindow/searchtreesetup.h"
+#include "mainwindow/searches/searchtreesetup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "core/settings/buildidentity.h"
 #include "core/settings/safeini.h"
 #include "core/text/textfiles.h"
-#include "mainwindow/favoriteslist.h"
-#include "mainwindow/searchespane.h"
+#include "mainwindow/searches/favoriteslist.h"
+#include "mainwindow/searches/searchespane.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

@@ -1,5 +1,5 @@
 // The autostart entry: quoting of awkward paths, made once, removed.
-#include "mainwindow/autostart.h"
+#include "mainwindow/startup/autostart.h"
 
 #include <gtest/gtest.h>
 

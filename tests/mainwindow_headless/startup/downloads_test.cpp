@@ -1,4 +1,4 @@
-#include "mainwindow/downloads.h"
+#include "mainwindow/startup/downloads.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

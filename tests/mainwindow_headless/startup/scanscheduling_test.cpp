@@ -1,4 +1,4 @@
-#include "mainwindow/scanscheduling.h"
+#include "mainwindow/startup/scanscheduling.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "core/mainwindowhandlers.h"
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
-#include "mainwindow/windowmessages.h"
+#include "mainwindow/window/windowmessages.h"
 #include "scanning/scannersetup.h"
 #include "store/scannerkeys.h"
 #include "tests/core/logs/report_test_host.h"

@@ -1,5 +1,5 @@
 // The command line's search text and the plan of the window's creation.
-#include "mainwindow/startupfacts.h"
+#include "mainwindow/startup/startupfacts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/startmodes.h"
-#include "mainwindow/createphases.h"
+#include "mainwindow/window/createphases.h"
 
 namespace ondo {
 namespace {

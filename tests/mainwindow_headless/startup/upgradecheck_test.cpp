@@ -1,4 +1,4 @@
-#include "mainwindow/upgradecheck.h"
+#include "mainwindow/startup/upgradecheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The close's rules: tray or close, its first lines, and the build markers
 // of the tabs' indexes.
-#include "mainwindow/closing.h"
+#include "mainwindow/window/closing.h"
 
 #include <gtest/gtest.h>
 
 #include "core/settings/buildidentity.h"
 #include "core/settings/productregistry.h"
 #include "core/startmodes.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 namespace ondo {
 namespace {

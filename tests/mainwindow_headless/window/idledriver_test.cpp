@@ -1,6 +1,6 @@
 // The idle passes: one after each piece of work the loop handled, again at
 // once only when a pass asks, none while nothing happens; and the guard.
-#include "mainwindow/idledriver.h"
+#include "mainwindow/window/idledriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The hook's rules without a window: Ctrl+Backspace, the viewer's keys, the
 // mail-client helper's codes, the fetch pacing and the embedded placement.
-#include "mainwindow/keyrules.h"
+#include "mainwindow/window/keyrules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The memory watchdog queues one dump, at the first check above 300 MiB.
-#include "mainwindow/memorywatch.h"
+#include "mainwindow/window/memorywatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pane layout's geometry: the splitter minimum, fitting the list, the
 // layouts' memory.
-#include "mainwindow/panelayout.h"
+#include "mainwindow/window/panelayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scanner thread's priority steps, a refused return logged once, the
 // server edition untouched.
-#include "mainwindow/scannerpriority.h"
+#include "mainwindow/window/scannerpriority.h"
 
 #include <gtest/gtest.h>
 

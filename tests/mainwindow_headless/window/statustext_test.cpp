@@ -1,5 +1,5 @@
 // The status bar's texts: the result count and the status link.
-#include "mainwindow/statustext.h"
+#include "mainwindow/window/statustext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tray helper as the main window finds, signals and ends it, and the
 // published handle values.
-#include "mainwindow/systray.h"
+#include "mainwindow/window/systray.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "core/processstate.h"
 #include "core/singleinstance.h"
 #include "core/settings/productregistry.h"
-#include "mainwindow/windowmessages.h"
+#include "mainwindow/window/windowmessages.h"
 #include "platform/process.h"
 #include "tests/support/test_env.h"
 

@@ -1,6 +1,6 @@
 // The activity checks: key-downs once per tick while a typing field has the
 // focus, and activity from presses or the pointer moved to a new spot.
-#include "mainwindow/useractivity.h"
+#include "mainwindow/window/useractivity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Who may send the main window's private messages, where copy-data goes,
 // and the one-box rule of the server-search warnings.
-#include "mainwindow/windowmessages.h"
+#include "mainwindow/window/windowmessages.h"
 
 #include <unistd.h>
 
@@ -10,9 +10,9 @@
 #include "core/mainwindowhandlers.h"
 #include "core/queuedevents.h"
 #include "core/startupservices.h"
-#include "mainwindow/searchwarnings.h"
+#include "mainwindow/searches/searchwarnings.h"
 #include "core/text/translations.h"
-#include "scanning/serversearchlink.h"
+#include "scanning/usersearch/serversearchlink.h"
 #include "scanning/varconduit.h"
 #include "tests/support/test_env.h"
 

@@ -1,5 +1,5 @@
 // The window placement in [Window] and the tabs' sort lists.
-#include "mainwindow/windowstate.h"
+#include "mainwindow/window/windowstate.h"
 
 #include <gtest/gtest.h>
 

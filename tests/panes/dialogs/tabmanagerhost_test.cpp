@@ -1,9 +1,9 @@
-#include "panes/tabmanagerhost.h"
+#include "panes/dialogs/tabmanagerhost.h"
 
 #include <gtest/gtest.h>
 
-#include "store/tabfacts.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabfacts.h"
+#include "store/tabs/tabtable.h"
 #include "tests/panes/options_fixture.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "panes/tabmanagermodel.h"
+#include "panes/dialogs/tabmanagermodel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "panes/columnchooser.h"
+#include "panes/header/columnchooser.h"
 
 #include <gtest/gtest.h>
 
-#include "panes/panellayout.h"
+#include "panes/header/panellayout.h"
 
 namespace ondo::test {
 namespace {

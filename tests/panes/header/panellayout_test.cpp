@@ -1,13 +1,13 @@
-#include "panes/panellayout.h"
+#include "panes/header/panellayout.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "core/settings/safeini.h"
-#include "panes/headerlogic.h"
+#include "panes/header/headerlogic.h"
 #include "platform/folders.h"
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {

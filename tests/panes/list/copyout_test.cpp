@@ -1,10 +1,10 @@
-#include "panes/copyout.h"
+#include "panes/list/copyout.h"
 
 #include <gtest/gtest.h>
 
 #include <QUrl>
 
-#include "panes/dragdata.h"
+#include "panes/list/dragdata.h"
 #include "tests/panes/copyout_fixture.h"
 
 namespace ondo::test {

@@ -1,4 +1,4 @@
-#include "panes/exportlines.h"
+#include "panes/list/exportlines.h"
 
 #include <QFile>
 #include <QTemporaryDir>

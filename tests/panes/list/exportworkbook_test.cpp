@@ -1,4 +1,4 @@
-#include "panes/exportworkbook.h"
+#include "panes/list/exportworkbook.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "panes/listpaneexport.h"
+#include "panes/list/listpaneexport.h"
 
 #include "tests/panes/listpane_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "panes/listpanestate.h"
+#include "panes/list/listpanestate.h"
 
 #include <gtest/gtest.h>
 

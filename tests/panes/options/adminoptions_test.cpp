@@ -1,4 +1,4 @@
-#include "panes/adminoptions.h"
+#include "panes/options/adminoptions.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "panes/optionsmodel.h"
+#include "panes/options/optionsmodel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "panes/optionsrows.h"
+#include "panes/options/optionsrows.h"
 
 #include <gtest/gtest.h>
 
-#include "panes/optionsschedule.h"
+#include "panes/options/optionsschedule.h"
 #include "tests/panes/options_fixture.h"
 
 namespace ondo {

@@ -1,10 +1,10 @@
-#include "panes/scopetreemodel.h"
+#include "panes/options/scopetreemodel.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "scanning/indexedfolders.h"
+#include "scanning/files/indexedfolders.h"
 #include "tests/panes/options_fixture.h"
 
 namespace ondo {

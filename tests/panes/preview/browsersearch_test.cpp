@@ -1,4 +1,4 @@
-#include "panes/browsersearch.h"
+#include "panes/preview/browsersearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panes/multibrowser.h"
+#include "panes/preview/multibrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/settings/adminini.h"
-#include "panes/browserhost.h"
+#include "panes/preview/browserhost.h"
 #include "platform/registry.h"
 #include "tests/store/store_test_util.h"
 

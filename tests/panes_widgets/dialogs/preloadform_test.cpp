@@ -1,4 +1,4 @@
-#include "panes/preloadform.h"
+#include "panes/dialogs/preloadform.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "panes/smalldialogs.h"
+#include "panes/dialogs/smalldialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "panes/tabmanager.h"
+#include "panes/dialogs/tabmanager.h"
 
 #include <QListWidget>
 #include <QPushButton>

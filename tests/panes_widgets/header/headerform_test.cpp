@@ -1,5 +1,5 @@
 // The header bar over window 0's tab table (offscreen).
-#include "panes/headerform.h"
+#include "panes/header/headerform.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "core/logs/usagelog.h"
-#include "panes/customizepanel.h"
-#include "panes/listpanestate.h"
-#include "panes/tabmanagerhost.h"
-#include "scanning/searchstate.h"
-#include "scanning/searchvarconduit.h"
-#include "search/websearch.h"
+#include "panes/header/customizepanel.h"
+#include "panes/list/listpanestate.h"
+#include "panes/dialogs/tabmanagerhost.h"
+#include "scanning/usersearch/searchstate.h"
+#include "scanning/usersearch/searchvarconduit.h"
+#include "search/web/websearch.h"
 #include "tests/core/loopback_http.h"
 #include "tests/panes/fake_mainformlink.h"
 #include "tests/store/store_test_util.h"

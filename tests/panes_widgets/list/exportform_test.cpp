@@ -1,4 +1,4 @@
-#include "panes/exportform.h"
+#include "panes/list/exportform.h"
 
 #include <QDir>
 #include <QFile>

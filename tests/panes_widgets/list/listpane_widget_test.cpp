@@ -1,6 +1,6 @@
 // The list pane widget in a window of its own (offscreen): what it paints,
 // a paint cut short, and the clipboard it fills.
-#include "panes/listpane.h"
+#include "panes/list/listpane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panes/filetreeform.h"
+#include "panes/options/filetreeform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include <filesystem>
 
-#include "scanning/indexedfolders.h"
+#include "scanning/files/indexedfolders.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "panes/optionsform.h"
+#include "panes/options/optionsform.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include "core/settings/productregistry.h"
 #include "core/messages.h"
 #include "core/startmodes.h"
-#include "panes/filetreeform.h"
-#include "panes/hotkeyoptions.h"
-#include "panes/selecttreeform.h"
+#include "panes/options/filetreeform.h"
+#include "panes/options/hotkeyoptions.h"
+#include "panes/options/selecttreeform.h"
 #include "scanning/scanner.h"
 #include "tests/panes_widgets/widget_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "panes/selecttreeform.h"
+#include "panes/options/selecttreeform.h"
 
 #include <gtest/gtest.h>
 

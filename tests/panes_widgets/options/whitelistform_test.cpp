@@ -1,4 +1,4 @@
-#include "panes/whitelistform.h"
+#include "panes/options/whitelistform.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "scanning/filesourceservices.h"
-#include "scanning/filetypes.h"
+#include "scanning/files/filesourceservices.h"
+#include "scanning/files/filetypes.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
 namespace ondo {

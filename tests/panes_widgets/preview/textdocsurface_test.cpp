@@ -1,4 +1,4 @@
-#include "panes/textdocsurface.h"
+#include "panes/preview/textdocsurface.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "panes/zelform.h"
+#include "panes/preview/zelform.h"
 #include "platform/folders.h"
 #include "tests/support/test_env.h"
 

@@ -21,7 +21,7 @@
 
 #include "core/settings/adminini.h"
 #include "core/settings/options.h"
-#include "panes/browsersearch.h"
+#include "panes/preview/browsersearch.h"
 #include "panes/web/mybrowser.h"
 #include "panes/web/webhighlight.h"
 #include "panes/web/previewhighlight.h"

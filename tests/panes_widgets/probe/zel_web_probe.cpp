@@ -19,7 +19,7 @@
 
 #include "core/browserhelpers.h"
 #include "core/settings/adminini.h"
-#include "panes/zelform.h"
+#include "panes/preview/zelform.h"
 #include "platform/folders.h"
 #include "tests/core/loopback_http.h"
 

@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <filesystem>
 
-#include "panes/addserverdlg.h"
-#include "panes/savesearchasform.h"
-#include "panes/searchestreeview.h"
+#include "panes/dialogs/addserverdlg.h"
+#include "panes/dialogs/savesearchasform.h"
+#include "panes/searches/searchestreeview.h"
 #include "platform/messagebox.h"
-#include "search/serverfolders.h"
-#include "search/serversearch.h"
-#include "search/treedialogs.h"
+#include "search/client/serverfolders.h"
+#include "search/client/serversearch.h"
+#include "search/tree/treedialogs.h"
 #include "tests/core/loopback_http.h"
 #include "tests/support/xtest_driver.h"
 #include "tests/search/searchtree_fixture.h"

@@ -6,10 +6,10 @@
 #include <QFontMetrics>
 #include <QSignalSpy>
 
-#include "panes/searchtreemodel.h"
-#include "search/searchimages.h"
-#include "search/searchnodevalues.h"
-#include "search/searchtree.h"
+#include "panes/searches/searchtreemodel.h"
+#include "search/tree/searchimages.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/tree/searchtree.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {

@@ -1,5 +1,5 @@
 // The text-extraction client against a scripted stand-in process.
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

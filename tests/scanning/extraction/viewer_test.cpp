@@ -1,6 +1,6 @@
 // The document viewer's state: the extractor in the program folder and the
 // "UseStellent" setting.
-#include "scanning/viewer.h"
+#include "scanning/extraction/viewer.h"
 
 #include <gtest/gtest.h>
 

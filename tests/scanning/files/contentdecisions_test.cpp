@@ -1,4 +1,4 @@
-#include "scanning/contentdecisions.h"
+#include "scanning/files/contentdecisions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scanning/dirmon.h"
+#include "scanning/files/dirmon.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "platform/folders.h"
-#include "scanning/changequeue.h"
-#include "scanning/contentdecisions.h"
-#include "scanning/watchbudget.h"
+#include "scanning/files/changequeue.h"
+#include "scanning/files/contentdecisions.h"
+#include "scanning/files/watchbudget.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "scanning/fileaccess.h"
+#include "scanning/files/fileaccess.h"
 
 #include <gtest/gtest.h>
 #include <sys/acl.h>

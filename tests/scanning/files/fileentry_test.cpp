@@ -2,8 +2,8 @@
 // content status of stored items, failed extractions and archive members.
 #include <gtest/gtest.h>
 
-#include "scanning/fileentry.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/fileentry.h"
+#include "scanning/files/indexedfolders.h"
 #include "store/database.h"
 #include "tests/scanning/filescanner_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "scanning/fileitem.h"
+#include "scanning/files/fileitem.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "core/text/crc32.h"
 #include "core/text/dates.h"
-#include "scanning/fileaccess.h"
-#include "scanning/filechecks.h"
+#include "scanning/files/fileaccess.h"
+#include "scanning/files/filechecks.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/indexbinding.h"

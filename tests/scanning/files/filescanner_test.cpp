@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "scanning/fileentry.h"
-#include "scanning/filescanner.h"
-#include "scanning/indexedfolders.h"
+#include "scanning/files/fileentry.h"
+#include "scanning/files/filescanner.h"
+#include "scanning/files/indexedfolders.h"
 #include "scanning/scanschedule.h"
 #include "tests/scanning/filescanner_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "scanning/filetypes.h"
+#include "scanning/files/filetypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scanning/folderwalk.h"
+#include "scanning/files/folderwalk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

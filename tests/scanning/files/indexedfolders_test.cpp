@@ -1,4 +1,4 @@
-#include "scanning/indexedfolders.h"
+#include "scanning/files/indexedfolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "scanning/mounts.h"
+#include "scanning/files/mounts.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "scanning/indexedfolders.h"
+#include "scanning/files/indexedfolders.h"
 #include "tests/scanning/filesource_fixture.h"
 
 namespace ondo {

@@ -1,4 +1,4 @@
-#include "scanning/networkroots.h"
+#include "scanning/files/networkroots.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/folders.h"
-#include "scanning/mounts.h"
+#include "scanning/files/mounts.h"
 #include "scanning/scanclock.h"
 #include "tests/scanning/filesource_fixture.h"
 #include "tests/support/test_env.h"

@@ -1,6 +1,6 @@
 // The attachments of a parsed message become queued items: names, the
 // Attachments tab, the viewer check and the complemented temporary files.
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The e-mail scanner base: the full-scan policy and its marker, the end of a
 // pass and its message to the main window, the source-use check, the folder
 // scan times and the body fetch through a client's extractor.
-#include "scanning/emailscanner.h"
+#include "scanning/mail/emailscanner.h"
 
 #include <QCoreApplication>
 
 #include "core/settings/adminini.h"
 #include "core/mainwindowhandlers.h"
 #include "core/settings/productregistry.h"
-#include "scanning/attachments.h"
-#include "scanning/emailbodyextractor.h"
-#include "store/emailmessage.h"
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailbodyextractor.h"
+#include "store/mail/emailmessage.h"
 #include "tests/scanning/scanner_fixture.h"
 #include "tests/store/index_test_util.h"
 #include "tests/store/store_test_util.h"

@@ -1,14 +1,14 @@
 // The address-book scanners without a class of their own, the PIM table
 // scanners by enabled tab, and their place among the scanner thread's
 // creators.
-#include "scanning/pimscanners.h"
+#include "scanning/mail/pimscanners.h"
 
 #include "core/settings/adminini.h"
 #include "core/settings/options.h"
 #include "platform/folders.h"
 #include "scanning/scannermanager.h"
 #include "store/alldatabase.h"
-#include "store/contact.h"
+#include "store/pim/contact.h"
 #include "tests/scanning/scanner_fixture.h"
 
 namespace ondo::test {

@@ -18,10 +18,10 @@
 
 #include "core/settings/buildidentity.h"
 #include "platform/winbus.h"
-#include "scanning/externalscanner.h"
-#include "scanning/fileitem.h"
+#include "scanning/tabs/externalscanner.h"
+#include "scanning/files/fileitem.h"
 #include "scanning/scannerthread.h"
-#include "scanning/textaccess.h"
+#include "scanning/extraction/textaccess.h"
 #include "tests/core/loopback_http.h"
 #include "tests/scanning/filescanner_fixture.h"
 #include "tests/support/hextext.h"

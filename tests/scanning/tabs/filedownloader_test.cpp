@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/folders.h"
-#include "scanning/filedownloader.h"
+#include "scanning/tabs/filedownloader.h"
 #include "tests/core/loopback_http.h"
 #include "tests/support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "scanning/tabdatascanner.h"
+#include "scanning/tabs/tabdatascanner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include "core/mainwindowhandlers.h"
 #include "core/startmodes.h"
 #include "scanning/scannermanager.h"
-#include "scanning/usertabs.h"
-#include "store/buffereddatasocket.h"
-#include "store/genericdatabase.h"
-#include "store/tabdefinition.h"
-#include "store/tabtable.h"
+#include "scanning/tabs/usertabs.h"
+#include "store/tabs/buffereddatasocket.h"
+#include "store/tabs/genericdatabase.h"
+#include "store/tabs/tabdefinition.h"
+#include "store/tabs/tabtable.h"
 #include "tests/scanning/scripteddatabase.h"
 #include "tests/store/recordinghost.h"
 #include "tests/support/loopback_source.h"

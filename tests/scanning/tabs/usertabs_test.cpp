@@ -1,4 +1,4 @@
-#include "scanning/usertabs.h"
+#include "scanning/tabs/usertabs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include "core/text/textfiles.h"
 #include "core/logs/usagelog.h"
 #include "platform/folders.h"
-#include "scanning/tabdatascanner.h"
+#include "scanning/tabs/tabdatascanner.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/datafolder.h"
-#include "store/genericdatabase.h"
+#include "store/tabs/genericdatabase.h"
 #include "store/scannerlinks.h"
-#include "store/tabdata.h"
+#include "store/tabs/tabdata.h"
 #include "tests/scanning/scanning_fixture.h"
 #include "tests/store/recordinghost.h"
 #include "tests/store/tabtable_test_util.h"

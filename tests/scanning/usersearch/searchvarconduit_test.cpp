@@ -1,4 +1,4 @@
-#include "scanning/searchvarconduit.h"
+#include "scanning/usersearch/searchvarconduit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // nothing that does not read), later checks follow renames, new versions and
 // removals, a server that cannot be reached shows so, and removing a server
 // moves the later [Servers] entries down with their commands.
-#include "search/serverfolders.h"
+#include "search/client/serverfolders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include "core/mainwindowhandlers.h"
 #include "core/settings/adminini.h"
 #include "platform/winbus.h"
-#include "search/searchnodedata.h"
-#include "search/searchnodevalues.h"
-#include "search/searchselection.h"
-#include "search/searchtree.h"
-#include "search/searchtrees.h"
-#include "search/serverlist.h"
-#include "search/treemanager.h"
-#include "store/tabdata.h"
+#include "search/tree/searchnodedata.h"
+#include "search/tree/searchnodevalues.h"
+#include "search/saved/searchselection.h"
+#include "search/tree/searchtree.h"
+#include "search/tree/searchtrees.h"
+#include "search/client/serverlist.h"
+#include "search/tree/treemanager.h"
+#include "store/tabs/tabdata.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/serversearch_fixture.h"
 

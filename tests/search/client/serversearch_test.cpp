@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scanning/scanlinks.h"
-#include "scanning/serversearchlink.h"
+#include "scanning/usersearch/serversearchlink.h"
 #include "tests/search/search_fixture.h"
 
 namespace ondo::test {

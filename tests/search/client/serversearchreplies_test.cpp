@@ -1,10 +1,10 @@
 // The server-search client's reading of replies and making of addresses:
 // every number checked, a reply that does not read taken as a failure.
-#include "search/serversearchreplies.h"
+#include "search/client/serversearchreplies.h"
 
 #include <gtest/gtest.h>
 
-#include "search/serversearch.h"
+#include "search/client/serversearch.h"
 
 namespace ondo::test {
 namespace {

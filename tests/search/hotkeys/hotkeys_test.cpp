@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "core/text/textfiles.h"
-#include "search/hotkeys.h"
-#include "search/launchhotkey.h"
+#include "search/hotkeys/hotkeys.h"
+#include "search/hotkeys/launchhotkey.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

@@ -1,4 +1,4 @@
-#include "search/factorysearchfiles.h"
+#include "search/saved/factorysearchfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
-#include "search/factorysearches.h"
-#include "search/searchstatefile.h"
-#include "store/tabtable.h"
+#include "search/saved/factorysearches.h"
+#include "search/saved/searchstatefile.h"
+#include "store/tabs/tabtable.h"
 #include "tests/search/savedsearch_fixture.h"
 #include "tests/support/test_env.h"
 

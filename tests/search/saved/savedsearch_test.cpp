@@ -1,4 +1,4 @@
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

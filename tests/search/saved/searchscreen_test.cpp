@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "scanning/varconduit.h"
-#include "search/factorysearches.h"
-#include "search/searchstatefile.h"
+#include "search/saved/factorysearches.h"
+#include "search/saved/searchstatefile.h"
 #include "tests/search/searchscreen_fixture.h"
 
 namespace ondo::test {

@@ -5,8 +5,8 @@
 
 #include "core/logs/assertion.h"
 #include "core/settings/safeini.h"
-#include "search/searchlocator.h"
-#include "search/searchstatefile.h"
+#include "search/saved/searchlocator.h"
+#include "search/saved/searchstatefile.h"
 #include "tests/search/searchscreen_fixture.h"
 
 namespace ondo::test {

@@ -1,4 +1,4 @@
-#include "search/savedsearchtab.h"
+#include "search/saved/savedsearchtab.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include "core/logs/usagelog.h"
 #include "scanning/scanlinks.h"
 #include "scanning/threadroles.h"
-#include "scanning/usertabs.h"
+#include "scanning/tabs/usertabs.h"
 #include "scanning/varconduit.h"
-#include "search/searchrandom.h"
-#include "store/columntable.h"
+#include "search/saved/searchrandom.h"
+#include "store/tabs/columntable.h"
 #include "store/datafolder.h"
-#include "store/tabdata.h"
+#include "store/tabs/tabdata.h"
 #include "tests/search/serversearch_fixture.h"
 
 namespace ondo::test {

@@ -1,12 +1,12 @@
 // The server's searches come from the favourites tree: served by caption
 // (only the favourites'), and published to a reader only when the reader's
 // access words may read the saved file.
-#include "search/servedsearches.h"
+#include "search/server/servedsearches.h"
 
 #include <sys/stat.h>
 
-#include "search/server.h"
-#include "search/servercommands.h"
+#include "search/server/server.h"
+#include "search/server/servercommands.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

@@ -10,7 +10,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/tempfiles.h"
 #include "platform/winbus.h"
-#include "search/serverrequest.h"
+#include "search/server/serverrequest.h"
 #include "tests/search/server_fixture.h"
 
 namespace ondo::test {

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "scanning/fileaccess.h"
-#include "search/serveraccess.h"
+#include "scanning/files/fileaccess.h"
+#include "search/server/serveraccess.h"
 #include "tests/store/store_test_util.h"
 
 namespace ondo::test {

@@ -1,7 +1,7 @@
 // The server's commands over the real index library: the server-search and
 // tab row formats byte for byte, paging, selnum, sorting, the access filter
 // of the All database, and item removal.
-#include "search/servercommands.h"
+#include "search/server/servercommands.h"
 
 #include <sys/stat.h>
 
@@ -11,9 +11,9 @@
 #include "platform/folders.h"
 #include "scanning/curscanstate.h"
 #include "scanning/varconduit.h"
-#include "search/savedsearch.h"
-#include "search/server.h"
-#include "store/columntable.h"
+#include "search/saved/savedsearch.h"
+#include "search/server/server.h"
+#include "store/tabs/columntable.h"
 #include "store/fieldformat.h"
 #include "tests/search/servercommands_fixture.h"
 

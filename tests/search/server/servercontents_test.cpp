@@ -7,10 +7,10 @@
 
 #include "core/settings/adminini.h"
 #include "platform/folders.h"
-#include "scanning/attachments.h"
+#include "scanning/mail/attachments.h"
 #include "scanning/varconduit.h"
-#include "store/pimtables.h"
-#include "store/tabdata.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/tabdata.h"
 #include "tests/search/servercommands_fixture.h"
 
 namespace ondo::test {

@@ -2,7 +2,7 @@
 // image, the converted page from one conversion, the folders s1, s2, the
 // time-out, orphans and the ten minutes, each reader's own records, and the
 // real export program of the build over the extractor.
-#include "search/serverconversions.h"
+#include "search/server/serverconversions.h"
 
 #include <sys/stat.h>
 

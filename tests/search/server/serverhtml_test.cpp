@@ -1,6 +1,6 @@
 // The server's page texts: escapes, blanked tags, the message page, and hit
 // highlighting over the real index library.
-#include "search/serverhtml.h"
+#include "search/server/serverhtml.h"
 #include "tests/search/search_fixture.h"
 
 namespace ondo::test {

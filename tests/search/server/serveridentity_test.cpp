@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/registry.h"
-#include "search/serveridentity.h"
+#include "search/server/serveridentity.h"
 #include "tests/search/server_fixture.h"
 
 namespace ondo::test {

@@ -1,7 +1,7 @@
 // The search server's wire format: request parsing, dates, framing.
 #include <gtest/gtest.h>
 
-#include "search/serverrequest.h"
+#include "search/server/serverrequest.h"
 
 namespace ondo::test {
 namespace {

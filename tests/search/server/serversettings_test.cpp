@@ -6,7 +6,7 @@
 #include "core/startmodes.h"
 #include "platform/eventlog.h"
 #include "platform/registry.h"
-#include "search/serversettings.h"
+#include "search/server/serversettings.h"
 #include "tests/search/server_fixture.h"
 
 namespace ondo::test {

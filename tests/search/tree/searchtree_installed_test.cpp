@@ -12,7 +12,7 @@
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
 #include "platform/winbus.h"
-#include "search/savedsearch.h"
+#include "search/saved/savedsearch.h"
 #include "tests/support/test_env.h"
 #include "tests/support/installed_program.h"
 

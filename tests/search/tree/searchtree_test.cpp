@@ -8,7 +8,7 @@
 #include "core/logs/assertion.h"
 
 #include "core/text/textfiles.h"
-#include "search/searchtreefile.h"
+#include "search/tree/searchtreefile.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

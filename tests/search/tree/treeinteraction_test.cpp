@@ -6,8 +6,8 @@
 
 #include "core/messages.h"
 #include "platform/messagebox.h"
-#include "search/treedialogs.h"
-#include "search/treeinteraction.h"
+#include "search/tree/treedialogs.h"
+#include "search/tree/treeinteraction.h"
 #include "tests/search/searchtree_fixture.h"
 
 namespace ondo::test {

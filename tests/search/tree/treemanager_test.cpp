@@ -10,7 +10,7 @@
 #include "core/messages.h"
 #include "core/text/textfiles.h"
 #include "platform/eventlog.h"
-#include "search/searchstatefile.h"
+#include "search/saved/searchstatefile.h"
 #include "tests/store/store_test_util.h"
 #include "tests/search/searchtree_fixture.h"
 

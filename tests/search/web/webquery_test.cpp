@@ -1,8 +1,8 @@
-#include "search/webquery.h"
+#include "search/web/webquery.h"
 
 #include <gtest/gtest.h>
 
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 #include "tests/search/search_fixture.h"
 
 namespace ondo::test {

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "search/websearch.h"
+#include "search/web/websearch.h"
 
 namespace ondo::test {
 namespace {

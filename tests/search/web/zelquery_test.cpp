@@ -1,7 +1,7 @@
 // The contextual query's template, transparency and links.
 #include <gtest/gtest.h>
 
-#include "search/zelquery.h"
+#include "search/web/zelquery.h"
 
 namespace ondo::test {
 namespace {

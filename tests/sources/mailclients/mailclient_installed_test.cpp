@@ -18,7 +18,7 @@
 #include "sources/mailclients/netscapesource.h"
 #include "store/database.h"
 #include "store/indexbinding.h"
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/support/index_search.h"
 #include "tests/support/installed_tables.h"

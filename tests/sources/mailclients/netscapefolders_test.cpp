@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "sources/mailclients/netscapefolders.h"
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/support/ordinary_user.h"
 

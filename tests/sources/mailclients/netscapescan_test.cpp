@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "scanning/emailscanner.h"
+#include "scanning/mail/emailscanner.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
 #include "sources/mailclients/netscapesource.h"

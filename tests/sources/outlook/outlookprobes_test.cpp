@@ -7,7 +7,7 @@
 
 #include "platform/registry.h"
 #include "scanning/scannersetup.h"
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo::test {
 namespace {

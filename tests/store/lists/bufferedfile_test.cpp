@@ -1,4 +1,4 @@
-#include "store/bufferedfile.h"
+#include "store/lists/bufferedfile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/folders.h"
-#include "store/buffereddata.h"
+#include "store/tabs/buffereddata.h"
 #include "tests/store/store_test_util.h"
 
 namespace fs = std::filesystem;

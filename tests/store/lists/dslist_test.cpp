@@ -1,4 +1,4 @@
-#include "store/dslist.h"
+#include "store/lists/dslist.h"
 
 #include <gtest/gtest.h>
 

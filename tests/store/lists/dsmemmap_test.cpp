@@ -1,4 +1,4 @@
-#include "store/dsmemmap.h"
+#include "store/lists/dsmemmap.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "store/dswordlist.h"
+#include "store/lists/dswordlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "store/dswordlistcaseins.h"
+#include "store/lists/dswordlistcaseins.h"
 
 #include <gtest/gtest.h>
 

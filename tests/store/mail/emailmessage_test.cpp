@@ -1,15 +1,15 @@
-#include "store/emailmessage.h"
+#include "store/mail/emailmessage.h"
 
 #include <filesystem>
 
 #include "core/text/crc32.h"
 #include "core/processstate.h"
 #include "store/alldatabase.h"
-#include "store/emailbody.h"
+#include "store/mail/emailbody.h"
 #include "store/datafolder.h"
-#include "store/emailpreview.h"
-#include "store/mailmessage.h"
-#include "store/previewtemplate.h"
+#include "store/mail/emailpreview.h"
+#include "store/mail/mailmessage.h"
+#include "store/tabs/previewtemplate.h"
 #include "tests/store/index_test_util.h"
 
 namespace ondo::test {

@@ -1,4 +1,4 @@
-#include "store/maildates.h"
+#include "store/mail/maildates.h"
 
 #include <gtest/gtest.h>
 

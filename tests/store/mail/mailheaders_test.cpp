@@ -1,4 +1,4 @@
-#include "store/mailheaders.h"
+#include "store/mail/mailheaders.h"
 
 #include <gtest/gtest.h>
 

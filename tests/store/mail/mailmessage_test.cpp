@@ -1,4 +1,4 @@
-#include "store/mailmessage.h"
+#include "store/mail/mailmessage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/text/crc32.h"
-#include "store/mimecodecs.h"
+#include "store/mail/mimecodecs.h"
 
 using namespace ondo;
 

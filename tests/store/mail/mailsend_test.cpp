@@ -1,4 +1,4 @@
-#include "store/mailsend.h"
+#include "store/mail/mailsend.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "platform/eventlog.h"
 #include "platform/registry.h"
 #include "platform/simplemapi.h"
-#include "store/emailbody.h"
-#include "store/emailpreview.h"
-#include "store/mailclientlink.h"
+#include "store/mail/emailbody.h"
+#include "store/mail/emailpreview.h"
+#include "store/mail/mailclientlink.h"
 #include "tests/store/mail_test_util.h"
 #include "tests/store/tabtable_test_util.h"
 

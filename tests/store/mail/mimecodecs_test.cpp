@@ -1,11 +1,11 @@
-#include "store/mimecodecs.h"
+#include "store/mail/mimecodecs.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
-#include "store/mailcharset.h"
+#include "store/mail/mailcharset.h"
 
 using namespace ondo;
 

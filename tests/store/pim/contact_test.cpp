@@ -1,4 +1,4 @@
-#include "store/contact.h"
+#include "store/pim/contact.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "store/panepage.h"
+#include "store/pim/panepage.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "store/contact.h"
+#include "store/pim/contact.h"
 #include "store/database.h"
 #include "store/datafolder.h"
-#include "store/pimtables.h"
-#include "store/previewtemplate.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/previewtemplate.h"
 #include "tests/store/panepage_fixture.h"
 
 namespace ondo::test {

@@ -1,4 +1,4 @@
-#include "store/pimtables.h"
+#include "store/pim/pimtables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "store/previewtemplate.h"
+#include "store/tabs/previewtemplate.h"
 
 #include <gtest/gtest.h>
 
 #include "store/database.h"
-#include "store/tabdefinition.h"
+#include "store/tabs/tabdefinition.h"
 #include "tests/store/tabtable_test_util.h"
 
 namespace ondo::test {

@@ -1,12 +1,12 @@
-#include "store/tabdefinition.h"
+#include "store/tabs/tabdefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "store/genericdatabase.h"
-#include "store/tabdata.h"
+#include "store/tabs/genericdatabase.h"
+#include "store/tabs/tabdata.h"
 #include "tests/store/recordinghost.h"
 #include "tests/store/tabtable_test_util.h"
 

@@ -1,4 +1,4 @@
-#include "store/tabfacts.h"
+#include "store/tabs/tabfacts.h"
 
 #include <gtest/gtest.h>
 

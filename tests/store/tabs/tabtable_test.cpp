@@ -1,13 +1,13 @@
-#include "store/tabtable.h"
+#include "store/tabs/tabtable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include "store/columntable.h"
+#include "store/tabs/columntable.h"
 #include "store/database.h"
-#include "store/pimtables.h"
+#include "store/pim/pimtables.h"
 #include "tests/store/tabtable_test_util.h"
 
 namespace ondo::test {

@@ -16,9 +16,9 @@
 #include "core/settings/adminini.h"
 #include "store/alldatabase.h"
 #include "store/datafolder.h"
-#include "store/emailbody.h"
-#include "store/emailpreview.h"
-#include "store/previewtemplate.h"
+#include "store/mail/emailbody.h"
+#include "store/mail/emailpreview.h"
+#include "store/tabs/previewtemplate.h"
 #include "tests/core/loopback_http.h"
 #include "tests/store/index_test_util.h"
 

@@ -11,11 +11,11 @@
 #include <filesystem>
 
 #include "core/text/translations.h"
-#include "store/contact.h"
+#include "store/pim/contact.h"
 #include "store/datafolder.h"
-#include "store/panepage.h"
-#include "store/pimtables.h"
-#include "store/previewtemplate.h"
+#include "store/pim/panepage.h"
+#include "store/pim/pimtables.h"
+#include "store/tabs/previewtemplate.h"
 #include "tests/store/panepage_fixture.h"
 
 namespace ondo::test {
