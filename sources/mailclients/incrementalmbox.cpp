@@ -61,10 +61,13 @@ void TIncrementalMBox::Begin() {
 }
 
 // Folders of the folder database that are gone lose their items; the
-// others get their properties (made when new).
+// others get their properties (made when new). The list is read here when
+// it is not in memory: a new index's first load is a reset, which drops it,
+// and a folder met in that session must be known when it vanishes later.
 void TIncrementalMBox::SyncFolderProps() {
   TFolderDatabase* database = AllFolderDatabase();
-  if (!database || !database->FolderPropsLoaded()) return;
+  if (!database) return;
+  if (!database->FolderPropsLoaded()) database->LoadFolderProps();
   const std::string client = GetClientName();
   for (const std::string& key : database->ListFolders(client)) {
     const std::size_t bar = key.find('|');

@@ -284,6 +284,40 @@ TEST_F(NetscapeScanTest, AnExcludedFolderLeavesAndComesBackWhole) {
   EXPECT_EQ(Items().size(), 3u);
 }
 
+TEST_F(NetscapeScanTest, RenamedAndDeletedFoldersLoseTheirItemsFromTheFirstScanOn) {
+  // A new data folder: the first scan is the first load of the index.
+  WriteFile(mail + "/Inbox", Mbox({Plain("in")}));
+  WriteFile(mail + "/Inbox.sbd/Special", Mbox({Plain("special")}));
+  WriteFile(mail + "/Inbox.sbd/Hostile", Mbox({Plain("hostile")}));
+  Scan();
+  ASSERT_EQ(Items().size(), 3u) << Log();
+  const auto expectOnlyIn = [&](const std::string& folder) {
+    const auto items = Items();
+    EXPECT_EQ(items.count("plain hostile"), 0u);
+    ASSERT_EQ(items.count("plain special"), 1u);
+    ASSERT_EQ(items.at("plain special").size(), 1u);
+    EXPECT_EQ(items.at("plain special")[0].folder, kFolder + "\\" + folder);
+    EXPECT_EQ(items.count("plain in"), 1u);
+  };
+  fs::rename(mail + "/Inbox.sbd/Special", mail + "/Inbox.sbd/Renamed");
+  fs::remove(mail + "/Inbox.sbd/Hostile");
+  Scan();
+  expectOnlyIn("Renamed");
+  Scan();
+  expectOnlyIn("Renamed");
+
+  // After a restart the folders of the last session are known still.
+  OnScanner([&] { scanner.reset(); });
+  database.reset();
+  database = std::make_unique<TAllDatabase>(100, "All", "all", dataFolder);
+  WaitForDatabaseLoad(database.get(), IndexCore());
+  database->Load();
+  OnScanner([&] { scanner = std::make_unique<TNetscapeEmailScanner>(); });
+  fs::rename(mail + "/Inbox.sbd/Renamed", mail + "/Inbox.sbd/Again");
+  Scan();
+  expectOnlyIn("Again");
+}
+
 TEST_F(NetscapeScanTest, AttachmentExtractorTakesThePartOutOfTheMessage) {
   const std::string pdf = "%PDF-1.4 pdfword";
   TestMessage withPdf{"pdf", "This is a multi-part message.\n--b1\nContent-Type: text/plain\n\nsee pdf\n--b1\n"
