@@ -87,8 +87,12 @@ void TMailMessage2000::IndexParts() {
       }
     }
     const bool leaf = subParts.Count() == 0;
+    // The first part of a signed message is its content (the second the
+    // signature); a content that is a multipart is read as above.
+    const bool signedContent = parent && parent->GetContentType() == "multipart/signed" &&
+                               parent->SubParts().GetPart(0) == part;
     bool taken = false;
-    if (part == this && leaf && (type.starts_with("text/") || type.empty())) {
+    if ((part == this || signedContent) && leaf && (type.starts_with("text/") || type.empty())) {
       taken = TakeAsBody(*part, type.empty() ? std::string("text/plain") : type);
     } else if (parent && ((parent == mixedPart_ && !alternativePart_) || parent == relatedPart_ ||
                           parent == alternativePart_)) {

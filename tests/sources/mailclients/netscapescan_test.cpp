@@ -85,6 +85,7 @@ TEST_F(NetscapeScanTest, FirstScanIndexesEveryFolderAndAnUnchangedRescanOpensNon
   TestMessage qp{"qp", "soft=\nbreak qpword=3Dhere", "0000", "Content-Transfer-Encoding: quoted-printable\n"};
   TestMessage html{"html", "PGh0bWw+PGJvZHk+PGI+aHRtbHdvcmQ8L2I+PC9ib2R5PjwvaHRtbD4=", "0001",
                    "Content-Type: text/html\nContent-Transfer-Encoding: base64\n"};
+  qp.from = "bbb@ddd.com (John X. Doe)";
   WriteFile(mail + "/Inbox", Mbox({Plain("alpha"), qp, html}));
   WriteFile(mail + "/Inbox.msf", "summary");
   WriteFile(mail + "/Inbox.sbd/Work", Mbox({Plain("work")}));
@@ -97,6 +98,7 @@ TEST_F(NetscapeScanTest, FirstScanIndexesEveryFolderAndAnUnchangedRescanOpensNon
   EXPECT_EQ(items["plain alpha"][0].position, "0");
   EXPECT_EQ(items["qp"][0].position, std::to_string(Plain("alpha").Text().size()));
   EXPECT_EQ(items["qp"][0].state, "Unread");
+  EXPECT_EQ(database->GetFieldText(15, items["qp"][0].item), "John X. Doe [bbb@ddd.com]");
   EXPECT_NE(Body(items["qp"][0].item).find("softbreak qpword=here"), std::string::npos);
   EXPECT_NE(Body(items["html"][0].item).find("htmlword"), std::string::npos);
   EXPECT_NE(Body(items["plain work"][0].item).find("work in it"), std::string::npos);
