@@ -190,13 +190,17 @@ TIncrementalMBox::ReadResult TIncrementalMBox::ReadNextMessage() {
 
 // A message the folder's recorded items hold is known (UID 0: nothing more
 // to do); one already seen in this scan is a further copy and is hashed
-// anew with its duplicate counter.
+// anew with its duplicate counter. When several items share the UID (a
+// copy in another folder, or two messages whose header lines hash alike)
+// only an item with the message's own fields is it.
 void TIncrementalMBox::MatchKnownMessage(std::int64_t size) {
   int duplicate = 0;
   for (;;) {
     bool decided = false, alreadySeen = false;
     std::int32_t knownItem = -1;
-    for (const std::int32_t item : FindItemsByUid(message_->Uid)) {
+    const std::vector<std::int32_t> items = FindItemsByUid(message_->Uid);
+    for (const std::int32_t item : items) {
+      if (items.size() > 1 && !IsSameEmailAsRow(*message_, item)) continue;
       bool seen = false;
       if (scanner_.MarkItemSeen(item, seen)) {
         decided = true;

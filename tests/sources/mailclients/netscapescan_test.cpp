@@ -320,6 +320,42 @@ TEST_F(NetscapeScanTest, RenamedAndDeletedFoldersLoseTheirItemsFromTheFirstScanO
   expectOnlyIn("Again");
 }
 
+// Two different messages whose header lines hash to one UID (a CRC-32
+// collision, bound to happen in a folder of some 100,000 messages) stay one
+// item each through an append and a compaction that swaps them.
+TEST_F(NetscapeScanTest, MessagesSharingAUidKeepTheirItems) {
+  const TestMessage first("collide 3302", "first body"), second("collide 53907", "second body");
+  WriteFile(mail + "/Inbox", Mbox({first, Plain("between"), second}));
+  Scan();
+  const auto before = Items();
+  ASSERT_EQ(before.at("collide 3302").size(), 1u);
+  ASSERT_EQ(before.at("collide 53907").size(), 1u);
+  ASSERT_EQ(before.at("collide 3302")[0].uid, before.at("collide 53907")[0].uid);  // the collision
+
+  const std::size_t logged = Log().size();
+  AppendFile(mail + "/Inbox", Plain("appended").Text());
+  Scan();
+  EXPECT_NE(Log().find("Indexed 1 new emails", logged), std::string::npos) << Log().substr(logged);
+  const auto appended = Items();
+  for (const char* subject : {"collide 3302", "collide 53907"}) {
+    ASSERT_EQ(appended.at(subject).size(), 1u) << subject;
+    EXPECT_EQ(appended.at(subject)[0].item, before.at(subject)[0].item) << subject;
+  }
+
+  WriteFile(mail + "/Inbox.new", Mbox({second, first, Plain("between"), Plain("appended")}));
+  fs::rename(mail + "/Inbox.new", mail + "/Inbox");
+  Scan();
+  const auto swapped = Items();
+  const std::string file = ReadFileText(mail + "/Inbox");
+  for (const char* subject : {"collide 3302", "collide 53907"}) {
+    ASSERT_EQ(swapped.at(subject).size(), 1u) << subject;
+    EXPECT_EQ(swapped.at(subject)[0].item, before.at(subject)[0].item) << subject;
+    EXPECT_EQ(swapped.at(subject)[0].position,
+              std::to_string(file.rfind("From - ", file.find("Subject: " + std::string(subject) + "\n"))))
+        << subject;
+  }
+}
+
 TEST_F(NetscapeScanTest, AttachmentExtractorTakesThePartOutOfTheMessage) {
   const std::string pdf = "%PDF-1.4 pdfword";
   TestMessage withPdf{"pdf", "This is a multi-part message.\n--b1\nContent-Type: text/plain\n\nsee pdf\n--b1\n"
