@@ -30,7 +30,8 @@ void AddTextLines(TDSWordList& list, std::string_view text, std::size_t maxPiece
   if (maxPiece == 0) maxPiece = 1;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
+    std::size_t lineEnd = pos;
+    while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
     std::string_view line = text.substr(pos, lineEnd - pos);
     while (line.size() > maxPiece) {
       std::size_t cut = Utf8CutLength(line, maxPiece);

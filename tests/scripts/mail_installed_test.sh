@@ -10,7 +10,10 @@
 # (a recording handler named for mailto links); the options dialog's Mozilla
 # row shows the profile's folders in "Folder Selection" and its "Index ...
 # now" button starts a scan; an address-book entry (added between two runs
-# through the contact item) shows the contact pane page. Screenshots are kept
+# through the contact item) shows the contact pane page; a subfolder renamed
+# and one deleted after the first session's scan leave no stale items at the
+# next scan (the renamed one's message indexed once, the deleted one's gone).
+# Screenshots are kept
 # in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: mail_installed_test.sh <build folder>   (under an X display)
@@ -31,6 +34,13 @@ mozilla_profile
 } | mbox_folder Inbox
 message "Dinner" "Me <me@example.org>" "Carl Example <carl@example.org>" "" "The tamarindo dessert was lovely." |
   mbox_folder Sent
+# Two subfolders of the Inbox: one renamed and one deleted after the first
+# scan, in the first session of the new data folder.
+mkdir -p "$mail_dir/Inbox.sbd"
+message "Special offer" "Dana Example <dana@example.org>" "me@example.org" "" "The marzipanic sale ends soon." |
+  mbox_folder Inbox.sbd/Special
+message "Hostile words" "Eve Example <eve@example.org>" "me@example.org" "" "A grumblewick rant." |
+  mbox_folder Inbox.sbd/Hostile
 profile_sums() { find "$HOME/.thunderbird" -type f -exec md5sum {} + | sort; }
 sums=$(profile_sums)
 
@@ -46,6 +56,11 @@ grep -q "Found Thunderbird profile \"default\"" "$scanlog" && pass "it finds the
 shot started
 stop
 [ "$(profile_sums)" = "$sums" ] && pass "the profile's files are unchanged" || fail "profile" "changed"
+# The folder renamed and the folder deleted, as the mail program does it.
+mv "$mail_dir/Inbox.sbd/Special" "$mail_dir/Inbox.sbd/Renamed"
+mv "$mail_dir/Inbox.sbd/Special.msf" "$mail_dir/Inbox.sbd/Renamed.msf"
+rm "$mail_dir/Inbox.sbd/Hostile" "$mail_dir/Inbox.sbd/Hostile.msf"
+sums=$(profile_sums)
 # The finished pass counts as the source's full scan: its marker, and only
 # that first pass is a forced full one.
 [ -e "$data/allMozilla-fullscancomplete.dat" ] && pass "the finished pass records the source's full scan" ||
@@ -192,6 +207,16 @@ if wait_for 30 mail_scanned $((before + 1)); then
     fail "index-now" "$(tail -4 "$scanlog")"
   [ "$(forced)" = 1 ] && pass "the pass after a recorded full scan is not forced" ||
     fail "index-now" "forced $(forced) times: $(grep -n Forcing "$scanlog")"
+  # The folders renamed and deleted after the first session's scan: the
+  # index keeps the renamed one's message once (none when the selection left
+  # it out with its Inbox) and the deleted one's not at all.
+  renamed=1
+  listed exclude 'Inbox\Renamed' && renamed=0
+  renamed_once() { index_has marzipanic "$renamed" && ! index_has marzipanic $((renamed + 1)); }
+  wait_for 30 renamed_once && pass "the renamed folder's message is indexed once ($renamed)" ||
+    fail "vanished" "the renamed folder's message is not indexed $renamed times"
+  ! index_has grumblewick 1 && pass "the deleted folder's message left the index" ||
+    fail "vanished" "the deleted folder's message is still indexed"
 else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi
