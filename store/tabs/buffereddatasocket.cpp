@@ -28,6 +28,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The peer's text for a log line: control bytes as '?'.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 std::vector<std::string> SplitAtTabs(const std::string& line) {
   std::vector<std::string> fields;
   size_t from = 0;
@@ -165,7 +172,7 @@ bool TBufferedDataSocket::ParseLine() {
     else if (verb == "expect")
       state_ = kRowExpect;
     else
-      Log("unknown verb \"" + fields[0].substr(0, 40) + "\"; the line is taken with the state before");
+      Log("unknown verb \"" + Printable(fields[0].substr(0, 40)) + "\"; the line is taken with the state before");
     for (size_t i = 3; i < fields.size(); i += 2) rowText_ += fields[i] + '\t';
     pendingId_ = currentId_;
     const std::string second = fields.size() > 1 ? fields[1] : std::string();
