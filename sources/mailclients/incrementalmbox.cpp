@@ -153,7 +153,9 @@ void TIncrementalMBox::RestartFolder() {
 }
 
 TIncrementalMBox::ReadResult TIncrementalMBox::ReadNextMessage() {
-  if (current_->HasChanged() || !scanner_.ItemNumsUnchanged()) {
+  // The file's stamp is checked after each read (below): a change since the
+  // last message shows there, and the message read is not used.
+  if (!scanner_.ItemNumsUnchanged()) {
     RestartFolder();
     return ReadResult::Restarted;
   }
