@@ -1,0 +1,195 @@
+// The viewer formats read by the extraction process: real documents of each
+// format give the words they hold, renamed ones are still read by their
+// content, and damaged ones give an error while the next file goes on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tests/scanning/documents.h"
+#include "tests/scanning/textextractor_fixture.h"
+
+namespace ondo {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string Sample(const std::string& name) {
+  return std::string(ONDO_TEST_SOURCE_DIR) + "/../shared/fixtures/documents/" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class ViewerFormatsTest : public TextExtractorTest {
+ protected:
+  void SetUp() override {
+    TextExtractorTest::SetUp();
+    if (!std::filesystem::exists(Sample("README.md"))) GTEST_SKIP() << "no sample documents beside the tree";
+  }
+};
+
+struct Case {
+  const char* file;
+  std::vector<std::string> words;
+};
+
+const Case kCases[] = {
+    {"testWordPerfect.wpd", {"APPENDIX"}},
+    {"testWordPerfect_5_1.wp", {"Western Gulf of Alaska"}},
+    {"testWORKS.wps", {"Microsoft Works Word Processor 7.0"}},
+    {"testWORKSWordProcessor3.0.wps", {"Microsoft Works Word Processor 7.0"}},
+    {"testLotus123.wk1", {"OBSERV"}},
+    {"testLotus123.wk3", {"VMC5_10"}},
+    {"testQUATTRO.qpw", {"Quattro Pro X3"}},
+    {"testStarOffice-5.2-writer.sdw", {"example StarOffice 5.2 document"}},
+    {"testStarOffice-5.2-calc.sdc", {"spreadsheet"}},
+    {"testVISIO.vsd", {"I am a test view"}},
+    {"testACCESS.mdb", {"Titles", "TrackName"}},
+    {"testDBF.dbf", {"Whan that aprill", "\xE6\x99\xAE\xE6\x9E\x97\xE6\x96\xAF\xE9\xA1\xBF"}},
+    {"testFramemakerMif.mif", {"habitasse platea dictumst"}},
+    {"testMSG.msg", {"MIME registry use cases", "Jukka Zitting", "tika-dev@lucene.apache.org"}},
+    {"test-outlook2003.msg", {"Welcome to Microsoft Office Outlook 2003"}},
+    {"testMSG_att_doc.msg", {"test pi\xC3\xA8" "ce jointe", "test-unicode.doc", "\xC3\xA9" "cole"}},
+    // Big5 in the message's code page.
+    {"testMSG_chinese.msg", {"\xE6\xA0\xBC\xE5\xBC\x8F\xE6\xB8\xAC\xE8\xA9\xA6", "Search word testing by Lydia"}},
+    {"testPST.pst", {"Feature Generators", "J\xC3\xB6rn Kottmann"}},
+    {"testRFC822_multipart_attachments.eml", {"EML 1", "This is test email for EML1", "Test TxtA.txt",
+                                              "This is Test TXTA File for parser"}},
+    {"testThunderbirdEml.eml", {"JUnit test message", "Dear Vladimir"}},
+    {"testMHTMLFirefox.mhtml", {"Aperture Framework", "a Java framework for getting data and metadata"}},
+    {"testTIFF.tif", {"cat, garden"}},
+    {"testPSD_xmp.psd", {"Adobe Photoshop CC 2014"}},
+    {"testAI_PS.ai", {"Some title", "FreeHand 8.0"}},
+    {"testDXF_ascii.dxf", {"Biorobotics Lab"}},
+    {"testICalendar.ics", {"Susi Hyldgaard", "Banque Nationale Stage"}},
+};
+
+TEST_F(ViewerFormatsTest, EachSampleGivesItsWords) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = Extract(Sample(c.file));
+    for (const std::string& word : c.words) EXPECT_THAT(text, HasSubstr(word));
+  }
+}
+
+// Pictures and metafiles without text are read without an error.
+TEST_F(ViewerFormatsTest, SamplesWithoutTextAreNoErrors) {
+  for (const char* file : {"testBMP.bmp", "testGIF.gif", "testPNG.png", "testWMF.wmf", "testEMF.emf"}) {
+    SCOPED_TRACE(file);
+    EXPECT_THAT(Extract(Sample(file)), Not(HasSubstr("error")));
+  }
+}
+
+// The content decides, not the name: a document under another extension,
+// or none, is read by what it is.
+TEST_F(ViewerFormatsTest, RenamedDocumentsAreReadByTheirContent) {
+  const struct {
+    const char* file;
+    const char* renamed;
+    const char* word;
+  } renamed[] = {
+      {"testWordPerfect.wpd", "letter.doc", "APPENDIX"},
+      {"testVISIO.vsd", "drawing.bin", "I am a test view"},
+      {"testLotus123.wk3", "sheet.wks", "VMC5_10"},
+      {"testStarOffice-5.2-writer.sdw", "old.sxw", "example StarOffice 5.2 document"},
+      {"testMSG.msg", "mail", "MIME registry use cases"},
+      {"testThunderbirdEml.eml", "message", "JUnit test message"},
+  };
+  for (const auto& r : renamed) {
+    SCOPED_TRACE(r.renamed);
+    EXPECT_THAT(Extract(Write(r.renamed, ReadAll(Sample(r.file)))), HasSubstr(r.word));
+  }
+}
+
+TEST_F(ViewerFormatsTest, TheFurtherArchivesNameTheirMembersWithTheirText) {
+  for (const char* file : {"test-documents.rar", "test-documents.cab", "test-documents.cpio", "test-documents.tar.Z"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    const std::vector<Member> members = ReadMembers(Sample(file), &error);
+    EXPECT_EQ(error, "");
+    ASSERT_FALSE(members.empty());
+    bool anyText = false;
+    for (const Member& member : members) {
+      EXPECT_EQ(member.path.rfind(Sample(file) + "/", 0), 0u) << member.path;
+      anyText = anyText || !member.text.empty();
+    }
+    EXPECT_TRUE(anyText);
+  }
+}
+
+// Archives inside archives are followed three levels down, their members
+// named below them; the fourth level is named but not opened.
+TEST_F(ViewerFormatsTest, NestedArchivesAreFollowedThreeLevelsDown) {
+  std::string archive = test::MakeZip({{"deep.txt", "Cassowary at the bottom"}});
+  for (int level = 3; level >= 0; --level) {
+    archive = test::MakeZip({{"level" + std::to_string(level) + ".txt", "Emu " + std::to_string(level)},
+                             {"inner" + std::to_string(level) + ".zip", archive}});
+  }
+  const std::string path = Write("nested.zip", archive);
+  const std::vector<Member> members = ReadMembers(path);
+  std::vector<std::string> names;
+  for (const Member& member : members) names.push_back(member.path.substr(path.size()));
+  EXPECT_THAT(names, ::testing::Contains("/inner0.zip/inner1.zip/level2.txt"));
+  EXPECT_THAT(names, ::testing::Contains("/inner0.zip/inner1.zip/inner2.zip/level3.txt"));
+  EXPECT_THAT(names, ::testing::Contains("/inner0.zip/inner1.zip/inner2.zip/inner3.zip"));
+  EXPECT_THAT(names, Not(::testing::Contains("/inner0.zip/inner1.zip/inner2.zip/inner3.zip/deep.txt")));
+  for (const Member& member : members) {
+    if (member.path.ends_with("/level3.txt")) {
+      EXPECT_THAT(member.text, HasSubstr("Emu 3"));
+    }
+  }
+}
+
+// Truncated and flipped copies of each sample: every one ends in text or an
+// error, never a stop, and the next file is read.
+TEST_F(ViewerFormatsTest, DamagedSamplesNeverStopTheExtractor) {
+  std::mt19937 random(74);
+  const char* files[] = {"testWordPerfect.wpd", "testWORKS.wps", "testLotus123.wk1", "testQUATTRO.qpw",
+                         "testStarOffice-5.2-writer.sdw", "testVISIO.vsd", "testACCESS.mdb", "testDBF.dbf",
+                         "testMSG.msg", "testPST.pst", "testRFC822_multipart_attachments.eml", "testTIFF.tif",
+                         "testPSD_xmp.psd", "testWMF.wmf", "testEMF.emf", "testDXF_ascii.dxf",
+                         "testFramemakerMif.mif", "testAI_PS.ai", "testICalendar.ics", "test-documents.rar",
+                         "test-documents.cab"};
+  int round = 0;
+  for (const char* file : files) {
+    const std::string whole = ReadAll(Sample(file));
+    for (int damage = 0; damage < 2; ++damage, ++round) {
+      std::string bytes = whole;
+      if (damage == 0) {
+        bytes.resize(bytes.size() / 3 + random() % (bytes.size() / 3 + 1));
+      } else {
+        for (int flips = 0; flips < 24; ++flips) bytes[random() % bytes.size()] = static_cast<char>(random());
+      }
+      const std::string name = std::to_string(round) + "-" + file;
+      SCOPED_TRACE(name);
+      const std::string result = Extract(Write(name, bytes));
+      EXPECT_NE(result, "refused");
+      EXPECT_NE(result, "timeout");
+    }
+  }
+  EXPECT_THAT(Extract(Sample("testWordPerfect.wpd")), HasSubstr("APPENDIX"));
+}
+
+// Documents that name themselves one format but hold nothing of it are bad
+// files, not text.
+TEST_F(ViewerFormatsTest, NoDocumentOfTheNamedFormatIsABadFile) {
+  std::mt19937 random(1974);
+  std::string noise(40000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 255 + 1);
+  for (const char* name : {"noise.wpd", "noise.vsd", "noise.mdb", "noise.msg", "noise.pst", "noise.dbf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Extract(Write(name, noise)), "error 9");
+  }
+}
+
+}  // namespace
+}  // namespace ondo
