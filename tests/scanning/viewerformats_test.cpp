@@ -149,6 +149,26 @@ TEST_F(ViewerFormatsTest, NestedArchivesAreFollowedThreeLevelsDown) {
   }
 }
 
+// An archive bomb of archives inside archives: 4 x 4 x 4 inner archives,
+// each holding 1 MB of text packed into 1 kB. The request ends
+// inside the extractor's limits with every member named, and the next file
+// is read.
+TEST_F(ViewerFormatsTest, ANestedArchiveBombEndsWithinTheLimits) {
+  const std::string zeros = test::MakeDeflatedZip("zeros.txt", "0", 1u << 20);
+  std::string level = zeros;
+  for (int depth = 0; depth < 3; ++depth) {
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (int i = 0; i < 4; ++i) copies.emplace_back("copy" + std::to_string(depth) + std::to_string(i) + ".zip", level);
+    level = test::MakeZip(copies);
+  }
+  std::string error;
+  const std::vector<Member> members = ReadMembers(Write("bomb.zip", level), &error);
+  EXPECT_EQ(error, "");
+  // 4 + 16 + 64 inner archives and the 64 documents at the bottom.
+  EXPECT_EQ(members.size(), 148u);
+  EXPECT_THAT(Extract(Write("after-bomb.txt", "Still reading")), HasSubstr("Still reading"));
+}
+
 // Truncated and flipped copies of each sample: every one ends in text or an
 // error, never a stop, and the next file is read.
 TEST_F(ViewerFormatsTest, DamagedSamplesNeverStopTheExtractor) {
