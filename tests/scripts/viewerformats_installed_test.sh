@@ -41,9 +41,12 @@ testAI_PS.ai|FreeHand
 testDXF_ascii.dxf|Biorobotics
 testICalendar.ics|Hyldgaard'
 textless='testBMP.bmp testGIF.gif testPNG.png testWMF.wmf testEMF.emf'
+# A compressed tar of the program's archive list: its members are items
+# below it, with their text.
+archive=test-documents.tar.Z
 
 while IFS='|' read -r file word; do cp "$samples/$file" "$docs/"; done <<<"$table"
-for file in $textless; do cp "$samples/$file" "$docs/"; done
+for file in $textless $archive; do cp "$samples/$file" "$docs/"; done
 
 sql() { sqlite3 -readonly "file:$data/ondoidx-100.db?mode=ro" "$1" 2>/dev/null; }
 # The sample's item holds the word in its text.
@@ -91,6 +94,10 @@ done <<<"$table"
 for file in $textless; do
   check "$file is indexed by name" named "$file"
 done
+members=$(sql "select count(*) from items where f3 like '%/$archive/%'")
+member_text=$(sql "select count(*) from fts_content c join items i on i.num = c.id where i.f2 = 'testTXT.txt' and c.c7 like '%indexation%'")
+[ "${members:-0}" -ge 9 ] && [ "$member_text" = 1 ] && pass "$archive's members are items with their text" ||
+  fail "archive" "$archive: ${members:-0} member items, the text member found ${member_text:-0} times"
 # Content status 1: the content is indexed (8 would be a failed extraction).
 errors=$(sql "select f2 || ' ' || f80 from items where f2 like 'test%' and f80 <> '1'" | tr '\n' ' ')
 [ -z "$errors" ] && pass "every sample's content is indexed, none failed" || fail "errors" "content status: $errors"
