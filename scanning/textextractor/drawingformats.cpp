@@ -206,6 +206,7 @@ Extracted CardText(const std::string& bytes) {
   // Folded lines continue after a blank or tab at the start of the next one.
   std::vector<std::string> unfolded;
   for (std::string_view line : SplitLines(text, kMaxPlainInputBytes)) {
+    if (unfolded.empty() && line.find_first_not_of(" \t\xEF\xBB\xBF") == std::string_view::npos) continue;
     if (!unfolded.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) unfolded.back() += line.substr(1);
     else unfolded.emplace_back(line);
   }

@@ -326,22 +326,26 @@ Extracted OutlookMessageText(const std::string& bytes) {
   return {std::move(out), 0};
 }
 
+Extracted PersonalFoldersFile(const std::string& path) {
+  Extracted result{{}, kExtractBadFile};
+  libpff_file_t* file = nullptr;
+  if (libpff_file_initialize(&file, nullptr) != 1) return result;
+  if (libpff_file_open(file, path.c_str(), LIBPFF_OPEN_READ, nullptr) == 1) {
+    libpff_item_t* raw = nullptr;
+    if (libpff_file_get_root_folder(file, &raw, nullptr) == 1 && raw) {
+      PffItem root(raw);
+      AppendFolder(result.text, root.get(), 0);
+      result.error = 0;
+    }
+    libpff_file_close(file, nullptr);
+  }
+  libpff_file_free(&file, nullptr);
+  return result;
+}
+
 Extracted PersonalFoldersText(const std::string& bytes) {
   Extracted result{{}, kExtractBadFile};
-  WithTempFile(bytes, "pst", [&](const std::string& path) {
-    libpff_file_t* file = nullptr;
-    if (libpff_file_initialize(&file, nullptr) != 1) return;
-    if (libpff_file_open(file, path.c_str(), LIBPFF_OPEN_READ, nullptr) == 1) {
-      libpff_item_t* raw = nullptr;
-      if (libpff_file_get_root_folder(file, &raw, nullptr) == 1 && raw) {
-        PffItem root(raw);
-        AppendFolder(result.text, root.get(), 0);
-        result.error = 0;
-      }
-      libpff_file_close(file, nullptr);
-    }
-    libpff_file_free(&file, nullptr);
-  });
+  WithTempFile(bytes, "pst", [&](const std::string& path) { result = PersonalFoldersFile(path); });
   return result;
 }
 

@@ -113,6 +113,11 @@ void TextSession::Open() {
   }
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
+  // An Outlook folders file is read where it lies, whatever its size.
+  if (!plain_ && !inverted_ && IsPersonalFoldersFile(path_)) {
+    TakeText(PersonalFoldersFile(path_));
+    return;
+  }
   const bool container = !plain_ && IsContainerName(path_);
   const std::size_t limit = container ? kMaxDocumentBytes : ReadLimit(path_, plain_);
   if (size < 0 || (limit == kMaxDocumentBytes && static_cast<std::uint64_t>(size) > kMaxDocumentBytes)) {
@@ -156,7 +161,10 @@ void TextSession::Open() {
 }
 
 void TextSession::TakeDocument(const std::string& name, const std::string& bytes, bool plain) {
-  Extracted extracted = ExtractDocument(name, bytes, plain);
+  TakeText(ExtractDocument(name, bytes, plain));
+}
+
+void TextSession::TakeText(const Extracted& extracted) {
   error_ = extracted.error;
   if (!error_) pieces_ = CutPieces(extracted.text, kPieceBytes);
 }

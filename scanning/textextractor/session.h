@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanning/textextractor/archive.h"
+#include "scanning/textextractor/textformats.h"
 
 namespace ondo::extractor {
 
@@ -36,6 +37,7 @@ class TextSession {
   void Open();
   // The text of one document (or its error) as the replies to come.
   void TakeDocument(const std::string& name, const std::string& bytes, bool plain);
+  void TakeText(const Extracted& extracted);
   bool MemberWanted(const std::string& name) const;
   bool NextMember(std::uint64_t& code, std::string& data);
   // Opens an archive member as the next level of members; false when it is

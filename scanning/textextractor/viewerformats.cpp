@@ -4,6 +4,7 @@
 #include "scanning/textextractor/viewerformats.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "scanning/extraction/textprotocol.h"
 
@@ -57,6 +58,9 @@ bool IsDxf(std::string_view head) {
 
 bool IsCard(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  const std::size_t start = head.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  head.remove_prefix(start);
   return head.starts_with("BEGIN:VCARD") || head.starts_with("BEGIN:VCALENDAR");
 }
 
@@ -80,6 +84,8 @@ bool IsMail(std::string_view head) {
 std::optional<Extracted> BySignature(const std::string& ext, const std::string& bytes) {
   const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 4096));
   if (head.starts_with("!BDN")) return PersonalFoldersText(bytes);
+  // Illustrator files since version 9 are PDF documents.
+  if (head.starts_with("%PDF")) return PdfText(bytes);
   if (IsAccess(head)) return AccessText(bytes);
   if (head.starts_with(kOle) && IsOutlookMessage(bytes)) return OutlookMessageText(bytes);
   if (IsPostScript(head)) return PostScriptText(bytes);
@@ -98,6 +104,12 @@ std::optional<Extracted> BySignature(const std::string& ext, const std::string& 
 }  // namespace
 
 int NestingDepth() { return g_depth; }
+
+bool IsPersonalFoldersFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char signature[4] = {};
+  return in.read(signature, sizeof signature) && std::string_view(signature, 4) == "!BDN";
+}
 
 NestedDocument::NestedDocument() : allowed_(g_depth < kMaxNesting) { ++g_depth; }
 NestedDocument::~NestedDocument() { --g_depth; }

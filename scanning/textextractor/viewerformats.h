@@ -31,8 +31,13 @@ Extracted MailText(const std::string& bytes);
 Extracted OutlookMessageText(const std::string& bytes);
 bool IsOutlookMessage(const std::string& bytes);
 // An Outlook folders file: each folder's name, then its messages' subjects,
-// senders and bodies, in folder order.
+// senders and bodies, in folder order (up to the text limit).
 Extracted PersonalFoldersText(const std::string& bytes);
+// The same, read from the file where it lies: such files are often far
+// larger than a document read into memory may be.
+Extracted PersonalFoldersFile(const std::string& path);
+// Whether the file at `path` is an Outlook folders file (by its signature).
+bool IsPersonalFoldersFile(const std::string& path);
 
 // Comments, XMP, IPTC and EXIF text of a picture.
 Extracted PictureMetadataText(const std::string& bytes);

@@ -110,6 +110,31 @@ TEST_F(ViewerFormatsTest, RenamedDocumentsAreReadByTheirContent) {
   }
 }
 
+// The forms a format's files take besides its classic one: Illustrator
+// files that are PDF documents, cards after blank lines.
+TEST_F(ViewerFormatsTest, OtherFormsOfAListedFormatAreRead) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* word;
+  } forms[] = {
+      {"drawing.ai", test::MakePdf("Wallaby"), "Wallaby"},
+      {"card.vcf", "\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Quokka Island\r\nEND:VCARD\r\n", "Quokka Island"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    EXPECT_THAT(Extract(Write(form.name, form.bytes)), HasSubstr(form.word));
+  }
+}
+
+// An Outlook folders file is read where it lies: it may be far larger than
+// a document read into memory (here a sparse tail makes it 300 MB).
+TEST_F(ViewerFormatsTest, ALargeFoldersFileIsReadWhereItLies) {
+  const std::string path = Write("large.pst", ReadAll(Sample("testPST.pst")));
+  std::filesystem::resize_file(path, 300u << 20);
+  EXPECT_THAT(Extract(path), HasSubstr("Feature Generators"));
+}
+
 TEST_F(ViewerFormatsTest, TheFurtherArchivesNameTheirMembersWithTheirText) {
   for (const char* file : {"test-documents.rar", "test-documents.cab", "test-documents.cpio", "test-documents.tar.Z"}) {
     SCOPED_TRACE(file);
