@@ -61,6 +61,11 @@ std::optional<DbaseLayout> ReadDbaseLayout(const std::string& bytes) {
   return layout;
 }
 
+std::string_view Unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
 void AppendCell(std::string& raw, std::string_view value, bool& first) {
   if (!first) raw.push_back('\t');
   first = false;
@@ -165,7 +170,7 @@ Extracted DifText(const std::string& bytes) {
     const std::string_view head = lines[i], value = lines[i + 1];
     if (!data) {
       if (head == "DATA") data = true;
-      else if (head == "TABLE" && i + 2 < lines.size()) AppendCell(raw, Trimmed(lines[i + 2]), firstCell);
+      else if (head == "TABLE" && i + 2 < lines.size()) AppendCell(raw, Unquoted(Trimmed(lines[i + 2])), firstCell);
       if (head == "TABLE" || head == "VECTORS" || head == "TUPLES" || head == "DATA" || head == "LABEL" ||
           head == "COMMENT" || head == "SIZE" || head == "PERIODICITY" || head == "MAJORSTART" ||
           head == "MINORSTART" || head == "TRUELENGTH" || head == "UNITS" || head == "DISPLAYUNITS") {
@@ -182,9 +187,7 @@ Extracted DifText(const std::string& bytes) {
     } else if (head.starts_with("0,")) {
       if (value == "V") AppendCell(raw, head.substr(2), firstCell);
     } else if (head.starts_with("1,")) {
-      std::string_view text = value;
-      if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-      AppendCell(raw, text, firstCell);
+      AppendCell(raw, Unquoted(value), firstCell);
     } else {
       return {{}, kExtractBadFile};
     }

@@ -127,6 +127,57 @@ TEST_F(ViewerFormatsTest, OtherFormsOfAListedFormatAreRead) {
   }
 }
 
+// Little-endian fields, for the metafiles made below.
+std::string Le(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// A WMF whose one record writes "Numbat" (TextOut), then the end record.
+std::string MakeWmf() {
+  const std::string text = "Numbat";
+  std::string record = Le(9, 4) + Le(0x0521, 2) + Le(static_cast<std::uint32_t>(text.size()), 2) + text + Le(10, 2) +
+                       Le(20, 2);
+  const std::string end = Le(3, 4) + Le(0, 2);
+  const std::string body = record + end;
+  return Le(1, 2) + Le(9, 2) + Le(0x0300, 2) + Le(static_cast<std::uint32_t>((18 + body.size()) / 2), 4) + Le(0, 2) +
+         Le(9, 4) + Le(0, 2) + body;
+}
+
+// An EMF with one ExtTextOutW record writing "Quoll", then the end record.
+std::string MakeEmf() {
+  std::string header = Le(1, 4) + Le(88, 4) + std::string(32, '\0') + " EMF" + std::string(44, '\0');
+  const std::string text("Q\0u\0o\0l\0l\0\0\0", 12);
+  std::string record = Le(84, 4) + Le(76 + 12, 4) + std::string(36, '\0') + Le(5, 4) + Le(76, 4) +
+                       std::string(24, '\0') + text;
+  const std::string end = Le(14, 4) + Le(20, 4) + std::string(12, '\0');
+  return header + record + end;
+}
+
+// The small readers on documents made here: the samples' metafiles hold no
+// text records, and there is no DIF sample.
+TEST_F(ViewerFormatsTest, TheSmallReadersFindTheTextOfMadeDocuments) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* word;
+  } made[] = {
+      {"picture.wmf", MakeWmf(), "Numbat"},
+      {"picture.emf", MakeEmf(), "Quoll"},
+      {"table.dif",
+       "TABLE\r\n0,1\r\n\"Budget\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,1\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+       "-1,0\r\nBOT\r\n1,0\r\n\"Bilby\"\r\n0,42\r\nV\r\n-1,0\r\nEOD\r\n",
+       "Bilby\t42"},
+      {"drawing.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  1\n{\\fArial|b0;Dugong}\\Pshore\n  0\nENDSEC\n  0\nEOF\n",
+       "Dugong\nshore"},
+  };
+  for (const auto& document : made) {
+    SCOPED_TRACE(document.name);
+    EXPECT_THAT(Extract(Write(document.name, document.bytes)), HasSubstr(document.word));
+  }
+}
+
 // An Outlook folders file is read where it lies: it may be far larger than
 // a document read into memory (here a sparse tail makes it 300 MB).
 TEST_F(ViewerFormatsTest, ALargeFoldersFileIsReadWhereItLies) {
