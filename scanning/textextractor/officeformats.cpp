@@ -59,7 +59,9 @@ Extracted OfficeXmlText(const std::string& extension, const std::string& bytes) 
   const bool word = extension.rfind("do", 0) == 0;
   const bool sheet = extension.rfind("xl", 0) == 0;
   const bool slides = first == 'p';
-  const bool odf = first == 'o';
+  // StarOffice 6 and OpenOffice.org 1 files are the same packages as
+  // OpenDocument ones.
+  const bool odf = first == 'o' || extension.rfind("sx", 0) == 0 || extension == "stw";
   std::map<std::pair<int, std::string>, std::string> parts;  // ordered by kind, then number
   auto wanted = [&](const std::string& name) {
     if (odf) return name == "content.xml";

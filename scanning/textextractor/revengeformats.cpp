@@ -188,7 +188,6 @@ constexpr ExtensionFamily kExtensions[] = {
     {"ws", Family::kMacDos},       {"ws5", Family::kMacDos},        {"ws2", Family::kMacDos},
     {"sdw", Family::kStarOffice},  {"sdc", Family::kStarOffice},    {"sdd", Family::kStarOffice},
     {"sda", Family::kStarOffice},  {"so6", Family::kStarOffice},    {"soi", Family::kStarOffice},
-    {"sxw", Family::kStarOffice},  {"sxc", Family::kStarOffice},    {"sxi", Family::kStarOffice},
     {"vsd", Family::kVisio},       {"cdr", Family::kCorel},         {"cmx", Family::kCorelClipart},
     {"wpg", Family::kWpg},         {"pub", Family::kPublisher},
 };

@@ -197,7 +197,8 @@ constexpr std::string_view kTextKinds[] = {"txt", "text", "asc", "csv", "log", "
 constexpr std::string_view kHtmlKinds[] = {"htm", "html", "xhtml", "shtml", "wml", "php", "asp", "aspx", "jsp"};
 constexpr std::string_view kOfficeXmlKinds[] = {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx",
                                                 "xltm", "pptx", "pptm", "ppsx", "potx", "odt",  "ott",
-                                                "ods",  "ots",  "odp",  "otp"};
+                                                "ods",  "ots",  "odp",  "otp",  "sxw",  "sxc",  "sxi",
+                                                "sxd",  "stw"};
 constexpr std::string_view kOtherKinds[] = {"rtf", "xml", "doc", "xls", "ppt", "pps", "pdf", "mp3", "jpg", "jpeg"};
 
 template <std::size_t N>

@@ -111,7 +111,8 @@ TEST_F(ViewerFormatsTest, RenamedDocumentsAreReadByTheirContent) {
 }
 
 // The forms a format's files take besides its classic one: Illustrator
-// files that are PDF documents, cards after blank lines.
+// files that are PDF documents, StarOffice 6 packages, cards after blank
+// lines.
 TEST_F(ViewerFormatsTest, OtherFormsOfAListedFormatAreRead) {
   const struct {
     const char* name;
@@ -119,6 +120,11 @@ TEST_F(ViewerFormatsTest, OtherFormsOfAListedFormatAreRead) {
     const char* word;
   } forms[] = {
       {"drawing.ai", test::MakePdf("Wallaby"), "Wallaby"},
+      {"letter.sxw",
+       test::MakeZip({{"mimetype", "application/vnd.sun.xml.writer"},
+                      {"content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body>"
+                                      "<text:p>Echidna letter</text:p></office:body></office:document-content>"}}),
+       "Echidna letter"},
       {"card.vcf", "\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Quokka Island\r\nEND:VCARD\r\n", "Quokka Island"},
   };
   for (const auto& form : forms) {
