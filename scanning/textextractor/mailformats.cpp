@@ -267,13 +267,17 @@ Extracted MailText(const std::string& bytes) {
   return {std::move(out), 0};
 }
 
-bool IsOutlookMessage(const std::string& bytes) {
+bool CompoundFileHas(const std::string& bytes, const std::vector<std::string>& streams) {
   Input source;
   Infile root = OpenCompoundFile(bytes, source);
   if (!root) return false;
-  Input properties{gsf_infile_child_by_name(root.get(), "__properties_version1.0")};
-  return properties != nullptr;
+  for (const std::string& stream : streams) {
+    if (Input child{gsf_infile_child_by_name(root.get(), stream.c_str())}) return true;
+  }
+  return false;
 }
+
+bool IsOutlookMessage(const std::string& bytes) { return CompoundFileHas(bytes, {"__properties_version1.0"}); }
 
 Extracted OutlookMessageText(const std::string& bytes) {
   Input source;

@@ -237,7 +237,14 @@ Extracted ReadDocument(const std::string& ext, const std::string& bytes) {
   }
   if (ext == "xml") return {XmlToText(bytes, {}, nullptr), 0};
   if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") {
-    if (!std::string_view(bytes).starts_with(kOleSignature)) return {{}, kExtractBadFile};
+    // The compound file must hold the program's own stream: other programs'
+    // compound files (Works, Visio, Outlook) are read by what they are.
+    const std::vector<std::string> streams = ext == "doc"   ? std::vector<std::string>{"WordDocument"}
+                                             : ext == "xls" ? std::vector<std::string>{"Workbook", "Book"}
+                                                            : std::vector<std::string>{"PowerPoint Document"};
+    if (!std::string_view(bytes).starts_with(kOleSignature) || !CompoundFileHas(bytes, streams)) {
+      return {{}, kExtractBadFile};
+    }
     return LegacyOfficeText(ext, bytes);
   }
   if (ext == "pdf") return PdfText(bytes);

@@ -6,6 +6,7 @@
 // code of the protocol, within the limits of textformats.h.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scanning/textextractor/textformats.h"
 
@@ -30,6 +31,9 @@ Extracted MailText(const std::string& bytes);
 // attachments as for MIME.
 Extracted OutlookMessageText(const std::string& bytes);
 bool IsOutlookMessage(const std::string& bytes);
+// Whether the bytes are a compound file holding one of these top-level
+// streams or storages.
+bool CompoundFileHas(const std::string& bytes, const std::vector<std::string>& streams);
 // An Outlook folders file: each folder's name, then its messages' subjects,
 // senders and bodies, in folder order (up to the text limit).
 Extracted PersonalFoldersText(const std::string& bytes);

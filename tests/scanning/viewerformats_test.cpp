@@ -102,6 +102,8 @@ TEST_F(ViewerFormatsTest, RenamedDocumentsAreReadByTheirContent) {
       {"testLotus123.wk3", "sheet.wks", "VMC5_10"},
       {"testStarOffice-5.2-writer.sdw", "old.sxw", "example StarOffice 5.2 document"},
       {"testMSG.msg", "mail", "MIME registry use cases"},
+      {"testVISIO.vsd", "drawing.xls", "I am a test view"},
+      {"testMSG.msg", "message.doc", "MIME registry use cases"},
       {"testThunderbirdEml.eml", "message", "JUnit test message"},
   };
   for (const auto& r : renamed) {
