@@ -177,10 +177,10 @@ bool TextSession::EnterArchive(const std::string& name, std::string bytes) {
   }
   const std::string ext = LowerExtension(name);
   const bool raw = ext == "gz" || ext == "z" || ext == "bz2" || ext == "xz";
-  NestedArchive level{std::move(bytes), nullptr, name + "/"};
-  level.reader = std::make_unique<ArchiveReader>(level.bytes, raw, RawMemberName(name));
+  NestedArchive level{std::make_unique<const std::string>(std::move(bytes)), nullptr, name + "/"};
+  level.reader = std::make_unique<ArchiveReader>(*level.bytes, raw, RawMemberName(name));
   if (!level.reader->Opened()) return false;
-  nestedBytes_ += level.bytes.size();
+  nestedBytes_ += level.bytes->size();
   nested_.push_back(std::move(level));
   return true;
 }
@@ -190,7 +190,7 @@ bool TextSession::NextMember(std::uint64_t& code, std::string& data) {
     ArchiveReader& reader = nested_.empty() ? *archive_ : *nested_.back().reader;
     std::optional<ArchiveMember> member = reader.Next();
     if (!member && !nested_.empty()) {
-      nestedBytes_ -= nested_.back().bytes.size();
+      nestedBytes_ -= nested_.back().bytes->size();
       nested_.pop_back();  // a damaged inner archive ends there; the outer one goes on
       continue;
     }

@@ -47,7 +47,7 @@ class TextSession {
   // An archive inside the request's archive, its members reported after
   // its own entry and named below it.
   struct NestedArchive {
-    std::string bytes;  // outlives the reader
+    std::unique_ptr<const std::string> bytes;  // outlives the reader, and stays where it is
     std::unique_ptr<ArchiveReader> reader;
     std::string prefix;  // the member path of the archive, with "/"
   };
