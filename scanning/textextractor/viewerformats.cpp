@@ -23,7 +23,7 @@ constexpr std::string_view kPictureKinds[] = {"png", "tif", "tiff", "psd", "pdd"
 constexpr std::string_view kPostScriptKinds[] = {"ps", "ai", "eps"};
 // Bitmaps of the list that hold no text: indexed by name, with no error.
 constexpr std::string_view kTextlessKinds[] = {"bmp", "cur", "pcx", "dcx", "tga", "ras", "xbm", "xpm", "xwd", "ppm",
-                                               "pgm", "pbm", "wbmp", "mac", "pct", "fax", "pcd", "fpx", "img"};
+                                               "pgm", "pbm", "wbmp", "mac", "fax", "pcd", "fpx", "img", "psp"};
 constexpr std::string_view kOtherKinds[] = {"msg", "pst", "ost", "mdb", "dbf", "dif", "wmf", "emf", "dxf",
                                             "mif", "vcf", "vcs", "ics"};
 
@@ -92,6 +92,9 @@ std::optional<Extracted> BySignature(const std::string& ext, const std::string& 
   if (IsMetadataPicture(bytes)) return PictureMetadataText(bytes);
   if (IsMetafile(bytes)) return MetafileText(bytes);
   if (head.starts_with("<MIFFile")) return MifText(bytes);
+  // ImageMagick's MIFF pictures share FrameMaker's extension; they hold no
+  // text.
+  if (head.starts_with("id=ImageMagick")) return Extracted{{}, 0};
   if (IsCard(head)) return CardText(bytes);
   if (IsDxf(head)) return DxfText(bytes);
   if (head.starts_with("TABLE\r\n0,1") || head.starts_with("TABLE\n0,1")) return DifText(bytes);

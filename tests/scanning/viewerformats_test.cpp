@@ -81,12 +81,15 @@ TEST_F(ViewerFormatsTest, EachSampleGivesItsWords) {
   }
 }
 
-// Pictures and metafiles without text are read without an error.
+// Pictures and metafiles without text are read without an error, an
+// ImageMagick picture under FrameMaker's extension too.
 TEST_F(ViewerFormatsTest, SamplesWithoutTextAreNoErrors) {
   for (const char* file : {"testBMP.bmp", "testGIF.gif", "testPNG.png", "testWMF.wmf", "testEMF.emf"}) {
     SCOPED_TRACE(file);
     EXPECT_THAT(Extract(Sample(file)), Not(HasSubstr("error")));
   }
+  const std::string miff("id=ImageMagick  version=1.0\nclass=DirectClass  columns=1  rows=1\n\f\n:\x1a\xff\0\0", 72);
+  EXPECT_THAT(Extract(Write("picture.mif", miff)), Not(HasSubstr("error")));
 }
 
 // The content decides, not the name: a document under another extension,
