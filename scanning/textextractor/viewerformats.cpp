@@ -106,8 +106,6 @@ std::optional<Extracted> BySignature(const std::string& ext, const std::string& 
 
 }  // namespace
 
-int NestingDepth() { return g_depth; }
-
 bool IsPersonalFoldersFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char signature[4] = {};

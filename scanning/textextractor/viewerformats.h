@@ -68,12 +68,11 @@ Extracted MifText(const std::string& bytes);
 // vCard and vCalendar: the properties' values.
 Extracted CardText(const std::string& bytes);
 
-// How deep documents inside documents (attachments, members of members) are
-// followed; the outer document is depth 0.
+// How deep documents inside documents (attachments of attachments, archives
+// inside archives) are followed below the outer one.
 inline constexpr int kMaxNesting = 3;
-// The depth of the document being read now (for readers that read the
-// documents inside theirs through ExtractDocument).
-int NestingDepth();
+// One level down, while it lives: a reader that reads the documents inside
+// its own (through ExtractDocument) reads them only when Allowed().
 class NestedDocument {
  public:
   NestedDocument();

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -254,6 +256,34 @@ TEST_F(ViewerFormatsTest, ANestedArchiveBombEndsWithinTheLimits) {
   // 4 + 16 + 64 inner archives and the 64 documents at the bottom.
   EXPECT_EQ(members.size(), 148u);
   EXPECT_THAT(Extract(Write("after-bomb.txt", "Still reading")), HasSubstr("Still reading"));
+}
+
+// A message with the word in its body and the document attached.
+std::string MailWith(const std::string& word, const std::string& attachmentName, const std::string& attachment) {
+  std::string mail = "From: a@example.org\r\nSubject: " + word + "\r\nMIME-Version: 1.0\r\n"
+                     "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+                     "Content-Type: text/plain\r\n\r\nBody of " + word + "\r\n";
+  if (!attachmentName.empty()) {
+    const QByteArray encoded = QByteArray::fromStdString(attachment).toBase64();
+    mail += "--b\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
+            "Content-Disposition: attachment; filename=\"" + attachmentName + "\"\r\n\r\n" +
+            encoded.toStdString() + "\r\n";
+  }
+  return mail + "--b--\r\n";
+}
+
+// Attachments are read three levels down: messages attached to messages
+// give their text, the fourth level its name only.
+TEST_F(ViewerFormatsTest, AttachmentsInsideAttachmentsAreReadThreeLevelsDown) {
+  std::string mail = MailWith("Pademelon4", "", "");
+  for (int level = 3; level >= 0; --level) {
+    mail = MailWith("Pademelon" + std::to_string(level), "level" + std::to_string(level + 1) + ".eml", mail);
+  }
+  const std::string text = Extract(Write("outer.eml", mail));
+  for (const char* word : {"Pademelon0", "Pademelon1", "Pademelon2", "Pademelon3", "level4.eml"}) {
+    EXPECT_THAT(text, HasSubstr(word));
+  }
+  EXPECT_THAT(text, Not(HasSubstr("Pademelon4")));
 }
 
 // Truncated and flipped copies of each sample: every one ends in text or an
