@@ -15,6 +15,7 @@
 
 #include "scanning/extraction/textprotocol.h"
 #include "scanning/textextractor/viewerformats.h"
+#include "store/mail/emailbody.h"
 #include "store/mail/mailcharset.h"
 #include "store/mail/mailmessage.h"
 
@@ -53,7 +54,10 @@ std::string WithCrLf(const std::string& bytes) {
 
 std::string PartText(TMailPart& part, bool html) {
   part.DecodeBody();
-  const std::string text = MailTextToUtf8(part.DecodedBody(), part.GetHeaderParam("Content-Type", "charset"));
+  std::string charset = part.GetHeaderParam("Content-Type", "charset");
+  // A page saved whole names its charset in its own head.
+  if (charset.empty() && html) charset = HtmlMetaCharset(part.DecodedBody());
+  const std::string text = MailTextToUtf8(part.DecodedBody(), charset);
   return html ? HtmlToText(text) : text;
 }
 

@@ -118,8 +118,8 @@ TEST_F(ViewerFormatsTest, RenamedDocumentsAreReadByTheirContent) {
 }
 
 // The forms a format's files take besides its classic one: Illustrator
-// files that are PDF documents, StarOffice 6 packages, cards after blank
-// lines.
+// files that are PDF documents, StarOffice 6 packages, saved pages that
+// name their charset in their head, cards after blank lines.
 TEST_F(ViewerFormatsTest, OtherFormsOfAListedFormatAreRead) {
   const struct {
     const char* name;
@@ -132,6 +132,13 @@ TEST_F(ViewerFormatsTest, OtherFormsOfAListedFormatAreRead) {
                       {"content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body>"
                                       "<text:p>Echidna letter</text:p></office:body></office:document-content>"}}),
        "Echidna letter"},
+      // A saved page whose charset only its head names (KOI8-R).
+      {"page.mht",
+       "From: <Saved by a browser>\r\nSubject: Page\r\nMIME-Version: 1.0\r\n"
+       "Content-Type: multipart/related; boundary=\"p\"; type=\"text/html\"\r\n\r\n--p\r\n"
+       "Content-Type: text/html\r\n\r\n<html><head><meta http-equiv=\"Content-Type\" "
+       "content=\"text/html; charset=koi8-r\"></head><body><p>\xf0\xd2\xc9\xd7\xc5\xd4</p></body></html>\r\n--p--\r\n",
+       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
       {"card.vcf", "\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Quokka Island\r\nEND:VCARD\r\n", "Quokka Island"},
   };
   for (const auto& form : forms) {
