@@ -127,6 +127,48 @@ std::string BinaryProperty(GsfInfile* storage, const char* tag) {
   return ReadStream(input.get(), kMaxDocumentBytes);
 }
 
+// A message body kept as compressed RTF (PR_RTF_COMPRESSED, the LZ77 form
+// of MS-OXRTFCP, or its uncompressed "MELA" form); empty when the bytes are
+// neither. At most kMaxPlainInputBytes of RTF come out.
+std::string DecompressRtf(std::string_view in) {
+  if (in.size() < 16) return {};
+  const std::uint32_t type = ReadLe32(in, 8);
+  const std::uint32_t rawSize = ReadLe32(in, 4);
+  if (type == 0x414C454D) return std::string(in.substr(16, std::min<std::size_t>(rawSize, kMaxPlainInputBytes)));
+  if (type != 0x75465A4C) return {};
+  static constexpr std::string_view kPrebuffer =
+      "{\\rtf1\\ansi\\mac\\deff0\\deftab720{\\fonttbl;}{\\f0\\fnil \\froman \\fswiss \\fmodern \\fscript "
+      "\\fdecor MS Sans SerifSymbolArialTimes New RomanCourier{\\colortbl\\red0\\green0\\blue0\r\n\\par "
+      "\\pard\\plain\\f0\\fs20\\b\\i\\u\\tab\\tx";
+  char dictionary[4096] = {};
+  std::memcpy(dictionary, kPrebuffer.data(), kPrebuffer.size());
+  std::size_t write = kPrebuffer.size();
+  std::string out;
+  std::size_t at = 16;
+  while (at < in.size() && out.size() < kMaxPlainInputBytes) {
+    const auto control = static_cast<unsigned char>(in[at++]);
+    for (int bit = 0; bit < 8 && at < in.size(); ++bit) {
+      if (!(control & (1u << bit))) {
+        dictionary[write] = in[at++];
+        out.push_back(dictionary[write]);
+        write = (write + 1) % sizeof dictionary;
+        continue;
+      }
+      if (at + 2 > in.size()) return out;
+      const unsigned reference = (static_cast<unsigned char>(in[at]) << 8) | static_cast<unsigned char>(in[at + 1]);
+      at += 2;
+      const std::size_t offset = reference >> 4, length = (reference & 0xF) + 2;
+      if (offset == write) return out;  // the end
+      for (std::size_t i = 0; i < length; ++i) {
+        dictionary[write] = dictionary[(offset + i) % sizeof dictionary];
+        out.push_back(dictionary[write]);
+        write = (write + 1) % sizeof dictionary;
+      }
+    }
+  }
+  return out;
+}
+
 struct GsfReady {
   GsfReady() { gsf_init(); }
 };
@@ -313,10 +355,15 @@ Extracted OutlookMessageText(const std::string& bytes) {
     AppendLine(out, "Recipient: ", display + (mail.empty() || display.find(mail) != std::string::npos ? "" : " <" + mail + ">"));
   }
   AppendText(out, "\n");
+  // The plain body, else the HTML one, else the compressed RTF one.
   std::string body = property(message, "1000");
   if (body.empty()) {
     const std::string html = BinaryProperty(message, "1013");
     if (!html.empty()) body = HtmlToText(html);
+  }
+  if (body.empty()) {
+    const std::string rtf = DecompressRtf(BinaryProperty(message, "1009"));
+    if (!rtf.empty()) body = RtfToText(rtf);
   }
   AppendLine(out, "", body);
   for (int i = 0; i < children && out.size() < kMaxTextBytes; ++i) {

@@ -6,6 +6,11 @@
 
 #include <QByteArray>
 
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -291,6 +296,47 @@ TEST_F(ViewerFormatsTest, AttachmentsInsideAttachmentsAreReadThreeLevelsDown) {
     EXPECT_THAT(text, HasSubstr(word));
   }
   EXPECT_THAT(text, Not(HasSubstr("Pademelon4")));
+}
+
+// A compound file of the named streams, as Outlook saves a message.
+std::string MakeCompoundFile(const std::vector<std::pair<std::string, std::string>>& streams) {
+  gsf_init();
+  GsfOutput* sink = gsf_output_memory_new();
+  GsfOutfile* file = gsf_outfile_msole_new(sink);
+  for (const auto& [name, bytes] : streams) {
+    GsfOutput* child = gsf_outfile_new_child(file, name.c_str(), FALSE);
+    gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
+    gsf_output_close(child);
+    g_object_unref(child);
+  }
+  gsf_output_close(GSF_OUTPUT(file));
+  g_object_unref(file);
+  const auto* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+  std::string out(reinterpret_cast<const char*>(data), static_cast<std::size_t>(gsf_output_size(sink)));
+  g_object_unref(sink);
+  return out;
+}
+
+// A message whose only body is compressed RTF: one reference into the
+// format's preset dictionary ("{\rtf1\ansi\mac"), literals, the end mark.
+TEST_F(ViewerFormatsTest, AnOutlookMessageWithOnlyACompressedRtfBodyGivesItsText) {
+  const std::string literals = " Platypus body\\par}";
+  std::string data;
+  data += '\x01';
+  data += std::string("\x00\x0D", 2) + literals.substr(0, 7);
+  data += '\x00';
+  data += literals.substr(7, 8);
+  data += '\x10';
+  data += literals.substr(15, 4) + "\x0F\x10";
+  const std::string compressed = Le(static_cast<std::uint32_t>(data.size() + 12), 4) + Le(34, 4) +
+                                 Le(0x75465A4C, 4) + Le(0, 4) + data;
+  const std::string subject("R\0t\0f\0 \0o\0n\0l\0y\0", 16);
+  const std::string message = MakeCompoundFile({{"__properties_version1.0", std::string(32, '\0')},
+                                                {"__substg1.0_0037001F", subject},
+                                                {"__substg1.0_10090102", compressed}});
+  const std::string text = Extract(Write("rtf.msg", message));
+  EXPECT_THAT(text, HasSubstr("Rtf only"));
+  EXPECT_THAT(text, HasSubstr("Platypus body"));
 }
 
 // Truncated and flipped copies of each sample: every one ends in text or an
