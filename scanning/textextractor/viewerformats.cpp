@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 #include "scanning/extraction/textprotocol.h"
 
@@ -120,7 +122,9 @@ bool IsViewerExtension(const std::string& ext) {
          IsOneOf(ext, kTextlessKinds) || IsOneOf(ext, kOtherKinds) || IsRevengeExtension(ext);
 }
 
-std::optional<Extracted> ViewerFormatText(const std::string& ext, const std::string& bytes) {
+namespace {
+
+std::optional<Extracted> ReadViewerFormat(const std::string& ext, const std::string& bytes) {
   if (std::optional<Extracted> signed_ = BySignature(ext, bytes)) return signed_;
   // Other text is no document of these formats.
   const std::string_view front(bytes.data(), std::min<std::size_t>(bytes.size(), 8192));
@@ -132,6 +136,20 @@ std::optional<Extracted> ViewerFormatText(const std::string& ext, const std::str
   if (IsOneOf(ext, kMailKinds)) return MailText(bytes);
   if (IsViewerExtension(ext)) return Extracted{{}, kExtractBadFile};
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Extracted> ViewerFormatText(const std::string& ext, const std::string& bytes) {
+  // The libraries report some damage by exceptions, and a document's text
+  // that does not fit in memory is that document's failure only.
+  try {
+    return ReadViewerFormat(ext, bytes);
+  } catch (const std::bad_alloc&) {
+    return Extracted{{}, kExtractOutOfMemory};
+  } catch (const std::exception&) {
+    return Extracted{{}, kExtractBadFile};
+  }
 }
 
 }  // namespace ondo::extractor
