@@ -49,11 +49,14 @@ std::string NewUid() {
 
 // The Outlook set-up key follows whether any profile exists.
 void SyncSetupKey() {
+  bool any = false;
+  {
+    TRegistry profiles(KEY_READ);
+    profiles.SetRootKey(HKEY_CURRENT_USER);
+    if (profiles.OpenKeyReadOnly(kProfilesKey)) any = !profiles.GetKeyNames().empty();
+  }
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
-  bool any = false;
-  if (reg.OpenKeyReadOnly(kProfilesKey)) any = !reg.GetKeyNames().empty();
-  reg.CloseKey();
   if (any && !reg.KeyExists(kOutlookSetupKey)) reg.CreateKey(kOutlookSetupKey);
   if (!any && reg.KeyExists(kOutlookSetupKey)) reg.DeleteKey(kOutlookSetupKey);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -540,7 +541,44 @@ OpenFiles& Opened() {
   return opened;
 }
 
+std::uint64_t HeaderNumber(const std::string& header, std::size_t at, std::size_t bytes) {
+  std::uint64_t v = 0;
+  for (std::size_t i = bytes; i-- > 0;) v = v << 8 | static_cast<std::uint8_t>(header[at + i]);
+  return v;
+}
+
+// What the header says before libpff reads further: a known format version
+// and an end of file within the file (a cut file is refused here; libpff
+// would read the part that is left and miss the rest without a word).
+bool HeaderFits(const std::string& path, const FileIdentity& identity, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  std::string header(564, '\0');
+  in.read(header.data(), static_cast<std::streamsize>(header.size()));
+  header.resize(static_cast<std::size_t>(in.gcount()));
+  if (header.size() < 512) {
+    *why = "shorter than its header";
+    return false;
+  }
+  const std::uint64_t version = HeaderNumber(header, 10, 2);
+  const bool unicode = version >= 23, ansi = version == 14 || version == 15;
+  if (!unicode && !ansi) {
+    *why = "format version " + std::to_string(version);
+    return false;
+  }
+  const std::uint64_t end = unicode ? HeaderNumber(header, 0xB8, 8) : HeaderNumber(header, 0xA8, 4);
+  if (end > static_cast<std::uint64_t>(identity.size)) {
+    *why = "cut short (" + std::to_string(identity.size) + " of " + std::to_string(end) + " bytes)";
+    return false;
+  }
+  return true;
+}
+
 HRESULT OpenFile(const std::string& path, const FileIdentity& identity, FilePtr* out) {
+  std::string why;
+  if (!HeaderFits(path, identity, &why)) {
+    MapiLog("Cannot open the store " + path + ": " + why);
+    return MAPI_E_CORRUPT_STORE;
+  }
   auto file = std::make_shared<PffFile>();
   file->path = path;
   PffError error;
@@ -564,7 +602,6 @@ HRESULT OpenFile(const std::string& path, const FileIdentity& identity, FilePtr*
   int codePage = 0;
   if (libpff_file_get_ascii_codepage(file->file, &codePage, error.Out()) == 1 && codePage > 0)
     file->codePage = static_cast<std::uint32_t>(codePage);
-  (void)identity;
   *out = std::move(file);
   return S_OK;
 }
