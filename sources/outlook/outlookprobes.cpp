@@ -13,7 +13,9 @@
 
 #include "core/settings/productregistry.h"
 #include "core/text/versiontexts.h"
+#include "platform/mapi/mapilog.h"
 #include "platform/registry.h"
+#include "scanning/scanlog.h"
 #include "scanning/scannersetup.h"
 #include "store/tabs/tabfacts.h"
 
@@ -202,6 +204,7 @@ int GetOutlookSaveLocation() {
 }
 
 void InstallOutlookProbes() {
+  platform::mapi::SetMapiLogSink([](const std::string& line) { LogEmailScan(line, 1); });
   SetProfilesSupported(ReadOutlookMailSupport());
   SetOutlookInstalledProbe(IsOutlookInstalled);
   TSetupClientLink link = SetupClientLink();
