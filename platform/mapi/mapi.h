@@ -100,6 +100,9 @@ class IMAPIFolder : public IMAPIContainer {
   static constexpr GUID kIid = MakeGuid("0002030C-0000-0000-C000-000000000046");
   virtual HRESULT CreateMessage(const IID* iid, ULONG flags, IMessage** message) = 0;
   virtual HRESULT DeleteMessages(const std::vector<std::string>& entryIds, ULONG flags) = 0;
+  // Copies the messages into `destination` (a folder of the same store);
+  // with MESSAGE_MOVE they leave this one.
+  virtual HRESULT CopyMessages(const std::vector<std::string>& entryIds, IMAPIFolder* destination, ULONG flags) = 0;
 
  protected:
   ~IMAPIFolder() = default;

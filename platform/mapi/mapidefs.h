@@ -177,6 +177,7 @@ inline constexpr ULONG MDB_WRITE = 0x00000004;
 inline constexpr ULONG MAPI_DEFERRED_ERRORS = 0x00000008;
 inline constexpr ULONG MAPI_BEST_ACCESS = 0x00000010;
 inline constexpr ULONG MAPI_UNICODE = 0x80000000;
+inline constexpr ULONG MESSAGE_MOVE = 0x00000001;
 // Logon and profile administration.
 inline constexpr ULONG MAPI_LOGON_UI = 0x00000001;
 inline constexpr ULONG MAPI_NEW_SESSION = 0x00000002;

@@ -442,6 +442,7 @@ class PstFolder : public PstProp<IMAPIFolder> {
     return MAPI_E_NO_ACCESS;
   }
   HRESULT DeleteMessages(const std::vector<std::string>&, ULONG) override { return MAPI_E_NO_ACCESS; }
+  HRESULT CopyMessages(const std::vector<std::string>&, IMAPIFolder*, ULONG) override { return MAPI_E_NO_ACCESS; }
 
  protected:
   bool Computed(ULONG tag, SPropValue* value) override {

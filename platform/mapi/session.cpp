@@ -10,6 +10,7 @@
 #include "platform/mapi/profiles.h"
 #include "platform/mapi/pststore.h"
 #include "platform/mapi/rowtable.h"
+#include "platform/mapi/sqlitestore.h"
 
 namespace ondo::platform::mapi {
 
@@ -168,6 +169,7 @@ HRESULT OpenStoreFile(const std::string& path, IMsgStore** store) {
   in.read(head, sizeof head);
   const std::streamsize got = in.gcount();
   if (got >= 4 && std::string(head, 4) == "!BDN") return OpenPstStore(path, store);
+  if (got == 16 && std::string(head, 16) == std::string("SQLite format 3\0", 16)) return OpenSqliteStore(path, store);
   MapiLog("Not a message store: " + path);
   return MAPI_E_CORRUPT_STORE;
 }

@@ -5,7 +5,14 @@
 //   ondo-mapi profile delete NAME
 //   ondo-mapi profile default NAME
 //   ondo-mapi pst add PROFILE PATH
-//   ondo-mapi store dump PATH
+//   ondo-mapi store init PATH [NAME]          a new writable store
+//   ondo-mapi store import PATH FIXTURE.json   the fixture's folders and messages added
+//   ondo-mapi store dump PATH                  the store as text (platform/mapi/storedump.h)
+//   ondo-mapi store export PATH                the store as a JSON fixture
+//   ondo-mapi touch PATH ENTRYID               a message's modification time now
+//   ondo-mapi move PATH ENTRYID FOLDERID       a message into another folder
+//   ondo-mapi rm PATH ENTRYID                  a message deleted
+// (entry ids in hex, as the dump prints them)
 // Exit status 0 on success, 1 on a MAPI failure (named on stderr), 2 on
 // bad arguments.
 #include <unistd.h>
@@ -13,13 +20,17 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/mapi/mapi.h"
 #include "platform/mapi/profiles.h"
+#include "platform/mapi/sqlitestore.h"
 #include "platform/mapi/storedump.h"
+#include "platform/mapi/storejson.h"
 
 using namespace ondo::platform;
 using namespace ondo::platform::mapi;
@@ -28,7 +39,10 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: ondo-mapi profile list | profile add [--default] NAME | profile delete NAME |\n"
-               "                 profile default NAME | pst add PROFILE PATH | store dump PATH\n";
+               "                 profile default NAME | pst add PROFILE PATH |\n"
+               "                 store init PATH [NAME] | store import PATH FIXTURE.json | store dump PATH |\n"
+               "                 store export PATH | touch PATH ENTRYID | move PATH ENTRYID FOLDERID |\n"
+               "                 rm PATH ENTRYID\n";
   return 2;
 }
 
@@ -95,11 +109,73 @@ int PstCommand(const std::vector<std::string>& args) {
 }
 
 int StoreCommand(const std::vector<std::string>& args) {
-  if (args.size() != 2 || args[0] != "dump") return Usage();
+  if ((args.size() == 2 || args.size() == 3) && args[0] == "init")
+    return Result(CreateSqliteStore(args[1], args.size() == 3 ? args[2] : "Personal Folders"), "init " + args[1]);
+  if (args.size() == 3 && args[0] == "import") {
+    std::ifstream in(args[2], std::ios::binary);
+    if (!in) return Result(MAPI_E_NOT_FOUND, "read " + args[2]);
+    std::stringstream json;
+    json << in.rdbuf();
+    std::string error;
+    const HRESULT hr = ImportStoreJson(args[1], json.str(), &error);
+    if (Failed(hr)) std::cerr << "ondo-mapi: " << error << "\n";
+    return Result(hr, "import " + args[2]);
+  }
+  if (args.size() != 2 || (args[0] != "dump" && args[0] != "export")) return Usage();
   ComPtr<IMsgStore> store;
   HRESULT hr = OpenStoreFile(args[1], store.ReleaseAndGetAddressOf());
   if (Failed(hr)) return Result(hr, "open " + args[1]);
-  return Result(DumpStore(store.Get(), std::cout), "dump");
+  if (args[0] == "dump") return Result(DumpStore(store.Get(), std::cout), "dump");
+  std::string json;
+  hr = ExportStoreJson(store.Get(), &json);
+  std::cout << json;
+  return Result(hr, "export");
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+template <class I>
+HRESULT OpenForChange(IMsgStore* store, const std::string& hex, ComPtr<I>* out) {
+  ComPtr<IUnknown> object;
+  ULONG type = 0;
+  HRESULT hr = store->OpenEntry(hex.empty() ? std::string() : FromHex(hex), &I::kIid, MAPI_MODIFY, &type,
+                                object.ReleaseAndGetAddressOf());
+  if (Succeeded(hr)) hr = object.As(out);
+  return hr;
+}
+
+// touch, move and rm on one message of a writable store.
+int MessageCommand(const std::string& command, const std::vector<std::string>& args) {
+  if (args.size() != (command == "move" ? 3u : 2u)) return Usage();
+  if (args[1].size() != 48 || args[1].find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+    return Usage();
+  ComPtr<IMsgStore> store;
+  HRESULT hr = OpenStoreFile(args[0], store.ReleaseAndGetAddressOf());
+  if (Failed(hr)) return Result(hr, "open " + args[0]);
+  ComPtr<IMessage> message;
+  hr = OpenForChange(store.Get(), args[1], &message);
+  if (Failed(hr)) return Result(hr, "open " + args[1]);
+  if (command == "touch") {
+    SPropValue flags;
+    HrGetOneProp(message.Get(), PR_MESSAGE_FLAGS, &flags);
+    hr = message->SetProps({SPropValue::Long(PR_MESSAGE_FLAGS, flags.l)});
+    return Result(Succeeded(hr) ? message->SaveChanges(0) : hr, "touch");
+  }
+  SPropValue parent;
+  hr = HrGetOneProp(message.Get(), PR_PARENT_ENTRYID, &parent);
+  ComPtr<IMAPIFolder> from, to;
+  if (Succeeded(hr)) hr = OpenForChange(store.Get(), HexOf(parent.bin), &from);
+  if (Failed(hr)) return Result(hr, "the message's folder");
+  const std::vector<std::string> ids{FromHex(args[1])};
+  if (command == "rm") return Result(from->DeleteMessages(ids, 0), "rm");
+  hr = OpenForChange(store.Get(), args[2], &to);
+  if (Failed(hr)) return Result(hr, "open " + args[2]);
+  return Result(from->CopyMessages(ids, to.Get(), MESSAGE_MOVE), "move");
 }
 
 }  // namespace
@@ -112,5 +188,6 @@ int main(int argc, char** argv) {
   if (command == "profile") return ProfileCommand(args);
   if (command == "pst") return PstCommand(args);
   if (command == "store") return StoreCommand(args);
+  if (command == "touch" || command == "move" || command == "rm") return MessageCommand(command, args);
   return Usage();
 }
