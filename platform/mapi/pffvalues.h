@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/mapi/mapidefs.h"
@@ -36,6 +38,12 @@ struct PffFile {
   std::string path;
   std::string recordKey;  // 16 bytes: the store's PR_RECORD_KEY
   std::uint32_t codePage = 1252;
+  // Small column values of the tables over each folder, by (row << 32 |
+  // tag), kept while the file is open (it is not changed under us: a changed
+  // file is opened anew), so that another pass over an unchanged folder
+  // reads no item again.
+  using ValueCache = std::unordered_map<std::uint64_t, SPropValue>;
+  std::map<std::uint64_t, std::shared_ptr<ValueCache>> tableCaches;
 };
 
 // An item handle of one file, freed under the file's lock (the caller holds

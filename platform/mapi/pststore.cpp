@@ -158,6 +158,9 @@ class SubItemSource : public RowSource {
       : file_(std::move(file)), counter_(counter), getter_(getter), folders_(folders) {
     PffError error;
     libpff_item_clone(folder_.Out(), folder, error.Out());
+    auto& cache = file_->tableCaches[static_cast<std::uint64_t>(ItemId(folder)) << 1 | (folders ? 1 : 0)];
+    if (!cache) cache = std::make_shared<PffFile::ValueCache>();
+    cache_ = cache;
   }
   ~SubItemSource() override {
     Guard guard(*file_->lock);
@@ -178,7 +181,7 @@ class SubItemSource : public RowSource {
 
   HRESULT Value(std::size_t row, ULONG tag, SPropValue* value) override {
     const std::uint64_t key = static_cast<std::uint64_t>(row) << 32 | tag;
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = cache_->find(key); it != cache_->end()) {
       *value = it->second;
       return S_OK;
     }
@@ -198,7 +201,7 @@ class SubItemSource : public RowSource {
     }
     *value = RowValue(tag);
     const bool small = value->bin.size() <= kCachedValueBytes && value->mv.empty();
-    if (small) cache_.emplace(key, *value);
+    if (small) cache_->emplace(key, *value);
     return S_OK;
   }
 
@@ -227,7 +230,7 @@ class SubItemSource : public RowSource {
   PffItem current_;
   std::size_t currentRow_ = 0;
   std::uint32_t codePage_ = 1252;
-  std::unordered_map<std::uint64_t, SPropValue> cache_;
+  std::shared_ptr<PffFile::ValueCache> cache_;
 };
 
 // Rows read from one item (its clone, so the table outlives the object it

@@ -7,6 +7,19 @@
 
 namespace ondo::platform::mapi {
 
+HRESULT RowSource::FirstGreater(std::size_t from, ULONG tag, const SPropValue& value, std::size_t* row) {
+  std::size_t n = 0;
+  HRESULT hr = RowCount(&n);
+  if (Failed(hr)) return hr;
+  for (*row = from; *row < n; ++*row) {
+    SPropValue v;
+    hr = Value(*row, tag, &v);
+    if (Failed(hr)) return hr;
+    if (!v.IsError() && v.Type() == PROP_TYPE(tag) && CompareValues(v, value) > 0) return S_OK;
+  }
+  return S_OK;
+}
+
 HRESULT FixedRowSource::RowCount(std::size_t* count) {
   *count = rows_.size();
   return S_OK;
@@ -109,17 +122,12 @@ HRESULT RowTable::FindRow(const SRestriction& restriction, BOOKMARK origin, ULON
   if (origin == BOOKMARK_CURRENT) row = position_;
   else if (origin == BOOKMARK_END) row = n;
   else if (origin != BOOKMARK_BEGINNING) return MAPI_E_INVALID_BOOKMARK;
-  for (; row < n; ++row) {
-    SPropValue value;
-    hr = source_->Value(row, restriction.ulPropTag, &value);
-    if (Failed(hr)) return hr;
-    if (value.IsError() || value.Type() != PROP_TYPE(restriction.ulPropTag)) continue;
-    if (CompareValues(value, restriction.value) > 0) {
-      position_ = row;
-      return S_OK;
-    }
-  }
-  return MAPI_E_NOT_FOUND;
+  std::size_t found = n;
+  hr = source_->FirstGreater(row, restriction.ulPropTag, restriction.value, &found);
+  if (Failed(hr)) return hr;
+  if (found >= n) return MAPI_E_NOT_FOUND;
+  position_ = found;
+  return S_OK;
 }
 
 HRESULT RowTable::GetLastError(HRESULT, ULONG, MAPIERROR* error) {

@@ -20,6 +20,10 @@ class RowSource {
   // One value of one row: an error value when the row has none; a failure
   // of the store is the call's result.
   virtual HRESULT Value(std::size_t row, ULONG tag, SPropValue* value) = 0;
+  // The first row from `from` on whose `tag` value is greater than `value`
+  // (*row = the row count when none is). The default reads every value; a
+  // source that can ask its store at once does so.
+  virtual HRESULT FirstGreater(std::size_t from, ULONG tag, const SPropValue& value, std::size_t* row);
 };
 
 // Rows held in memory (profiles, services, stores).

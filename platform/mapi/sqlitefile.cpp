@@ -12,9 +12,29 @@ namespace ondo::platform::mapi {
 class SqlFile::Statement {
  public:
   Statement(SqlFile& file, const char* sql) : file_(file) {
-    if (sqlite3_prepare_v2(file.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) file_.Fail(sql);
+    Prepared& cached = file.prepared_[sql];
+    if (!cached.busy && cached.stmt) {
+      slot_ = &cached;
+    } else if (!cached.busy) {
+      if (sqlite3_prepare_v2(file.db_, sql, -1, &cached.stmt, nullptr) == SQLITE_OK) slot_ = &cached;
+      else file_.Fail(sql);
+    }
+    if (slot_) {
+      slot_->busy = true;
+      stmt_ = slot_->stmt;
+    } else if (cached.busy && sqlite3_prepare_v2(file.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      file_.Fail(sql);
+    }
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() {
+    if (slot_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+      slot_->busy = false;
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   Statement& Int(int at, std::int64_t v) {
@@ -56,6 +76,7 @@ class SqlFile::Statement {
 
  private:
   SqlFile& file_;
+  Prepared* slot_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -105,6 +126,7 @@ std::string GuidText(const GUID& g) { return GuidToString(g); }
 }  // namespace
 
 SqlFile::~SqlFile() {
+  for (auto& [sql, prepared] : prepared_) sqlite3_finalize(prepared.stmt);
   if (db_) sqlite3_close(db_);
 }
 
@@ -176,6 +198,22 @@ std::vector<std::int64_t> SqlFile::Children(std::int64_t parent, const std::stri
   std::vector<std::int64_t> ids;
   Statement s(*this, "SELECT id FROM objects WHERE parent=? AND kind=? ORDER BY ord, id");
   s.Int(1, parent).Text(2, kind);
+  while (s.Step()) ids.push_back(s.IntAt(0));
+  return ids;
+}
+
+std::int64_t SqlFile::ChildCount(std::int64_t parent, const std::string& kind) {
+  Statement s(*this, "SELECT COUNT(*) FROM objects WHERE parent=? AND kind=?");
+  return s.Int(1, parent).Text(2, kind).Step() ? s.IntAt(0) : 0;
+}
+
+std::vector<std::int64_t> SqlFile::ChildrenAbove(std::int64_t parent, const std::string& kind, ULONG tag,
+                                                std::int64_t bound) {
+  std::vector<std::int64_t> ids;
+  Statement s(*this,
+              "SELECT o.id FROM objects o JOIN props p ON p.obj = o.id AND p.id = ? AND p.tag = ? "
+              "WHERE o.parent = ? AND o.kind = ? AND p.value > ? ORDER BY o.ord, o.id");
+  s.Int(1, PROP_ID(tag)).Int(2, tag).Int(3, parent).Text(4, kind).Int(5, bound);
   while (s.Step()) ids.push_back(s.IntAt(0));
   return ids;
 }

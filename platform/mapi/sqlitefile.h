@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +32,9 @@ class SqlFile {
   std::string KindOf(std::int64_t id);
   std::int64_t ParentOf(std::int64_t id);
   std::vector<std::int64_t> Children(std::int64_t parent, const std::string& kind);
+  std::int64_t ChildCount(std::int64_t parent, const std::string& kind);
+  // Those children whose integer value of `tag` is above `bound`, in order.
+  std::vector<std::int64_t> ChildrenAbove(std::int64_t parent, const std::string& kind, ULONG tag, std::int64_t bound);
 
   SPropValue Read(std::int64_t id, ULONG tag, std::size_t threshold);
   std::vector<SPropValue> ReadAll(std::int64_t id, std::size_t threshold);
@@ -66,6 +70,13 @@ class SqlFile {
 
   sqlite3* db_ = nullptr;
   bool ok_ = true;
+  // Prepared statements by their text, kept for the file's life; one in use
+  // is prepared afresh for a second user.
+  struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool busy = false;
+  };
+  std::map<std::string, Prepared> prepared_;
 };
 
 // Whether `entryId` has this store's shape and record key.

@@ -23,7 +23,7 @@ using FilePtr = std::shared_ptr<SqlFile>;
 constexpr std::int64_t kStoreObject = 1;
 constexpr std::int64_t kRootObject = 2;
 
-SPropValue Computed(SqlFile& file, std::int64_t id, const std::string& kind, ULONG tag, bool* known) {
+SPropValue ComputedValue(SqlFile& file, std::int64_t id, const std::string& kind, ULONG tag, bool* known) {
   *known = true;
   if (tag == PR_ENTRYID && kind != "attach" && kind != "recip") return SPropValue::Bytes(tag, file.EntryId(id));
   if (tag == PR_STORE_ENTRYID) return SPropValue::Bytes(tag, file.EntryId(kStoreObject));
@@ -35,8 +35,8 @@ SPropValue Computed(SqlFile& file, std::int64_t id, const std::string& kind, ULO
     return SPropValue::Long(tag, static_cast<std::int32_t>(type));
   }
   if (kind == "folder" && tag == PR_CONTENT_COUNT)
-    return SPropValue::Long(tag, static_cast<std::int32_t>(file.Children(id, "message").size()));
-  if (kind == "folder" && tag == PR_SUBFOLDERS) return SPropValue::Bool(tag, !file.Children(id, "folder").empty());
+    return SPropValue::Long(tag, static_cast<std::int32_t>(file.ChildCount(id, "message")));
+  if (kind == "folder" && tag == PR_SUBFOLDERS) return SPropValue::Bool(tag, file.ChildCount(id, "folder") > 0);
   if (kind == "message" && tag == PR_MESSAGE_SIZE) {
     const SPropValue stored = file.Read(id, tag, 0);
     return stored.IsError() ? SPropValue::Long(tag, static_cast<std::int32_t>(file.Size(id))) : stored;
@@ -54,7 +54,7 @@ SPropTagArray ComputedTags(const std::string& kind) {
 
 SPropValue ValueOf(SqlFile& file, std::int64_t id, const std::string& kind, ULONG tag, std::size_t threshold) {
   bool known = false;
-  SPropValue v = Computed(file, id, kind, tag, &known);
+  SPropValue v = ComputedValue(file, id, kind, tag, &known);
   return known ? v : file.Read(id, tag, threshold);
 }
 
@@ -76,6 +76,31 @@ class ChildSource : public RowSource {
     else if (tag == PR_LONGTERM_ENTRYID_FROM_TABLE) *value = SPropValue::Error(tag, MAPI_E_NOT_FOUND);
     else *value = ValueOf(*file_, children_[row], kind_, tag, MapiTestHook().bigValueThreshold);
     return S_OK;
+  }
+  // Stored integer-valued columns (times, numbers) are compared in one
+  // query; computed and other ones value by value.
+  HRESULT FirstGreater(std::size_t from, ULONG tag, const SPropValue& value, std::size_t* row) override {
+    std::size_t n = 0;
+    HRESULT hr = RowCount(&n);
+    if (Failed(hr)) return hr;
+    const ULONG type = PROP_TYPE(tag);
+    bool computed = false;
+    if (!children_.empty()) ComputedValue(*file_, children_[0], kind_, tag, &computed);
+    if (computed || (type != PT_SYSTIME && type != PT_LONG && type != PT_I8))
+      return RowSource::FirstGreater(from, tag, value, row);
+    const std::int64_t bound = type == PT_LONG ? value.l : value.li;
+    const std::vector<std::int64_t> later = file_->ChildrenAbove(parent_, kind_, tag, bound);
+    *row = n;
+    std::size_t at = 0;
+    for (std::int64_t id : later) {
+      while (at < n && children_[at] != id) ++at;
+      if (at >= n) break;
+      if (at >= from) {
+        *row = at;
+        break;
+      }
+    }
+    return file_->Ok() ? S_OK : MAPI_E_CORRUPT_DATA;
   }
 
  private:

@@ -201,3 +201,45 @@ TEST(StoreFileTest, ContentDecidesTheKindOfStore) {
 
 }  // namespace
 }  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+TEST_F(SqliteStoreTest, FindRowGreaterThanOverStoredTimes) {
+  const std::string fixture = R"({"root": {"messages": [{"subject": "a", "modified": 30}, {"subject": "b", "modified": 10},
+      {"subject": "c", "modified": 40}, {"subject": "d"}]}})";
+  std::string error;
+  ASSERT_EQ(ImportStoreJson(path_, fixture, &error), S_OK) << error;
+  ComPtr<IMsgStore> store = Open(path_);
+  ComPtr<IMAPIFolder> root = OpenEntry<IMAPIFolder>(store.Get(), {});
+  ComPtr<IMAPITable> contents;
+  ASSERT_EQ(root->GetContentsTable(0, contents.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(contents->SetColumns({PR_SUBJECT}, 0), S_OK);
+  struct Case {
+    std::int64_t after;
+    BOOKMARK origin;
+    std::int32_t skip;  // rows moved past first
+    const char* subject;  // "" when none matches
+  };
+  // "d" has no stored time but the import's stamp (now), later than all.
+  for (const Case& c : {Case{20, BOOKMARK_BEGINNING, 0, "a"}, Case{30, BOOKMARK_BEGINNING, 0, "c"},
+                        Case{20, BOOKMARK_CURRENT, 1, "c"}, Case{1LL << 60, BOOKMARK_BEGINNING, 0, ""}}) {
+    ASSERT_EQ(contents->SeekRow(BOOKMARK_BEGINNING, c.skip, nullptr), S_OK);
+    SRestriction r;
+    r.ulPropTag = PR_LAST_MODIFICATION_TIME;
+    r.value = SPropValue::Time(PR_LAST_MODIFICATION_TIME, c.after);
+    const HRESULT hr = contents->FindRow(r, c.origin, 0);
+    if (*c.subject == '\0') {
+      EXPECT_EQ(hr, MAPI_E_NOT_FOUND) << c.after;
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK) << c.after;
+    SRowSet rows;
+    ASSERT_EQ(contents->QueryRows(1, 0, &rows), S_OK);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].lpProps[0].bin, c.subject) << c.after;
+  }
+}
+
+}  // namespace
+}  // namespace ondo::test
