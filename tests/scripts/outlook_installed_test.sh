@@ -57,6 +57,32 @@ if "$mapi" store dump "$fixture" >"$work/dump.txt"; then
 else
   fail "dump" "ondo-mapi store dump failed"
 fi
+# ---- a writable store: the .pst exported and imported dumps the same ----
+# no_ids <dump>: the dump without its entry-id column.
+no_ids() { awk -F'\t' 'BEGIN { OFS = "\t" } $1 == "store" || $1 == "folder" || $1 == "message" { $2 = "" } { print }' "$1"; }
+"$mapi" store export "$fixture" >"$work/fixture.json" || fail "export" "the .pst was not exported"
+check "a writable store is made" "$mapi" store init "$work/mine.db"
+check "the fixture is imported" "$mapi" store import "$work/mine.db" "$work/fixture.json"
+"$mapi" store dump "$work/mine.db" >"$work/mine.txt"
+[ "$(no_ids "$work/mine.txt")" = "$(no_ids "$work/dump.txt")" ] && pass "the imported store dumps as the .pst does" ||
+  fail "import" "dumps differ (see mine.txt, dump.txt)"
+first=$(awk -F'\t' '$1 == "message" { print $2; exit }' "$work/mine.txt")
+bin=$(awk -F'\t' '$1 == "folder" && $3 ~ /supprimés$/ { print $2 }' "$work/mine.txt")
+check "a message is touched" "$mapi" touch "$work/mine.db" "$first"
+check "a message is moved" "$mapi" move "$work/mine.db" "$first" "$bin"
+"$mapi" store dump "$work/mine.db" >"$work/moved.txt"
+awk -F'\t' -v id="$first" '$1 == "message" && $2 == id { print $3 }' "$work/moved.txt" | grep -q 'supprimés$' &&
+  pass "the moved message is in the other folder" || fail "move" "not moved"
+check "a message is deleted" "$mapi" rm "$work/mine.db" "$first"
+[ "$("$mapi" store dump "$work/mine.db" | grep -c '^message	')" = 6 ] && pass "six messages are left" ||
+  fail "rm" "not deleted"
+sum=$(md5sum <"$fixture")
+pst_first=$(awk -F'\t' '$1 == "message" { print $2; exit }' "$work/dump.txt")
+"$mapi" touch "$fixture" "$pst_first" 2>"$work/touch.err" && fail "pst write" "a .pst was changed" ||
+  { grep -q 80070005 "$work/touch.err" && pass "a write to the .pst is refused (MAPI_E_NO_ACCESS)" ||
+    fail "pst write" "$(cat "$work/touch.err")"; }
+[ "$(md5sum <"$fixture")" = "$sum" ] && pass "the .pst is unchanged" || fail "pst write" "checksum changed"
+
 [ "$(probe version)" = 11 ] && pass "the probes see Outlook 11" || fail "version" "$(probe version)"
 [ "$(probe mailsupport)" = 1 ] && pass "the installation lets MAPI profiles be used" ||
   fail "mailsupport" "profiles not supported"
