@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/com.h"
+#include "platform/simplemapi.h"
 
 namespace ondo::platform::mapi {
 
@@ -178,8 +179,11 @@ inline constexpr ULONG MAPI_DEFERRED_ERRORS = 0x00000008;
 inline constexpr ULONG MAPI_BEST_ACCESS = 0x00000010;
 inline constexpr ULONG MAPI_UNICODE = 0x80000000;
 inline constexpr ULONG MESSAGE_MOVE = 0x00000001;
-// Logon and profile administration.
-inline constexpr ULONG MAPI_LOGON_UI = 0x00000001;
+// Logon and profile administration (MAPI_LOGON_UI and the recipient types
+// MAPI_TO and MAPI_CC are Simple MAPI's, the same values).
+using ::ondo::platform::MAPI_CC;
+using ::ondo::platform::MAPI_LOGON_UI;
+using ::ondo::platform::MAPI_TO;
 inline constexpr ULONG MAPI_NEW_SESSION = 0x00000002;
 inline constexpr ULONG MAPI_EXPLICIT_PROFILE = 0x00000010;
 inline constexpr ULONG MAPI_EXTENDED = 0x00000020;
