@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/mapi/mapiobject.h"
 #include "platform/mapi/memorystream.h"
 #include "platform/mapi/mapilog.h"
 #include "platform/mapi/pffvalues.h"
@@ -61,7 +62,7 @@ HRESULT Count(F counter, libpff_item_t* item, std::size_t* count) {
 // The property calls of every object of the store, over one item's first
 // record set (recipients and attachments rows use others).
 template <class I>
-class PstProp : public ComObject<I> {
+class PstProp : public MapiObject<I> {
  public:
   HRESULT GetProps(const SPropTagArray* tags, ULONG, std::vector<SPropValue>* values) override {
     if (!values) return MAPI_E_INVALID_PARAMETER;
@@ -77,7 +78,10 @@ class PstProp : public ComObject<I> {
         if (Computed(extra, &v)) values->push_back(v);
       }
     } else {
-      for (ULONG tag : *tags) values->push_back(Value(tag, reading));
+      for (ULONG tag : *tags) {
+        const HRESULT fault = MapiTestFault(tag);
+        values->push_back(Failed(fault) ? SPropValue::Error(tag, fault) : Value(tag, reading));
+      }
     }
     for (const SPropValue& v : *values)
       if (v.IsError()) return MAPI_W_ERRORS_RETURNED;
@@ -106,10 +110,9 @@ class PstProp : public ComObject<I> {
     Guard guard(*file_->lock);
     return LookUpNames(file_->file, names, tags);
   }
-  HRESULT GetLastError(HRESULT, ULONG, MAPIERROR* error) override {
+  HRESULT GetLastError(HRESULT code, ULONG, MAPIERROR* error) override {
     if (!error) return MAPI_E_INVALID_PARAMETER;
-    *error = MAPIERROR{};
-    return S_OK;
+    return TestFaultRecord(code, error);
   }
 
  protected:

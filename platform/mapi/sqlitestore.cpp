@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/mapi/mapilog.h"
+#include "platform/mapi/mapiobject.h"
 #include "platform/mapi/memorystream.h"
 #include "platform/mapi/rowtable.h"
 #include "platform/mapi/sqlitefile.h"
@@ -118,7 +119,7 @@ HRESULT Table(const FilePtr& file, std::int64_t parent, const char* kind, SPropT
 }
 
 template <class I>
-class SqlObject : public ComObject<I> {
+class SqlObject : public MapiObject<I> {
  public:
   HRESULT GetProps(const SPropTagArray* tags, ULONG, std::vector<SPropValue>* values) override {
     if (!values) return MAPI_E_INVALID_PARAMETER;
@@ -126,7 +127,10 @@ class SqlObject : public ComObject<I> {
     values->clear();
     const std::size_t threshold = MapiTestHook().bigValueThreshold;
     if (tags) {
-      for (ULONG tag : *tags) values->push_back(ValueOf(*file_, id_, kind_, tag, threshold));
+      for (ULONG tag : *tags) {
+        const HRESULT fault = MapiTestFault(tag);
+        values->push_back(Failed(fault) ? SPropValue::Error(tag, fault) : ValueOf(*file_, id_, kind_, tag, threshold));
+      }
     } else {
       *values = file_->ReadAll(id_, threshold);
       for (ULONG tag : ComputedTags(kind_)) values->push_back(ValueOf(*file_, id_, kind_, tag, threshold));
@@ -167,10 +171,9 @@ class SqlObject : public ComObject<I> {
     Guard guard(*file_->lock);
     return file_->NamedIds(names, flags & MAPI_CREATE, tags);
   }
-  HRESULT GetLastError(HRESULT, ULONG, MAPIERROR* error) override {
+  HRESULT GetLastError(HRESULT code, ULONG, MAPIERROR* error) override {
     if (!error) return MAPI_E_INVALID_PARAMETER;
-    *error = MAPIERROR{};
-    return S_OK;
+    return TestFaultRecord(code, error);
   }
 
  protected:

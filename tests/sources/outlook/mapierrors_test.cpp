@@ -61,3 +61,26 @@ TEST(MapiErrorsTest, ExtendedErrorAsksTheObject) {
 
 }  // namespace
 }  // namespace ondo::test
+
+#include "platform/mapi/testhook.h"
+
+namespace ondo::test {
+namespace {
+
+TEST(MapiErrorsTest, AnInjectedFaultTellsItsRecord) {
+  platform::mapi::OverrideMapiTestHook(platform::mapi::ParseTestHook(
+      "fault=35E00102/80040119,faulttext=Another application closed unexpectedly,faultcontext=268765441"));
+  ComPtr<IMsgStore> store;
+  ASSERT_EQ(OpenStoreFile("/work/shared/fixtures/documents/testPST.pst", store.ReleaseAndGetAddressOf()), S_OK);
+  SPropValue subtree;
+  const HRESULT hr = HrGetOneProp(store.Get(), PR_IPM_SUBTREE_ENTRYID, &subtree);
+  EXPECT_EQ(hr, MAPI_E_EXTENDED_ERROR);
+  EXPECT_EQ(MapiErrorText("IterateFoldersStart", hr, store.Get()),
+            "IterateFoldersStart ERRORCODE: MAPI_E_EXTENDED_ERROR: Another application closed unexpectedly (0) in "
+            "MAPI test hook (268765441)");
+  platform::mapi::OverrideMapiTestHook({});
+  EXPECT_EQ(HrGetOneProp(store.Get(), PR_IPM_SUBTREE_ENTRYID, &subtree), S_OK);
+}
+
+}  // namespace
+}  // namespace ondo::test
