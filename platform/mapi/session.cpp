@@ -22,6 +22,7 @@ struct SessionStore {
   std::string displayName;
   std::string entryId;
   ComPtr<IMsgStore> store;
+  ULONG resourceFlags = 0;  // STATUS_NO_DEFAULT_STORE for a public store
 };
 
 // A logon to one profile: the stores of its services, opened at logon (a
@@ -33,13 +34,18 @@ class Session : public ComObject<IMAPISession> {
   HRESULT GetMsgStoresTable(ULONG, IMAPITable** table) override {
     if (!table) return MAPI_E_INVALID_PARAMETER;
     SRowSet rows;
-    for (std::size_t i = 0; i < stores_.size(); ++i) {
+    bool defaultGiven = false;
+    for (const SessionStore& s : stores_) {
+      const bool isPublic = s.resourceFlags & STATUS_NO_DEFAULT_STORE;
+      const bool isDefault = !isPublic && !defaultGiven;
+      defaultGiven = defaultGiven || isDefault;
       SRow row;
-      row.lpProps = {SPropValue::Bytes(PR_DISPLAY_NAME, stores_[i].displayName),
+      row.lpProps = {SPropValue::Bytes(PR_DISPLAY_NAME, s.displayName),
                      SPropValue::Error(PR_LONGTERM_ENTRYID_FROM_TABLE, MAPI_E_NOT_FOUND),
-                     SPropValue::Bytes(PR_ENTRYID, stores_[i].entryId), SPropValue::Long(PR_RESOURCE_FLAGS, 0),
-                     SPropValue::Bool(PR_DEFAULT_STORE, i == 0),
-                     SPropValue::Bytes(PR_PROVIDER_DISPLAY, "Personal Folders")};
+                     SPropValue::Bytes(PR_ENTRYID, s.entryId),
+                     SPropValue::Long(PR_RESOURCE_FLAGS, static_cast<std::int32_t>(s.resourceFlags)),
+                     SPropValue::Bool(PR_DEFAULT_STORE, isDefault),
+                     SPropValue::Bytes(PR_PROVIDER_DISPLAY, isPublic ? "Public Folders" : "Personal Folders")};
       rows.push_back(std::move(row));
     }
     *table = MakeFixedTable(std::move(rows), {PR_DISPLAY_NAME, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_ENTRYID,
@@ -120,17 +126,21 @@ HRESULT MAPILogonEx(std::uint64_t, const std::string& profile, const std::string
   if (!found) return MAPI_E_LOGON_FAILED;
   std::vector<SessionStore> stores;
   for (const ServiceRecord& s : record.services) {
-    if (s.pstPath.empty()) continue;
-    ComPtr<IMsgStore> store;
-    const HRESULT hr = OpenStoreFile(s.pstPath, store.ReleaseAndGetAddressOf());
-    if (Failed(hr)) {
-      MapiLog("Logon " + record.name + ": store " + s.pstPath + " not opened");
-      continue;
+    // A .pst service's file; an Exchange service's mailbox and public store.
+    const std::pair<std::string, ULONG> files[] = {{s.pstPath, 0}, {s.publicPath, STATUS_NO_DEFAULT_STORE}};
+    for (const auto& [path, flags] : files) {
+      if (path.empty()) continue;
+      ComPtr<IMsgStore> store;
+      const HRESULT hr = OpenStoreFile(path, store.ReleaseAndGetAddressOf());
+      if (Failed(hr)) {
+        MapiLog("Logon " + record.name + ": store " + path + " not opened");
+        continue;
+      }
+      SPropValue id, name;
+      if (Failed(HrGetOneProp(store.Get(), PR_ENTRYID, &id))) continue;
+      if (Failed(HrGetOneProp(store.Get(), PR_DISPLAY_NAME, &name)) || name.bin.empty()) name.bin = s.displayName;
+      stores.push_back({name.bin, id.bin, store, flags});
     }
-    SPropValue id, name;
-    if (Failed(HrGetOneProp(store.Get(), PR_ENTRYID, &id))) continue;
-    if (Failed(HrGetOneProp(store.Get(), PR_DISPLAY_NAME, &name))) name.bin = s.displayName;
-    stores.push_back({name.bin.empty() ? s.displayName : name.bin, id.bin, store});
   }
   if (stores.empty()) return MAPI_E_LOGON_FAILED;
   *session = MakeCom<Session>(std::move(stores)).Detach();

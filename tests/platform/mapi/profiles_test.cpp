@@ -139,3 +139,45 @@ TEST(MapiProfilesTest, ServicesKnownAndFilesChecked) {
 
 }  // namespace
 }  // namespace ondo::test
+
+#include "platform/mapi/sqlitestore.h"
+
+namespace ondo::test {
+namespace {
+
+TEST(MapiProfilesTest, AnExchangeServiceOpensItsMailboxAndPublicStore) {
+  const std::string mailbox = TestRoot() + "/mailbox.db", publicStore = TestRoot() + "/public.db";
+  ASSERT_EQ(CreateSqliteStore(mailbox, "Mailbox - Ann"), S_OK);
+  ASSERT_EQ(CreateSqliteStore(publicStore, "Public Folders"), S_OK);
+  ComPtr<IProfAdmin> admin = Admin();
+  ASSERT_EQ(admin->CreateProfile("Work", {}, 0, 0), S_OK);
+  ComPtr<IMsgServiceAdmin> services;
+  ASSERT_EQ(admin->AdminServices("Work", {}, 0, 0, services.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(services->CreateMsgService("MSEMS", "Microsoft Exchange Server", 0, 0), S_OK);
+  ProfileRecord profile;
+  ASSERT_TRUE(FindProfile("Work", &profile));
+  ASSERT_EQ(services->ConfigureMsgService(profile.services.at(0).uid, 0, 0, {SPropValue::Bytes(PR_PST_PATH, mailbox)}),
+            S_OK);
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(std::string(kProfilesKey) + "\\Work\\" + HexOf(profile.services[0].uid), false));
+    reg.WriteString("PublicPath", publicStore);
+  }
+  ASSERT_EQ(MAPIInitialize(nullptr), S_OK);
+  ComPtr<IMAPISession> session;
+  ASSERT_EQ(MAPILogonEx(0, "Work", {}, MAPI_EXTENDED, session.ReleaseAndGetAddressOf()), S_OK);
+  ComPtr<IMAPITable> stores;
+  ASSERT_EQ(session->GetMsgStoresTable(0, stores.ReleaseAndGetAddressOf()), S_OK);
+  const SRowSet rows = Rows(stores.Get());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].lpProps[0].bin, "Mailbox - Ann");
+  EXPECT_EQ(rows[0].lpProps[4].l, 1);  // the default store
+  EXPECT_EQ(rows[1].lpProps[0].bin, "Public Folders");
+  EXPECT_EQ(static_cast<ULONG>(rows[1].lpProps[3].l), STATUS_NO_DEFAULT_STORE);
+  EXPECT_EQ(rows[1].lpProps[4].l, 0);
+  MAPIUninitialize();
+}
+
+}  // namespace
+}  // namespace ondo::test
