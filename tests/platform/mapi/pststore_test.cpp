@@ -1,6 +1,7 @@
 #include "platform/mapi/pststore.h"
 
 #include <gtest/gtest.h>
+#include <libpff.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,9 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/mapi/mapi.h"
+#include "platform/mapi/pstnames.h"
 #include "platform/mapi/storedump.h"
 #include "platform/mapi/testhook.h"
 #include "tests/support/test_env.h"
@@ -264,6 +267,75 @@ TEST(PstStoreTest, SpecialFoldersCountsAndEmbeddedMessage) {
             std::string::npos);
   EXPECT_NE(dump.find("attachment\t\\Début du fichier de données Outlook\tFirst email\t0\tattachment.docx\n"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace ondo::test
+
+namespace ondo::test {
+namespace {
+
+// libpff's own reading of the map, for each named entry of the first
+// message of the IPM subtree: (entry id, set, number) of numbered names.
+std::vector<std::tuple<ULONG, GUID, std::int32_t>> LibpffNamedEntries() {
+  std::vector<std::tuple<ULONG, GUID, std::int32_t>> entries;
+  libpff_file_t* file = nullptr;
+  libpff_file_initialize(&file, nullptr);
+  libpff_item_t *store = nullptr, *subtree = nullptr, *message = nullptr;
+  libpff_record_set_t* set = nullptr;
+  if (libpff_file_open(file, kFixture.c_str(), LIBPFF_OPEN_READ, nullptr) == 1 &&
+      libpff_file_get_root_folder(file, &store, nullptr) == 1) {
+    int folders = 0;
+    libpff_folder_get_number_of_sub_folders(store, &folders, nullptr);
+    for (int f = 0; f < folders && !message; ++f) {
+      if (libpff_folder_get_sub_folder(store, f, &subtree, nullptr) != 1) continue;
+      int messages = 0;
+      libpff_folder_get_number_of_sub_messages(subtree, &messages, nullptr);
+      if (messages == 7) libpff_folder_get_sub_message(subtree, 0, &message, nullptr);
+      libpff_item_free(&subtree, nullptr);
+    }
+  }
+  int count = 0;
+  if (message && libpff_item_get_record_set_by_index(message, 0, &set, nullptr) == 1 &&
+      libpff_record_set_get_number_of_entries(set, &count, nullptr) == 1) {
+    for (int i = 0; i < count; ++i) {
+      libpff_record_entry_t* entry = nullptr;
+      libpff_name_to_id_map_entry_t* name = nullptr;
+      uint32_t type = 0, number = 0;
+      uint8_t guid[16], kind = 0;
+      if (libpff_record_set_get_entry_by_index(set, i, &entry, nullptr) == 1 &&
+          libpff_record_entry_get_name_to_id_map_entry(entry, &name, nullptr) == 1 &&
+          libpff_name_to_id_map_entry_get_type(name, &kind, nullptr) == 1 && kind == LIBPFF_NAME_TO_ID_MAP_ENTRY_TYPE_NUMERIC &&
+          libpff_name_to_id_map_entry_get_number(name, &number, nullptr) == 1 &&
+          libpff_name_to_id_map_entry_get_guid(name, guid, 16, nullptr) == 1 &&
+          libpff_record_entry_get_entry_type(entry, &type, nullptr) == 1)
+        entries.emplace_back(type, GuidFromBytes(std::string(reinterpret_cast<char*>(guid), 16)),
+                             static_cast<std::int32_t>(number));
+      if (entry) libpff_record_entry_free(&entry, nullptr);
+    }
+  }
+  if (set) libpff_record_set_free(&set, nullptr);
+  if (message) libpff_item_free(&message, nullptr);
+  if (store) libpff_item_free(&store, nullptr);
+  libpff_file_close(file, nullptr);
+  libpff_file_free(&file, nullptr);
+  return entries;
+}
+
+TEST(PstStoreTest, NamedPropertiesThroughTheFilesMap) {
+  const auto entries = LibpffNamedEntries();
+  ASSERT_FALSE(entries.empty());
+  ComPtr<IMsgStore> store = OpenFixture();
+  for (const auto& [entryId, guid, number] : entries) {
+    SPropTagArray tags;
+    ASSERT_EQ(store->GetIDsFromNames({MAPINAMEID{guid, false, number, {}}}, 0, &tags), S_OK) << number;
+    EXPECT_EQ(PROP_ID(tags.at(0)), entryId) << number;
+  }
+  MAPINAMEID nothing{MakeGuid("00062008-0000-0000-C000-000000000046"), false, 0x7FFF, {}};
+  SPropTagArray tags;
+  EXPECT_EQ(store->GetIDsFromNames({nothing}, 0, &tags), MAPI_W_ERRORS_RETURNED);
+  ASSERT_EQ(tags.size(), 1u);
+  EXPECT_EQ(PROP_TYPE(tags[0]), PT_ERROR);
 }
 
 }  // namespace
