@@ -19,7 +19,7 @@ using namespace ondo::platform;
 using namespace ondo::platform::mapi;
 
 constexpr int kMessages = 50000;
-const char* kSamplePst = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kSamplePst = std::string(ONDO_BENCH_SOURCE_DIR) + "/../shared/fixtures/documents/testPST.pst";
 
 // A walker that takes every row and reads no item (the rows alone).
 class RowWalker : public TFolderItemsWalker {

@@ -9,6 +9,7 @@
 #include "platform/mapi/mapi.h"
 #include "platform/mapi/mapilog.h"
 #include "platform/mapi/storedump.h"
+#include "tests/support/pstfixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -17,7 +18,7 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-const std::string kFixture = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kFixture = PstFixturePath();
 
 // A damaged copy of the fixture: cut at `cut` bytes (npos: whole), then
 // every byte at `flips` inverted.

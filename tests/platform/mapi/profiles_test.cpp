@@ -6,6 +6,7 @@
 
 #include "platform/mapi/mapi.h"
 #include "platform/registry.h"
+#include "tests/support/pstfixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -14,7 +15,7 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-const std::string kFixture = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kFixture = PstFixturePath();
 
 bool SetupKeyExists() {
   TRegistry reg(KEY_READ);

@@ -19,6 +19,7 @@
 #include "platform/mapi/pstnames.h"
 #include "platform/mapi/storedump.h"
 #include "platform/mapi/testhook.h"
+#include "tests/support/pstfixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -27,7 +28,7 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-const std::string kFixture = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kFixture = PstFixturePath();
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -9,6 +9,7 @@
 #include "platform/mapi/storedump.h"
 #include "platform/mapi/storejson.h"
 #include "platform/mapi/testhook.h"
+#include "tests/support/pstfixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -17,7 +18,7 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-const std::string kFixture = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kFixture = PstFixturePath();
 
 std::string Dump(IMsgStore* store) {
   std::ostringstream out;

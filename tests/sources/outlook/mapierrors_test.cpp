@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mapi/mapi.h"
+#include "tests/support/pstfixture.h"
 
 namespace ondo::test {
 namespace {
@@ -71,7 +72,7 @@ TEST(MapiErrorsTest, AnInjectedFaultTellsItsRecord) {
   platform::mapi::OverrideMapiTestHook(platform::mapi::ParseTestHook(
       "fault=35E00102/80040119,faulttext=Another application closed unexpectedly,faultcontext=268765441"));
   ComPtr<IMsgStore> store;
-  ASSERT_EQ(OpenStoreFile("/work/shared/fixtures/documents/testPST.pst", store.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(OpenStoreFile(PstFixturePath(), store.ReleaseAndGetAddressOf()), S_OK);
   SPropValue subtree;
   const HRESULT hr = HrGetOneProp(store.Get(), PR_IPM_SUBTREE_ENTRYID, &subtree);
   EXPECT_EQ(hr, MAPI_E_EXTENDED_ERROR);

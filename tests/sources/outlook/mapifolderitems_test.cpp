@@ -6,6 +6,7 @@
 #include "platform/mapi/profiles.h"
 #include "platform/mapi/testhook.h"
 #include "sources/outlook/outlooksessions.h"
+#include "tests/support/pstfixture.h"
 
 namespace ondo::test {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-const std::string kFixture = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kFixture = PstFixturePath();
 
 class Walker : public TFolderItemsWalker {
  public:

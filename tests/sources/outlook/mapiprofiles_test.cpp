@@ -11,6 +11,7 @@
 #include "sources/outlook/outlookprobes.h"
 #include "sources/outlook/pstlist.h"
 #include "store/datafolder.h"
+#include "tests/support/pstfixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -19,7 +20,7 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-const std::string kFixture = "/work/shared/fixtures/documents/testPST.pst";
+const std::string kFixture = PstFixturePath();
 
 class MapiProfilesTest : public ::testing::Test {
  protected:
