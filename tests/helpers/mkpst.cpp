@@ -710,7 +710,12 @@ class Writer {
     };
     if (!m.contains("class")) props->push_back(Text(0x001A, "IPM.Note"));
     text("class", 0x001A);
-    text("subject", 0x0037);
+    // Stored subjects begin with 0x01 and the length of their prefix (none here) plus one.
+    if (m.contains("subject")) {
+      const QString subject = QChar(1) + QString(QChar(1)) + m["subject"].toString();
+      if (codepage) props->push_back({0x0037, kString8, Encode(subject, codepage)});
+      else props->push_back(Text(0x0037, subject));
+    }
     text("sender", 0x0C1A);
     text("sender_address", 0x0C1F);
     text("sender", 0x0042);

@@ -19,6 +19,8 @@
 #include "platform/mapi/pstnames.h"
 #include "platform/mapi/storedump.h"
 #include "platform/mapi/testhook.h"
+#include "tests/support/mapistream.h"
+#include "tests/support/pstexport.h"
 #include "tests/support/pstfixture.h"
 #include "tests/support/test_env.h"
 
@@ -30,20 +32,6 @@ using namespace platform::mapi;
 
 const std::string kFixture = PstFixturePath();
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
-  return fields;
-}
-
 ComPtr<IMsgStore> OpenFixture() {
   ComPtr<IMsgStore> store;
   EXPECT_EQ(OpenStoreFile(kFixture, store.ReleaseAndGetAddressOf()), S_OK);
@@ -54,40 +42,6 @@ std::string Dump(IMsgStore* store) {
   std::ostringstream out;
   EXPECT_EQ(DumpStore(store, out), S_OK);
   return out.str();
-}
-
-// The value after "Name:" in one of the export's header files.
-std::string HeaderValue(const std::string& text, const std::string& name) {
-  for (const std::string& line : Lines(text)) {
-    if (line.rfind(name + ":", 0) != 0) continue;
-    std::string value = line.substr(name.size() + 1);
-    value.erase(0, value.find_first_not_of("\t "));
-    return value;
-  }
-  return {};
-}
-
-// The folders (paths from the root, "\" between names) and the top-level
-// messages ("folder|subject|sender") of an independent reader's export.
-void ReadExport(const QString& root, std::vector<std::string>* folders, std::vector<std::string>* messages) {
-  const QRegularExpression message("^Message\\d{5}$");
-  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString rel = QDir(root).relativeFilePath(it.next());
-    const QStringList parts = rel.split('/');
-    // Everything below a message is that message's.
-    const auto inMessage = std::find_if(parts.begin(), parts.end() - 1,
-                                        [&](const QString& p) { return message.match(p).hasMatch(); });
-    if (inMessage != parts.end() - 1) continue;
-    std::string folder;
-    for (int i = 0; i + 1 < parts.size(); ++i) folder += "\\" + parts[i].toStdString();
-    if (message.match(parts.back()).hasMatch()) {
-      const std::string headers = ReadAll((root + "/" + rel + "/OutlookHeaders.txt").toStdString());
-      messages->push_back(folder + "|" + HeaderValue(headers, "Subject") + "|" + HeaderValue(headers, "Sender name"));
-    } else {
-      folders->push_back(folder + "\\" + parts.back().toStdString());
-    }
-  }
 }
 
 TEST(PstStoreTest, DumpListsWhatAnIndependentReaderExports) {
@@ -186,16 +140,8 @@ TEST(PstStoreTest, BigValuesComeWholeOnlyThroughOpenProperty) {
   SPropValue subject;
   EXPECT_EQ(HrGetOneProp(message.Get(), PR_SUBJECT, &subject), MAPI_E_NOT_ENOUGH_MEMORY);
 
-  ComPtr<IUnknown> object;
-  ASSERT_EQ(message->OpenProperty(PR_SUBJECT, IStream::kIid, 0, 0, object.ReleaseAndGetAddressOf()), S_OK);
-  ComPtr<IStream> stream;
-  ASSERT_EQ(object.As(&stream), S_OK);
-  std::uint64_t size = 0;
-  ASSERT_EQ(stream->Stat(&size, STATFLAG_NONAME), S_OK);
-  std::string text(size, '\0');
-  ULONG read = 0;
-  ASSERT_EQ(stream->Read(text.data(), static_cast<ULONG>(size), &read), S_OK);
-  EXPECT_EQ(read, size);
+  std::string text;
+  ASSERT_EQ(ReadWholeProperty(message.Get(), PR_SUBJECT, &text), S_OK);
   EXPECT_EQ(text, "Re: Feature Generators");
   OverrideMapiTestHook(TestHook{});
 }
