@@ -157,23 +157,36 @@ class Ndb {
   // Data of any size: one block, or data blocks listed by an XBLOCK (or
   // XBLOCKs listed by an XXBLOCK).
   std::uint64_t Data(const Bytes& data) {
-    if (data.size() <= kMaxBlockData) return Block(data, false);
+    std::vector<Bytes> blocks;
+    for (std::size_t at = 0; at < data.size() || at == 0; at += kMaxBlockData) blocks.push_back(data.substr(at, kMaxBlockData));
+    return Blocks(blocks);
+  }
+
+  // Blocks as one data tree (a heap's pages, a table's rows).
+  std::uint64_t Blocks(const std::vector<Bytes>& blocks) {
+    if (blocks.size() == 1) return Block(blocks[0], false);
+    std::size_t total = 0;
     std::vector<std::uint64_t> bids;
-    for (std::size_t at = 0; at < data.size(); at += kMaxBlockData) bids.push_back(Block(data.substr(at, kMaxBlockData), false));
+    for (const Bytes& b : blocks) {
+      bids.push_back(Block(b, false));
+      total += b.size();
+    }
     constexpr std::size_t kPerList = (kMaxBlockData - 8) / 8;
     auto list = [&](const std::vector<std::uint64_t>& ids, int level) {
       Bytes x;
       Put(x, 0x01, 1);
       Put(x, level, 1);
       Put(x, ids.size(), 2);
-      Put(x, data.size(), 4);
+      Put(x, total, 4);
       for (std::uint64_t id : ids) Put(x, id, 8);
       return Block(x, true);
     };
     if (bids.size() <= kPerList) return list(bids, 1);
     std::vector<std::uint64_t> lists;
     for (std::size_t at = 0; at < bids.size(); at += kPerList)
-      lists.push_back(list(std::vector<std::uint64_t>(bids.begin() + at, bids.begin() + std::min(bids.size(), at + kPerList)), 1));
+      lists.push_back(list(std::vector<std::uint64_t>(bids.begin() + static_cast<std::ptrdiff_t>(at),
+                                                      bids.begin() + static_cast<std::ptrdiff_t>(std::min(bids.size(), at + kPerList))),
+                           1));
     if (lists.size() > kPerList) Fail("value too large");
     return list(lists, 2);
   }
@@ -353,59 +366,94 @@ class Ndb {
 // ---- Heaps, property contexts and table contexts -----------------------------------
 
 constexpr std::size_t kMaxHeapItem = 3580;
-// What one heap block holds of items, less its header and page map.
-constexpr std::size_t kHeapRoom = 7600;
 
+// A heap on a node: items in pages of one block each, the first page's
+// header naming the client's root item.
 class Heap {
  public:
-  explicit Heap(std::uint8_t clientSig) : clientSig_(clientSig) {}
+  explicit Heap(std::uint8_t clientSig) : clientSig_(clientSig) { pages_.emplace_back(); }
 
   std::uint32_t Add(const Bytes& item) {
-    items_.push_back(item);
-    size_ += item.size();
-    return static_cast<std::uint32_t>(items_.size()) << 5;
+    if (item.size() > kMaxHeapItem) Fail("heap item too large");
+    if (Used(pages_.size() - 1, pages_.back().size() + 1) + item.size() > kMaxBlockData) pages_.emplace_back();
+    pages_.back().push_back(item);
+    return static_cast<std::uint32_t>(pages_.size() - 1) << 16 | static_cast<std::uint32_t>(pages_.back().size()) << 5;
   }
+  // Fills an item added before, of the same size.
   void Set(std::uint32_t hid, const Bytes& item) {
-    size_ += item.size() - items_[(hid >> 5) - 1].size();
-    items_[(hid >> 5) - 1] = item;
+    Bytes& slot = pages_[hid >> 16][((hid >> 5) & 0x7FF) - 1];
+    if (slot.size() != item.size()) Fail("heap item changed size");
+    slot = item;
   }
-  bool Fits(std::size_t more) const { return more <= kMaxHeapItem && size_ + more + 2 * items_.size() < kHeapRoom; }
 
-  Bytes Build(std::uint32_t userRoot) const {
-    Bytes out;
-    Put(out, 0, 2);
-    Put(out, 0xEC, 1);
-    Put(out, clientSig_, 1);
-    Put(out, userRoot, 4);
-    Put(out, 0, 4);
-    std::vector<std::size_t> starts;
-    for (const Bytes& item : items_) {
+  std::vector<Bytes> Build(std::uint32_t userRoot) const {
+    std::vector<Bytes> blocks;
+    for (std::size_t page = 0; page < pages_.size(); ++page) {
+      Bytes out;
+      Put(out, 0, 2);
+      if (page == 0) {
+        Put(out, 0xEC, 1);
+        Put(out, clientSig_, 1);
+        Put(out, userRoot, 4);
+        Put(out, 0, 4);
+      } else if (page % 128 == 8) {
+        out.append(64, '\0');
+      }
+      std::vector<std::size_t> starts;
+      for (const Bytes& item : pages_[page]) {
+        starts.push_back(out.size());
+        out += item;
+      }
       starts.push_back(out.size());
-      out += item;
+      if (out.size() % 2) out.push_back('\0');
+      PutAt(out, 0, out.size(), 2);
+      Put(out, pages_[page].size(), 2);
+      Put(out, 0, 2);
+      for (std::size_t start : starts) Put(out, start, 2);
+      if (out.size() > kMaxBlockData) Fail("heap page too large");
+      blocks.push_back(out);
     }
-    starts.push_back(out.size());
-    if (out.size() % 2) out.push_back('\0');
-    PutAt(out, 0, out.size(), 2);
-    Put(out, items_.size(), 2);
-    Put(out, 0, 2);
-    for (std::size_t s : starts) Put(out, s, 2);
-    if (out.size() > kMaxBlockData) Fail("heap too large");
-    return out;
+    return blocks;
   }
 
  private:
+  // A page's bytes with `items` items, less their contents' last one.
+  std::size_t Used(std::size_t page, std::size_t items) const {
+    std::size_t size = page == 0 ? 12 : (page % 128 == 8 ? 66 : 2);
+    for (const Bytes& item : pages_[page]) size += item.size();
+    return size + 1 + 4 + 2 * (items + 1);
+  }
+
   std::uint8_t clientSig_;
-  std::vector<Bytes> items_;
-  std::size_t size_ = 0;
+  std::vector<std::vector<Bytes>> pages_;
 };
 
-Bytes BthHeader(int keySize, int entrySize, std::uint32_t root) {
+
+// Sorted records (key and data) as a B-tree on the heap: its root item and
+// how many index levels lie above the records.
+std::pair<std::uint32_t, int> Bth(Heap& heap, std::vector<Bytes> level, int keySize) {
+  if (level.empty()) return {0, 0};
+  for (int levels = 0;; ++levels) {
+    const std::size_t per = kMaxHeapItem / level[0].size();
+    std::vector<Bytes> parents;
+    for (std::size_t at = 0; at < level.size(); at += per) {
+      Bytes item;
+      for (std::size_t i = at; i < std::min(level.size(), at + per); ++i) item += level[i];
+      const std::uint32_t hid = heap.Add(item);
+      if (level.size() <= per) return {hid, levels};
+      parents.push_back(level[at].substr(0, static_cast<std::size_t>(keySize)) + Le(hid, 4));
+    }
+    level = std::move(parents);
+  }
+}
+
+Bytes BthHeader(int keySize, int entrySize, std::pair<std::uint32_t, int> root) {
   Bytes b;
   Put(b, 0xB5, 1);
   Put(b, keySize, 1);
   Put(b, entrySize, 1);
-  Put(b, 0, 1);
-  Put(b, root, 4);
+  Put(b, root.second, 1);
+  Put(b, root.first, 4);
   return b;
 }
 
@@ -417,7 +465,7 @@ class ValuePlacer {
   ValuePlacer(Ndb& ndb, Heap& heap, std::vector<SubNode>& subs, std::uint32_t& nextSubIndex)
       : ndb_(ndb), heap_(heap), subs_(subs), nextSubIndex_(nextSubIndex) {}
   std::uint32_t Place(const Bytes& value) {
-    if (heap_.Fits(value.size())) return heap_.Add(value);
+    if (value.size() <= kMaxHeapItem) return heap_.Add(value);
     const std::uint32_t nid = (nextSubIndex_++ << 5) | 0x1F;
     subs_.push_back({nid, ndb_.Data(value), 0});
     return nid;
@@ -430,31 +478,26 @@ class ValuePlacer {
   std::uint32_t& nextSubIndex_;
 };
 
-// A property context's data; large values join `subs`.
-Bytes PropertyContext(Ndb& ndb, std::vector<Prop> props, std::vector<SubNode>& subs, std::uint32_t& nextSubIndex) {
+// A property context's heap pages; large values join `subs`.
+std::vector<Bytes> PropertyContext(Ndb& ndb, std::vector<Prop> props, std::vector<SubNode>& subs,
+                                   std::uint32_t& nextSubIndex) {
   std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.id < b.id; });
   Heap heap(0xBC);
-  const std::uint32_t header = heap.Add(BthHeader(2, 6, 0));
-  const std::uint32_t records = heap.Add(Bytes(props.size() * 8, '\0'));
+  const std::uint32_t header = heap.Add(Bytes(8, '\0'));
   ValuePlacer placer(ndb, heap, subs, nextSubIndex);
-  Bytes list;
+  std::vector<Bytes> records;
   for (const Prop& p : props) {
-    Put(list, p.id, 2);
-    Put(list, p.type, 2);
+    Bytes r = Le(p.id, 2) + Le(p.type, 2);
     if (FixedInline(p.type)) {
       Bytes v = p.value;
       v.resize(4, '\0');
-      list += v;
+      r += v;
     } else {
-      Put(list, placer.Place(p.value), 4);
+      r += Le(placer.Place(p.value), 4);
     }
+    records.push_back(r);
   }
-  if (props.empty()) {
-    heap.Set(records, {});
-  } else {
-    heap.Set(records, list);
-    heap.Set(header, BthHeader(2, 6, records));
-  }
+  heap.Set(header, BthHeader(2, 6, Bth(heap, records, 2)));
   return heap.Build(header);
 }
 
@@ -468,7 +511,7 @@ struct TableRow {
   std::map<std::uint32_t, Bytes> values;  // by full tag
 };
 
-Bytes TableContext(Ndb& ndb, std::vector<std::uint32_t> tags, const std::vector<TableRow>& rows,
+std::vector<Bytes> TableContext(Ndb& ndb, std::vector<std::uint32_t> tags, const std::vector<TableRow>& rows,
                    std::vector<SubNode>& subs, std::uint32_t& nextSubIndex) {
   constexpr std::uint32_t kRowId = 0x67F20003, kRowVer = 0x67F30003;
   std::sort(tags.begin(), tags.end());
@@ -504,9 +547,8 @@ Bytes TableContext(Ndb& ndb, std::vector<std::uint32_t> tags, const std::vector<
   const std::size_t rowSize = ends[3];
 
   Heap heap(0x7C);
-  const std::uint32_t info = heap.Add({});
-  const std::uint32_t indexHeader = heap.Add({});
-  const std::uint32_t indexRecords = heap.Add({});
+  const std::uint32_t info = heap.Add(Bytes(22 + 8 * descs.size(), '\0'));
+  const std::uint32_t indexHeader = heap.Add(Bytes(8, '\0'));
   ValuePlacer placer(ndb, heap, subs, nextSubIndex);
   std::vector<Bytes> matrix;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
@@ -530,32 +572,26 @@ Bytes TableContext(Ndb& ndb, std::vector<std::uint32_t> tags, const std::vector<
     index.emplace_back(rows[r].id, static_cast<std::uint32_t>(r));
   }
   std::sort(index.begin(), index.end());
-  Bytes indexBytes;
-  for (const auto& [id, row] : index) {
-    Put(indexBytes, id, 4);
-    Put(indexBytes, row, 4);
-  }
-  if (indexBytes.size() > kMaxHeapItem) Fail("table too long");
-  heap.Set(indexRecords, indexBytes);
-  heap.Set(indexHeader, BthHeader(4, 4, rows.empty() ? 0 : indexRecords));
+  std::vector<Bytes> indexRecords;
+  for (const auto& [id, row] : index) indexRecords.push_back(Le(id, 4) + Le(row, 4));
+  heap.Set(indexHeader, BthHeader(4, 4, Bth(heap, indexRecords, 4)));
 
   std::uint32_t rowsRef = 0;
   Bytes all;
   for (const Bytes& row : matrix) all += row;
   if (!matrix.empty()) {
-    if (heap.Fits(all.size())) {
+    if (all.size() <= kMaxHeapItem) {
       rowsRef = heap.Add(all);
     } else {
       // Rows never straddle blocks: each block holds whole rows.
       const std::size_t perBlock = kMaxBlockData / rowSize;
-      std::vector<std::uint64_t> bids;
-      Bytes padded;
+      std::vector<Bytes> blocks;
       for (std::size_t r = 0; r < matrix.size(); ++r) {
-        padded += matrix[r];
-        if ((r + 1) % perBlock == 0 && r + 1 < matrix.size()) padded.resize(padded.size() + kMaxBlockData - perBlock * rowSize, '\0');
+        if (r % perBlock == 0) blocks.emplace_back();
+        blocks.back() += matrix[r];
       }
       rowsRef = (nextSubIndex++ << 5) | 0x1F;
-      subs.push_back({rowsRef, ndb.Data(padded), 0});
+      subs.push_back({rowsRef, ndb.Blocks(blocks), 0});
     }
   }
 
@@ -647,9 +683,9 @@ class Writer {
       std::vector<SubNode> subs;
       MessageProps(m.toObject(), &props, &subs, depth);
       std::uint32_t subIndex = nextIndex_;
-      const Bytes pc = PropertyContext(ndb_, props, subs, subIndex);
+      const std::vector<Bytes> pc = PropertyContext(ndb_, props, subs, subIndex);
       nextIndex_ = subIndex;
-      ndb_.Node(mid, nid, ndb_.Data(pc), ndb_.SubNodes(subs));
+      ndb_.Node(mid, nid, ndb_.Blocks(pc), ndb_.SubNodes(subs));
       TableRow row{mid, {}};
       for (const Prop& p : props)
         if (ContentsColumns().count(Tag(p))) row.values[Tag(p)] = p.value;
@@ -668,12 +704,12 @@ class Writer {
 
     std::vector<SubNode> none;
     std::uint32_t subIndex = nextIndex_;
-    ndb_.Node(nid, parent, ndb_.Data(PropertyContext(ndb_, FolderProps(folder), none, subIndex)), 0);
+    ndb_.Node(nid, parent, ndb_.Blocks(PropertyContext(ndb_, FolderProps(folder), none, subIndex)), 0);
     const std::uint32_t index = nid & ~0x1Fu;
     auto table = [&](std::uint8_t type, const std::set<std::uint32_t>& columns, const std::vector<TableRow>& rows) {
       std::vector<SubNode> subs;
-      const Bytes tc = TableContext(ndb_, {columns.begin(), columns.end()}, rows, subs, subIndex);
-      ndb_.Node(index | type, 0, ndb_.Data(tc), ndb_.SubNodes(subs));
+      const std::vector<Bytes> tc = TableContext(ndb_, {columns.begin(), columns.end()}, rows, subs, subIndex);
+      ndb_.Node(index | type, 0, ndb_.Blocks(tc), ndb_.SubNodes(subs));
     };
     table(0x0D, HierarchyColumns(), hierarchy);
     table(0x0E, ContentsColumns(), contents);
@@ -749,9 +785,9 @@ class Writer {
       recipients.push_back(row);
     }
     std::vector<SubNode> none;
-    const Bytes rt = TableContext(ndb_, {0x0C150003, 0x3001001F, 0x3003001F, 0x3002001F, 0x0FFE0003, 0x39000003},
+    const std::vector<Bytes> rt = TableContext(ndb_, {0x0C150003, 0x3001001F, 0x3003001F, 0x3002001F, 0x0FFE0003, 0x39000003},
                                   recipients, *subs, subIndex);
-    subs->push_back({kRecipientTableNid, ndb_.Data(rt), 0});
+    subs->push_back({kRecipientTableNid, ndb_.Blocks(rt), 0});
 
     std::vector<TableRow> attachments;
     std::int64_t number = 0;
@@ -777,10 +813,11 @@ class Writer {
         nextIndex_ = subIndex;
         MessageProps(a["message"].toObject(), &mp, &msubs, depth + 1);
         subIndex = nextIndex_;
-        const Bytes mpc = PropertyContext(ndb_, mp, msubs, subIndex);
+        const std::vector<Bytes> mpc = PropertyContext(ndb_, mp, msubs, subIndex);
         const std::uint32_t eid = (subIndex++ << 5) | 0x1F;
-        asubs.push_back({eid, ndb_.Data(mpc), ndb_.SubNodes(msubs)});
-        size = mpc.size();
+        asubs.push_back({eid, ndb_.Blocks(mpc), ndb_.SubNodes(msubs)});
+        size = 0;
+        for (const Bytes& page : mpc) size += page.size();
         ap.push_back({0x3701, kObject, Le(eid, 4) + Le(size, 4)});
       } else {
         const Bytes data = QByteArray::fromBase64(a["data_base64"].toString().toLatin1()).toStdString();
@@ -788,18 +825,18 @@ class Writer {
         ap.push_back(Binary(0x3701, data));
       }
       ap.push_back(Long(0x0E20, static_cast<std::int64_t>(size)));
-      const Bytes apc = PropertyContext(ndb_, ap, asubs, subIndex);
-      subs->push_back({aid, ndb_.Data(apc), ndb_.SubNodes(asubs)});
+      const std::vector<Bytes> apc = PropertyContext(ndb_, ap, asubs, subIndex);
+      subs->push_back({aid, ndb_.Blocks(apc), ndb_.SubNodes(asubs)});
       TableRow row{aid, {}};
       for (const Prop& p : ap)
         if (p.type != kObject && p.type != kBinary) row.values[Tag(p)] = p.value;
       attachments.push_back(row);
     }
     if (!attachments.empty()) {
-      const Bytes at = TableContext(ndb_, {0x37050003, 0x370B0003, 0x0E210003, 0x3707001F,
+      const std::vector<Bytes> at = TableContext(ndb_, {0x37050003, 0x370B0003, 0x0E210003, 0x3707001F,
                                            0x3704001F, 0x3001001F, 0x0E200003},
                                     attachments, *subs, subIndex);
-      subs->push_back({kAttachmentTableNid, ndb_.Data(at), 0});
+      subs->push_back({kAttachmentTableNid, ndb_.Blocks(at), 0});
       props->push_back(Bool(0x0E1B, true));
     }
     nextIndex_ = subIndex;
@@ -866,9 +903,9 @@ class Writer {
     props.push_back(Long(0x35DF, mask));
     std::vector<SubNode> subs;
     std::uint32_t subIndex = nextIndex_;
-    const Bytes pc = PropertyContext(ndb_, props, subs, subIndex);
+    const std::vector<Bytes> pc = PropertyContext(ndb_, props, subs, subIndex);
     nextIndex_ = subIndex;
-    ndb_.Node(kStoreNid, 0, ndb_.Data(pc), ndb_.SubNodes(subs));
+    ndb_.Node(kStoreNid, 0, ndb_.Blocks(pc), ndb_.SubNodes(subs));
   }
 
   void NameMap() {
@@ -882,9 +919,9 @@ class Writer {
                             Binary(0x0004, strings_)};
     std::vector<SubNode> subs;
     std::uint32_t subIndex = nextIndex_;
-    const Bytes pc = PropertyContext(ndb_, props, subs, subIndex);
+    const std::vector<Bytes> pc = PropertyContext(ndb_, props, subs, subIndex);
     nextIndex_ = subIndex;
-    ndb_.Node(kNameMapNid, 0, ndb_.Data(pc), ndb_.SubNodes(subs));
+    ndb_.Node(kNameMapNid, 0, ndb_.Blocks(pc), ndb_.SubNodes(subs));
   }
 
   struct NameEntry {
