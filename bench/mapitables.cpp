@@ -1,9 +1,13 @@
 // The Outlook sources' contents tables: a folder's rows read one per
 // GetNext with the six columns of a full pass, and an incremental pass over
 // an unchanged folder (one FindRow that finds nothing). Over a writable store
-// of 50,000 messages in one folder, and over the sample .pst's folder.
+// of 50,000 messages in one folder, a .pst of the same messages (written by
+// the test helper mkpst, when the tests are built), and over the sample .pst's
+// folder.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sstream>
 
@@ -50,22 +54,50 @@ std::unique_ptr<OpenFolder> Open(const std::string& path, bool subtree) {
   return open;
 }
 
+// kMessages messages as a fixture's message list.
+std::string Messages() {
+  std::ostringstream json;
+  json << "[";
+  for (int i = 0; i < kMessages; ++i)
+    json << (i ? "," : "") << R"({"class": "IPM.Note", "subject": "Message )" << i << R"(", "flags": 1, "created": )"
+         << 130000000000000000LL + i << R"(, "modified": )" << 130000000000000000LL + 2 * i << "}";
+  json << "]";
+  return json.str();
+}
+
 // The writable store of kMessages messages, made once per run.
 OpenFolder* BigStore() {
   static QTemporaryDir dir;
   static std::unique_ptr<OpenFolder> open = [] {
     const std::string path = dir.path().toStdString() + "/big.db";
-    std::ostringstream json;
-    json << R"({"root": {"messages": [)";
-    for (int i = 0; i < kMessages; ++i)
-      json << (i ? "," : "") << R"({"class": "IPM.Note", "subject": "Message )" << i << R"(", "flags": 1, "created": )"
-           << 130000000000000000LL + i << R"(, "modified": )" << 130000000000000000LL + 2 * i << "}";
-    json << "]}}";
+    const std::string json = R"({"root": {"messages": )" + Messages() + "}}";
     std::string error;
-    if (Failed(CreateSqliteStore(path, "Bench")) || Failed(ImportStoreJson(path, json.str(), &error))) return std::unique_ptr<OpenFolder>();
+    if (Failed(CreateSqliteStore(path, "Bench")) || Failed(ImportStoreJson(path, json, &error))) return std::unique_ptr<OpenFolder>();
     return Open(path, false);
   }();
   return open.get();
+}
+
+// A .pst of the same messages in its IPM subtree, made once per run.
+OpenFolder* BigPst() {
+#ifdef ONDO_BENCH_MKPST
+  static QTemporaryDir dir;
+  static std::unique_ptr<OpenFolder> open = [] {
+    const QString json = dir.path() + "/big.json", pst = dir.path() + "/big.pst";
+    QFile f(json);
+    const std::string fixture =
+        R"({"root": {"folders": [{"name": "Top of Personal Folders", "role": "ipm_subtree", "messages": )" + Messages() +
+        "}]}}";
+    if (!f.open(QIODevice::WriteOnly) || f.write(fixture.data(), static_cast<qint64>(fixture.size())) < 0)
+      return std::unique_ptr<OpenFolder>();
+    f.close();
+    if (QProcess::execute(QStringLiteral(ONDO_BENCH_MKPST), {json, pst}) != 0) return std::unique_ptr<OpenFolder>();
+    return Open(pst.toStdString(), true);
+  }();
+  return open.get();
+#else
+  return nullptr;
+#endif
 }
 
 void FullPass(benchmark::State& state, OpenFolder* open) {
@@ -112,6 +144,8 @@ void IncrementalUnchanged(benchmark::State& state, OpenFolder* open) {
 
 void BM_ContentsRows_Writable50k(benchmark::State& state) { FullPass(state, BigStore()); }
 void BM_IncrementalUnchanged_Writable50k(benchmark::State& state) { IncrementalUnchanged(state, BigStore()); }
+void BM_ContentsRows_Pst50k(benchmark::State& state) { FullPass(state, BigPst()); }
+void BM_IncrementalUnchanged_Pst50k(benchmark::State& state) { IncrementalUnchanged(state, BigPst()); }
 void BM_ContentsRows_SamplePst(benchmark::State& state) {
   static std::unique_ptr<OpenFolder> open = Open(kSamplePst, true);
   FullPass(state, open.get());
@@ -123,6 +157,8 @@ void BM_IncrementalUnchanged_SamplePst(benchmark::State& state) {
 
 BENCHMARK(BM_ContentsRows_Writable50k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IncrementalUnchanged_Writable50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContentsRows_Pst50k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IncrementalUnchanged_Pst50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentsRows_SamplePst)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IncrementalUnchanged_SamplePst)->Unit(benchmark::kMicrosecond);
 
