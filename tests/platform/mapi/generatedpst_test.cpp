@@ -365,5 +365,24 @@ TEST(GeneratedPstValuesTest, BigValuesNamedPropertiesAndCodePages) {
   EXPECT_EQ(text.bin, "hello");
 }
 
+TEST(GeneratedPstValuesTest, AFixtureItCannotWriteLeavesNoFile) {
+  const std::string pst = TestRoot() + "/refused.pst";
+  for (const char* fixture :
+       {"not json", R"({"root": {"folders": [{"name": "x", "role": "nowhere"}]}})",
+        R"({"root": {"messages": [{"subject": "s", "named": [{"guid": "x", "lid": 1, "type": "long"}]}]}})",
+        R"({"root": {"messages": [{"subject": "s", "codepage": 99999}]}})",
+        R"({"root": {"messages": [{"subject": "\u65e5", "codepage": 1252}]}})"}) {
+    const std::string json = TestRoot() + "/refused.json";
+    QFile f(QString::fromStdString(json));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(fixture);
+    f.close();
+    int rc = 0;
+    RunTool(QString::fromStdString(HelperPath("mkpst")), {QString::fromStdString(json), QString::fromStdString(pst)}, &rc);
+    EXPECT_EQ(rc, 1) << fixture;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pst))) << fixture;
+  }
+}
+
 }  // namespace
 }  // namespace ondo::test
