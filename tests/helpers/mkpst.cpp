@@ -9,8 +9,11 @@
 //
 // The file: a header, the node and block B-trees at the end, and between
 // them the blocks. Objects are property contexts and tables are table
-// contexts, both heaps of one block; a value that does not fit the heap goes
-// to a subnode, in as many blocks as it needs.
+// contexts, both heaps of as many one-block pages as they need; a value
+// larger than a heap item goes to a subnode, in as many blocks as it needs,
+// and so do a table's rows when they are many. The allocation maps are not
+// written: the header marks them invalid, which tells Outlook to rebuild
+// them (the readers do not use them).
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -340,7 +343,7 @@ class Ndb {
     Put(h, nbt.ib, 8);
     Put(h, bbt.bid, 8);
     Put(h, bbt.ib, 8);
-    Put(h, 0, 1);         // the allocation maps are not kept: readers rebuild them
+    Put(h, 0, 1);         // the allocation maps are invalid (not written)
     Put(h, 0, 1);
     Put(h, 0, 2);
     Put(h, 0, 4);
