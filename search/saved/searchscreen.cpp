@@ -176,7 +176,7 @@ void CacheNodeSearchState(TSearchNodeData& nodeData) {
   IScannerVarConduit conduit = GetScannerVarConduit(false);
   if (nodeData.savedState && (conduit->GetCarryOverSearchTerms() || conduit->GetCarryOverClickType() == 1)) {
     auto carried = nodeData.workingState->Clone();
-    carried->RemoveSearchTerms(*nodeData.savedState);
+    carried->KeepOnlyTermsAddedTo(*nodeData.savedState);
     CarriedOver() = std::move(carried);
   }
   if (TreeHooks().checkTrees) TreeHooks().checkTrees("cache search state");
