@@ -263,7 +263,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       listLayout->addWidget(listPane_);
       SetStripListPane(interfaceIndex_, pane);
       results_->SetListPane(&pane->State());
-      results_->SetRepaintAllHook([this] { listPane_->update(); });
+      results_->SetRepaintAllHook([this, pane] {
+        listPane_->update();
+        pane->viewport()->update();
+      });
       ConnectResultList();
       CreateTabStrips();
       CreateItemCommands();
