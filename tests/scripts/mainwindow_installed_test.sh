@@ -31,6 +31,12 @@ start
 wait_for 20 tray_running && pass "ondo-systray runs beside the program" || fail "tray" "no tray helper"
 wait_for 20 logged "Systray: SignalOndoSystray - Sending message to systray (" &&
   pass "the tray helper is signalled at the first idle" || fail "tray" "no signal line"
+# The search on screen at the close: Email switched to the Files tab, a
+# word typed.
+activate
+window_origin
+drive click $((winx + 83)) $((winy + 152)) sleep 800 click $((winx + 300)) $((winy + 104)) type zebracorn
+titled "Ondo - Email - zebracorn" || fail "restore" "not titled Ondo - Email - zebracorn"
 post 16
 wait_exit
 [ "$status" = 64 ] && pass "a close with the tray icon off ends with status 64" || fail "close" "status $status"
@@ -49,6 +55,13 @@ wait_for 10 tray_gone &&
 # ---- killed: the tray helper does not outlive the program ----
 start
 wait_for 20 tray_running || fail "tray-killed" "no tray helper"
+grep -q 'TabName="Files"' "$data/saved searches/Email.OndoB" || fail "restore" "Email.OndoB is not of the Files tab"
+titled "Ondo - Email - zebracorn" && pass "the next start shows the search of the close" ||
+  fail "restore" "the search on screen at the close is not back"
+window_origin
+rowy=$((winy + 202))
+wait_rows 1 && pass "the restored search lists its file" || fail "restore" "$rows rows"
+shot restored
 stop KILL
 wait_for 10 tray_gone && pass "the tray helper ends when the program is killed" ||
   fail "tray-killed" "the tray helper outlived the killed program"
