@@ -67,12 +67,21 @@ wait_for 10 tray_gone && pass "the tray helper ends when the program is killed" 
   fail "tray-killed" "the tray helper outlived the killed program"
 
 # ---- the tray icon on: the close hides, a tray click brings it back ----
+# This start shows its boxes and notices for real, as a user has them: the
+# close to the tray tells how to come back (with its picture), and no
+# error box.
 "$helpers/product_reg" "Ondo Desktop Search" write IconInSystemTray Yes
-start
+ini_set "$data/state.ini" General ShowMinimizeAlert 1
+ONDO_HEADLESS=0 start
 wait_for 20 shown "$main_title" || fail "tray-close" "the window never showed"
 post 16
 wait_for 20 logged "Close: Minimizing to tray." && pass "with the tray icon on the close minimises to the tray" ||
   fail "tray-close" "no minimise line"
+wait_for 20 box_shown Ondo && pass "the close to the tray shows its notice" || fail "tray-notice" "no notice"
+shot tray-close 500
+hidden Error && pass "no error box with the notice" || fail "tray-notice" "an error box shows (see tray-close.png)"
+drive key Return
+wait_for 10 hidden Ondo || fail "tray-notice" "the notice stays"
 wait_for 10 hidden "$main_title" && ! ended && pass "the window hides and the program goes on" ||
   fail "tray-close" "still shown or ended"
 post 1025 0 513
