@@ -85,6 +85,17 @@ sleep "${ONDO_INDEX_WAIT:-10}"
 type_on_all zorb
 titled "Ondo - All - zorb" && pass "typing titles All - zorb" || fail "factory-searches" "not All - zorb"
 shot typed
+# The window's title is its own, nothing appended.
+xwininfo -root -tree | grep -q '"Ondo - All - zorb": ("ondo"' && ! xwininfo -root -tree | grep -q ' — Ondo"' &&
+  pass "the window title is \"Ondo - All - zorb\" as set" || fail "title" "$(xwininfo -root -tree | grep -m2 '("ondo"')"
+# An Alt+letter naming no command is not typed; Alt+L is C&lear's, also
+# while the box has the focus.
+drive key alt+c sleep 500
+titled "Ondo - All - zorb" && ! title_is "Ondo - All - zorbc" && pass "Alt+C types nothing into the box" ||
+  fail "alt-keys" "Alt+C typed into the box"
+drive key alt+l
+titled "Ondo - All" && pass "Alt+L clears the box while it has the focus" || fail "alt-keys" "Alt+L did not clear"
+drive type zorb
 "$helpers/xtest_driver" type q
 shot wrong
 "$helpers/xtest_driver" key Escape
