@@ -31,10 +31,14 @@ start
 wait_for 20 tray_running && pass "ondo-systray runs beside the program" || fail "tray" "no tray helper"
 wait_for 20 logged "Systray: SignalOndoSystray - Sending message to systray (" &&
   pass "the tray helper is signalled at the first idle" || fail "tray" "no signal line"
-# The search on screen at the close: Email switched to the Files tab, a
-# word typed.
+# The first window lies on the 1024 x 768 screen, nothing cut off.
 activate
 window_origin
+[ "$winx" -ge 0 ] && [ "$winy" -ge 0 ] && [ $((winx + winw)) -le 1024 ] && [ $((winy + winh)) -le 768 ] &&
+  pass "the first window fits the 1024 x 768 screen" || fail "screen" "${winw}x$winh at $winx,$winy"
+shot main-1024
+# The search on screen at the close: Email switched to the Files tab, a
+# word typed.
 drive click $((winx + 83)) $((winy + 152)) sleep 800 click $((winx + 300)) $((winy + 104)) type zebracorn
 titled "Ondo - Email - zebracorn" || fail "restore" "not titled Ondo - Email - zebracorn"
 post 16
@@ -112,6 +116,16 @@ stop
 after=$(grep -c "Saving state\.\.\." "$log")
 [ "$status" = 70 ] && [ $((after - before)) = 1 ] && pass "SIGTERM saves the state once and ends with status 70" ||
   fail "sigterm" "status $status, saved $((after - before)) times"
+
+# ---- a large screen: the stored window as it was, on 1600 x 1000 ----
+other_screen 1600x1000
+start
+wait_for 20 shown "$main_title" || fail "large-screen" "the window never showed"
+window_origin
+[ $((winx + winw)) -le 1600 ] && [ $((winy + winh)) -le 1000 ] && pass "the window lies on the 1600 x 1000 screen" ||
+  fail "large-screen" "${winw}x$winh at $winx,$winy"
+shot main-1600
+stop
 
 echo "$failures failed"
 installed_finish
