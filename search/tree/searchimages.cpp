@@ -28,7 +28,12 @@ void CreateSearchImageLists(const std::string& programFolder, bool portal) {
   auto icon = [&](const char* name) { return TSearchImage{platform::JoinPath(programFolder, name), {}}; };
   Images() = {icon(kFolderIconFile), icon(portal ? kFolderIconFile : kSearchIconFile),
               icon(portal ? kFolderIconFile : kServerFolderIconFile)};
+  // One image per file type's sample path, however many searches name it.
   SetSearchImageHook([](const std::string& path) -> int32_t {
+    const auto& images = Images();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      if (images[i].iconFile.empty() && images[i].typeOfFile == path) return static_cast<int32_t>(i);
+    }
     if (!Probe() || !Probe()(path)) return kSearchImage;
     Images().push_back(TSearchImage{{}, path});
     return static_cast<int32_t>(Images().size() - 1);
