@@ -52,8 +52,9 @@ bool RestoreSearchSelection(TMainForm& form, TSafeIni& ini, bool firstRun) {
   const TCurSearchSelectionInfo stored = selection;
   selection.Clear();
   bool shown = false;
-  // The search on screen at the close comes back as it was left.
-  if (stored.place == kSelectionSavedTree || stored.place == kSelectionFavorites)
+  // The search on screen at the close comes back as it was left; a window
+  // that another program opens to pick items starts from the saved terms.
+  if (StartMode() != smFileOpen && (stored.place == kSelectionSavedTree || stored.place == kSelectionFavorites))
     ResumeWorkingCopyOnNextLoad(stored.locator);
   switch (stored.place) {
     case kSelectionSavedTree: shown = SelectVisible(SavedSearchesManager(), stored.locator); break;
