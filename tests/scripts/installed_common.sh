@@ -508,6 +508,20 @@ focused() { drive focus 2>/dev/null | grep -q "^focus $1"; }
 # it); waits until it has the keyboard focus.
 activate() { post WM_ONDO_ACTIVATE && wait_for 20 focused Ondo; }
 
+# other_screen <width>x<height>: the programs started next use an X server
+# of the test's own with one screen of that size (ended at the end of the
+# script); DISPLAY names it.
+other_screen() {
+  local fifo=$work/xvfb-fd number
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
+  extra_pids+=("$!")
+  read -r -t 20 number <"$fifo"
+  rm -f "$fifo"
+  [ -n "${number:-}" ] || { echo "FAIL: no X server of $1"; exit 1; }
+  export DISPLAY=":$number"
+}
+
 # free_port: a TCP port of 127.0.0.1 free at the moment.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 

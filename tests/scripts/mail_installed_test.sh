@@ -86,6 +86,20 @@ else
 fi
 grep -q 'Ann Example' "$data/email.html" && pass "the page holds the sender" || fail "preview" "no sender in email.html"
 shot email-plain
+# What the preview shows, as the browser renders it: the text of its header
+# and of its body frame, each selected and copied (the clipboard read back).
+copied_at() {
+  echo -n | xclip -selection clipboard
+  drive click "$1" "$2" sleep 300 key ctrl+a key ctrl+c sleep 300
+  xclip -o -selection clipboard 2>/dev/null
+}
+header_shows_to() { copied_at $((winx + 600)) $((winy + 212)) | grep -q 'To:.*me@example.org'; }
+body_shows_word() { copied_at $((winx + 700)) $((winy + 320)) | grep -q glimmerwort; }
+wait_for 10 header_shows_to && pass "the rendered preview shows the To value" ||
+  fail "preview" "rendered header: $(copied_at $((winx + 600)) $((winy + 212)) | head -c 300)"
+wait_for 10 body_shows_word && pass "the rendered preview shows the body" ||
+  fail "preview" "rendered body: $(copied_at $((winx + 700)) $((winy + 320)) | head -c 300)"
+drive click "$rowx" "$rowy" sleep 300
 
 # ---- Reply and Forward: the mail program receives the prepared message ----
 # The e-mail toolbar's buttons, right of the list.
