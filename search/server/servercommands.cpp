@@ -381,7 +381,7 @@ void TSearchServerCommands::HandlePublishedSearches(TClient& client, const TComm
       }
     }
     if (!found || !QFileInfo::exists(QString::fromStdString(found->filePath))) continue;
-    if (!readers.empty() && !UserMayReadFile(found->filePath, readers)) continue;
+    if (!readers.empty() && !UserMayReadFileEntry(found->filePath, readers)) continue;
     const QFileInfo file(QString::fromStdString(found->filePath));
     TSearchState state;
     state.SetFolder(file.absolutePath().toStdString());

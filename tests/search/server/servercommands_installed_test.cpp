@@ -329,6 +329,7 @@ TEST_F(ServerCommandsInstalledTest, AUserThroughTheProxyInTheWorkgroupServerEdit
   acl.start("setfacl", {"-m", "g:nogroup:r", QString::fromStdString(tree_ + "forgroup.htm")});
   ASSERT_TRUE(acl.waitForFinished(10000));
   ASSERT_EQ(acl.exitCode(), 0) << acl.readAllStandardError().toStdString();
+  LetOthersPass(tree_);
   Start("");
   ASSERT_TRUE(WaitFor([&] { return Rows("term=koala").rfind("1\t4\r", 0) == 0; }, 120)) << Rows("term=koala");
   // Who may read a published search is who may read its file.
