@@ -67,8 +67,14 @@ class TProxyConnection : public QObject {
       client_->abort();
       return;
     }
-    std::string request;
-    while (framer_.Next(request)) pending_.push_back(std::move(request));
+    TFramedRequest request;
+    while (framer_.Next(request)) {
+      if (request.refusal == 400) {
+        pending_.push_back(std::string());  // answered 400 in its turn, then the connection closes
+        break;
+      }
+      pending_.push_back(std::move(request.head));
+    }
     if (pending_.size() > kMaxPendingRequests) {
       client_->abort();
       return;
@@ -84,7 +90,12 @@ class TProxyConnection : public QObject {
       pending_.pop_front();
       TProxyRequestLine line;
       std::string query;
-      if (!ParseProxyRequestLine(request, line)) continue;  // not HTTP: no answer, as the server does
+      if (request.empty() || !ParseProxyRequestLine(request, line)) {
+        Answer(BadRequestReply());
+        client_->disconnectFromHost();
+        pending_.clear();
+        return;
+      }
       if (line.method != "GET") {
         Answer(MethodNotAllowedReply());
         continue;
@@ -95,29 +106,36 @@ class TProxyConnection : public QObject {
       }
       const std::vector<std::string> headers = SplitHeaderLines(request);
       const std::string ifModifiedSince = HeaderValue(headers, "If-Modified-Since");
+      if (!FetchSiteAllowed(HeaderValue(headers, "Sec-Fetch-Site"))) {
+        Answer(ForbiddenReply());
+        continue;
+      }
+      TUpstreamHeaders passed;
+      passed.ifModifiedSince = ifModifiedSince;
+      passed.writeGuard = HeaderValue(headers, kWriteGuardHeader) == "1";
       std::string user, password;
       if (!DecodeBasicCredentials(HeaderValue(headers, "Authorization"), user, password)) {
         Answer(UnauthorizedReply());
         continue;
       }
       if (const std::optional<std::string> pamUser = proxy_->Remembered(user, password)) {
-        Forward(*pamUser, query, ifModifiedSince);
+        Forward(*pamUser, query, passed);
         continue;
       }
       busy_ = true;
       QPointer<TProxyConnection> self(this);
       const std::string confDir = proxy_->PamConfDir();
-      proxy_->Workers().start([self, user, password, confDir, query, ifModifiedSince] {
+      proxy_->Workers().start([self, user, password, confDir, query, passed] {
         const std::optional<std::string> pamUser = CheckPamCredentials(user, password, confDir);
         QMetaObject::invokeMethod(
-            qApp, [self, user, password, pamUser, query, ifModifiedSince] {
+            qApp, [self, user, password, pamUser, query, passed] {
               if (!self) return;
               self->busy_ = false;
               if (!pamUser) {
                 self->Answer(UnauthorizedReply());
               } else {
                 self->proxy_->Remember(user, password, *pamUser);
-                self->Forward(*pamUser, query, ifModifiedSince);
+                self->Forward(*pamUser, query, passed);
               }
               self->ProcessNext();
             },
@@ -126,12 +144,12 @@ class TProxyConnection : public QObject {
     }
   }
 
-  void Forward(const std::string& pamUser, const std::string& query, const std::string& ifModifiedSince) {
+  void Forward(const std::string& pamUser, const std::string& query, const TUpstreamHeaders& passed) {
     std::vector<std::string> words;
     GetUserSidWords(pamUser, words);
     if (!upstream_ || upstream_->state() == QAbstractSocket::UnconnectedState) OpenUpstream();
     const std::string request =
-        UpstreamRequest(UpstreamTarget(pamUser, words, query), upstreamHost_, upstreamPort_, ifModifiedSince);
+        UpstreamRequest(UpstreamTarget(pamUser, words, query), upstreamHost_, upstreamPort_, passed);
     busy_ = true;
     upstream_->write(request.data(), static_cast<qint64>(request.size()));
   }

@@ -231,8 +231,16 @@ void TServer::OnReadyRead(TSocketClient* client) {
   const QByteArray bytes = socket->readAll();
   if (!client->Framer().Add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
     return Reject(client, "Request too large");
-  std::string request;
-  while (!client->Closed() && client->Framer().Next(request)) HandleRequest(*client, request);
+  TFramedRequest request;
+  while (!client->Closed() && client->Framer().Next(request)) {
+    if (request.refusal == 400) {
+      Log("Malformed request", client);
+      client->SendStatus(400, "Bad Request", "Bad request");
+      client->Close();
+      return;
+    }
+    HandleRequest(*client, request.head);
+  }
   if (client->Closed()) return;
   if (client->Framer().Empty()) {
     client->IdleTimer()->stop();
@@ -300,12 +308,26 @@ std::string TServer::HandleCopyData(std::uint64_t senderWindow, pid_t senderPid,
 
 void TServer::Process(TClient& client, const std::string& text) {
   const std::vector<std::string> headerLines = SplitHeaderLines(text);
-  const std::size_t get = text.find("GET ");
-  if (get == std::string::npos) return;
-  const std::size_t blank = text.find(' ', get + 4);
-  const std::string line = text.substr(get, blank == std::string::npos ? std::string::npos : blank - get);
+  // The request line comes first (a socket's framer has checked its form;
+  // a copy-data request is made as "GET /ondo?<query> ").
+  const std::string first = text.substr(0, text.find_first_of("\r\n"));
+  const std::size_t blank = first.find(' ', 4);
+  const std::string line = first.substr(0, blank);
   Log(line, &client);
-  const TCommand command = ParseServerRequest(line.size() > 5 ? std::string_view(line).substr(5) : "");
+  if (line.rfind("GET /", 0) != 0) {
+    TReplyParts reply;
+    reply.status = 405;
+    reply.reason = "Method Not Allowed";
+    reply.body = "Only GET";
+    client.SendReply(reply);
+    return;
+  }
+  if (client.IsSocket() && !FetchSiteAllowed(HeaderValue(headerLines, "Sec-Fetch-Site"))) {
+    Log("Request from another site refused", &client);
+    client.SendStatus(403, "Forbidden", "Forbidden");
+    return;
+  }
+  const TCommand command = ParseServerRequest(std::string_view(line).substr(5));
   client.SetIdentity(MakeIdentity(client, command, headerLines));
   if (client.Identity().Trusted() && !HostAllowed(client, headerLines)) {
     Log("Request for another host refused", &client);
@@ -333,7 +355,8 @@ TRequestIdentity TServer::MakeIdentity(TClient& client, const TCommand& command,
     }
   }
   if (!identity.copyData) {
-    administrator = administrator && !ForeignSite(HeaderValue(headerLines, "Origin"), Port()) &&
+    administrator = administrator && HeaderValue(headerLines, kWriteGuardHeader) == "1" &&
+                    !ForeignSite(HeaderValue(headerLines, "Origin"), Port()) &&
                     !ForeignSite(HeaderValue(headerLines, "Referer"), Port());
   }
   identity.administrator = administrator;

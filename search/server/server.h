@@ -22,8 +22,12 @@
 // names another server is refused with 403 (a web page that a browser
 // reached through a rebound host name).
 //
-// Requests. Whatever precedes "GET " is ignored; a request without it, or
-// for the path "ondo" without cmd, gets no answer. The target after "GET /"
+// Requests. A socket's bytes are framed by TRequestFramer: a request that
+// does not start with its request line, or whose body cannot be framed, is
+// answered 400 and its connection closed; a method other than GET gets 405
+// (its body skipped, never read as a request). A request for the path
+// "ondo" without cmd gets no answer. A socket request whose Sec-Fetch-Site
+// names another site is refused with 403. The target after "GET /"
 // is parsed by ParseServerRequest; v other than 1 gets the protocol-version
 // page; the path "ondo" takes its command from cmd; known commands go to
 // the commands object (404 "File not found" for each while none is

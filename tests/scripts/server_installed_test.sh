@@ -53,7 +53,7 @@ reply=$(curl -s -i "http://127.0.0.1:$port/ondo?cmd=results&search=Email&v=2")
 check "protocol-version reply" grep -q $'^X-Ondo-Protocol-Error: 1 unsupported protocol version\r$' <<<"$reply"
 check "charset and server" grep -q $'^Content-Type: text/html; charset=UTF-8\r$' <<<"$reply"
 curl -s -m 2 -o /dev/null "http://127.0.0.1:$port/ondo"; check "no cmd: no reply" test $? = 28
-curl -s -m 2 -o /dev/null -I "http://127.0.0.1:$port/dotclear.png"; check "HEAD: no reply" test $? = 28
+code=$(curl -s -m 5 -o /dev/null -w '%{http_code}' -I "http://127.0.0.1:$port/dotclear.png"); check "HEAD: 405" test "$code" = 405
 
 # ---- static files ----
 headers=$(curl -s -D - -o "$work/dot.png" "http://127.0.0.1:$port/dotclear.png")

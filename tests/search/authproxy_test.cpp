@@ -13,6 +13,7 @@
 
 #include "platform/registry.h"
 #include "search/server/serveridentity.h"
+#include "search/server/serverrequest.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/selfsigned_cert.h"
 #include "tests/search/testproxy.h"
@@ -121,6 +122,28 @@ TEST_F(AuthProxyTest, CredentialsAreCheckedAndTheUserGoesFirstUpstream) {
   r = Curl({"-u", "nobody:right horse", QString::fromStdString(Url(port, "/ondo?cmd=results"))});
   EXPECT_NE(r.head.find("HTTP/1.1 404"), std::string::npos) << r.head;
   EXPECT_EQ(upstream->Requests().size(), 1u);
+}
+
+// The write guard goes upstream only when the client sent it; a browser's
+// request from another site and a smuggled second request never reach the
+// server.
+TEST_F(AuthProxyTest, TheWriteGuardPassesOnlyWhenSentAndOtherSitesAreRefused) {
+  const int port = StartProxy();
+  ASSERT_NE(port, 0) << proxy.readAllStandardError().toStdString();
+  const QString target = QString::fromStdString(Url(port, "/Ondo/ondoproxy.dll?cmd=removeitem&itemnum=1"));
+  const QString guard = QString(kWriteGuardHeader) + ": 1";
+  ASSERT_NE(Curl({"-u", "nobody:right horse", target}).head.find("HTTP/1.1 200"), std::string::npos);
+  ASSERT_NE(Curl({"-u", "nobody:right horse", "-H", guard, target}).head.find("HTTP/1.1 200"), std::string::npos);
+  std::vector<HttpSeen> seen = upstream->Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Header(kWriteGuardHeader), "") << "never added by the proxy";
+  EXPECT_EQ(seen[1].Header(kWriteGuardHeader), "1");
+  const CurlResult r = Curl({"-u", "nobody:right horse", "-H", guard, "-H", "Sec-Fetch-Site: cross-site", target});
+  EXPECT_NE(r.head.find("HTTP/1.1 403"), std::string::npos) << r.head;
+  const std::string smuggled = "GET /Ondo/ondoproxy.dll?cmd=removeitem&itemnum=2 HTTP/1.1\r\n\r\n";
+  const CurlResult posted = Curl({"-u", "nobody:right horse", "--data-binary", QString::fromStdString(smuggled), target});
+  EXPECT_NE(posted.head.find("HTTP/1.1 405"), std::string::npos) << posted.head;
+  EXPECT_EQ(upstream->Requests().size(), 2u);
 }
 
 TEST_F(AuthProxyTest, AWrongPasswordWaitsOutItsDelayWithoutHoldingOthersUp) {

@@ -55,13 +55,40 @@ TEST_F(ServerTest, RequestsWithoutAnAnswerLeaveNothingBeforeTheNextReply) {
   // gets the first and only reply on the connection.
   client.Write("GET /ondo HTTP/1.1\r\n\r\n");
   client.Write("GET /ondo?cmd=&v=1 HTTP/1.1\r\n\r\n");
-  client.Write("HEAD /dotclear.png HTTP/1.1\r\n\r\n");
-  client.Write("hello there\r\n\r\n");
   client.Write("GET /ondo?cmd=results&v=3 HTTP/1.1\r\n\r\n");
   const std::vector<std::string> replies = client.Replies(1);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_NE(replies[0].find("X-Ondo-Protocol-Error: 1"), std::string::npos);
   EXPECT_TRUE(client.Replies(1, 200).empty());
+}
+
+// Other methods get 405 and their bodies are never read as requests; bytes
+// that are no request get 400 and lose their connection.
+TEST_F(ServerTest, OtherMethodsAndUnframedBytesAreRefused) {
+  auto commands = std::make_unique<RecordingCommands>();
+  auto seen = commands->seen;
+  Start({}, std::move(commands));
+  TestClient client(server->Port());
+  const std::string smuggled = "GET /ondo?cmd=removeitem&itemnum=0 HTTP/1.1\r\n\r\n";
+  client.Write("HEAD /dotclear.png HTTP/1.1\r\n\r\n");
+  client.Write("POST /ondo?cmd=search HTTP/1.1\r\nContent-Length: " + std::to_string(smuggled.size()) +
+               "\r\n\r\n" + smuggled);
+  client.Write("GET /ondo?cmd=results&v=3 HTTP/1.1\r\n\r\n");
+  const std::vector<std::string> replies = client.Replies(3);
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_EQ(replies[0].substr(0, 12), "HTTP/1.1 405");
+  EXPECT_EQ(replies[1].substr(0, 12), "HTTP/1.1 405");
+  EXPECT_NE(replies[2].find("X-Ondo-Protocol-Error: 1"), std::string::npos);
+  EXPECT_TRUE(seen->empty()) << "the smuggled request reached the commands";
+  for (const char* bytes : {"hello there\r\n\r\n", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}) {
+    TestClient other(server->Port());
+    other.Write(std::string(bytes) + smuggled);
+    const std::vector<std::string> refused = other.Replies(1);
+    ASSERT_EQ(refused.size(), 1u) << bytes;
+    EXPECT_EQ(refused[0].substr(0, 12), "HTTP/1.1 400") << bytes;
+    EXPECT_TRUE(other.WaitClosed()) << bytes;
+  }
+  EXPECT_TRUE(seen->empty());
 }
 
 TEST_F(ServerTest, CommandsAndTheOndoPathAreTheSameRequest) {
