@@ -94,6 +94,7 @@ std::string UpstreamRequest(const std::string& target, const std::string& host, 
   std::string request = "GET " + target + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\n";
   if (!passed.ifModifiedSince.empty()) request += "If-Modified-Since: " + passed.ifModifiedSince + "\r\n";
   if (passed.writeGuard) request += std::string(kWriteGuardHeader) + ": 1\r\n";
+  if (IsLinkPath(passed.clientPath)) request += std::string(kProxyPathHeader) + ": " + passed.clientPath + "\r\n";
   return request + "\r\n";
 }
 

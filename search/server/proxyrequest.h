@@ -42,10 +42,12 @@ std::string UpstreamTarget(const std::string& user, const std::vector<std::strin
 struct TUpstreamHeaders {
   std::string ifModifiedSince;  // "" none
   bool writeGuard = false;      // the client sent the write-guard header
+  std::string clientPath;       // the path the client asked for (kProxyPath in its spelling)
 };
 // The whole upstream request: GET of the target, Host, the client's
-// If-Modified-Since when it sent one, and the write-guard header only when
-// the client sent it (the proxy never adds it on its own).
+// If-Modified-Since when it sent one, the write-guard header only when the
+// client sent it (the proxy never adds it on its own), and the client's path
+// in kProxyPathHeader (when it is a plain path, IsLinkPath).
 std::string UpstreamRequest(const std::string& target, const std::string& host, int port,
                             const TUpstreamHeaders& passed);
 

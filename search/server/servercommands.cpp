@@ -321,7 +321,7 @@ void TSearchServerCommands::HandleSearchPage(TServer& server, TClient& client, c
     widths += (widths.empty() ? "" : ",") + std::to_string(column->Width);
   }
   for (const TPublishedSearch& entry : published) tabs += (tabs.empty() ? "" : ",") + Quoted(entry.name);
-  ReplaceAll(page, "<!--%urlPrefix-->", HtmlEscapeText(server.UrlPrefix()));
+  ReplaceAll(page, "<!--%urlPrefix-->", HtmlEscapeText(client.LinkPrefix()));
   ReplaceFirst(page, "<!--%tabName-->", HtmlEscapeText(name));
   ReplaceFirst(page, "<!--%sortColumn-->", std::to_string(sortColumn));
   ReplaceFirst(page, "<!--%columnNames-->", names);

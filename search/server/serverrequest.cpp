@@ -230,6 +230,16 @@ std::string BuildReplyText(const TReplyParts& reply) {
   return text;
 }
 
+bool IsLinkPath(std::string_view path) {
+  if (path.empty() || path.size() > 200 || path[0] != '/') return false;
+  for (const char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '.' || c == '_' ||
+                       c == '-' || c == '/';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // "METHOD /target HTTP/x.y": an upper-case method, a target starting with

@@ -86,6 +86,14 @@ std::string ServerHeaderValue();
 // never grants. Its value is "1".
 inline constexpr const char* kWriteGuardHeader = "X-Ondo-Write";
 
+// The header in which the proxy tells the server the path its client asked
+// for (such as "/Ondo/ondoproxy.dll"), so that the server's pages link back
+// through the proxy.
+inline constexpr const char* kProxyPathHeader = "X-Ondo-Proxy-Path";
+// Whether a proxy path may go into a page: "/" and then letters, digits,
+// ".", "_", "-" and "/", at most 200 characters.
+bool IsLinkPath(std::string_view path);
+
 // One request cut out of a connection's bytes.
 struct TFramedRequest {
   std::string head;    // the request line and headers with the final empty line

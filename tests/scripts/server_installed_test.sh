@@ -87,10 +87,12 @@ in_order() {  # two replies: the protocol page, then the picture
 check "two pipelined, in order" in_order "$out"
 
 # ---- peers ----
+listeners() { ss -Hltn "sport = :$1" 2>/dev/null | awk '{print $4}' | sort -u | tr '\n' ' '; }
+check "local-only: listening on 127.0.0.1 alone" test "$(listeners "$port")" = "127.0.0.1:$port "
 own=$(hostname -I 2>/dev/null | awk '{print $1}')
 if [ -n "$own" ]; then
   curl -s -m 5 -o /dev/null "http://$own:$port/dotclear.png"
-  check "non-local connection rejected" grep -q "Non-local connection rejected" "$data/server.log"
+  check "local-only: no connection from another address" test $? = 7
 else
   echo "SKIPPED: no non-loopback address"
 fi

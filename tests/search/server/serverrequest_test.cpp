@@ -129,6 +129,13 @@ TEST(ServerRequestTest, BodiesAreSkippedAndWhatCannotBeFramedIsRefused) {
   }
 }
 
+TEST(ServerRequestTest, OnlyPlainPathsAreLinkPaths) {
+  EXPECT_TRUE(IsLinkPath("/Ondo/ondoproxy.dll"));
+  for (const char* bad : {"", "Ondo/x", "/a b", "/a\"b", "/a'b", "/a<b", "/a?b", "javascript:x", "/a\r\nX: y"})
+    EXPECT_FALSE(IsLinkPath(bad)) << bad;
+  EXPECT_FALSE(IsLinkPath("/" + std::string(200, 'a')));
+}
+
 TEST(ServerRequestTest, ReplyTextHasEveryLineAndNoOther) {
   TReplyParts reply;
   reply.status = 404;
