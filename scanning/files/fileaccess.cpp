@@ -180,18 +180,33 @@ bool ReadPosixFileAccess(const std::string& path, std::string& allow, std::strin
 
 void FoldFolderAccess(std::string& allow, std::string& deny, const std::string& folderAllow,
                       const std::string& folderDeny) {
+  const std::set<std::string> inner = WordsOf(allow);
   const std::set<std::string> passes = WordsOf(folderAllow);
   const std::set<std::string> stops = WordsOf(folderDeny);
+  const bool everyoneInside = inner.count(kEveryoneWord) != 0;
   const bool everyonePasses = passes.count(kEveryoneWord) != 0;
+  // Every reader holds the everyone word: a word passes a list that names
+  // it or everyone.
+  const auto keeps = [&](const std::string& word) {
+    return (everyoneInside || inner.count(word) != 0) && (everyonePasses || passes.count(word) != 0) &&
+           stops.count(word) == 0;
+  };
   std::string kept;
-  std::istringstream in(allow);
-  std::string word;
-  while (in >> word) {
-    if ((everyonePasses || passes.count(word) != 0) && stops.count(word) == 0) AddWord(kept, word);
+  std::set<std::string> written;
+  const std::string* texts[] = {&allow, &folderAllow};
+  for (const std::string* text : texts) {
+    // With everyone kept, the folder's own names add no reader.
+    if (text == &folderAllow && written.count(kEveryoneWord) != 0) break;
+    std::istringstream in(*text);
+    std::string word;
+    while (in >> word) {
+      if (keeps(word) && written.insert(word).second) AddWord(kept, word);
+    }
   }
   allow = kept;
   const std::set<std::string> denied = WordsOf(deny);
   std::istringstream more(folderDeny);
+  std::string word;
   while (more >> word) {
     if (denied.count(word) == 0) AddWord(deny, word);
   }

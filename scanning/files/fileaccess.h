@@ -28,11 +28,13 @@ bool ReadPosixFileAccess(const std::string& path, std::string& allow, std::strin
 bool ReadFolderSearchAccess(const std::string& folder, std::string& allow, std::string& deny);
 
 // A folder's search (execute) words folded into a file's words: the deny
-// words gather both; an allow word stays only where the folder lets it pass
-// (the folder allows that word or everyone, and does not deny it). A reader
-// who passes the file and the folder under different words (the owner's own
-// word on the file, a group's on the folder) is left out: such a meeting of
-// two lists cannot be written as words, and hiding is safer than leaking.
+// words gather both; an allow word (of either) stays only where both let it
+// pass (each names that word or everyone, and the folder does not deny it),
+// so a user the folder's access list names reaches a file everyone may
+// read. A reader who passes the file and the folder under different words
+// (the owner's own word on the file, a group's on the folder) is left out:
+// such a meeting of two lists cannot be written as words, and hiding is
+// safer than leaking.
 void FoldFolderAccess(std::string& allow, std::string& deny, const std::string& folderAllow,
                       const std::string& folderDeny);
 

@@ -21,6 +21,7 @@
 #include "search/server/server.h"
 #include "search/server/serveraccess.h"
 #include "search/server/serverhtml.h"
+#include "store/uidatabase.h"
 #include "store/tabs/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
@@ -593,7 +594,15 @@ void TSearchServerCommands::HandleResults(TServer& server, TClient& client, cons
   TSearchLastState last;
   bool changed = false;
   std::shared_ptr<IItemList> items;
-  search.Run(kSearchForced, served.database, sort.get(), last, -1, -1, -1, changed, items);
+  {
+    TSearchTimeBudget budget(searchBudget_);
+    search.Run(kSearchForced, served.database, sort.get(), last, -1, -1, -1, changed, items);
+    if (budget.Spent()) {
+      server.Log("Search stopped after " + std::to_string(searchBudget_.count()) + " ms", &client);
+      return client.SendStatus(503, "Search too long",
+                               "The search took too long and was stopped; narrow it with more specific words.");
+    }
+  }
   const int total = items ? items->Count() : 0;
   const int lastRow = firstRow >= total ? firstRow - 1 : std::min(firstRow + count - 1, total - 1);
 

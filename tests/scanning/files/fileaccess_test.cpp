@@ -84,9 +84,9 @@ TEST(FileAccessTest, FolderSearchWordsFoldIntoTheFilesWords) {
       {"folder open to everyone", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x22x1x0 Sx1x1x0 ", "", "Sx1x22x1x5 Sx1x1x0 ", ""},
       {"owner-only folder", "Sx1x22x1x5 Sx1x22x2x5 Sx1x1x0 ", "", "Sx1x22x1x5 ", "", "Sx1x22x1x5 ", ""},
       {"other owner's folder", "Sx1x22x1x5 ", "", "Sx1x22x1x6 ", "", "", ""},
-      {"named user on the folder", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x22x1x6 Sx1x22x1x7 ", "",
-       "", ""},
-      {"named user passes", "Sx1x22x1x7 Sx1x1x0 ", "", "Sx1x22x1x6 Sx1x22x1x7 ", "", "Sx1x22x1x7 ", ""},
+      {"named users on the folder", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x22x1x6 Sx1x22x1x7 ", "",
+       "Sx1x22x1x6 Sx1x22x1x7 ", ""},
+      {"named user of both", "Sx1x22x1x7 Sx1x22x1x8 ", "", "Sx1x22x1x6 Sx1x22x1x7 ", "", "Sx1x22x1x7 ", ""},
       {"folder denies a group", "Sx1x22x1x5 Sx1x1x0 ", "Sx1x22x2x9 ", "Sx1x1x0 ", "Sx1x22x2x8 Sx1x22x2x9 ",
        "Sx1x22x1x5 Sx1x1x0 ", "Sx1x22x2x9 Sx1x22x2x8 "},
       {"denied word leaves the allow words", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x1x0 ", "Sx1x22x1x5 ", "Sx1x1x0 ",
@@ -136,7 +136,10 @@ TEST(FileAccessTest, PathAccessFoldsEveryFolderAbove) {
   std::ofstream(withList) << "x";
   chmod(withList.c_str(), 0644);
   ASSERT_TRUE(ReadPathAccess(withList, allow, deny));
-  EXPECT_EQ(allow, user) << "4242 passes the folder but holds only the everyone word on the file";
+  EXPECT_EQ(allow, user + UserAccessWord(4242) + " ") << "4242 passes the folder by name, the file as anyone";
+  ASSERT_EQ(chmod(withList.c_str(), 0640), 0);
+  ASSERT_TRUE(ReadPathAccess(withList, allow, deny));
+  EXPECT_EQ(allow, user) << "a file others may not read";
   acl = acl_from_text("u::rw-,u:4242:r--,g::r--,m::r--,o::---");
   ASSERT_EQ(acl_set_file(withList.c_str(), ACL_TYPE_ACCESS, acl), 0);
   acl_free(acl);

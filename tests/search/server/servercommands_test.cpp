@@ -46,6 +46,21 @@ TEST_F(ServerCommandsTest, ServerSearchRowsByteForByteWithPagingAndSelnum) {
   EXPECT_NE(tab.find("\r0\tbeta.txt\t10\treport\r"), std::string::npos) << tab;
 }
 
+// A search that outruns its time budget is stopped and answered 503, so
+// that the window's own searches never wait long behind it.
+TEST_F(ServerCommandsTest, ASearchPastItsTimeBudgetIsStoppedWithAnError) {
+  StartServer();
+  for (int i = 0; i < 300; ++i) AddFileWithAccess("r" + std::to_string(i) + ".txt", "report", i, "Sx1x1x0 ", "");
+  const std::string query = "cmd=results&search=Files&format=serversearch&term=r&count=1";
+  EXPECT_EQ(BodyOfReply(Request(query)).substr(0, 6), "1\t300\r");
+  commands->SetSearchBudget(std::chrono::milliseconds(0));
+  const std::string reply = Request(query);
+  EXPECT_EQ(reply.substr(0, 29), "HTTP/1.1 503 Search too long\r") << reply;
+  EXPECT_NE(Log().find("Search stopped after 0 ms"), std::string::npos);
+  commands->SetSearchBudget(kServerSearchBudget);
+  EXPECT_EQ(BodyOfReply(Request(query)).substr(0, 6), "1\t300\r") << "the next search has its own budget";
+}
+
 TEST_F(ServerCommandsTest, MailRowFormatsReadTheAllDatabase) {
   StartServer();
   Writer writer = db_->GetWriter();
