@@ -13,30 +13,6 @@ installed_setup server "$1" offscreen
 machinereg=$work/prefix/etc/ondo/machine.reg
 copydata=$helpers/server_copydata
 
-# HTTP replies of raw requests: py_exchange <port> <pause ms> <part>...
-# Sends the parts with the pause between them and prints what came back
-# within 3 s of the last one.
-py_exchange() {
-  python3 - "$@" <<'EOF'
-import socket, sys, time
-port, pause, parts = int(sys.argv[1]), int(sys.argv[2]) / 1000.0, sys.argv[3:]
-s = socket.create_connection(("127.0.0.1", port))
-for i, part in enumerate(parts):
-    if i: time.sleep(pause)
-    s.sendall(part.encode().decode("unicode_escape").encode("latin-1"))
-s.settimeout(3)
-got = b""
-try:
-    while True:
-        chunk = s.recv(65536)
-        if not chunk: break
-        got += chunk
-except socket.timeout:
-    pass
-sys.stdout.write(got.replace(b"\0", b"").decode("latin-1"))
-EOF
-}
-
 port=$(free_port)
 mkdir -p "$data" "$work/tree"
 chmod 700 "$data"

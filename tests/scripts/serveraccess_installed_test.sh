@@ -139,23 +139,9 @@ code=$(curl -s -o /dev/null -w '%{http_code}' -H 'Sec-Fetch-Site: cross-site' -H
   "http://127.0.0.1:$port/ondo?cmd=removeitem&search=Docs&itemnum=$b1")
 check "an image from another site: 403" test "$code" = 403
 smuggled="GET /ondo?cmd=removeitem&search=Docs&itemnum=$b1 HTTP/1.1\r\n\r\n"
-replies=$(python3 - "$port" "$smuggled" <<'EOF'
-import socket, sys
-port, inner = int(sys.argv[1]), sys.argv[2].encode().decode("unicode_escape").encode()
-s = socket.create_connection(("127.0.0.1", port))
-s.sendall(b"POST /ondo?cmd=search HTTP/1.1\r\nContent-Length: %d\r\n\r\n" % len(inner) + inner)
-s.settimeout(3)
-got = b""
-try:
-    while True:
-        chunk = s.recv(65536)
-        if not chunk: break
-        got += chunk
-except socket.timeout:
-    pass
-print(got.decode("latin-1").count("HTTP/1.1 "), got.decode("latin-1").split("\r\n")[0])
-EOF
-)
+length=$(printf "$smuggled" | wc -c)
+out=$(py_exchange "$port" 0 "POST /ondo?cmd=search HTTP/1.1\r\nContent-Length: $length\r\n\r\n$smuggled")
+replies="$(grep -c "^HTTP/1.1 " <<<"$out") $(head -n1 <<<"$out" | tr -d '\r')"
 check "a POST with a smuggled request: one 405" test "$replies" = "1 HTTP/1.1 405 Method Not Allowed"
 code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/ondo?cmd=removeitem&search=Docs&itemnum=$b1")
 check "a write without the guard header: 403" test "$code" = 403
