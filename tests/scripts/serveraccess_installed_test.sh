@@ -3,7 +3,8 @@
 # owner, and the authentication proxy under an account of its own with a
 # PAM stack of the test, tried by two real local users made for the test:
 # what each may read through every reply format and the contents pages, a
-# folder's mode and access list, cross-site writes, a request of 8,000
+# folder's mode and access list, an e-mail's stored access words (kept
+# through the folder walks), cross-site writes, a request of 8,000
 # words, idle connections and one user's flood of connections.
 #
 # Usage: serveraccess_installed_test.sh <build folder>
@@ -67,9 +68,11 @@ chmod 700 "$data"
   printf '[Server]\nIdleTimeout=3\n'
 } >"$data/state.ini"
 saved_search "$data/saved searches/Docs.Ondo" Files 4101
-chmod 644 "$data/saved searches/Docs.Ondo"
+saved_search "$data/saved searches/Mail.Ondo" Email 4102
+chmod 644 "$data/saved searches/Docs.Ondo" "$data/saved searches/Mail.Ondo"
 tree_file "$data/favtree.ini" \
-  ' <node order="0" image="1" expanded="0" caption="Docs" values="NodeType=s&#13;Name=Docs&#13;InLocalSearches=t&#13;"/>'
+  ' <node order="0" image="1" expanded="0" caption="Docs" values="NodeType=s&#13;Name=Docs&#13;InLocalSearches=t&#13;"/>' \
+  ' <node order="1" image="1" expanded="0" caption="Mail" values="NodeType=s&#13;Name=Mail&#13;InLocalSearches=t&#13;"/>'
 machine_reg_write '\Software\Ondo\AuthProxy' ProxyAccount "$proxyuser"
 machine_reg_write '\Software\Ondo\AuthProxy' ListenPort 0
 machine_reg_write '\Software\Ondo\AuthProxy' IdleTimeout 3
@@ -120,6 +123,27 @@ contents=$(proxied "$bob" "cmd=contents&tab=0&search=Docs&term=zebra&item=$b3")
 check "bob: his private file's contents (or their conversion)" \
   bash -c '[ -n "$1" ] && ! grep -q "was not found" <<<"$1"' _ "$contents"
 
+# ---- mail items keep their stored access words ----
+# An e-mail (an item without a file path; the server edition runs no mail
+# source, so it is added as one would store it, between two runs) whose
+# stored words let alice read it and deny bob; its attachment stores none,
+# so only the owner reads it. Both are served so before and after the
+# folder walks below.
+stop
+"$helpers/mail_seed" "$data" "$(dirname "$(find "$work/prefix" -name 'libondolib.so*' | head -1)")" glimmerwort \
+  "Sx1x22x1x$(id -u "$alice")" "Sx1x22x1x$(id -u "$bob")" >"$work/seed.out" 2>&1 || fail "seed" "$(cat "$work/seed.out")"
+launch
+wait_for 60 all_indexed || fail "restart" "$(direct 'cmd=results&search=Docs&format=serversearch&term=zebra')"
+mail_total() { proxied "$1" 'cmd=results&search=Mail&format=serversearch&term=glimmerwort' | head -c 40 |
+  awk -v RS='\r' -F'\t' 'NR == 1 { print $2 }'; }
+mail_served() {  # mail_served <when>
+  check "the owner sees the e-mail and its attachment ($1)" \
+    test "$(direct 'cmd=results&search=Mail&format=serversearch&term=glimmerwort' | head -c 4)" = $'1\t2\r'
+  check "alice: the e-mail her stored word allows, not the attachment ($1)" test "$(mail_total "$alice")" = 1
+  check "bob: neither, his stored word denies the e-mail ($1)" test "$(mail_total "$bob")" = 0
+}
+mail_served "as stored"
+
 # ---- a folder's mode change and a rescan ----
 alice_sees_b3() { proxied "$alice" 'cmd=results&search=Docs&format=serversearch&term=zebra&count=50' | rows_of | grep -q b3.txt; }
 # The workgroup server scans when told to (its own scanopt, as the owner).
@@ -131,6 +155,7 @@ chmod 700 "$B/private"
 rescan
 alice_lost_b3() { ! alice_sees_b3; }
 check "chmod 700 again and a rescan: hidden again" wait_for 120 alice_lost_b3
+mail_served "after the folder walks"
 
 # ---- cross-site writes ----
 count_b1() { direct 'cmd=results&search=Docs&format=serversearch&term=bravo&count=50' | rows_of | grep -c b1.txt; }
