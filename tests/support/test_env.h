@@ -10,6 +10,11 @@ namespace ondo::test {
 // The current test's private root folder (removed after the test).
 const std::string& TestRoot();
 
+// Gives group and others the search right on the test root and on every
+// folder below it down to `folder` (a folder inside the test root), so that
+// files there may be read by other users where their own modes allow.
+void LetOthersPass(const std::string& folder);
+
 // Path of a helper program built under tests/helpers.
 std::string HelperPath(const std::string& name);
 
