@@ -172,8 +172,9 @@ choose contact.html "Zinnia Quarrington" && page_has contact.html "Orchard Suppl
   pass "the contact row shows the contact pane page" || fail "contact" "$(head -c 400 "$data/contact.html" 2>/dev/null)"
 shot contact
 # A contact has no indexing status of a file: the status bar's status panel
-# (right of the count and title panels) stays empty.
-status_ink=$("$helpers/pixel_count" "$work/contact.png" $((winx + 310)) $((winy + winh - 18)) $((winx + winw - 30)) \
+# (right of the count and title panels) stays empty. Its text starts at the
+# panel's left; the scan progress bar at the bar's right end is not looked at.
+status_ink=$("$helpers/pixel_count" "$work/contact.png" $((winx + 310)) $((winy + winh - 18)) $((winx + 600)) \
   $((winy + winh - 4)) 000000 120)
 [ "${status_ink:-1}" = 0 ] && pass "the contact row's status panel names no file status" ||
   fail "contact" "status panel drawn ($status_ink dark pixels, see contact.png)"
