@@ -26,7 +26,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string Sample(const std::string& name) {
-  return std::string(ONDO_TEST_SOURCE_DIR) + "/../shared/fixtures/documents/" + name;
+  return test::FixturePath(name);
 }
 
 std::string ReadAll(const std::string& path) {

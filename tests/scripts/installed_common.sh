@@ -753,3 +753,14 @@ except socket.timeout:
 sys.stdout.write(got.replace(b"\0", b"").decode("latin-1"))
 EOF
 }
+
+# fixtures_dir: the shared sample documents: $ONDO_FIXTURES_DIR, else
+# ../shared/fixtures/documents beside the source tree, else the workplace's
+# /work/shared/fixtures/documents; empty when none has them.
+fixtures_dir() {
+  local d
+  for d in "${ONDO_FIXTURES_DIR:-}" "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/shared/fixtures/documents" \
+           /work/shared/fixtures/documents; do
+    [ -n "$d" ] && [ -f "$d/README.md" ] && { printf '%s' "$d"; return; }
+  done
+}

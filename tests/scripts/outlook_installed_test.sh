@@ -17,7 +17,7 @@ set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup outlook "$1"
 
-fixture=$(cd "$(dirname "$0")/../../.." && pwd)/shared/fixtures/documents/testPST.pst
+fixture=$(fixtures_dir)/testPST.pst
 mapi=$work/prefix/bin/ondo-mapi
 setup_key='\Software\Microsoft\Office\11.0\Outlook\Setup'
 mkdir -p "$data" "$work/empty"

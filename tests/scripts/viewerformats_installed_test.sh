@@ -10,8 +10,8 @@
 set -u
 
 . "$(dirname "$0")/installed_common.sh"
-samples=$(cd "$(dirname "$0")/../../.." && pwd)/shared/fixtures/documents
-[ -f "$samples/README.md" ] || { echo "SKIPPED: no sample documents at $samples"; exit 0; }
+samples=$(fixtures_dir)
+[ -n "$samples" ] || { echo "SKIPPED: no sample documents (set ONDO_FIXTURES_DIR)"; exit 0; }
 installed_setup viewerformats "$1"
 
 # sample|word: the word is in the text the sample's own library tools show.

@@ -8,6 +8,6 @@
 
 namespace ondo::test {
 
-inline std::string PstFixturePath() { return SourcePath("../shared/fixtures/documents/testPST.pst"); }
+inline std::string PstFixturePath() { return FixturePath("testPST.pst"); }
 
 }  // namespace ondo::test

@@ -73,6 +73,17 @@ std::string SourcePath(const std::string& relative) {
   return std::string(ONDO_TEST_SOURCE_DIR) + "/" + relative;
 }
 
+std::string FixturePath(const std::string& name) {
+  std::vector<std::string> folders;
+  if (const char* set = std::getenv("ONDO_FIXTURES_DIR"); set && *set) folders.emplace_back(set);
+  folders.push_back(SourcePath("../shared/fixtures/documents"));
+  folders.emplace_back("/work/shared/fixtures/documents");
+  for (const std::string& folder : folders) {
+    if (std::ifstream(folder + "/README.md").good()) return folder + "/" + name;
+  }
+  return folders.front() + "/" + name;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -24,6 +24,11 @@ std::string BuildPath(const std::string& relative);
 // Path of a file below the source folder.
 std::string SourcePath(const std::string& relative);
 
+// A sample document of the shared fixtures: $ONDO_FIXTURES_DIR, else
+// "../shared/fixtures/documents" beside the source tree, else the workplace's
+// /work/shared/fixtures/documents (a clone made elsewhere).
+std::string FixturePath(const std::string& name);
+
 // The file's bytes; "" when it cannot be read.
 std::string ReadAll(const std::string& path);
 
