@@ -1,7 +1,7 @@
 #pragma once
-// The real Outlook file among the shared sample documents (beside the
-// source tree, in ../shared/fixtures/documents; its README says what it
-// holds). Tests read it in place and never write it.
+// The real Outlook file among the shared sample documents (found by
+// FixturePath; their README says what each holds). Tests read it in place
+// and never write it.
 #include <string>
 
 #include "tests/support/test_env.h"
