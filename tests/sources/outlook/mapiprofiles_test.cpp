@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -148,7 +150,12 @@ TEST_F(MapiProfilesTest, OnlyTheTwoFailuresTheUserIsToldOfDropThePath) {
     });
     EXPECT_FALSE(SetupPSTProfile(kFixture)) << c.name;
     EXPECT_FALSE(FindProfile(GetPstProfileName(kFixture), nullptr)) << c.name;  // the half-made one is gone
-    const PstList expected = c.pathStays ? PstList{missing, kFixture} : PstList{missing};  // sorted
+    PstList expected = c.pathStays ? PstList{missing, kFixture} : PstList{missing};
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+      });
+    });  // the list is kept in name order, whatever the folders' names
     EXPECT_EQ(LoadPstFileList().value_or(PstList{}), expected) << c.name;
   }
   // A missing file keeps its path.
