@@ -6,7 +6,7 @@
 #   installed_finish
 #
 # installed_setup makes a private work folder (kept when ONDO_TEST_KEEP is
-# set), points HOME and the XDG folders into it, installs the build into
+# set; with ONDO_TEST_KEEP=failed only when the script fails), points HOME and the XDG folders into it, installs the build into
 # $work/prefix and sets: build, work, ondo (the installed program), program
 # (its program folder), data (the program's data folder), userreg (the user
 # registry file), events (the message log), helpers (the test helpers of the
@@ -45,12 +45,16 @@ check() {
 }
 
 installed_cleanup() {
+  local status=$?
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   [ -n "${copy_pid:-}" ] && kill -9 "$copy_pid" 2>/dev/null
   for p in "${extra_pids[@]}"; do kill -9 "$p" 2>/dev/null; done
   # Tray helpers left by copies that were killed (the second copy's too).
   for p in $(pgrep -f "^$work/([^/]*/)?prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
+  case "${ONDO_TEST_KEEP:-}" in
+    "") rm -rf "$work" ;;
+    failed) if [ "$status" = 0 ]; then rm -rf "$work"; else echo "work folder kept in $work"; fi ;;
+  esac
 }
 
 # installed_setup <topic> <build folder> [offscreen]
@@ -83,7 +87,7 @@ installed_setup() {
 
 installed_finish() {
   [ -n "$pid" ] && stop
-  [ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
+  [ -n "${ONDO_TEST_KEEP:-}" ] && [ "$ONDO_TEST_KEEP" != failed ] && echo "screenshots in $work"
   [ "$failures" = 0 ]
   exit
 }
@@ -761,6 +765,7 @@ fixtures_dir() {
   local d
   for d in "${ONDO_FIXTURES_DIR:-}" "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/shared/fixtures/documents" \
            /work/shared/fixtures/documents; do
-    [ -n "$d" ] && [ -f "$d/README.md" ] && { printf '%s' "$d"; return; }
+    # The folder's own path (links resolved), as the program names files in it.
+    [ -n "$d" ] && [ -f "$d/README.md" ] && { (cd "$d" && pwd -P | tr -d '\n'); return; }
   done
 }
