@@ -14,9 +14,10 @@
 # unquoted one, a moved file found by its name) are indexed as child rows on
 # the Attachments tab and the PDF is previewed; "/etc/passwd", "../../x" and
 # a file outside the folder are not indexed. The options dialog's Eudora row
-# and its "Select Folders To Scan..." show the mailboxes. A second start
+# and its "Select Folders To Scan..." show the mailboxes. A third start
 # with only the copied command line in the registry finds the folder and
-# writes it to "EudoraFolder". Screenshots are kept in $ONDO_TEST_KEEP's
+# writes it to "EudoraFolder"; the portal edition leaves it unscanned.
+# Screenshots are kept in $ONDO_TEST_KEEP's
 # work folder.
 #
 # Usage: eudora_installed_test.sh <build folder>   (under an X display)
@@ -25,7 +26,7 @@ set -u
 installed_setup eudora "$1"
 
 # ---- the mail folder ----
-eudora=$HOME/Eudora
+eudora=$HOME/Mail
 files=$HOME/EudoraFiles
 mkdir -p "$eudora/Sub.fol" "$files" "$work/outside"
 # eudora_message <subject> <status header lines> <body>: one message, CR LF.
@@ -149,7 +150,66 @@ shot email-attachment
 search_tab 1 zorblaxian
 drive click "$rowx" "$rowy" sleep 3000
 shot attachment-row
+# The PDF's page drawn in the preview: dark text right of the list.
+pdf_ink=$("$helpers/pixel_count" "$work/attachment-row.png" $((winx + 420)) $((winy + 280)) $((winx + 900)) \
+  $((winy + 480)) 000000 120)
+[ "${pdf_ink:-0}" -gt 50 ] && pass "the attachment row previews the PDF's page" ||
+  fail "attachment-row" "no page text drawn ($pdf_ink dark pixels, see attachment-row.png)"
+
+# ---- the options dialog's Eudora row ----
+activate
+drive key alt+t sleep 300 key o
+wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
+optx=$shownx opty=$showny
+# The tree's "Eudora" row (above "Mozilla Clients"), then its "Select
+# Folders To Scan..."
+drive click $((optx + ${ONDO_EUDORA_ROW_X:-90})) $((opty + ${ONDO_EUDORA_ROW_Y:-126})) sleep 800
+shot options-eudora
+drive click $((optx + 272)) $((opty + 328))
+if wait_for 20 shown "Folder Selection"; then
+  pass "Select Folders To Scan... opens the Folder Selection"
+  selx=$shownx sely=$showny
+  drive click $((selx + 20)) $((sely + 41)) sleep 500
+  shot folders
+  drive key Escape
+  wait_for 10 hidden "Folder Selection" || fail "folders" "still shown"
+else
+  fail "folders" "no Folder Selection window"
+fi
+drive key Escape
+wait_for 10 hidden Options || fail "options" "still shown"
 stop
 [ "$(folder_sums)" = "$sums" ] && pass "the mail folder's files are still unchanged" || fail "folder" "changed"
+
+# ---- the third start: only the copied command line names the folder ----
+# A new user's data folder: the first pass is due at once.
+rm -rf "$data"
+mkdir -p "$data"
+printf '[General]\nShowMinimizeAlert=0\n' >"$data/state.ini"
+index_only "$work/empty"
+"$helpers/registry_writer" write HKCU '\Software\Qualcomm\Eudora\Commandline' current \
+  "\"/opt/e/eudora\" $eudora" >/dev/null || fail "setup" "no command line value"
+start
+wait_for 120 eudora_scanned 1 && pass "with the command line alone the folder is scanned" ||
+  fail "registry" "no scan: $(tail -3 "$scanlog")"
+stop
+grep -qxF "EudoraFolder=$eudora" "$data/state.ini" && pass "the folder is written to EudoraFolder" ||
+  fail "registry" "$(grep -i eudora "$data/state.ini")"
+
+# ---- the portal edition: the source is disabled ----
+set_edition "MURRA,NONET"
+mkdir -p "$data"
+printf '[General]\nShowMinimizeAlert=0\nEudoraFolder=%s\n' "$eudora" >"$data/state.ini"
+index_only "$work/empty"
+scanlog=$data/emailscan.log
+start
+# The files source's first pass is done by the time the mail sources had
+# their turn (the Eudora pass started within two seconds of the start above).
+files_done() { [ -e "$data/allFiles-fullscancomplete.dat" ]; }
+wait_for 120 files_done || fail "portal" "no files pass"
+sleep 10
+! grep -q "Starting Incremental Eudora Scan" "$scanlog" && pass "the portal edition does not scan Eudora" ||
+  fail "portal" "Eudora scanned"
+stop
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 installed_finish
