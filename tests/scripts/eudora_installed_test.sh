@@ -38,9 +38,11 @@ eudora_message() {
 crlf() { sed 's/$/\r/'; }
 {
   eudora_message "Harvest plans" "" "Hello, the glimmerwort harvest starts on Monday." | crlf
-  eudora_message "Quarterly report" "" "$(printf 'The figures are attached.\nAttachment Converted: "%s/report.pdf"\nAttachment Converted: %s/notes.txt\nAttachment Converted: /old/place/moved.txt\nAttachment Converted: /etc/passwd\nAttachment Converted: ../../x\nAttachment Converted: %s/outside/secret.txt' "$files" "$files" "$work")" | crlf
+  eudora_message "Quarterly report" "" "$(printf 'The figures are attached.\nAttachment Converted: "%s/report.pdf"\nAttachment Converted: /old/place/moved.txt\nAttachment Converted: /etc/passwd\nAttachment Converted: ../../x\nAttachment Converted: %s/outside/secret.txt' "$files" "$work")" | crlf
 } >"$eudora/In.mbx"
-eudora_message "Garden news" "" "The bluebellion festival is on Sunday." >"$eudora/Sub.fol/Box.mbx"
+# LF line ends, an unquoted path.
+eudora_message "Garden news" "" "$(printf 'The bluebellion festival is on Sunday.\nAttachment Converted: %s/notes.txt' "$files")" \
+  >"$eudora/Sub.fol/Box.mbx"
 "$helpers/pdf_pages" "$files/report.pdf" "The zorblaxian quarterly report." || fail "setup" "no PDF"
 echo "the quillwort notes" >"$files/notes.txt"
 echo "the marzipanic moved file" >"$files/moved.txt"
@@ -120,9 +122,10 @@ row_has bluebellion 'Sub\Box' && pass "the LF mailbox's message is in folder Sub
 row_has glimmerwort Unread && pass "status 0 reads Unread" || fail "status" "not Unread"
 row_has zorblaxian report.pdf && pass "the quoted PDF path's file is indexed with its content" ||
   fail "attachments" "report.pdf's text not indexed"
-for word in quillwort marzipanic; do
-  wait_for 20 index_has "$word" 1 && pass "the attachment with $word is indexed" || fail "attachments" "$word not indexed"
-done
+wait_for 20 row_has quillwort notes.txt && pass "the LF mailbox's unquoted attachment path is indexed" ||
+  fail "attachments" "notes.txt not indexed"
+wait_for 20 row_has marzipanic moved.txt && pass "a moved attachment is found by its name in the folder" ||
+  fail "attachments" "moved.txt not indexed"
 ! index_has grumblewick 1 && ! index_has 'root:x:0' 1 &&
   pass "paths outside the attachment folder index nothing" || fail "attachments" "a file outside was indexed"
 grep -q "Could not locate Eudora attachment: /etc/passwd" "$scanlog" && pass "the refused path is logged" ||

@@ -136,6 +136,18 @@ TEST_F(EudoraFolderTest, TheDescmapTreeSkipsMissingLoopingAndEscapingEntries) {
   EXPECT_TRUE(DiscoverEudoraFolders(false, Home() + "/none").Count() == 0);
 }
 
+TEST_F(EudoraFolderTest, SubfoldersAreEnteredUpTo32Levels) {
+  std::string folder = mail;
+  for (int level = 1; level <= kMaxEudoraDepth + 3; ++level) {
+    WriteFile(folder + "/descmap.pce", "Box,box.mbx,S,N\nDeeper,d,F,N\n");
+    WriteFile(folder + "/box.mbx", "");
+    folder += "/d";
+  }
+  const TFolderList list = DiscoverEudoraFolders(false, mail);
+  ASSERT_EQ(list.Count(), kMaxEudoraDepth);
+  EXPECT_EQ(list.Folders(kMaxEudoraDepth - 1).Level, kMaxEudoraDepth);
+}
+
 TEST_F(EudoraFolderTest, TheMailFolderComesFromTheSettingOrTheCopiedCommandLine) {
   const std::string iniPath = Home() + "/state.ini";
   TAdminIni ini(iniPath);

@@ -134,6 +134,21 @@ TEST_F(EudoraScanTest, AHostileTableCostsOnlyItsOwnMailbox) {
   EXPECT_NE(Log().find("the message's own date is used"), std::string::npos);
 }
 
+TEST_F(EudoraScanTest, AnEntryWhereNoMessageStartsKeepsTheMailboxItems) {
+  Descmap(mail, "In,In.mbx,S,N\n");
+  const std::string one = EudoraMessage("one", "x"), two = EudoraMessage("two", "x");
+  WriteMailbox(mail + "/In.mbx", one + two);
+  Scan();
+  ASSERT_EQ(Items().size(), 2u);
+  // The second entry now points at a blank line before its message.
+  WriteFile(mail + "/In.mbx", one + "\r\n" + two);
+  WriteFile(mail + "/In.toc", EudoraTocBytes({{0, static_cast<std::uint32_t>(one.size()), 0, 1},
+                                              {static_cast<std::uint32_t>(one.size()), 0, 0, 1}}));
+  Scan();
+  EXPECT_EQ(Items().count("two"), 1u) << Log();
+  EXPECT_NE(Log().find("In.mbx was read only in part"), std::string::npos) << Log();
+}
+
 TEST_F(EudoraScanTest, AStatusChangeGivesANewUidAndTheBodyIsFoundEitherWay) {
   Descmap(mail, "In,In.mbx,S,N\n");
   const std::string text = EudoraMessage("flip", "the flipword body");
