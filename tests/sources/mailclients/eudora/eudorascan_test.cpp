@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/settings/buildidentity.h"
+#include "scanning/files/filesourceservices.h"
 #include "scanning/selecttreemodel.h"
 #include "sources/mailclients/eudora/eudorasource.h"
 #include "store/database.h"
@@ -166,6 +167,33 @@ TEST_F(EudoraScanTest, AStatusChangeGivesANewUidAndTheBodyIsFoundEitherWay) {
   const Writer writer = database->GetWriter();
   database->UpdateStoredField(writer, read.item, 78, "999999");
   EXPECT_NE(Body(read.item).find("flipword"), std::string::npos);
+}
+
+TEST_F(EudoraScanTest, APassWhoseAttachmentWaitsForTheViewerStaysOpenUntilItComes) {
+  Descmap(mail, "In,In.mbx,S,N\n");
+  WriteFile(mail + "/attach/notes.txt", "the viewer notes");
+  WriteMailbox(mail + "/In.mbx", EudoraMessage("waiting", "See\nAttachment Converted: " + mail + "/attach/notes.txt"));
+  const TFileSourceServices saved = FileSourceServices();
+  TFileSourceServices noViewer = saved;
+  noViewer.viewerInstalled = [] { return false; };
+  SetFileSourceServices(noViewer);
+  OnScanner([&] {
+    scanner->StartScan();
+    for (int i = 0; i < 200; ++i) {
+      bool idle = true;
+      scanner->Step(database.get(), idle);
+    }
+  });
+  EXPECT_EQ(scanner->GetState().GetState(), kScanScanning) << Log();
+  std::string status;
+  OnScanner([&] { status = scanner->GetState().GetStatusText(); });
+  EXPECT_NE(status.find("Waiting for the document viewer"), std::string::npos) << status;
+  ASSERT_TRUE(scanner->Walker());
+  EXPECT_TRUE(scanner->Walker()->AttachmentsPending());
+  SetFileSourceServices(saved);
+  OnScanner([&] { scanner->OnViewerAvailable(); });
+  Scan();
+  EXPECT_EQ(Items().count("waiting"), 1u) << Log();
 }
 
 TEST_F(EudoraScanTest, TheSelectionTreeAndTheClientCheckFollowTheMailFolder) {
