@@ -28,6 +28,7 @@
 #include "panes/header/processchores.h"
 #include "panes/searches/searchtreemodel.h"
 #include "panes/dialogs/tabmanager.h"
+#include "panes/preview/filterpack.h"
 #include "platform/folders.h"
 #include "scanning/mail/emailscanner.h"
 #include "scanning/tabs/externalscanner.h"
@@ -52,6 +53,7 @@
 #include "search/server/serversettings.h"
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/eudora/eudorasource.h"
 #include "sources/mailclients/netscapesource.h"
 #include "sources/outlook/outlookprobes.h"
 #include "store/dbaccesslock.h"
@@ -109,6 +111,7 @@ void TProgramServices::CreateVarConduits() {
   InstallOutlookProbes();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
+  InstallEudoraEmailSource([] { return ViewerDownloadStatusText(ViewerDownloadProgress()); });
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
