@@ -14,6 +14,7 @@
 #include "install/unzip.h"
 #include "mainwindow/window/closing.h"
 #include "mainwindow/commands/filedeletion.h"
+#include "mainwindow/commands/queuednotices.h"
 #include "mainwindow/window/mainform.h"
 #include "mainwindow/searches/searchtreesetup.h"
 #include "mainwindow/searches/searchpackages.h"
@@ -53,6 +54,8 @@
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
+#include "sources/mailclients/lotus/lotusinstall.h"
+#include "sources/mailclients/lotus/lotuspassword.h"
 #include "sources/outlook/outlookprobes.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
@@ -109,6 +112,8 @@ void TProgramServices::CreateVarConduits() {
   InstallOutlookProbes();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
+  InstallLotusNotesSource();
+  SetQueuedEventHandler(kEventNotesPassword, [](std::int64_t) { PromptLotusPasswordForScan(); });
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
