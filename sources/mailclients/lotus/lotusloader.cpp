@@ -1,5 +1,7 @@
 #include "sources/mailclients/lotus/lotusloader.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include "platform/notes/notesapi.h"
 #include "platform/notes/notesfolder.h"
 #include "platform/registry.h"
+#include "scanning/threadroles.h"
 
 namespace ondo {
 
@@ -45,7 +48,19 @@ struct TLoaderRecord {
   bool succeeded = false;
 };
 
-void Inform(const char* text) { ShowMessageDialog(text, TMsgDlgType::Information, mbOK, 0, mrOk); }
+// Boxes belong to the user-interface thread: another thread (the scanner
+// thread's set-up) queues its message there, in order.
+void Inform(const char* text) {
+  auto show = [message = std::string(text)] {
+    ShowMessageDialog(message, TMsgDlgType::Information, mbOK, 0, mrOk);
+  };
+  QCoreApplication* app = QCoreApplication::instance();
+  if (OnMainThread() || !app) {
+    show();
+  } else {
+    QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+  }
+}
 
 std::string AddinSource() {
   std::lock_guard<std::mutex> hold(g_addinLock);

@@ -15,8 +15,9 @@
 // repeated in this process; later calls answer false at once and say
 // nothing. While Notes is available every call checks the password add-in.
 //
-// Messages (information boxes through core/messages.h; the event log when
-// headless):
+// Messages (information boxes through core/messages.h, shown on the
+// user-interface thread: a call from another thread queues them there in
+// order; the event log when headless):
 //   "Time out! Could Not Load Lotus Notes Integration. Please reboot computer and try again."
 //   "Could Not Load Lotus Notes Integration. Please reboot computer and try again."
 //   "Could Not Load Lotus Notes Password Integration. Please reboot computer and try again."
