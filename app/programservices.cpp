@@ -172,6 +172,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
   options.openTabManager = OpenTabManager;
+  options.openLotusPassword = [] { (void)ShowLotusPasswordPrompt(); };
   SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();

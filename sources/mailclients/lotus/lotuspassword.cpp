@@ -45,14 +45,18 @@ std::string StoredLotusPassword() {
   return conduit ? conduit->GetLotusPassword() : std::string();
 }
 
-bool EnsureLotusPassword() {
-  if (Accepted(StoredLotusPassword())) return true;
+bool ShowLotusPasswordPrompt() {
   TLotusPasswordPrompt prompt;
   {
     std::lock_guard<std::mutex> hold(g_promptLock);
     prompt = g_prompt;
   }
-  if (prompt) (void)prompt();
+  return prompt && prompt();
+}
+
+bool EnsureLotusPassword() {
+  if (Accepted(StoredLotusPassword())) return true;
+  (void)ShowLotusPasswordPrompt();
   return Accepted(StoredLotusPassword());
 }
 

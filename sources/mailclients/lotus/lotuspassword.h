@@ -24,6 +24,8 @@ namespace ondo {
 // form is installed, a prompt that answers false at once.
 using TLotusPasswordPrompt = std::function<bool()>;
 void SetLotusPasswordPrompt(TLotusPasswordPrompt prompt);
+// The dialog alone (the options dialog's "Set password..."): its answer.
+bool ShowLotusPasswordPrompt();
 
 // True when Notes accepts the stored password, after asking the user when it
 // is empty or refused.

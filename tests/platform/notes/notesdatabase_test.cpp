@@ -3,19 +3,17 @@
 // needs a checked password when the folder names an ID file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/notes/notesapi.h"
 #include "platform/notes/notesfolder.h"
 #include "platform/notes/notesjson.h"
+#include "tests/platform/notes/notes_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace platform::notes;
 
 constexpr const char* kMail = R"json({
@@ -35,23 +33,13 @@ constexpr const char* kMail = R"json({
 class NotesDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = TestRoot() + "/notes";
-    fs::create_directories(folder_ + "/data");
-    TNotesIni ini(folder_ + "/notes.ini");
-    ini.Set("Notes", "Directory", "data");
-    ASSERT_TRUE(ini.Save());
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(ImportNotesJson(*NotesDatabaseFile(folder_, "", "mail\\u1.nsf"), kMail, &error)) << error;
+    folder_.PutOnPath();
+    folder_.MakeDatabase("mail\\u1.nsf", kMail);
     api_ = NewFileNotesApi();
     ASSERT_TRUE(api_->Bind());
   }
-  void TearDown() override { ::setenv("PATH", oldPath_.c_str(), 1); }
 
-  std::string folder_;
-  std::string oldPath_;
+  TestNotesFolder folder_;
   std::unique_ptr<INotesApi> api_;
 };
 
@@ -108,11 +96,8 @@ TEST_F(NotesDatabaseTest, KeepsTheUnreadTableAndDeletes) {
 }
 
 TEST_F(NotesDatabaseTest, OpensOnlyWithAnAcceptedPasswordWhenTheFolderHasAnId) {
-  ASSERT_TRUE(WriteNotesIdFile(folder_ + "/data/user.id", "pw"));
-  TNotesIni ini(folder_ + "/notes.ini");
-  ini.Set("Notes", "KeyFilename", "user.id");
-  ini.Set("Notes", "EXTMGR_ADDINS", "lnpass");
-  ASSERT_TRUE(ini.Save());
+  folder_.SetIdPassword("pw");
+  folder_.Set("Notes", "EXTMGR_ADDINS", "lnpass");
   std::unique_ptr<INotesDatabase> db = api_->NewDatabase();
   try {
     db->Open("", "mail\\u1.nsf");

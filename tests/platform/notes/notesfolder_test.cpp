@@ -10,6 +10,7 @@
 
 #include "platform/notes/notesapi.h"
 #include "platform/notes/notesfolder.h"
+#include "tests/platform/notes/notes_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -18,30 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::notes;
 
-// A Notes program folder in the test root, put first on PATH while it lives.
-class NotesFolder {
+// The fixture's folder, first on PATH while it lives.
+class NotesFolder : public TestNotesFolder {
  public:
-  explicit NotesFolder(const std::string& name = "notes") : folder_(TestRoot() + "/" + name) {
-    fs::create_directories(folder_ + "/data");
-    TNotesIni ini(Ini());
-    ini.Set("Notes", "Directory", "data");
-    EXPECT_TRUE(ini.Save());
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    ::setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
-  }
-  ~NotesFolder() { ::setenv("PATH", oldPath_.c_str(), 1); }
-  std::string Ini() const { return folder_ + "/notes.ini"; }
-  const std::string& Path() const { return folder_; }
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
-    TNotesIni ini(Ini());
-    ini.Set(section, key, value);
-    ASSERT_TRUE(ini.Save());
-  }
-
- private:
-  std::string folder_;
-  std::string oldPath_;
+  NotesFolder() { PutOnPath(); }
 };
 
 TEST(NotesIni, KeepsOtherLinesAndFindsKeysWithoutCase) {
@@ -133,13 +114,12 @@ TEST(NotesLayer, InstallsTheAddinOnceAndFailsWithoutACopy) {
   EXPECT_TRUE(api->InstallPasswordAddin(ours));
   EXPECT_TRUE(api->InstallPasswordAddin(ours));
   EXPECT_EQ(ReadAll(folder.Path() + "/lnpass"), "add-in\n");
-  EXPECT_EQ(TNotesIni(folder.Ini()).Get("Notes", "EXTMGR_ADDINS"), "other,lnpass");
+  EXPECT_EQ(folder.Get("Notes", "EXTMGR_ADDINS"), "other,lnpass");
 }
 
 TEST(NotesLayer, HandsPasswordsOverPerHolderAfterTheCheck) {
   NotesFolder folder;
-  ASSERT_TRUE(WriteNotesIdFile(folder.Path() + "/data/user.id", "right"));
-  folder.Set("Notes", "KeyFilename", "user.id");
+  folder.SetIdPassword("right");
   folder.Set("Notes", "EXTMGR_ADDINS", "lnpass");
   std::unique_ptr<INotesApi> api = NewFileNotesApi();
   ASSERT_TRUE(api->Bind());

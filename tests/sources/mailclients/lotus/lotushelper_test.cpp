@@ -2,20 +2,16 @@
 // the client's settings, the address books, and no set-up without Notes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "platform/notes/notesfolder.h"
-#include "platform/notes/notesjson.h"
 #include "sources/mailclients/lotus/lotushelper.h"
 #include "sources/mailclients/lotus/lotusloader.h"
+#include "tests/platform/notes/notes_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace platform::notes;
 
 class Helper : public TLotusScanHelper {
@@ -27,17 +23,14 @@ class Helper : public TLotusScanHelper {
 class LotusHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
     ResetLotusLoaderForTest();
     ResetLotusSessionForTest();
   }
   void TearDown() override {
     ResetLotusLoaderForTest();
     ResetLotusSessionForTest();
-    ::setenv("PATH", oldPath_.c_str(), 1);
   }
-  std::string oldPath_;
+  TestNotesFolder notes_;
 };
 
 TEST_F(LotusHelperTest, WithoutNotesNothingIsSetUp) {
@@ -48,16 +41,10 @@ TEST_F(LotusHelperTest, WithoutNotesNothingIsSetUp) {
 }
 
 TEST_F(LotusHelperTest, TheMailDatabaseComesFromTheClientSettings) {
-  const std::string folder = TestRoot() + "/Notes";
-  fs::create_directories(folder + "/data");
-  TNotesIni ini(folder + "/notes.ini");
-  ini.Set("Notes", "Directory", "data");
-  ini.Set("Notes", "MailServer", "CN=S1/O=G1");
-  ini.Set("Notes", "MailFile", "mail\\u1.nsf");
-  ini.Set("Notes", "NAMES", "names.nsf, team.nsf");
-  ASSERT_TRUE(ini.Save());
-  std::string error;
-  ASSERT_TRUE(RegisterNotesFolder(folder, &error)) << error;
+  notes_.Set("Notes", "MailServer", "CN=S1/O=G1");
+  notes_.Set("Notes", "MailFile", "mail\\u1.nsf");
+  notes_.Set("Notes", "NAMES", "names.nsf, team.nsf");
+  notes_.Register();
   Helper first, second;
   EXPECT_EQ(first.GetMailDatabaseSpec(), "S1/G1!mail\\u1.nsf");
   EXPECT_EQ(first.AddressBooks, (std::vector<std::string>{"names.nsf", "team.nsf"}));

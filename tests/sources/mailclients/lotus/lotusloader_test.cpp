@@ -11,9 +11,8 @@
 #include <thread>
 
 #include "platform/eventlog.h"
-#include "platform/notes/notesfolder.h"
-#include "platform/notes/notesjson.h"
 #include "sources/mailclients/lotus/lotusloader.h"
+#include "tests/platform/notes/notes_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -35,43 +34,28 @@ int Count(const std::string& text, const std::string& part) {
 class LotusLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    folder_ = TestRoot() + "/Notes";
+    folder_ = notes_.Path();
     program_ = TestRoot() + "/program";
-    fs::create_directories(folder_ + "/data");
     fs::create_directories(program_);
     std::ofstream(program_ + "/lnpass") << "add-in\n";
-    TNotesIni ini(folder_ + "/notes.ini");
-    ini.Set("Notes", "Directory", "data");
-    ASSERT_TRUE(ini.Save());
     ResetLotusLoaderForTest();
     SetLotusAddinSourceFolder(program_);
     SetLotusLoaderWaitForTest(10000);
   }
-  void TearDown() override {
-    ResetLotusLoaderForTest();
-    ::setenv("PATH", oldPath_.c_str(), 1);
-  }
-  void Register() {
-    std::string error;
-    ASSERT_TRUE(RegisterNotesFolder(folder_, &error)) << error;
-  }
-  void Layer(const std::string& key, const std::string& value) {
-    TNotesIni ini(folder_ + "/notes.ini");
-    ini.Set("Layer", key, value);
-    ASSERT_TRUE(ini.Save());
-  }
+  void TearDown() override { ResetLotusLoaderForTest(); }
+  void Register() { notes_.Register(); }
+  void Layer(const std::string& key, const std::string& value) { notes_.Set("Layer", key, value); }
   std::string Events() const { return ReadAll(platform::EventLogPath()); }
-  std::string Addins() const { return TNotesIni(folder_ + "/notes.ini").Get("Notes", "EXTMGR_ADDINS"); }
+  std::string Addins() const { return notes_.Get("Notes", "EXTMGR_ADDINS"); }
 
-  std::string oldPath_, folder_, program_;
+  TestNotesFolder notes_;
+  std::string folder_, program_;
 };
 
 TEST_F(LotusLoaderTest, WithoutARegisteredClientEveryCallIsFalseAndSilent) {
   EXPECT_FALSE(LoadLotusNotes());
   EXPECT_FALSE(LoadLotusNotes());
-  EXPECT_EQ(std::getenv("PATH"), oldPath_);
+  EXPECT_EQ(std::getenv("PATH"), notes_.OldPath());
   EXPECT_EQ(Events().find("Lotus"), std::string::npos);
   // A later call locates the client once it is registered.
   Register();
@@ -91,11 +75,7 @@ TEST_F(LotusLoaderTest, PutsTheFolderOnPathUnlessItIsThereAlready) {
 
 TEST_F(LotusLoaderTest, LoadsOnceAndInstallsTheAddinListedOnce) {
   Register();
-  {
-    TNotesIni ini(folder_ + "/notes.ini");
-    ini.Set("Notes", "EXTMGR_ADDINS", "other");
-    ASSERT_TRUE(ini.Save());
-  }
+  notes_.Set("Notes", "EXTMGR_ADDINS", "other");
   EXPECT_TRUE(LoadLotusNotes());
   EXPECT_TRUE(LoadLotusNotes());
   EXPECT_EQ(ReadAll(folder_ + "/lnpass"), "add-in\n");

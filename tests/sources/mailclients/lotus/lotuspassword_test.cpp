@@ -4,19 +4,17 @@
 // the hand-over kept and released, and no password in the event log.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/eventlog.h"
-#include "platform/notes/notesfolder.h"
-#include "platform/notes/notesjson.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "sources/mailclients/lotus/lotusloader.h"
 #include "sources/mailclients/lotus/lotuspassword.h"
+#include "tests/platform/notes/notes_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace ondo::test {
@@ -32,23 +30,12 @@ class LotusPasswordTest : public ::testing::Test {
   void SetUp() override {
     SetMainThreadId(std::this_thread::get_id());
     CreateVarConduits();
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    folder_ = TestRoot() + "/Notes";
-    fs::create_directories(folder_ + "/data");
-    TNotesIni ini(folder_ + "/notes.ini");
-    ini.Set("Notes", "Directory", "data");
-    ASSERT_TRUE(ini.Save());
-    ASSERT_TRUE(WriteNotesIdFile(folder_ + "/data/user.id", kRight));
-    ini = TNotesIni(folder_ + "/notes.ini");
-    ini.Set("Notes", "KeyFilename", "user.id");
-    ASSERT_TRUE(ini.Save());
-    std::string error;
-    ASSERT_TRUE(ImportNotesJson(folder_ + "/data/mail.nsf", R"({"notes": [{"id": 1}]})", &error)) << error;
+    notes_.SetIdPassword(kRight);
+    notes_.MakeDatabase("mail.nsf", R"({"notes": [{"id": 1}]})");
     const std::string program = TestRoot() + "/program";
     fs::create_directories(program);
     std::ofstream(program + "/lnpass") << "add-in\n";
-    ASSERT_TRUE(RegisterNotesFolder(folder_, &error)) << error;
+    notes_.Register();
     ResetLotusLoaderForTest();
     SetLotusAddinSourceFolder(program);
     ASSERT_TRUE(LoadLotusNotes());
@@ -62,11 +49,11 @@ class LotusPasswordTest : public ::testing::Test {
     ReleaseLotusPassword();
     SetLotusPasswordPrompt({});
     ResetLotusLoaderForTest();
-    ::setenv("PATH", oldPath_.c_str(), 1);
   }
   void Store(const std::string& password) { GetScannerVarConduit(true)->SetLotusPassword(password); }
 
-  std::string oldPath_, folder_, typed_;
+  TestNotesFolder notes_;
+  std::string typed_;
   int prompts_ = 0;
 };
 
