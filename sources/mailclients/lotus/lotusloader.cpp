@@ -108,8 +108,10 @@ bool LocateLotusNotes() {
     const char* path = std::getenv("PATH");
     if (!path) return false;
     const std::string old(path);
+    // Appended, not put in front: a folder named by the registry must not
+    // shadow the programs this process and its children start by name.
     if (old.find(folder) == std::string::npos) {
-      const std::string changed = old.empty() ? folder : folder + ":" + old;
+      const std::string changed = old.empty() ? folder : old + ":" + folder;
       if (::setenv("PATH", changed.c_str(), 1) != 0) return false;
     }
     g_folder = folder;

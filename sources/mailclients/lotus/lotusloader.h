@@ -3,8 +3,10 @@
 //
 // LocateLotusNotes finds the Notes program folder through the classes root
 // ("Notes.Link\CLSID", then "CLSID\<id>\LocalServer32": the folder of that
-// program path) and puts the folder in front of the process's PATH (":"
-// between entries) unless PATH already holds its text anywhere.
+// program path) and appends the folder to the process's PATH (":" between
+// entries) unless PATH already holds its text anywhere. Appended, so that it
+// never shadows a program started by name; the layer binds the first PATH
+// entry that holds a "notes.ini".
 //
 // LoadLotusNotes: the one attempt to load the Notes layer (platform/notes/
 // notesapi.h). The first call that finds Notes tries a load on a loader

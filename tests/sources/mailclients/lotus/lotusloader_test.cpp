@@ -70,7 +70,7 @@ TEST_F(LotusLoaderTest, PutsTheFolderOnPathUnlessItIsThereAlready) {
   ResetLotusLoaderForTest();
   ::setenv("PATH", "/usr/bin", 1);
   ASSERT_TRUE(LocateLotusNotes());
-  EXPECT_STREQ(std::getenv("PATH"), (folder_ + ":/usr/bin").c_str());
+  EXPECT_STREQ(std::getenv("PATH"), ("/usr/bin:" + folder_).c_str()) << "after the system's folders";
 }
 
 TEST_F(LotusLoaderTest, LoadsOnceAndInstallsTheAddinListedOnce) {
