@@ -50,6 +50,22 @@ run_once unregistered
 evented "Lotus" && fail "unregistered" "the event log tells of Lotus: $(grep Lotus "$events")" ||
   pass "unregistered, nothing is said"
 
+# ---- the tool: an ID password and a mail database ----
+printf '%s\n' "$secret" | "$notesdb" password "$notes" && pass "ondo-notesdb writes the ID file" ||
+  fail "tool" "no ID file"
+grep -qF -- "$secret" "$notes/data/user.id" && fail "tool" "the ID file holds the password" ||
+  pass "the ID file holds no clear password"
+cat >"$work/mail.json" <<'JSON'
+{"notes": [{"id": 1, "unread": true, "items": {"Subject": "Quarterly plan", "From": "CN=Ann/O=G1"}}],
+ "views": [{"title": "($Inbox)", "entries": [{"note": 1}]}]}
+JSON
+check "ondo-notesdb makes a mail database" "$notesdb" make "$notes" "" 'mail\me.nsf' "$work/mail.json"
+[ "$(sqlite3 "$notes/data/mail/me.nsf" "SELECT text FROM items WHERE name = 'Subject'")" = "Quarterly plan" ] &&
+  pass "the database holds the note" || fail "tool" "the note is not in mail/me.nsf"
+"$notesdb" make "$notes" "" '..\outside.nsf' "$work/mail.json" 2>/dev/null && fail "tool" "a name outside was taken" ||
+  pass "a database name outside the data folder is refused"
+[ ! -e "$notes/outside.nsf" ] && pass "nothing is written outside" || fail "tool" "outside.nsf written"
+
 # ---- registered: the add-in copied and listed once ----
 check "ondo-notesdb registers the folder" "$notesdb" register "$notes"
 check "an add-in list of its own" "$notesdb" set "$notes" EXTMGR_ADDINS other
