@@ -101,6 +101,12 @@ TEST_F(LotusLoaderTest, AFailedLoadIsToldOnceAndNotRetried) {
     EXPECT_EQ(Count(Events(), kLoadFailed), before + 1) << c.key;
   }
   EXPECT_TRUE(Addins().empty());
+  // A registered folder without its notes.ini cannot be loaded at all.
+  ResetLotusLoaderForTest();
+  const int before = Count(Events(), kLoadFailed);
+  fs::remove(folder_ + "/notes.ini");
+  EXPECT_FALSE(LoadLotusNotes());
+  EXPECT_EQ(Count(Events(), kLoadFailed), before + 1);
 }
 
 TEST_F(LotusLoaderTest, AHangingTrialTimesOutWithoutHoldingTheCaller) {
