@@ -2,10 +2,12 @@
 // (notesfolder.h).
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -143,12 +145,12 @@ class TFileNotesApi : public INotesApi {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
-      if (!it->is_directory()) continue;
-      // A server folder holds databases; its name is its path below servers/.
-      bool hasDatabase = false;
-      for (const auto& file : fs::directory_iterator(it->path(), error)) hasDatabase |= file.is_regular_file();
-      if (hasDatabase) servers.push_back(fs::relative(it->path(), root).generic_string());
+      if (it->path().filename() != kServerMarkName || !it->is_regular_file()) continue;
+      std::ifstream in(it->path());
+      std::string name;
+      if (std::getline(in, name) && !name.empty()) servers.push_back(name);
     }
+    std::sort(servers.begin(), servers.end());
     return servers;
   }
   std::vector<TDirectoryEntry> WalkDirectory(const std::string& server, const std::string& folder) override {
@@ -168,6 +170,7 @@ class TFileNotesApi : public INotesApi {
         it.disable_recursion_pending();
         continue;
       }
+      if (it->path().filename() == kServerMarkName) continue;
       std::string name = fs::relative(it->path(), start).generic_string();
       for (char& c : name) c = c == '/' ? '\\' : c;
       entries.push_back({name, it->is_directory()});

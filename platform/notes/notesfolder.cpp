@@ -178,6 +178,17 @@ std::optional<std::string> NotesDatabaseFile(const std::string& programFolder, c
   return file.string();
 }
 
+bool MarkNotesServer(const std::string& programFolder, const std::string& server) {
+  const std::optional<std::string> folder = NotesServerFolder(programFolder, server);
+  if (!folder || Trim(server).empty()) return false;
+  std::error_code error;
+  fs::create_directories(*folder, error);
+  std::ofstream out(fs::path(*folder) / kServerMarkName, std::ios::trunc);
+  out << Trim(server) << '\n';
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 bool AddinListed(const std::string& list, const std::string& name) {
   std::stringstream in(list);
   std::string entry;

@@ -15,7 +15,8 @@
 // Databases lie in the data folder; a server's in "servers/<name>" below it,
 // <name> the server's name parts without their "CN=", "OU=", "O=" labels
 // ("CN=S1/O=G1" and "S1/G1" both give "servers/S1/G1"). Paths use "\" or "/"
-// between names and stay inside their folder: an absolute path, a ".." part
+// between names and stay inside their folder; a server's folder is marked by
+// its "server.name" file: an absolute path, a ".." part
 // or an empty name is refused.
 //
 // The ID file ("KeyFilename", relative to the data folder or absolute) holds
@@ -58,6 +59,12 @@ std::optional<std::string> NotesDatabaseFile(const std::string& programFolder, c
 // The folder below the data folder that holds a server's databases ("" the
 // local ones); nullopt for a name that may not be used.
 std::optional<std::string> NotesServerFolder(const std::string& programFolder, const std::string& server);
+
+// Marks a server's folder (made when missing) so that the client lists it:
+// a file "server.name" holding the name as given. False when the name may
+// not be used or the file cannot be written.
+bool MarkNotesServer(const std::string& programFolder, const std::string& server);
+inline constexpr const char* kServerMarkName = "server.name";
 
 // Whether a comma-separated add-in list names the add-in (any case, spaces
 // around names ignored).

@@ -7,7 +7,8 @@
 //   ondo-notesdb set <folder> <key> <value>    a [Notes] value of notes.ini ("-" removes it)
 //   ondo-notesdb layer <folder> <key> <value>  a [Layer] test switch ("-" removes it)
 //   ondo-notesdb password <folder>             the ID file of the password read from stdin
-//   ondo-notesdb make <folder> <server> <path> <json file>   a database ("" the local server)
+//   ondo-notesdb make <folder> <server> <path> <json file>   a database ("" the local server;
+//                                              a named server is listed by the client from then on)
 //
 // Exit status 0 on success, 1 on a failure (the reason on stderr), 2 on bad use.
 #include <filesystem>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     if (!in) return Failed("cannot read " + args[4]);
     std::stringstream json;
     json << in.rdbuf();
+    if (!args[2].empty() && !MarkNotesServer(folder, args[2])) return Failed("cannot mark the server's folder");
     std::string reason;
     return ImportNotesJson(*file, json.str(), &reason) ? 0 : Failed(reason);
   }

@@ -3,6 +3,7 @@
 // needs a checked password when the folder names an ID file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/notes/notesapi.h"
@@ -109,6 +110,23 @@ TEST_F(NotesDatabaseTest, OpensOnlyWithAnAcceptedPasswordWhenTheFolderHasAnId) {
   db->Open("", "mail\\u1.nsf");
   EXPECT_TRUE(db->IsOpen());
   api_->ReleasePassword(token);
+}
+
+TEST_F(NotesDatabaseTest, ServersAndTheDirectoryWalk) {
+  std::string error;
+  ASSERT_TRUE(ImportNotesJson(*NotesDatabaseFile(folder_.Path(), "CN=S1/O=G1", "mail\\u2.nsf"), "{}", &error));
+  EXPECT_TRUE(api_->ServerList().empty()) << "an unmarked folder is no server";
+  ASSERT_TRUE(MarkNotesServer(folder_.Path(), "CN=S1/O=G1"));
+  EXPECT_FALSE(MarkNotesServer(folder_.Path(), "CN=../O=G1"));
+  EXPECT_EQ(api_->ServerList(), (std::vector<std::string>{"CN=S1/O=G1"}));
+  std::vector<std::string> local;
+  for (const TDirectoryEntry& entry : api_->WalkDirectory("", "")) local.push_back(entry.path);
+  std::sort(local.begin(), local.end());
+  EXPECT_EQ(local, (std::vector<std::string>{"mail", "mail\\u1.nsf"})) << "the servers' folders are not local";
+  const std::vector<TDirectoryEntry> remote = api_->WalkDirectory("S1/G1", "mail");
+  ASSERT_EQ(remote.size(), 1u);
+  EXPECT_EQ(remote[0].path, "u2.nsf");
+  EXPECT_THROW(api_->WalkDirectory("", ".."), ENotesError);
 }
 
 TEST(NotesJson, AMalformedDescriptionChangesNothing) {
