@@ -14,6 +14,7 @@
 #include "install/unzip.h"
 #include "mainwindow/window/closing.h"
 #include "mainwindow/commands/filedeletion.h"
+#include "mainwindow/commands/queuednotices.h"
 #include "mainwindow/window/mainform.h"
 #include "mainwindow/searches/searchtreesetup.h"
 #include "mainwindow/searches/searchpackages.h"
@@ -55,6 +56,8 @@
 #include "search/windowservices.h"
 #include "sources/mailclients/eudora/eudorasource.h"
 #include "sources/mailclients/netscapesource.h"
+#include "sources/mailclients/lotus/lotusinstall.h"
+#include "sources/mailclients/lotus/lotuspassword.h"
 #include "sources/outlook/outlookprobes.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
@@ -112,6 +115,8 @@ void TProgramServices::CreateVarConduits() {
   InstallExternalScanner();
   InstallNetscapeEmailSource();
   InstallEudoraEmailSource([] { return ViewerDownloadStatusText(ViewerDownloadProgress()); });
+  InstallLotusNotesSource();
+  SetQueuedEventHandler(kEventNotesPassword, [](std::int64_t) { PromptLotusPasswordForScan(); });
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
@@ -170,6 +175,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
   options.openTabManager = OpenTabManager;
+  options.openLotusPassword = [] { (void)ShowLotusPasswordPrompt(); };
   SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();

@@ -1,6 +1,6 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
-install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray ondo-mapi RUNTIME DESTINATION lib/ondo)
+install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray ondo-mapi ondo-notesdb RUNTIME DESTINATION lib/ondo)
 install(TARGETS ondo-htmlexport RUNTIME DESTINATION lib/ondo/Stellent/Filters)
 
 # The graphics module: a Qt resource file loaded by full path from the
@@ -81,7 +81,9 @@ set(ONDO_PROGRAM_DATA_FILES
   # the preview's own pages: a missing folder, an archive member, errors
   "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/doesntexist.html"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/file_archived.html"
-  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/preview_error_template.html")
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/preview_error_template.html"
+  # the Notes layer's password add-in
+  "${CMAKE_SOURCE_DIR}/platform/notes/data/lnpass")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
