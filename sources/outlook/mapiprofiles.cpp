@@ -8,6 +8,7 @@
 #include "core/text/translations.h"
 #include "scanning/scanlog.h"
 #include "sources/outlook/mapierrors.h"
+#include "sources/outlook/mapilifecycle.h"
 #include "sources/outlook/outlookprobes.h"
 #include "sources/outlook/outlooksessions.h"
 #include "sources/outlook/pstlist.h"
@@ -248,6 +249,28 @@ bool SetupPSTProfile(const std::string& path) {
   if (*failure == Failure::DropPath) RemovePSTFile(path);
   else Log("SetupPSTProfile: keeping " + path + " in the PST list for the next logon");
   return false;
+}
+
+bool DeletePstProfile(const std::string& path) {
+  const std::string profile = GetPstProfileName(path);
+  OutlookStoreList().RemoveProfile(profile);
+  OutlookSessionList().Remove(profile);
+  ComPtr<IProfAdmin> admin;
+  if (Failed(AdminProfiles(admin.ReleaseAndGetAddressOf())) || !admin) return false;
+  return Succeeded(admin->DeleteProfile(profile, 0));
+}
+
+void RemovePstProfiles() {
+  try {
+    const std::optional<PstList> list = LoadPstFileList();
+    if (!list) return;
+    InitializeMAPI();
+    if (!IsOutlookMailSupportOn()) return;
+    ComPtr<IProfAdmin> admin;
+    if (Failed(AdminProfiles(admin.ReleaseAndGetAddressOf())) || !admin) return;
+    for (auto it = list->rbegin(); it != list->rend(); ++it) admin->DeleteProfile(GetPstProfileName(*it), 0);
+  } catch (...) {
+  }
 }
 
 void SetProfileAdminSource(std::function<HRESULT(IProfAdmin**)> source) { AdminSource() = std::move(source); }

@@ -590,14 +590,18 @@ void TOutlook::StepWhileMoving(int until) {
   }
 }
 
-void TOutlook::WalkAll(int depthLimit) {
-  if (!session_ || ProgramClosing() || State() == 0) return;
+void TOutlook::BeginWalk(int depthLimit) {
   storeIndex_ = 0;
   storeEnd_ = static_cast<int>(stores_.size());
   folders_.clear();
   folderIndex_ = 0;
   depthLimit_ = depthLimit;
   SetState(1);
+}
+
+void TOutlook::WalkAll(int depthLimit) {
+  if (!session_ || ProgramClosing() || State() == 0) return;
+  BeginWalk(depthLimit);
   StepWhileMoving(-1);
 }
 

@@ -59,9 +59,6 @@ struct TOutlookWalkerSetup {
   // The walker shares the process's e-mail store list: a store another
   // e-mail walker took in this logon is a duplicate.
   bool sharesEmailStores = false;
-  // The index-row fields of the profile and the store id (e-mail 20, 74).
-  std::int32_t profileField = 20;
-  std::int32_t storeField = 74;
 };
 
 class TOutlook : public TStateContainer {
@@ -89,7 +86,9 @@ class TOutlook : public TStateContainer {
   void WalkStore(int storeIndex, std::vector<std::unique_ptr<TMapiFolder>>& folders, int depthLimit);
   void WalkTopFolders();
   void WalkSubFolders(int folderIndex);
-  // The walk from its start to its end (every store, the selection applied).
+  // The walk from its start (every store, the selection applied): state 1,
+  // stepped by the caller; WalkAll steps it to its end.
+  void BeginWalk(int depthLimit = -1);
   void WalkAll(int depthLimit = -1);
 
   // Removes the rows and folder properties of everything recorded for this

@@ -1,0 +1,337 @@
+#include "sources/outlook/incrementaloutlook.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include "platform/folders.h"
+#include "scanning/scanlog.h"
+#include "scanning/mail/emailscanner.h"
+#include "scanning/progressscanner.h"
+#include "store/alldatabase.h"
+#include "store/database.h"
+#include "store/datafolder.h"
+#include "store/folderdatabase.h"
+
+namespace ondo {
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TIncrementalOutlook::TIncrementalOutlook(TOutlookWalkerSetup setup, TIncrementalSetup kind)
+    : TOutlook(std::move(setup)), kind_(std::move(kind)) {}
+
+TIncrementalOutlook::~TIncrementalOutlook() = default;
+
+TDatabase* TIncrementalOutlook::Database() const { return FindDatabase(Setup().databaseId); }
+
+void TIncrementalOutlook::Create(const std::string& profile) {
+  Logon(profile);
+  if (State() != 5) {
+    ReleaseResources();
+    return;
+  }
+  Log("Enumerating Outlook Folders");
+  BeginWalk(-1);
+}
+
+void TIncrementalOutlook::ReleaseResources() {
+  items_.reset();
+  folderProps = nullptr;
+  TOutlook::ReleaseResources();
+}
+
+bool TIncrementalOutlook::EnumerateStep() {
+  if (State() < 1 || State() > 6) return false;
+  Step();
+  return true;
+}
+
+bool TIncrementalOutlook::Step() {
+  switch (State()) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      TOutlook::Step();
+      return false;
+    case 5: {
+      const auto& folders = Folders();
+      const bool onlyRoots = !Setup().selectionMode && !folders.empty() &&
+                             std::all_of(folders.begin(), folders.end(), [](const auto& f) { return f->depth == 1; });
+      Log("Found " + std::to_string(folders.size()) + " folders");
+      if ((!folders.empty() || !Selection().includedFolders.empty()) && Session() && !onlyRoots) {
+        SetState(6);
+        return false;
+      }
+      if (onlyRoots || !Session()) Log("Skipping profile because session is nil or only root folders");
+      SetState(8);
+      return true;
+    }
+    case 6:
+      CountAndSelect();
+      return State() == 8;
+    case 7:
+      if (!ScanFolderStep()) return false;
+      SetState(8);
+      return true;
+    default:
+      return true;
+  }
+}
+
+void TIncrementalOutlook::CountAndSelect() {
+  if (!Setup().selectionMode) {
+    Log("Removing folders");
+    SelectFolders();
+    if (Folders().empty()) {
+      ReleaseResources();
+      return;
+    }
+  }
+  std::int64_t total = 0;
+  for (const auto& folder : Folders()) total += folder->itemCount;
+  progress = total;
+  Log("Total item count = " + std::to_string(total));
+  SetState(7);
+}
+
+void TIncrementalOutlook::SelectFolders() {
+  const std::vector<std::string>& excluded = Selection().excludedFolders;
+  auto& folders = MutableFolders();
+  for (int i = static_cast<int>(folders.size()) - 1; i >= 0; --i) {
+    const TMapiFolder& folder = *folders[static_cast<std::size_t>(i)];
+    if (!folder.classAccepted) {
+      Log("Excluding wrong type folder: " + folder.name, 1);
+    } else if (SelectionHolds(excluded, FolderKey(folder))) {
+      Log("Excluding folder: " + folder.name, 2);
+    } else {
+      continue;
+    }
+    folders.erase(folders.begin() + i);
+  }
+  Log("Actually Scanning " + std::to_string(folders.size()) + " folders");
+  // A walk that met a MAPI error may have missed folders that still exist:
+  // their rows stay until a walk completes.
+  TFolderDatabase* database = dynamic_cast<TFolderDatabase*>(Database());
+  if (!Ok() || !database || !Setup().scanner) return;
+  if (!database->FolderPropsLoaded()) database->LoadFolderProps();
+  std::vector<std::string> keys;
+  for (const auto& folder : folders) keys.push_back(FolderKey(*folder));
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& stored : database->ListSubFolders(kind_.sourceName, ProfileName())) {
+    std::string key, path, storeId;
+    if (!SplitFolderKey(stored, key, path, storeId)) continue;
+    if (SelectionHolds(keys, key) && !(Setup().ignorePublicFolders && StartsWithNoCase(path, "\\All Public Folders")))
+      continue;
+    Setup().scanner->RemoveFolderItems(path, Owner(), storeId);
+    database->RemoveFolderProps(kind_.sourceName, ProfileName() + "|" + stored);
+  }
+}
+
+std::string TIncrementalOutlook::FullScanMarkerPath() const {
+  if (const auto* email = dynamic_cast<const TEmailScanner*>(Setup().scanner)) return email->FullScanMarkerPath();
+  TDatabase* database = Database();
+  const std::string prefix = database ? database->GetName() : std::string("all");
+  return platform::JoinPath(StoreDataFolder(), prefix + "fullscan-" + kind_.markerSource + ".dat");
+}
+
+bool TIncrementalOutlook::ScanFolderStep() {
+  if (itemQueued_) {
+    if (IndexCurrentItem()) Log("Indexed queued item", 2);
+    return false;
+  }
+  auto& folders = MutableFolders();
+  if (currentFolder_ >= foldersFinished_ && currentFolder_ >= 0) {
+    const bool row = GetNext();
+    if (row) {
+      IndexCurrentItem();
+    } else if (!ItemNumbersMoved() && currentFolder_ >= foldersFinished_) {
+      Log("Indexed " + std::to_string(newItems_) + " new items");
+      FinishFolder();
+    }
+    return false;
+  }
+  if (foldersFinished_ >= static_cast<int>(folders.size())) return true;
+  currentFolder_ = foldersFinished_;
+  TMapiFolder& folder = *folders[static_cast<std::size_t>(currentFolder_)];
+  if (!fullPass_) fullPass_ = FileExists(FullScanMarkerPath());
+  newItems_ = 0;
+  if (GetFirst(folder)) {
+    Log("Scanning \"" + folder.name + "\"");
+    IndexCurrentItem();
+  } else if (!ItemNumbersMoved() && currentFolder_ >= foldersFinished_) {
+    Log("Folder \"" + folder.name + "\" had no new items");
+    FinishFolder();
+  }
+  return false;
+}
+
+bool TIncrementalOutlook::GetFirst(TMapiFolder& folder) {
+  TFolderDatabase* database = dynamic_cast<TFolderDatabase*>(Database());
+  folderProps = nullptr;
+  if (database) {
+    if (!database->FolderPropsLoaded()) database->LoadFolderProps();
+    const std::string key = ProfileName() + "|" + folder.path + "|" + folder.GetEntryIdHex() + "|" +
+                            folder.StoreItem()->GetEntryIdHex();
+    folderProps = &database->GetFolderProps(kind_.sourceName, key);
+    folderProps->seen = true;
+    Log(folder.path + " count = " + std::to_string(folderProps->count), 2);
+    if (!fullPass_ && folderProps->lastScan == 0) fullPass_ = true;
+  } else {
+    fullPass_ = true;
+  }
+  try {
+    items_ = std::make_unique<TMapiFolderItems>(*this, fullPass_, folder);
+    if (Setup().scanner) Setup().scanner->BeginFolder(folder.path, Owner(), folder.StoreItem()->GetEntryIdHex());
+  } catch (const std::ios_base::failure&) {
+    throw;  // a full disk reaches the scanner framework
+  } catch (const std::exception& error) {
+    ReportNonCrashException("Error in TIncrementalOutlook.GetFirst", error);
+    Log(std::string("Error in TIncrementalOutlook.GetFirst: ") + error.what());
+    items_.reset();
+    SetOk(false);
+  }
+  if (!items_ || items_->state() == TMapiFolderItems::kNotOpen) {
+    items_.reset();
+    Log("TIncrementalOutlook.GetFirst: nil items or folder");
+    SetOk(false);
+    return false;
+  }
+  return GetNext();
+}
+
+bool TIncrementalOutlook::GetNext() {
+  if (!items_) return false;
+  bool row = false;
+  try {
+    row = items_->GetNext();
+  } catch (const std::ios_base::failure&) {
+    throw;
+  } catch (const std::exception& error) {
+    ReportNonCrashException("Error in TIncrementalOutlook.GetNext", error);
+    SetOk(false);
+  }
+  if (items_->skipped) itemsSkipped_ = true;
+  if (!row) items_.reset();
+  if (ItemNumbersMoved()) {
+    Log("Folder items invalidated; rescanning folder");
+    if (Setup().scanner) Setup().scanner->EndFolder();
+    --currentFolder_;
+    progress = std::max<std::int64_t>(0, progress - newItems_);
+    items_.reset();
+    return false;
+  }
+  return row;
+}
+
+bool TIncrementalOutlook::ItemNumbersMoved() { return Setup().scanner && !Setup().scanner->ItemNumsUnchanged(); }
+
+bool TIncrementalOutlook::IndexCurrentItem() {
+  if (!itemQueued_ && (!items_ || !GetProps(*items_))) {
+    ++progress;
+    return false;
+  }
+  TDatabase* database = Database();
+  Writer writer = database ? database->GetWriter() : Writer();
+  const bool taken = writer && database->AddItem(writer, IndexItem(), false) != 1;
+  if (!taken) {
+    itemQueued_ = true;
+    return false;
+  }
+  itemQueued_ = false;
+  Log("Added item; itemnum = " + std::to_string(database->LastAddedItem()), 3);
+  ++newItems_;
+  ++progress;
+  return true;
+}
+
+bool TIncrementalOutlook::AcceptItemClass(const std::string& messageClass) {
+  const bool accepted = messageClass == "IPM" || StartsWithNoCase(messageClass, kind_.classPrefix);
+  Log((accepted ? "Indexing item of type: " : "Skipping item of type: ") + messageClass, 2);
+  return accepted;
+}
+
+int TIncrementalOutlook::CurrentSourceId(const TMapiFolderItems& items) {
+  return static_cast<int>(ComputeSourceId(items.StoreEntryIdHex(), Owner(), kind_.sourceName));
+}
+
+bool TIncrementalOutlook::CheckUidCollision(const TMapiFolderItems& items) {
+  TDatabase* database = Database();
+  if (!database) return true;
+  database->SetLookupField(kind_.uidField);
+  std::shared_ptr<IItemResults> found = database->FindByField(1, items.Uid(), kind_.uidField);
+  std::shared_ptr<IItemList> list = found ? found->Sort(nullptr) : nullptr;
+  const std::int32_t n = list ? list->Count() : 0;
+  if (n == 0) return true;
+  if (n > 1) Log("UID collision: " + items.Uid() + "; count = " + std::to_string(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t row = list->ItemAt(i);
+    const bool match = IsRowOfCurrentItem(row);
+    if (n > 1) Log(match ? "\tMatch" : "\tNon-match");
+    if (!match) continue;
+    Log("Marking existing item as seen", 3);
+    bool already = false;
+    if (Setup().scanner) Setup().scanner->MarkItemSeen(row, already);
+    return false;
+  }
+  if (n > 1) Log("No match found");
+  return true;
+}
+
+void TIncrementalOutlook::FinishFolder() {
+  TMapiFolder& folder = *MutableFolders()[static_cast<std::size_t>(currentFolder_)];
+  TProgressScanner* scanner = Setup().scanner;
+  if (fullPass_) {
+    ++foldersFinished_;
+    fullPass_ = false;
+    // A pass that met a MAPI error, or did not read the folder to its end,
+    // deletes nothing: the unseen rows stay until a full pass completes.
+    if (scanner && Ok()) {
+      scanner->RemoveUnseenItems();
+    } else if (scanner) {
+      scanner->EndFolder();
+    }
+  } else {
+    const int number = folderProps ? folderProps->count + folderProps->extra : -1;
+    const int before = counters.countBefore, after = counters.countAfter;
+    if (before == -1 || after == -1 || number == before || number == after) {
+      ++foldersFinished_;
+      Log("Skipping folder: " + folder.name, 1);
+      Log("count = " + std::to_string(number), 2);
+      const int rows = scanner ? scanner->CountFolderItems(folder.path, Owner(), folder.StoreItem()->GetEntryIdHex()) : 0;
+      Log("Showing " + std::to_string(rows) + " items for: " + folder.path + " in " + Owner(), 2);
+      if (scanner) scanner->EndFolder();
+      progress += std::max(0, rows - newItems_);
+    } else {
+      Log("Folder count mismatch in \"" + folder.name + "\": recorded " + std::to_string(number) + ", before " +
+          std::to_string(before) + ", after " + std::to_string(after) + "; scanning it in full");
+      if (scanner) scanner->EndFolder();
+      --currentFolder_;
+      fullPass_ = true;
+    }
+  }
+  if (auto* database = dynamic_cast<TFolderDatabase*>(Database())) database->SaveFolderProps();
+  SetOk(true);
+  if (foldersFinished_ >= static_cast<int>(Folders().size())) {
+    Log("Finished Scanning Folders");
+    newItems_ = 0;
+  }
+}
+
+}  // namespace ondo

@@ -1,0 +1,121 @@
+#pragma once
+// A minimal Outlook kind for tests, benchmarks and outlook_driver: it takes
+// every message as an All-database row of the Outlook e-mail source (name =
+// subject, folder, profile, store id, UID = CRC-32 of the entry id), reads
+// no bodies, and can be told folder names to leave out under a store's root
+// and a folder selection of its own.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "core/text/crc32.h"
+#include "platform/mapi/mapi.h"
+#include "sources/outlook/incrementaloutlook.h"
+#include "sources/outlook/outlookscanner.h"
+#include "store/database.h"
+#include "store/indexitem.h"
+
+namespace ondo::test {
+
+class TOutlookTestItem : public TIndexItem {
+ public:
+  std::string GetFieldText(int32_t field) override {
+    auto it = fields.find(field);
+    return it == fields.end() ? "" : it->second;
+  }
+  bool HasFormattedText(int32_t) override { return false; }
+  std::string GetFormattedText(int32_t) override { return ""; }
+  int32_t MaxBodySize() override { return 0; }
+  void Clear() override { fields.clear(); }
+  std::map<int32_t, std::string> fields;
+};
+
+struct TOutlookTestOptions {
+  std::set<std::string> excludedRootNames;
+  // Replaces the var conduit's selection when set.
+  bool ownSelection = false;
+  TOutlookFolderSelection selection;
+};
+
+class TOutlookTestWalker : public TIncrementalOutlook {
+ public:
+  TOutlookTestWalker(TOutlookWalkerSetup setup, TOutlookTestOptions options)
+      : TIncrementalOutlook(std::move(setup), Kind()), options_(std::move(options)) {}
+
+  static TIncrementalSetup Kind() {
+    TIncrementalSetup kind;
+    kind.sourceName = "Outlook Email";
+    kind.classPrefix = "IPM.Note";
+    return kind;
+  }
+
+  std::string GetItemUid(const TMapiFolderItems& items) override {
+    return std::to_string(StringCrc32(items.EntryId().GetEntryIdHex()));
+  }
+
+ protected:
+  TOutlookFolderSelection LoadFolderSelection() override {
+    return options_.ownSelection ? options_.selection : TIncrementalOutlook::LoadFolderSelection();
+  }
+  bool IsExcludedFolder(const TMapiFolder& folder) override { return options_.excludedRootNames.count(folder.name) > 0; }
+  bool GetProps(TMapiFolderItems& items) override {
+    if (!items.Message()) return false;
+    platform::mapi::SPropValue subject;
+    const bool has = platform::Succeeded(
+        platform::mapi::HrGetOneProp(items.Message(), platform::mapi::PR_SUBJECT, &subject));
+    item_.Clear();
+    item_.fields = {{0, Kind().sourceName},       {1, "Email"},
+                    {2, has ? subject.bin : ""},  {8, "Outlook"},
+                    {10, items.FolderPath()},     {20, Owner()},
+                    {68, items.Uid()},            {71, items.Eid1()},
+                    {72, items.Eid2()},           {73, items.Eid3()},
+                    {74, items.StoreEntryIdHex()}, {75, items.FolderEntryIdHex()},
+                    {79, std::to_string(static_cast<std::uint32_t>(items.SourceId()))}};
+    return true;
+  }
+  TIndexItem& IndexItem() override { return item_; }
+  bool IsRowOfCurrentItem(std::int32_t row) override {
+    TDatabase* database = Database();
+    return database && Items() && database->GetFieldText(10, row) == Items()->FolderPath() &&
+           database->GetFieldText(74, row) == Items()->StoreEntryIdHex();
+  }
+
+ private:
+  TOutlookTestOptions options_;
+  TOutlookTestItem item_;
+};
+
+class TOutlookTestHelper : public TOutlookScanHelper {
+ public:
+  TOutlookTestHelper(TProgressScanner& scanner, TOutlookTestOptions options)
+      : TOutlookScanHelper(scanner), options_(std::move(options)) {
+    SetPstFilesSupported(true);
+  }
+
+ protected:
+  std::unique_ptr<TIncrementalOutlook> CreateIncrementalScanner(const std::string& profile) override {
+    TOutlookWalkerSetup setup;
+    setup.scanner = &Scanner();
+    setup.sharesEmailStores = true;
+    auto walker = std::make_unique<TOutlookTestWalker>(setup, options_);
+    walker->Create(profile);
+    return walker;
+  }
+
+ private:
+  TOutlookTestOptions options_;
+};
+
+// The Outlook e-mail source's identity (All database, kind 1).
+class TOutlookTestScanner : public TOutlookScanner {
+ public:
+  explicit TOutlookTestScanner(TOutlookTestOptions options = {})
+      : TOutlookScanner(100, "Outlook", "Outlook", "Outlook Email", 0, 1, "Outlook") {
+    SetHelper(std::make_unique<TOutlookTestHelper>(*this, std::move(options)));
+  }
+};
+
+}  // namespace ondo::test
