@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/logs/assertion.h"
 #include "platform/folders.h"
+#include "scanning/mail/attachments.h"
+#include "sources/outlook/outlookattachments.h"
 #include "scanning/scanlog.h"
 #include "scanning/mail/emailscanner.h"
 #include "scanning/progressscanner.h"
@@ -332,6 +335,58 @@ void TIncrementalOutlook::FinishFolder() {
     Log("Finished Scanning Folders");
     newItems_ = 0;
   }
+}
+
+std::unique_ptr<TAttachment> TIncrementalOutlook::CreateAttachment(platform::mapi::IAttach*,
+                                                                 platform::ComPtr<platform::mapi::IMessage>&, int) {
+  Log("If your scanner support attachments you must override CreateAttachment function.");
+  throw AssertionFailure("outlook", __LINE__);
+}
+
+void TIncrementalOutlook::QueueAttachment(std::unique_ptr<TAttachment> item) { TAttachment::Enqueue(std::move(item)); }
+
+bool TIncrementalOutlook::IndexAttachments(platform::mapi::IMessage* message, std::string& names) {
+  using namespace platform::mapi;
+  names.clear();
+  std::vector<platform::ComPtr<IMessage>> work{platform::ComPtr<IMessage>(message)};
+  int number = 0;
+  for (std::size_t m = 0; m < work.size(); ++m) {
+    SRowSet rows;
+    if (!GetAttachmentRowsFromMsg(work[m].Get(), rows)) continue;
+    for (const SRow& row : rows) {
+      ++number;
+      if (row.lpProps.empty() || row.lpProps[0].IsError()) continue;
+      platform::ComPtr<IAttach> attachment;
+      if (platform::Failed(work[m]->OpenAttach(static_cast<ULONG>(row.lpProps[0].l), &IAttach::kIid, 0,
+                                               attachment.ReleaseAndGetAddressOf())) ||
+          !attachment)
+        continue;
+      platform::ComPtr<IMessage> embedded;
+      std::unique_ptr<TAttachment> item = CreateAttachment(attachment.Get(), embedded, number);
+      if (!item) continue;
+      if (!item->path.empty() && FileExists(item->path)) {
+        struct stat st {};
+        if (::stat(item->path.c_str(), &st) == 0) item->size = st.st_size;
+      }
+      if (item->fileName == "@") item->fileName = "Archived Attachment(s)";
+      if (!CanExtractAttachmentNow(item->fileName, item->size)) {
+        LogEmailScan("Skipping attachment " + item->fileName + " because Stellent isn't available.", 1);
+        itemsSkipped_ = true;
+        names.clear();
+        return false;
+      }
+      if (embedded) work.push_back(embedded);
+      names += (names.empty() ? "" : ", ") + item->fileName;
+      Log("\tAttachment properties:", 3);
+      Log("\t\tName: " + item->fileName, 3);
+      Log("\t\tPathname: " + item->path, 3);
+      Log("\t\tSize: " + std::to_string(item->size), 3);
+      Log("\t\tType: " + item->typeName, 3);
+      ExtractAttachmentToTempFile(attachment.Get(), *item);
+      QueueAttachment(std::move(item));
+    }
+  }
+  return true;
 }
 
 }  // namespace ondo

@@ -25,6 +25,7 @@
 
 namespace ondo {
 
+class TAttachment;
 class TDatabase;
 class TIndexItem;
 
@@ -90,6 +91,17 @@ class TIncrementalOutlook : public TOutlook, public TFolderItemsWalker {
   // their rows and properties.
   void SelectFolders();
   bool ScanFolderStep();
+  // The attachments of `message` and of every message attached to it,
+  // breadth first, numbered from 1 across all of them, each extracted and
+  // queued; their names joined with ", ". False (and the items-skipped
+  // flag) when one cannot be indexed now: the whole message waits.
+  bool IndexAttachments(platform::mapi::IMessage* message, std::string& names);
+  // The kind's attachment item; `embedded` set when it holds a message.
+  virtual std::unique_ptr<TAttachment> CreateAttachment(platform::mapi::IAttach* attachment,
+                                                        platform::ComPtr<platform::mapi::IMessage>& embedded,
+                                                        int number);
+  // Hands the item to the attachment queue.
+  virtual void QueueAttachment(std::unique_ptr<TAttachment> item);
   TMapiFolderItems* Items() const { return items_.get(); }
   TDatabase* Database() const;
   void SetItemsSkipped() { itemsSkipped_ = true; }

@@ -128,4 +128,47 @@ ONDO_REGISTRY_DIR=$work/prefix/etc/ondo "$helpers/outlook_probe" set-mailsupport
 [ "$(probe mailsupport)" = 0 ] && pass "MailSupport 0 turns MAPI profiles off" ||
   fail "mailsupport" "profiles still supported"
 
+# ---- a suspend and a resume: the Outlook source lets go and takes up again ----
+# The program listens for the login manager on the system bus: a private bus
+# stands in for it, with a stand-in login manager that sends PrepareForSleep.
+private_bus
+DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+export DBUS_SYSTEM_BUS_ADDRESS
+coproc LOGIN1 { exec "$helpers/login1_fake" 2>>"$work/login1.err"; }
+extra_pids+=("$LOGIN1_PID")
+login1_say() {
+  local answer=""
+  echo "$1" >&"${LOGIN1[1]}"
+  read -r -t 10 answer <&"${LOGIN1[0]}"
+  [ "$answer" = "sent $1" ]
+}
+read -r -t 10 ready <&"${LOGIN1[0]}"
+[ "${ready:-}" = ready ] && pass "the login manager's stand-in owns its name" ||
+  fail "login1" "not ready: $(cat "$work/login1.err")"
+pim_logs="emailscan.log contactscan.log calendarscan.log journalscan.log notescan.log otaskscan.log"
+# in_pim_logs <text>: each of the six Outlook scan logs holds the text.
+in_pim_logs() {
+  local log
+  for log in $pim_logs; do grep -q "$1" "$data/$log" 2>/dev/null || return 1; done
+}
+rm -f "$data"/*scan.log
+start
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
+login1_say true || fail "suspend" "the signal was not sent"
+wait_for 30 in_pim_logs "Outlook release" && pass "a suspend releases Outlook in the six scan logs" ||
+  fail "suspend" "no \"Outlook release\" in every scan log"
+posted=$(grep -n "Posting OutlookRelease event" "$data/emailscan.log" | head -1 | cut -d: -f1)
+released=$(grep -n "Outlook release" "$data/emailscan.log" | head -1 | cut -d: -f1)
+[ -n "$posted" ] && [ "$posted" -lt "${released:-0}" ] && pass "the suspend was posted to the scanner thread first" ||
+  fail "suspend" "no \"Posting OutlookRelease event\" before the release in emailscan.log"
+in_pim_logs "CleanupMAPI" && pass "the release cleans MAPI up" || fail "suspend" "no CleanupMAPI in every scan log"
+login1_say false || fail "resume" "the signal was not sent"
+wait_for 30 in_pim_logs "Outlook restart" && pass "a resume restarts the Outlook scans in the six scan logs" ||
+  fail "resume" "no \"Outlook restart\" in every scan log"
+stop
+# Nothing in this run logged on to MAPI: its end writes no uninitialisation.
+grep -q "MAPIUninitialize" "$data/emailscan.log" && fail "end" "MAPIUninitialize without an initialisation" ||
+  pass "the end uninitialises MAPI only when it was initialised"
+exec {LOGIN1[1]}>&-
+
 installed_finish

@@ -13,7 +13,9 @@
 
 #include "core/text/crc32.h"
 #include "platform/mapi/mapi.h"
+#include "scanning/mail/attachments.h"
 #include "sources/outlook/incrementaloutlook.h"
+#include "sources/outlook/outlookattachments.h"
 #include "sources/outlook/outlookscanner.h"
 #include "store/database.h"
 #include "store/indexitem.h"
@@ -38,6 +40,8 @@ struct TOutlookTestOptions {
   // Replaces the var conduit's selection when set.
   bool ownSelection = false;
   TOutlookFolderSelection selection;
+  // Set: every message's attachments are read and their items kept here.
+  std::vector<std::unique_ptr<TAttachment>>* attachments = nullptr;
 };
 
 class TOutlookTestWalker : public TIncrementalOutlook {
@@ -74,8 +78,22 @@ class TOutlookTestWalker : public TIncrementalOutlook {
                     {72, items.Eid2()},           {73, items.Eid3()},
                     {74, items.StoreEntryIdHex()}, {75, items.FolderEntryIdHex()},
                     {79, std::to_string(static_cast<std::uint32_t>(items.SourceId()))}};
+    std::string names;
+    if (options_.attachments && !IndexAttachments(items.Message(), names)) return false;
+    if (!names.empty()) item_.fields[19] = names;
     return true;
   }
+  std::unique_ptr<TAttachment> CreateAttachment(platform::mapi::IAttach* attachment,
+                                                platform::ComPtr<platform::mapi::IMessage>& embedded,
+                                                int number) override {
+    auto item = std::make_unique<TAttachment>();
+    item->fileName = GetAttachmentName(attachment);
+    item->number = std::to_string(number);
+    std::string subject;
+    OpenAttachedMessage(attachment, embedded, subject);
+    return item;
+  }
+  void QueueAttachment(std::unique_ptr<TAttachment> item) override { options_.attachments->push_back(std::move(item)); }
   TIndexItem& IndexItem() override { return item_; }
   bool IsRowOfCurrentItem(std::int32_t row) override {
     TDatabase* database = Database();

@@ -14,6 +14,7 @@
 
 #include "core/settings/adminini.h"
 #include "core/startupservices.h"
+#include "core/tempfiles.h"
 #include "platform/folders.h"
 #include "platform/mapi/mapi.h"
 #include "platform/mapi/profiles.h"
@@ -341,6 +342,37 @@ TEST_F(OutlookScanTest, OutlookClosingUnexpectedlyReleasesOnceAndAPersistingFaul
   OnScanner([&] { scanner->Rescan(false); });
   ASSERT_EQ(Run([] { return false; }), kScanComplete) << Log();
   EXPECT_EQ(Rows().size(), 7u);
+}
+
+TEST_F(OutlookScanTest, AttachmentsOfNestedMessagesAreNumberedAcrossAllLevelsAndExtractedComplemented) {
+  std::string error;
+  ASSERT_EQ(ImportStoreJson(storePath, R"({"root": {"folders": [{"name": "Top of Personal Folders",
+    "role": "ipm_subtree", "folders": [{"name": "Attached", "messages": [{"subject": "outer", "attachments": [
+      {"name": "report.txt", "data_base64": "aGVsbG8="},
+      {"name": "Fwd", "message": {"subject": "middle", "attachments": [
+        {"name": "@", "data_base64": "YXJjaGl2ZQ=="},
+        {"name": "Inner", "message": {"subject": "inner", "attachments": [
+          {"name": "../../x.txt", "data_base64": "eHg="}]}}]}}]}]}]}]}})", &error), S_OK) << error;
+  std::vector<std::unique_ptr<TAttachment>> queued;
+  TOutlookTestOptions options;
+  options.attachments = &queued;
+  MakeScanner(options);
+  ASSERT_EQ(Scan(), kScanComplete) << Log();
+  std::vector<std::string> seen;
+  for (const auto& item : queued) seen.push_back(item->number + " " + item->fileName);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 report.txt", "2 middle.htm", "3 Archived Attachment(s)", "4 inner.htm",
+                                            "5 ../../x.txt"}));
+  ASSERT_EQ(queued.size(), 5u);
+  const std::string temp = ProductTempFolder();
+  for (std::size_t i : {std::size_t{0}, std::size_t{4}}) {
+    ASSERT_TRUE(queued[i]->tempFile) << queued[i]->fileName;
+    const std::string path = queued[i]->tempFile->Path();
+    EXPECT_EQ(fs::weakly_canonical(path).string().rfind(fs::weakly_canonical(temp).string(), 0), 0u) << path;
+    std::string expected = i == 0 ? "hello" : "xx";
+    for (char& c : expected) c = static_cast<char>(~static_cast<unsigned char>(c));
+    EXPECT_EQ(ReadAll(path), expected) << path;
+  }
+  EXPECT_EQ(fs::path(queued[4]->tempFile->Path()).filename(), "x.txt");
 }
 
 }  // namespace
