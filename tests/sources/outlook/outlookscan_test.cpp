@@ -375,5 +375,59 @@ TEST_F(OutlookScanTest, AttachmentsOfNestedMessagesAreNumberedAcrossAllLevelsAnd
   EXPECT_EQ(fs::path(queued[4]->tempFile->Path()).filename(), "x.txt");
 }
 
+TEST_F(OutlookScanTest, TheProgressIsCountedBeforeTheFirstItemAndMovesOnceToTheEnd) {
+  MakeScanner();
+  struct Seen {
+    bool openEnded;
+    std::uint64_t total;
+    double percent;
+  };
+  std::vector<Seen> seen;
+  OnScanner([&] { scanner->StartScan(); });
+  Run([&] {
+    const TScanProgress& p = scanner->GetProgress();
+    if (scanner->GetState().GetState() == kScanScanning) seen.push_back({p.IsOpenEnded(), p.GetTotal(), p.GetPercent()});
+    return false;
+  });
+  // Open-ended from the logon while folders are found, then closed.
+  std::vector<Seen> closed;
+  bool enumerating = false;
+  for (const Seen& s : seen) {
+    enumerating = enumerating || s.openEnded;
+    if (enumerating && !s.openEnded) closed.push_back(s);
+  }
+  ASSERT_FALSE(closed.empty()) << Log();
+  double last = 0;
+  for (const Seen& s : closed) {
+    EXPECT_EQ(s.total, 7u) << "the seven messages, known before the first is read";
+    EXPECT_GE(s.percent, last);
+    last = s.percent;
+  }
+  EXPECT_LT(closed.front().percent, 5.0) << "it starts from the beginning";
+  EXPECT_GE(last, 80.0);
+  EXPECT_LT(Log().find("Total item count = 7"), Log().find("Scanning \""));
+}
+
+TEST_F(OutlookScanTest, ALogonAbandonedWhileTheProgramClosesIsTriedAgain) {
+  int logonsRun = 0;
+  SetOutlookLogonRunner([&](std::function<void()> logon) {
+    std::lock_guard<std::mutex> hold(logonLock);
+    logons.push_back([&logonsRun, logon] {
+      // The first logon meets a closing program (which then stays open).
+      if (logonsRun++ == 0) SetProgramClosing(true);
+      logon();
+      SetProgramClosing(false);
+    });
+  });
+  MakeScanner();
+  ASSERT_EQ(Scan(), kScanComplete) << Log();
+  EXPECT_EQ(logonsRun, 2);
+  EXPECT_EQ(Rows().size(), 7u);
+  const std::string log = Log();
+  const std::size_t first = log.find("Starting Incremental Outlook Scan");
+  EXPECT_NE(log.find("Successfully logged on", first), std::string::npos);
+  EXPECT_NE(log.find("Starting Incremental Outlook Scan", first + 1), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ondo::test
