@@ -26,9 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/scanbench.h"
@@ -142,52 +140,17 @@ class TIndexSurroundings {
   std::unique_ptr<TAllDatabase> database_;
 };
 
-// Runs `work` as the scanner thread.
-void OnScanner(const std::function<void()>& work) {
-  std::thread worker([&] {
-    SetScannerThreadId(std::this_thread::get_id());
-    work();
-    SetScannerThreadId(std::thread::id());
-  });
-  worker.join();
-}
-
 int Scan(const Options& o, TIndexSurroundings& index) {
-  std::mutex lock;
-  std::vector<std::function<void()>> logons;
-  SetOutlookLogonRunner([&](std::function<void()> logon) {
-    std::lock_guard<std::mutex> hold(lock);
-    logons.push_back(std::move(logon));
-  });
+  TOutlookScanRunner runner;
   std::unique_ptr<TOutlookTestScanner> scanner;
-  OnScanner([&] {
+  runner.OnScanner([&] {
     scanner = std::make_unique<TOutlookTestScanner>(o.kind);
     if (o.lastFull >= 0) scanner->GetState().SetLastFullTime(o.lastFull);
     scanner->StartScan();
   });
-  std::uint8_t state = kScanScanning;
-  while (state == kScanScanning) {
-    OnScanner([&] {
-      for (int i = 0; i < 1000 && scanner->GetState().GetState() == kScanScanning; ++i) {
-        bool idle = true;
-        scanner->Step(&index.Database(), idle);
-        AfterCommitCheck(idle);
-      }
-      state = scanner->GetState().GetState();
-    });
-    std::vector<std::function<void()>> queued;
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      queued.swap(logons);
-    }
-    for (auto& logon : queued) logon();
-  }
+  const std::uint8_t state = runner.Run(*scanner, index.Database());
   std::printf("scan %s\n", state == kScanComplete ? "complete" : state == kScanPaused ? "paused" : "stopped");
-  OnScanner([&] {
-    CommitIndexNow();
-    scanner.reset();
-  });
-  SetOutlookLogonRunner(nullptr);
+  runner.OnScanner([&] { scanner.reset(); });
   CleanupMAPI();
   UninitializeMAPI();
   return 0;

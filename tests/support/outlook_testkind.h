@@ -5,7 +5,11 @@
 // no bodies, and can be told folder names to leave out under a store's root
 // and a folder selection of its own.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +18,8 @@
 #include "core/text/crc32.h"
 #include "platform/mapi/mapi.h"
 #include "scanning/mail/attachments.h"
+#include "scanning/scannermanager.h"
+#include "scanning/threadroles.h"
 #include "sources/outlook/incrementaloutlook.h"
 #include "sources/outlook/outlookattachments.h"
 #include "sources/outlook/outlookscanner.h"
@@ -134,6 +140,59 @@ class TOutlookTestScanner : public TOutlookScanner {
       : TOutlookScanner(100, "Outlook", "Outlook", "Outlook Email", 0, 1, "Outlook") {
     SetHelper(std::make_unique<TOutlookTestHelper>(*this, std::move(options)));
   }
+};
+
+// Runs scans of an Outlook scanner as the program does: the scanner's steps
+// on a thread that stands for the scanner thread (with the index's commits),
+// its logons queued to the calling thread, which stands for the
+// user-interface thread, and run between rounds of steps.
+class TOutlookScanRunner {
+ public:
+  TOutlookScanRunner() {
+    SetOutlookLogonRunner([this](std::function<void()> logon) {
+      std::lock_guard<std::mutex> hold(lock_);
+      logons_.push_back(std::move(logon));
+    });
+  }
+  ~TOutlookScanRunner() { SetOutlookLogonRunner(nullptr); }
+  TOutlookScanRunner(const TOutlookScanRunner&) = delete;
+  TOutlookScanRunner& operator=(const TOutlookScanRunner&) = delete;
+
+  // Runs `work` as the scanner thread.
+  static void OnScanner(const std::function<void()>& work) {
+    std::thread worker([&] {
+      SetScannerThreadId(std::this_thread::get_id());
+      work();
+      SetScannerThreadId(std::thread::id());
+    });
+    worker.join();
+  }
+  // Steps the scanner while it scans; its state at the end.
+  std::uint8_t Run(TScannerBase& scanner, TDatabase& database) {
+    std::uint8_t state = kScanScanning;
+    while (state == kScanScanning) {
+      OnScanner([&] {
+        for (int i = 0; i < 1000 && scanner.GetState().GetState() == kScanScanning; ++i) {
+          bool idle = true;
+          scanner.Step(&database, idle);
+          AfterCommitCheck(idle);
+        }
+        if (scanner.GetState().GetState() != kScanScanning) CommitIndexNow();
+        state = scanner.GetState().GetState();
+      });
+      std::vector<std::function<void()>> queued;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        queued.swap(logons_);
+      }
+      for (auto& logon : queued) logon();
+    }
+    return state;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::function<void()>> logons_;
 };
 
 }  // namespace ondo::test
