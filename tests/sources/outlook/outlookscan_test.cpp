@@ -429,5 +429,55 @@ TEST_F(OutlookScanTest, ALogonAbandonedWhileTheProgramClosesIsTriedAgain) {
   EXPECT_NE(log.find("Starting Incremental Outlook Scan", first + 1), std::string::npos);
 }
 
+// One store of one folder with one message: "<name>.db", folder `name`.
+std::string OneFolderStore(const std::string& name) {
+  const std::string path = platform::JoinPath(TestRoot(), name + ".db");
+  EXPECT_EQ(CreateSqliteStore(path, name), S_OK);
+  std::string error;
+  EXPECT_EQ(ImportStoreJson(path, R"({"root": {"folders": [{"name": "Top", "role": "ipm_subtree", "folders": [
+    {"name": ")" + name + R"(", "messages": [{"subject": "in )" + name + R"("}]}]}]}})", &error), S_OK) << error;
+  return path;
+}
+
+TEST_F(OutlookScanTest, WalkersRunDefaultProfileThenPstFilesThenOtherProfilesEachToItsEnd) {
+  AddStoreToProfile("Other", OneFolderStore("Other Box"), false);
+  SavePstFileList({OneFolderStore("Listed.pst")});
+  MakeScanner();
+  ASSERT_EQ(Scan(), kScanComplete) << Log();
+  const std::string log = Log();
+  const std::size_t personal = log.rfind("Scanning \"Sent Items\"");
+  const std::size_t pst = log.find("Scanning \"Listed.pst\"");
+  const std::size_t other = log.find("Scanning \"Other Box\"");
+  ASSERT_NE(personal, std::string::npos) << log;
+  ASSERT_NE(pst, std::string::npos) << log;
+  ASSERT_NE(other, std::string::npos) << log;
+  EXPECT_LT(log.find("Scanning \"Inbox\""), personal);
+  EXPECT_LT(personal, pst) << "the default profile's folders all come first";
+  EXPECT_LT(pst, other) << "then the .pst file's, then the other profile's";
+  EXPECT_EQ(Rows().count("in Listed.pst"), 1u);
+  EXPECT_EQ(Rows().count("in Other Box"), 1u);
+}
+
+TEST_F(OutlookScanTest, AFullPassCutShortByAReleaseDeletesNothing) {
+  MakeScanner();
+  ASSERT_EQ(Scan(), kScanComplete);
+  ASSERT_EQ(Tool("rm", MessageId("second")), 0);
+  // A release in the middle of the Inbox's next full pass: the scan ends and
+  // starts again, and only the completed pass after it removes the row.
+  const std::size_t before = Log().size();
+  OnScanner([&] {
+    scanner->GetState().SetLastFullTime(0);  // a full pass
+    scanner->StartScan();
+  });
+  Run([&] { return Log().find("Scanning \"Inbox\"", before) != std::string::npos; });
+  ASSERT_NE(Log().find("Scanning \"Inbox\"", before), std::string::npos);
+  OnScanner([] { ReleaseOutlook(); });
+  EXPECT_EQ(Rows().count("second"), 1u) << "the released pass deleted nothing";
+  OnScanner([] { RestartOutlook(); });
+  SetOutlookReleased(false);
+  ASSERT_EQ(Run([] { return false; }), kScanComplete) << Log();
+  EXPECT_EQ(Rows().count("second"), 0u) << "the completed pass removed it";
+}
+
 }  // namespace
 }  // namespace ondo::test
