@@ -17,6 +17,7 @@
 #include "core/tempfiles.h"
 #include "platform/folders.h"
 #include "platform/mapi/mapi.h"
+#include "platform/registry.h"
 #include "platform/mapi/profiles.h"
 #include "platform/mapi/sqlitestore.h"
 #include "platform/mapi/storedump.h"
@@ -25,6 +26,7 @@
 #include "sources/outlook/mapilifecycle.h"
 #include "sources/outlook/outlookprobes.h"
 #include "sources/outlook/outlookrelease.h"
+#include "sources/outlook/outlooksessions.h"
 #include "sources/outlook/outlookstate.h"
 #include "sources/outlook/pstlist.h"
 #include "store/datafolder.h"
@@ -477,6 +479,55 @@ TEST_F(OutlookScanTest, AFullPassCutShortByAReleaseDeletesNothing) {
   SetOutlookReleased(false);
   ASSERT_EQ(Run([] { return false; }), kScanComplete) << Log();
   EXPECT_EQ(Rows().count("second"), 0u) << "the completed pass removed it";
+}
+
+TEST_F(OutlookScanTest, APublicStoreIsWalkedOnlyForTheFoldersTheUserIncluded) {
+  const std::string mailbox = OneFolderStore("Mailbox");
+  const std::string shared = platform::JoinPath(TestRoot(), "public.db");
+  ASSERT_EQ(CreateSqliteStore(shared, "Public Folders"), S_OK);
+  std::string error;
+  ASSERT_EQ(ImportStoreJson(shared, R"({"root": {"folders": [{"name": "All Public Folders", "role": "ipm_subtree",
+    "folders": [{"name": "Shared", "messages": [{"subject": "for all"}]}, {"name": "Private"}]}]}})", &error), S_OK)
+      << error;
+  // An Exchange profile: its mailbox and the public store beside it.
+  ComPtr<IProfAdmin> admin;
+  ASSERT_EQ(MAPIAdminProfiles(0, admin.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(admin->CreateProfile("Exchange", {}, 0, 0), S_OK);
+  ComPtr<IMsgServiceAdmin> services;
+  ASSERT_EQ(admin->AdminServices("Exchange", {}, 0, 0, services.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(services->CreateMsgService("MSEMS", "Exchange", 0, 0), S_OK);
+  ProfileRecord record;
+  ASSERT_TRUE(FindProfile("Exchange", &record));
+  ASSERT_EQ(record.services.size(), 1u);
+  ASSERT_EQ(services->ConfigureMsgService(record.services[0].uid, 0, 0, {SPropValue::Bytes(PR_PST_PATH, mailbox)}), S_OK);
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKey(std::string(kProfilesKey) + "\\Exchange\\" + HexOf(record.services[0].uid), false));
+  reg.WriteString("PublicPath", shared);
+  reg.CloseKey();
+
+  auto probe = Walked("Exchange", 1);
+  std::string publicHex;
+  for (const auto& store : probe->Stores())
+    if (store->isPublicStore) publicHex = store->GetEntryIdHex();
+  ASSERT_FALSE(publicHex.empty()) << Log();
+  EXPECT_TRUE(probe->IsExchange());
+  probe.reset();
+  auto publicPaths = [&](const TOutlook& walker) {
+    std::vector<std::string> paths;
+    for (const auto& folder : walker.Folders())
+      if (folder->StoreItem()->GetEntryIdHex() == publicHex) paths.push_back(folder->path);
+    return paths;
+  };
+  OutlookSessionList().Clear();
+  SetExchangeProfileName("");
+  EXPECT_EQ(publicPaths(*Walked("Exchange", -1)), std::vector<std::string>{""}) << "nothing included: the root alone";
+  TOutlookTestOptions included;
+  included.ownSelection = true;
+  included.selection.includedFolders = {publicHex + "\\\\Shared"};
+  OutlookSessionList().Clear();
+  SetExchangeProfileName("");
+  EXPECT_EQ(publicPaths(*Walked("Exchange", -1, included)), (std::vector<std::string>{"", "\\Shared"}));
 }
 
 }  // namespace
