@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "scanning/mail/attachments.h"
 #include "sources/outlook/outlookattachments.h"
+#include "sources/outlook/propertytext.h"
 #include "scanning/scanlog.h"
 #include "scanning/mail/emailscanner.h"
 #include "scanning/progressscanner.h"
@@ -34,7 +35,108 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+constexpr std::size_t kBodyStreamLimit = 100000;
+constexpr platform::GUID kAddressSet = platform::MakeGuid("00062008-0000-0000-C000-000000000046");
+constexpr platform::GUID kAppointmentSet = platform::MakeGuid("00062002-0000-0000-C000-000000000046");
+constexpr platform::GUID kPublicStrings = platform::MakeGuid("00020329-0000-0000-C000-000000000046");
+
+// One body property: taken directly when it is a string, read as a
+// stream when it is too big for one read or binary.
+bool ReadBodyProperty(platform::mapi::IMessage* message, platform::mapi::ULONG tag, std::string& text) {
+  using namespace platform::mapi;
+  SPropValue value;
+  const platform::HRESULT hr = HrGetOneProp(message, tag, &value);
+  if (hr == MAPI_E_NOT_ENOUGH_MEMORY || (platform::Succeeded(hr) && value.Type() == PT_BINARY))
+    return ReadPropertyStream(message, tag, text, kBodyStreamLimit);
+  if (platform::Failed(hr)) return false;
+  text = value.bin;
+  return true;
+}
+
 }  // namespace
+
+std::string ImportanceText(const platform::mapi::SPropValue& value) {
+  static const char* const kTexts[] = {"Low", "Normal", "High"};
+  return value.ulPropTag == platform::mapi::PR_IMPORTANCE && value.l >= 0 && value.l <= 2 ? kTexts[value.l] : "";
+}
+
+std::string SensitivityText(const platform::mapi::SPropValue& value) {
+  static const char* const kTexts[] = {"Normal", "Personal", "Private", "Confidential"};
+  return value.ulPropTag == platform::mapi::PR_SENSITIVITY && value.l >= 0 && value.l <= 3 ? kTexts[value.l] : "";
+}
+
+void GetMessageBody(platform::mapi::IMessage* message, std::string& text, bool& isHtml) {
+  text.clear();
+  isHtml = false;
+  if (!message) return;
+  // The HTML body as text, or as the binary value a store may keep it in.
+  if ((ReadBodyProperty(message, platform::mapi::PR_BODY_HTML, text) ||
+       ReadBodyProperty(message, platform::mapi::PR_HTML, text)) &&
+      !text.empty()) {
+    isHtml = true;
+    return;
+  }
+  text.clear();
+  ReadBodyProperty(message, platform::mapi::PR_BODY, text);
+}
+
+std::string GetAttachmentNames(platform::mapi::IMessage* message) {
+  using namespace platform::mapi;
+  SRowSet rows;
+  std::string names;
+  if (!GetAttachmentRowsFromMsg(message, rows)) return names;
+  for (const SRow& row : rows) {
+    if (row.lpProps.empty() || row.lpProps[0].IsError()) continue;
+    platform::ComPtr<IAttach> attachment;
+    if (platform::Failed(message->OpenAttach(static_cast<ULONG>(row.lpProps[0].l), &IAttach::kIid, 0,
+                                             attachment.ReleaseAndGetAddressOf())))
+      continue;
+    names += (names.empty() ? "" : ", ") + GetAttachmentName(attachment.Get());
+  }
+  return names;
+}
+
+void TIncrementalOutlook::GetNamedPropertyTags(platform::mapi::IMAPIProp* object) {
+  using namespace platform::mapi;
+  if (!object) return;
+  Log("Getting common named properties - start", 2);
+  struct Wanted {
+    ULONG* tag;
+    const char* logName;
+    platform::GUID set;
+    std::int32_t id;  // 0: by name
+    const char* name;
+    ULONG type;
+  };
+  const Wanted wanted[] = {
+      {&namedTags_.reminder, "reminder", kAddressSet, 0x8502, "", PT_SYSTIME},
+      {&namedTags_.reminderOn, "reminderOn", kAddressSet, 0x8503, "", PT_BOOLEAN},
+      {&namedTags_.contacts, "contacts", kAddressSet, 0x8586, "", PT_STRING8},
+      {&namedTags_.company, "company", kAddressSet, 0x8539, "", PT_MV_STRING8},
+      {&namedTags_.flagText, "flag text", kAddressSet, 0x8530, "", PT_STRING8},
+      {&namedTags_.recurring, "recurring", kAppointmentSet, 0x8232, "", PT_STRING8},
+      {&namedTags_.categories, "categories", kPublicStrings, 0, "Keywords", PT_MV_STRING8},
+  };
+  for (const Wanted& w : wanted) {
+    if (*w.tag != 0) continue;
+    try {
+      MAPINAMEID name;
+      name.lpguid = w.set;
+      name.isName = w.id == 0;
+      name.lID = w.id;
+      name.name = w.name;
+      SPropTagArray tags;
+      const platform::HRESULT hr = object->GetIDsFromNames({name}, 0, &tags);
+      if (platform::Failed(hr) || hr == MAPI_W_ERRORS_RETURNED || tags.empty() || PROP_TYPE(tags[0]) == PT_ERROR)
+        continue;
+      *w.tag = (tags[0] & 0xFFFF0000u) | w.type;
+      Log(std::string("Got ") + w.logName + " tag", 3);
+    } catch (const std::exception&) {
+      Log(std::string("Exception getting ") + w.logName + " tag", 2);
+    }
+  }
+  Log("Getting common named properties - end", 2);
+}
 
 TIncrementalOutlook::TIncrementalOutlook(TOutlookWalkerSetup setup, TIncrementalSetup kind)
     : TOutlook(std::move(setup)), kind_(std::move(kind)) {}

@@ -44,6 +44,29 @@ struct TIncrementalSetup {
   bool emailTab = true;
 };
 
+// The seven named properties every kind may read, 0 until resolved.
+struct TCommonNamedTags {
+  platform::mapi::ULONG reminder = 0;    // PT_SYSTIME
+  platform::mapi::ULONG reminderOn = 0;  // PT_BOOLEAN
+  platform::mapi::ULONG contacts = 0;    // PT_STRING8
+  platform::mapi::ULONG company = 0;     // PT_MV_STRING8
+  platform::mapi::ULONG flagText = 0;    // PT_STRING8
+  platform::mapi::ULONG recurring = 0;   // PT_STRING8
+  platform::mapi::ULONG categories = 0;  // PT_MV_STRING8
+};
+
+// "Low", "Normal", "High" for PR_IMPORTANCE 0 to 2; "" for other values or
+// another tag.
+std::string ImportanceText(const platform::mapi::SPropValue& value);
+// "Normal", "Personal", "Private", "Confidential" for PR_SENSITIVITY 0 to 3.
+std::string SensitivityText(const platform::mapi::SPropValue& value);
+// PR_BODY_HTML (or the binary PR_HTML) when it has text (`isHtml` set),
+// else PR_BODY; a value too
+// big for one read is read as a stream of at most 100000 bytes.
+void GetMessageBody(platform::mapi::IMessage* message, std::string& text, bool& isHtml);
+// The names of a message's attachments, joined with ", ".
+std::string GetAttachmentNames(platform::mapi::IMessage* message);
+
 class TIncrementalOutlook : public TOutlook, public TFolderItemsWalker {
  public:
   TIncrementalOutlook(TOutlookWalkerSetup setup, TIncrementalSetup kind);
@@ -61,6 +84,10 @@ class TIncrementalOutlook : public TOutlook, public TFolderItemsWalker {
   bool ItemsSkipped() const { return itemsSkipped_; }
   int FoldersFinished() const { return foldersFinished_; }
   const TIncrementalSetup& Kind() const { return kind_; }
+  // Resolves the common tags still 0 on `object` (a failure leaves a tag 0
+  // for the next call).
+  void GetNamedPropertyTags(platform::mapi::IMAPIProp* object);
+  const TCommonNamedTags& NamedTags() const { return namedTags_; }
 
   // The full-scan marker of this kind: the scanner's answer when it is an
   // e-mail scanner, else the data folder + the table prefix + "fullscan-" +
@@ -115,6 +142,7 @@ class TIncrementalOutlook : public TOutlook, public TFolderItemsWalker {
   bool ItemNumbersMoved();
 
   TIncrementalSetup kind_;
+  TCommonNamedTags namedTags_;
   std::unique_ptr<TMapiFolderItems> items_;
   bool itemQueued_ = false;
   bool itemsSkipped_ = false;

@@ -20,8 +20,6 @@ namespace {
 using namespace platform;
 using namespace platform::mapi;
 
-constexpr ULONG kBodyHtml = PROP_TAG(PT_STRING8, 0x1013);  // PR_BODY_HTML
-
 void Log(const std::string& text, int level) { LogEmailScan(text, level); }
 
 // The last component of a name that may carry a path of either kind.
@@ -113,7 +111,7 @@ bool GetAttachmentContents(IAttach* attachment, std::string& contents, bool inve
     ComPtr<IMessage> embedded;
     std::string subject;
     if (!OpenAttachedMessage(attachment, embedded, subject)) return false;
-    read = ReadPropertyStream(embedded.Get(), kBodyHtml, contents) || ReadPropertyStream(embedded.Get(), PR_BODY, contents);
+    read = ReadPropertyStream(embedded.Get(), PR_BODY_HTML, contents) || ReadPropertyStream(embedded.Get(), PR_BODY, contents);
   }
   if (read && inverted) ComplementStreamBytes(contents);
   return read;

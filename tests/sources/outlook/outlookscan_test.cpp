@@ -530,5 +530,54 @@ TEST_F(OutlookScanTest, APublicStoreIsWalkedOnlyForTheFoldersTheUserIncluded) {
   EXPECT_EQ(publicPaths(*Walked("Exchange", -1, included)), (std::vector<std::string>{"", "\\Shared"}));
 }
 
+TEST_F(OutlookScanTest, BodiesNamedPropertiesAndEnumTextsOfAMessage) {
+  const std::string big(40000, 'b');
+  std::string error;
+  ASSERT_EQ(ImportStoreJson(storePath, R"({"root": {"folders": [{"name": "Top of Personal Folders",
+    "role": "ipm_subtree", "folders": [{"name": "Bodies", "messages": [
+      {"subject": "html", "body": "plain", "html_base64": "PGI+aGk8L2I+"},
+      {"subject": "plain only", "body": "just text"},
+      {"subject": "big", "body": ")" + big + R"(",
+       "named": [{"guid": "00062008-0000-0000-c000-000000000046", "lid": 34096, "type": "string",
+                  "value": "Follow up"}]}]}]}]}})", &error), S_OK) << error;
+  ComPtr<IMsgStore> store;
+  ASSERT_EQ(OpenStoreFile(storePath, store.ReleaseAndGetAddressOf()), S_OK);
+  auto open = [&](const std::string& subject) {
+    TMapiItem id;
+    id.SetEntryIdHex(MessageId(subject));
+    ComPtr<IUnknown> object;
+    ComPtr<IMessage> message;
+    ULONG type = 0;
+    EXPECT_EQ(store->OpenEntry(id.EntryId(), &IMessage::kIid, 0, &type, object.ReleaseAndGetAddressOf()), S_OK);
+    if (object) object.As(&message);
+    return message;
+  };
+  std::string text;
+  bool html = false;
+  GetMessageBody(open("html").Get(), text, html);
+  EXPECT_TRUE(html);
+  EXPECT_EQ(text, "<b>hi</b>");
+  GetMessageBody(open("plain only").Get(), text, html);
+  EXPECT_FALSE(html);
+  EXPECT_EQ(text, "just text");
+  GetMessageBody(open("big").Get(), text, html);
+  EXPECT_EQ(text, big) << "too big for one read: read as a stream";
+
+  TOutlookTestWalker walker({}, {});
+  ComPtr<IMessage> tagged = open("big");
+  walker.GetNamedPropertyTags(tagged.Get());
+  EXPECT_EQ(walker.NamedTags().flagText & 0xFFFF, PT_STRING8);
+  EXPECT_NE(walker.NamedTags().flagText >> 16, 0u);
+  SPropValue flag;
+  ASSERT_EQ(HrGetOneProp(tagged.Get(), walker.NamedTags().flagText, &flag), S_OK);
+  EXPECT_EQ(flag.bin, "Follow up");
+  EXPECT_EQ(walker.NamedTags().reminder, 0u) << "not in the store: tried again next time";
+
+  EXPECT_EQ(ImportanceText(SPropValue::Long(PR_IMPORTANCE, 2)), "High");
+  EXPECT_EQ(ImportanceText(SPropValue::Long(PR_IMPORTANCE, 3)), "");
+  EXPECT_EQ(SensitivityText(SPropValue::Long(PR_SENSITIVITY, 3)), "Confidential");
+  EXPECT_EQ(SensitivityText(SPropValue::Long(PR_IMPORTANCE, 1)), "") << "another tag";
+}
+
 }  // namespace
 }  // namespace ondo::test
