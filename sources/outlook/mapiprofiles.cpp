@@ -39,12 +39,6 @@ bool IsPstServiceName(const SPropValue& v) {
 
 void Warn(const std::string& text) { ShowMessageDialog(text, TMsgDlgType::Warning, mbOK, 0, mrOk, true); }
 
-std::string WithPath(std::string text, const std::string& path) {
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
-  return text;
-}
-
 // What became of a set-up that failed after the file was found.
 enum class Failure { KeepPath, DropPath };
 
@@ -64,7 +58,7 @@ std::optional<Failure> BuildPstProfile(IProfAdmin* admin, const std::string& nam
   hr = services->CreateMsgService("MSPST MS", name, 0, 0);
   if (hr == MAPI_E_NOT_FOUND) {
     Log("PST file message service not found");
-    Warn(WithPath(Translate("IDS_1101"), path) + "\n" + Translate("IDS_1102"));
+    Warn(FillPlaceholder(Translate("IDS_1101"), path) + "\n" + Translate("IDS_1102"));
     return Failure::DropPath;
   }
   if (Failed(hr)) {

@@ -4,7 +4,11 @@
 #include <utility>
 
 #include "core/startupservices.h"
+#include "core/messages.h"
+#include "core/processstate.h"
+#include "core/settings/adminini.h"
 #include "core/settings/options.h"
+#include "core/text/translations.h"
 #include "scanning/progressscanner.h"
 #include "scanning/scanlog.h"
 #include "scanning/varconduit.h"
@@ -19,6 +23,7 @@
 #include "sources/outlook/pstlist.h"
 #include "store/database.h"
 #include "store/folderdatabase.h"
+#include "store/tabs/tabfacts.h"
 
 namespace ondo {
 
@@ -197,10 +202,14 @@ bool TOutlook::LogonSession() {
     return true;
   }
   if (hr == MAPI_E_USER_CANCEL) {
-    // Nobody is asked here: the answer a run without a screen gives (Yes).
-    SetExchangeLogonRefused(true);
+    const std::string product = Identity().productName;
+    const std::string text =
+        FillPlaceholder(FillPlaceholder(Translate("IDS_1131"), product), TabItemNoun(2).value_or("e-mail")) + "\n" +
+        FillPlaceholder(Translate("IDS_1132"), product) + "\n" + Translate("IDS_1133");
+    const bool refuse = ShowMessageDialog(text, TMsgDlgType::Information, mbYes | mbNo, 0, mrYes) == mrYes;
+    SetExchangeLogonRefused(refuse);
     Log("User cancelled logon to profile: " + profileName_);
-    Log("User chose to prevent further Exchange connection attempts");
+    if (refuse) Log("User chose to prevent further Exchange connection attempts");
     return false;
   }
   ReportMapiError("Create/MAPILogonEx", Failed(hr) ? hr : MAPI_E_LOGON_FAILED, nullptr);
@@ -254,9 +263,24 @@ void TOutlook::UseSharedSession() {
     SetSharedExchangeSession(false);
     OutlookSessionList().Remove(profileName_);
     session_ = nullptr;
+    ShowReconnectNotice();
   } else if (IsOutlookRunning()) {
     SetSharedExchangeSession(true);
   }
+}
+
+// Tells the user once per run (until they tick the box) that Outlook's
+// shared Exchange connection is gone and a new logon follows.
+void TOutlook::ShowReconnectNotice() {
+  static bool show = true;
+  TAdminIni* ini = StateIni();
+  if (ini) show = ini->AdminReadBool("ShowDialogs", "ExchConnectInfo", show, true);
+  if (!show) return;
+  const std::string text = FillPlaceholder(Translate("IDS_1108"), Identity().productName) + "\n" + Translate("IDS_1109");
+  bool again = true;
+  ShowMessageDialogWithCheck(text, TMsgDlgType::Information, mbOK, mrOk, Translate("IDS_1143"), again);
+  show = again;
+  if (ini) ini->AdminWriteBool("ShowDialogs", "ExchConnectInfo", show, true);
 }
 
 void TOutlook::InitStores() {

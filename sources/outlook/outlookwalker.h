@@ -136,6 +136,7 @@ class TOutlook : public TStateContainer {
  private:
   bool CheckForExchangeProfile(platform::mapi::IProfAdmin* admin);
   void UseSharedSession();
+  void ShowReconnectNotice();
   bool LogonSession();
   void InitStores();
   void IterateFoldersStart();
