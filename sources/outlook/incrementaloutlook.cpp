@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/logs/assertion.h"
+#include "core/text/crc32.h"
 #include "platform/folders.h"
 #include "scanning/mail/attachments.h"
 #include "sources/outlook/outlookattachments.h"
@@ -372,6 +373,11 @@ bool TIncrementalOutlook::AcceptItemClass(const std::string& messageClass) {
   return accepted;
 }
 
+void TIncrementalOutlook::LogUidCompare(const std::string& label, const std::string& row, const std::string& current) {
+  auto withCrc = [](const std::string& text) { return text + " (" + std::to_string(StringCrc32(text)) + ")"; };
+  Log("\t" + label + ": " + withCrc(row) + " vs. " + withCrc(current));
+}
+
 int TIncrementalOutlook::CurrentSourceId(const TMapiFolderItems& items) {
   return static_cast<int>(ComputeSourceId(items.StoreEntryIdHex(), Owner(), kind_.sourceName));
 }
@@ -388,7 +394,21 @@ bool TIncrementalOutlook::CheckUidCollision(const TMapiFolderItems& items) {
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t row = list->ItemAt(i);
     const bool match = IsRowOfCurrentItem(row);
-    if (n > 1) Log(match ? "\tMatch" : "\tNon-match");
+    if (n > 1) {
+      Log("\tItem UID: " + database->GetFieldText(kind_.uidField, row));
+      if (match) {
+        Log("\tMatch");
+      } else {
+        Log("\tNon-match");
+        std::int32_t profileField = 20, storeField = 74, sourceField = 0, sourceNumberField = 79, folderField = 10;
+        if (TProgressScanner* scanner = Setup().scanner) {
+          scanner->GetFolderOwnerFields(profileField, storeField, sourceField);
+          scanner->GetProgressScannerFields(sourceNumberField, folderField);
+        }
+        LogUidCompare("Source", database->GetFieldText(sourceField, row), kind_.sourceName);
+        LogUidCompare("Folder", database->GetFieldText(folderField, row), items.FolderPath());
+      }
+    }
     if (!match) continue;
     Log("Marking existing item as seen", 3);
     bool already = false;

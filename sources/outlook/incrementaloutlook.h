@@ -140,6 +140,8 @@ class TIncrementalOutlook : public TOutlook, public TFolderItemsWalker {
   bool IndexCurrentItem();
   void FinishFolder();
   bool ItemNumbersMoved();
+  // "\t<label>: <row value> (<CRC-32>) vs. <current value> (<CRC-32>)".
+  void LogUidCompare(const std::string& label, const std::string& row, const std::string& current);
 
   TIncrementalSetup kind_;
   TCommonNamedTags namedTags_;

@@ -579,5 +579,26 @@ TEST_F(OutlookScanTest, BodiesNamedPropertiesAndEnumTextsOfAMessage) {
   EXPECT_EQ(SensitivityText(SPropValue::Long(PR_IMPORTANCE, 1)), "") << "another tag";
 }
 
+TEST_F(OutlookScanTest, AMessageMovedToAnotherFolderIsIndexedThereOnceAfterTheRescan) {
+  MakeScanner();
+  ASSERT_EQ(Scan(), kScanComplete);
+  ComPtr<IMsgStore> store;
+  ASSERT_EQ(OpenStoreFile(storePath, store.ReleaseAndGetAddressOf()), S_OK);
+  std::ostringstream dump;
+  DumpStore(store.Get(), dump);
+  std::string junk;
+  std::istringstream lines(dump.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("folder\t", 0) == 0 && line.find("\t\\Top of Personal Folders\\Junk\t") != std::string::npos)
+      junk = line.substr(7, line.find('\t', 7) - 7);
+  ASSERT_FALSE(junk.empty()) << dump.str();
+  ASSERT_EQ(Tool("move", MessageId("first") + " " + junk), 0);
+  clock.SetNow(clock.Now() + 0.1);
+  ASSERT_EQ(Scan(), kScanComplete) << Log();
+  std::vector<std::string> folders;
+  for (auto [it, end] = Rows().equal_range("first"); it != end; ++it) folders.push_back(it->second);
+  EXPECT_EQ(folders, std::vector<std::string>{"\\Junk"}) << Log();
+}
+
 }  // namespace
 }  // namespace ondo::test
