@@ -19,6 +19,12 @@ target_link_libraries(ondo-install-entry PRIVATE ondo_core ondo_platform Qt6::Co
 set_target_properties(ondo-install-entry PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 add_dependencies(ondo ondo-install-entry)
 
+# Build tool: makes the installer by appending the payload entries behind the
+# program file (not installed).
+add_executable(ondo-append-payload "${CMAKE_SOURCE_DIR}/install/tools/append_payload.cpp")
+target_link_libraries(ondo-append-payload PRIVATE ondo_install)
+set_target_properties(ondo-append-payload PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
 install(CODE "set(ONDO_INSTALL_ENTRY_TOOL \"$<TARGET_FILE:ondo-install-entry>\")")
 install(CODE [[
   set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
