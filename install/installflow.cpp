@@ -24,6 +24,7 @@
 #include "install/payloadinstall.h"
 #include "install/reboot.h"
 #include "install/unzip.h"
+#include "platform/webserver.h"
 
 namespace ondo {
 namespace {
@@ -95,6 +96,21 @@ bool CheckInstallConflicts() {
   return false;
 }
 
+// The web-server dialog of the workgroup-server edition is the install
+// wizard's; in its place the service is stopped and started directly.
+bool StopWebServerForSetup(bool forInstall) {
+  if (Edition() != kEditionWorkgroupServer || !platform::IsWebServerRunning()) return false;
+  if (!platform::StopWebServer())
+    TerminateInstall(forInstall ? "Installation Cancelled!" : "Uninstall Cancelled!", TMsgDlgType::Information, 6);
+  return true;
+}
+
+bool StartWebServerAfterSetup(bool /*forInstall*/) {
+  if (Edition() != kEditionWorkgroupServer) return false;
+  if (!platform::StartWebServer()) WriteInstallerLog("Could not start " + std::string(platform::kWebServerUnit));
+  return true;
+}
+
 bool AskRestart() {
   const TInstallAnswers answers = InstallAnswers();
   const int answer = ShowMessageDialog(ReplaceProductWord("The computer must be restarted in order to complete "
@@ -120,6 +136,7 @@ bool RunOneTimeInstall(const std::string& programFile, const TInstallFlowLinks& 
         TMsgDlgType::Information, mbOK | mbCancel, 0, mrOk, true);
     if (answer == mrCancel) ExitProgram(kExitMissingModule);
   }
+  const bool webServerStopped = StopWebServerForSetup(true);
   if (links.closeTrayHelper) links.closeTrayHelper();
   bool runAfter = true;
   std::string installed;
@@ -129,11 +146,15 @@ bool RunOneTimeInstall(const std::string& programFile, const TInstallFlowLinks& 
     install.Install(runAfter, installed);
     folder = install.InstallFolder();
   }
-  if (installed.empty()) return false;
+  if (installed.empty()) {
+    if (webServerStopped) StartWebServerAfterSetup(true);
+    return false;
+  }
   SetRunningMutex(false);
   SetClosingMutex(true);
   // The installed copy is the program without its payload.
   if (!CutToExecutableImage(installed)) WriteInstallerLog("Could not cut the payload from " + installed);
+  if (webServerStopped) StartWebServerAfterSetup(true);
   if (!InstallWasUpgrade() && links.notesClientLoads && links.notesClientLoads() && AskRestart()) {
     SetExitCode(kExitNormal);
     return true;

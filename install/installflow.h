@@ -29,6 +29,14 @@ bool CheckInstallConflicts();
 // not to start) or 2 (a restart was chosen instead).
 bool RunOneTimeInstall(const std::string& programFile, const TInstallFlowLinks& links);
 
+// Workgroup-server edition only, while the web server runs: stops it for the
+// install (`forInstall`) or the uninstall; a refusal ends the process
+// ("Installation Cancelled!" or "Uninstall Cancelled!", code 6). True when
+// it was stopped.
+bool StopWebServerForSetup(bool forInstall);
+// Workgroup-server edition only: starts the web server again; true then.
+bool StartWebServerAfterSetup(bool forInstall);
+
 // The restart prompt; true for "Restart Now" (then the restart is requested,
 // and "Unable to reboot" shown when it is refused).
 bool AskRestart();

@@ -75,6 +75,12 @@ installed_setup() {
   # The installer's default installation is this one: no run reads or writes
   # the machine's own.
   export ONDO_DEFAULT_PREFIX=$work/prefix
+  # The service manager: a fake that records its calls in $work/systemctl.calls
+  # and reports every service inactive, so that no run starts or stops a real
+  # service.
+  printf '#!/bin/sh\necho "$@" >>"%s"\nexit 3\n' "$work/systemctl.calls" >"$work/systemctl"
+  chmod +x "$work/systemctl"
+  export ONDO_SYSTEMCTL=$work/systemctl
   unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
   docs=$HOME/Documents
   mkdir -p "$docs" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
