@@ -17,6 +17,7 @@
 #include "core/widgets/reportforms.h"
 #include "core/workerthreads.h"
 #include "install/appendedfiles.h"
+#include "install/widgets/installforms.h"
 #include "mainwindow/window/exceptionhook.h"
 #include "scanning/startupthreads.h"
 #include "scanning/extraction/textaccess.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   ondo::InstallReportForms();
   ondo::InstallQtDisplayInfo();
   ondo::InstallAppendedPayloadReader();
+  ondo::InstallInstallForms();
   ondo::SetStartupServices(std::make_unique<ondo::TProgramServices>());
   ondo::SetRunningExtractorLookup(ondo::FindRunningCopyExtractor);
   ondo::SetWorkerThreads(ondo::MakeScannerWorkerThreads());

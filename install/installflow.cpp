@@ -18,6 +18,7 @@
 #include "core/text/versiontexts.h"
 #include "install/appendedfiles.h"
 #include "install/installanswers.h"
+#include "install/installdialogs.h"
 #include "install/installpaths.h"
 #include "install/installutils.h"
 #include "install/onetimeinstall.h"
@@ -38,10 +39,30 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
 }
 
 void ShowInstallNote(const std::string& text) {
-  ShowMessageDialog(text, TMsgDlgType::Error, mbCancel, 0, mrCancel, true);
+  const TInstallDialogs dialogs = InstallDialogs();
+  if (dialogs.showNote) dialogs.showNote(text, "Cancel Install");
+  else ShowMessageDialog(text, TMsgDlgType::Error, mbCancel, 0, mrCancel, true);
+}
+
+// The upgrade notice; false when the user cancels.
+bool ShowUpgradeNotice() {
+  const TInstallDialogs dialogs = InstallDialogs();
+  if (dialogs.upgradeNotice) return dialogs.upgradeNotice(PortalHomePage());
+  return ShowMessageDialog(UpgradeNoticeText(PortalHomePage()), TMsgDlgType::Information, mbOK | mbCancel, 0, mrOk,
+                           true) != mrCancel;
 }
 
 }  // namespace
+
+std::string UpgradeNoticeText(const std::string& homePage) {
+  return "The installer has detected that you are upgrading from an earlier release of Tellan Desktop Search. This "
+         "new, lightweight installer provides support for searching most major file types including email (with new "
+         "support for Mozilla Thunderbird), Microsoft Office, Adobe PDF, music, images and text.\n\nIf you want to "
+         "expand file type support to include all 200+ file types supported in earlier releases, as well as new file "
+         "types supported with this release, please download and install the free expansion pack.\n\nInstructions "
+         "on how to download the expansion pack are provided once this installation is complete and at " +
+         homePage;
+}
 
 std::string LoadGraphicsDllFromPayload(const std::string& programFile) {
   UseInstallationRegistry(ProgramFolderOfPrefix(DefaultInstallPrefix()));
@@ -112,6 +133,8 @@ bool StartWebServerAfterSetup(bool /*forInstall*/) {
 }
 
 bool AskRestart() {
+  const TInstallDialogs dialogs = InstallDialogs();
+  if (dialogs.askRestart) return dialogs.askRestart();
   const TInstallAnswers answers = InstallAnswers();
   const int answer = ShowMessageDialog(ReplaceProductWord("The computer must be restarted in order to complete "
                                                           "installation of Ondo.") +
@@ -131,10 +154,7 @@ bool RunOneTimeInstall(const std::string& programFile, const TInstallFlowLinks& 
     ExitProgram(kExitMissingModule);
   }
   if (Edition() == kEditionPortal && !ReadProductRegString("Ver", "", false).empty()) {
-    const int answer = ShowMessageDialog(
-        "The installer has detected that you are upgrading from an earlier release of Tellan Desktop Search.",
-        TMsgDlgType::Information, mbOK | mbCancel, 0, mrOk, true);
-    if (answer == mrCancel) ExitProgram(kExitMissingModule);
+    if (!ShowUpgradeNotice()) ExitProgram(kExitMissingModule);
   }
   const bool webServerStopped = StopWebServerForSetup(true);
   if (links.closeTrayHelper) links.closeTrayHelper();

@@ -37,6 +37,9 @@ bool StopWebServerForSetup(bool forInstall);
 // Workgroup-server edition only: starts the web server again; true then.
 bool StartWebServerAfterSetup(bool forInstall);
 
+// The portal edition's upgrade notice: its page text, ending in the home page.
+std::string UpgradeNoticeText(const std::string& homePage);
+
 // The restart prompt; true for "Restart Now" (then the restart is requested,
 // and "Unable to reboot" shown when it is refused).
 bool AskRestart();
