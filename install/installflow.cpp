@@ -89,10 +89,13 @@ std::string LoadGraphicsDllFromPayload(const std::string& programFile) {
   return found;
 }
 
+bool InstalledVersionIsNewer(const std::string& installed, const std::string& build) {
+  return CompareVersionTexts(installed, build) > 0;
+}
+
 bool CheckInstallConflicts() {
   if (!RunningAsInstaller()) return false;
-  const std::string installed = ReadProductRegString("Ver", "0", false);
-  if (CompareVersionTexts(installed, RawVersionText()) > 0) {
+  if (InstalledVersionIsNewer(ReadProductRegString("Ver", "0", false), RawVersionText())) {
     const TInstallAnswers answers = InstallAnswers();
     const int answer = ShowMessageDialog("You already have a newer version of " + ProductName() +
                                              ", do you really want to overwrite it with this older version?",

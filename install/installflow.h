@@ -19,6 +19,10 @@ struct TInstallFlowLinks {
 // path, "" when there is none.
 std::string LoadGraphicsDllFromPayload(const std::string& programFile);
 
+// True when the installed version text is newer than this build's (both
+// read as version texts: "2001a" is newer than "2000", and than "2001").
+bool InstalledVersionIsNewer(const std::string& installed, const std::string& build);
+
 // Installer mode only: true when the install must not go on (a newer
 // version is installed and the user declines to overwrite it, or the other
 // edition is installed). Closes a running copy of the program otherwise.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "install/installanswers.h"
+#include "install/installflow.h"
 #include "install/installfiles.h"
 #include "install/installpaths.h"
 #include "install/installutils.h"
@@ -69,6 +70,19 @@ TEST(InstallAnswers, ReadsThePairsAndLeavesTheRestUnanswered) {
   EXPECT_FALSE(answers.downgrade.has_value());
   EXPECT_FALSE(ondo::ParseInstallAnswers("downgrade=maybe").downgrade.has_value());
   EXPECT_EQ(ondo::ParseInstallAnswers("downgrade=no").downgrade, false);
+}
+
+TEST(InstallConflicts, VersionsCompareAsVersionTextsNotAsNumbers) {
+  const struct {
+    const char* installed;
+    const char* build;
+    bool newer;
+  } cases[] = {
+      {"2001a", "2000", true}, {"2001a", "2001", true}, {"2001", "2001a", false}, {"9999", "1852io", true},
+      {"0", "1852io", false},  {"", "1852", false},     {"1852io", "1852io", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ondo::InstalledVersionIsNewer(c.installed, c.build), c.newer) << c.installed << " " << c.build;
 }
 
 TEST(InstallFiles, ProgramsAndLibrariesRunTheRestIsData) {

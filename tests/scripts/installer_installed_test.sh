@@ -68,6 +68,7 @@ check truncated-status [ "$status" = 70 ]
 check truncated-message logged "Error loading graphics DLL. Please re-download."
 check truncated-nothing-installed unchanged
 check truncated-no-install-log [ ! -e "$installer_log" ]
+check truncated-registry-unchanged cmp -s "$work/kept-machine.reg" "$machine"
 
 # The completeness marker's back-pointer damaged: the entries written after
 # it (the graphics module among them) are still found.
@@ -79,6 +80,9 @@ run_setup "$work/download/damaged-setup"
 check damaged-status [ "$status" = 70 ]
 check damaged-message logged "This exe appears to be incomplete.  Please download again."
 check damaged-nothing-installed unchanged
+# The start-up's log id is the only value it may add there.
+check damaged-registration-unchanged diff <(registration "$work/kept-machine.reg") <(registration "$machine")
+check damaged-no-data-files [ -z "$(find "$data" -type f 2>/dev/null)" ]
 rm -f "$work/download/truncated-setup" "$work/download/damaged-setup"
 
 # The other edition installed.
@@ -141,6 +145,8 @@ check fresh-registry grep -qF "\"ExeLoc\"=\"$work/fresh/lib/ondo/ondo\"" "$work/
 check fresh-link [ "$(readlink "$work/fresh/bin/ondo")" = ../lib/ondo/ondo ]
 
 # Fresh install with the Notes client present: the restart prompt.
+# Making the Notes client present belongs to the Notes layer: the case runs
+# once that layer's build sets ONDO_TEST_NOTES_LAYER for it.
 if [ -n "${ONDO_TEST_NOTES_LAYER:-}" ]; then
   rm -rf "$work/fresh"
   printf '#!/bin/sh\necho reboot >>"%s"\n' "$work/reboots" >"$work/reboot.sh"
@@ -148,7 +154,10 @@ if [ -n "${ONDO_TEST_NOTES_LAYER:-}" ]; then
   ONDO_REBOOT_TOOL=$work/reboot.sh run_setup "$setup" "folder=$work/fresh/lib/ondo;restart=now"
   check notes-restart-status [ "$status" = 64 ]
   check notes-one-reboot [ "$(wc -l <"$work/reboots" 2>/dev/null)" = 1 ]
+  sleep 3
+  check notes-nothing-started bash -c "! pgrep -f '^$work/fresh/lib/ondo/ondo\$' >/dev/null"
 else
-  echo "SKIPPED: fresh install with the Notes client present (waits for the Notes layer; ONDO_TEST_NOTES_LAYER)"
+  echo "SKIPPED: fresh install with the Notes client present, Restart Now: status 64, one line in reboots, nothing" \
+    "started (waits for the Notes layer, which is not in this build)"
 fi
 installed_finish
