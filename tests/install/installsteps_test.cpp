@@ -17,6 +17,8 @@
 #include "install/installpaths.h"
 #include "install/installutils.h"
 #include "install/payloadinstall.h"
+#include "install/payloadwriter.h"
+#include "core/graphicsmodule.h"
 #include "platform/registry.h"
 #include "tests/support/test_env.h"
 
@@ -83,6 +85,37 @@ TEST(InstallConflicts, VersionsCompareAsVersionTextsNotAsNumbers) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ondo::InstalledVersionIsNewer(c.installed, c.build), c.newer) << c.installed << " " << c.build;
+}
+
+// The graphics module is found as an entry of its own or inside a ".zip"
+// entry, and copied into the temporary folder.
+TEST(InstallGraphics, TheModuleComesFromAnEntryOrFromInsideAZipEntry) {
+  const std::string folder = Folder("graphics");
+  const std::string module = ondo::GraphicsModuleFileName();
+  Write(folder + "/" + module, "module bytes");
+  ASSERT_EQ(std::system(("cd '" + folder + "' && zip -q inner.zip '" + module + "'").c_str()), 0);
+  Write(folder + "/other", "other");
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> files;
+    std::string found;
+  } cases[] = {
+      {"entry", {"a.txt", module}, {folder + "/other", folder + "/" + module}, "module bytes"},
+      {"inside a zip", {"install.zip"}, {folder + "/inner.zip"}, "module bytes"},
+      {"missing", {"a.txt"}, {folder + "/other"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ASSERT_TRUE(ondo::WriteAppendedPayload(folder + "/other", folder + "/setup", c.names, c.files, error)) << error;
+    const std::string path = ondo::LoadGraphicsDllFromPayload(folder + "/setup");
+    EXPECT_EQ(path.empty() ? std::string() : ondo::test::ReadAll(path), c.found) << c.what;
+    ondo::ReleasePayloadGraphics();
+    if (!path.empty()) {
+      EXPECT_FALSE(fs::exists(path)) << c.what;
+    }
+  }
+  ondo::UseInstallationRegistry("");
 }
 
 TEST(InstallFiles, ProgramsAndLibrariesRunTheRestIsData) {
