@@ -11,6 +11,8 @@
 
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
+#include "install/installflow.h"
+#include "install/installutils.h"
 #include "install/unzip.h"
 #include "mainwindow/window/closing.h"
 #include "mainwindow/commands/filedeletion.h"
@@ -36,6 +38,7 @@
 #include "scanning/files/filescanner.h"
 #include "scanning/mail/pimscanners.h"
 #include "scanning/usersearch/searchvarconduit.h"
+#include "scanning/scannersetup.h"
 #include "scanning/startupthreads.h"
 #include "scanning/tabs/tabdatascanner.h"
 #include "scanning/tabs/usertabs.h"
@@ -140,6 +143,21 @@ void TProgramServices::SaveSearchesTrees() {
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
+
+std::string TProgramServices::LoadGraphicsDllFromPayload() {
+  return ondo::LoadGraphicsDllFromPayload(platform::ProgramPath());
+}
+
+bool TProgramServices::CheckInstallConflicts() { return ondo::CheckInstallConflicts(); }
+
+bool TProgramServices::RunInstaller() {
+  TInstallFlowLinks links;
+  links.notesClientLoads = [] { return SetupClientLink().loadLotusNotes && SetupClientLink().loadLotusNotes(); };
+  links.closeTrayHelper = [] { ondo::KillOndoSystray(); };
+  return RunOneTimeInstall(platform::ProgramPath(), links);
+}
+
+void TProgramServices::ReleaseGraphicsDll() { ReleasePayloadGraphics(); }
 
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 

@@ -72,6 +72,15 @@ installed_setup() {
   export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
   export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=$platform
   export QTWEBENGINE_DISABLE_SANDBOX=1
+  # The installer's default installation is this one: no run reads or writes
+  # the machine's own.
+  export ONDO_DEFAULT_PREFIX=$work/prefix
+  # The service manager: a fake that records its calls in $work/systemctl.calls
+  # and reports every service inactive, so that no run starts or stops a real
+  # service.
+  printf '#!/bin/sh\necho "$@" >>"%s"\nexit 3\n' "$work/systemctl.calls" >"$work/systemctl"
+  chmod +x "$work/systemctl"
+  export ONDO_SYSTEMCTL=$work/systemctl
   unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
   docs=$HOME/Documents
   mkdir -p "$docs" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
@@ -251,7 +260,7 @@ window_origin() {
 # flags (the edition names the product key); data follows the edition's
 # data folder. Before the program's first start.
 set_edition() {
-  cp "$build/tools/ondo-install-entry" "$work/install-entry"
+  cp "$build/tools/ondo-register-install" "$work/install-entry"
   local file
   for file in "$program/ondo" "$work/install-entry"; do
     python3 - "$file" "$1" <<'PY' || { echo "FAIL: the startup flags of $file were not replaced"; exit 1; }
