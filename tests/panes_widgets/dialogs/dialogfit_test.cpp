@@ -11,6 +11,10 @@
 #include <memory>
 
 #include "core/widgets/messagewidgets.h"
+#include "core/widgets/reportforms.h"
+#include "panes/dialogs/sendfiledialog.h"
+#include "panes/header/columnchooserform.h"
+#include "panes/list/exportform.h"
 #include "panes/dialogs/smalldialogs.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
@@ -47,6 +51,10 @@ TEST_F(DialogFitTest, TheSmallDialogsShowTheirContentsWhole) {
       {"new-messages", [] { return std::make_unique<TNewEventViewerMsgsDlg>(); }},
       {"alert-min", [] { return std::make_unique<TAlertMinForm>(); }},
       {"attachments-indexing", [] { return std::make_unique<TAttachmentsIndexingDialog>(); }},
+      {"export", [] { return std::make_unique<TExportXlsForm>(0, TExportSource{}); }},
+      {"send-file", [] { return std::make_unique<TSendFileDialog>(); }},
+      {"column-layout", [] { return std::make_unique<TColumnChooserForm>(); }},
+      {"crash-query", [] { return std::make_unique<TCrashQueryForm>("Access violation at 0000", ""); }},
   };
   for (const auto& [name, make] : dialogs) {
     const std::unique_ptr<QWidget> dialog = make();
