@@ -15,6 +15,9 @@
 #include "panes/dialogs/sendfiledialog.h"
 #include "panes/header/columnchooserform.h"
 #include "panes/list/exportform.h"
+#include "panes/options/filetreeform.h"
+#include "panes/options/optionsform.h"
+#include "panes/options/whitelistform.h"
 #include "panes/dialogs/smalldialogs.h"
 #include "tests/panes_widgets/widget_fixture.h"
 
@@ -55,6 +58,15 @@ TEST_F(DialogFitTest, TheSmallDialogsShowTheirContentsWhole) {
       {"send-file", [] { return std::make_unique<TSendFileDialog>(); }},
       {"column-layout", [] { return std::make_unique<TColumnChooserForm>(); }},
       {"crash-query", [] { return std::make_unique<TCrashQueryForm>("Access violation at 0000", ""); }},
+      {"options", [] { return std::make_unique<TOptionsForm2>(0, 0, false, false); }},
+      {"indexing-scope", [] {
+         TScopeEnvironment env;
+         env.localRoots = [] { return std::vector<std::string>{"/"}; };
+         env.networkRoots = [] { return std::vector<std::string>{}; };
+         auto form = std::make_unique<TFileTreeForm>(nullptr, env);
+         form->Prepare();
+         return form;
+       }},
   };
   for (const auto& [name, make] : dialogs) {
     const std::unique_ptr<QWidget> dialog = make();
