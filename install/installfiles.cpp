@@ -6,7 +6,7 @@ namespace ondo {
 
 const std::vector<std::string>& InstallProgramFiles() {
   static const std::vector<std::string> files = {
-      "ondo",          "ondo-textextractor", "ondo-systray", "ondo-authproxy", "ondo-mapi",
+      "ondo",          "ondo-textextractor", "ondo-systray", "ondo-authproxy", "ondo-mapi", "ondo-notesdb",
       "libondolib.so", "Stellent/Filters/HTMLExport",
   };
   return files;

@@ -68,8 +68,8 @@ if copied 1 1; then fail "selection" "reported before a row was selected: $(grep
 else pass "no selection report while no row is selected"; fi
 drive click 360 73 sleep 300 type glimmerwort key Return sleep 2500
 shot embedded-found
-# The list sorts by its Source column: the file's row ("Files") first (its
-# middle at $rowy), the message's ("Mozilla E...") second ($mailrowy).
+# The list sorts by its Source column: the file's row ("Files", with no
+# sender) first (its middle at $rowy), the message's second ($mailrowy).
 # line <x1> <x2> prints how many of the message row's pixels from x1 to x2
 # are white, the selection's blue and other.
 rowx=200 rowy=${ONDO_EMBEDDED_ROW_Y:-180}
@@ -81,13 +81,15 @@ line() {
       if (r > 240 && g > 240 && b > 240) white++; else if (b > r + 80) blue++; else other++ } }
       END { printf "white=%d blue=%d other=%d\n", white, blue, other }'
 }
-# The Source column holds "Mozilla E..." (the profile's source) in that row.
+# The first column (From) holds the sender in that row.
 listed() { line 54 110 | grep -qv 'white=56 '; }
 wait_for 10 listed && pass "the Thunderbird profile's message is listed in the embedded window" ||
   fail "listed" "$(line 54 110)"
 drive click "$rowx" "$mailrowy" sleep 1000
 shot embedded-selected
-selected() { line 60 340 | awk -F'[= ]' '{ exit !($4 > 200) }'; }
+# Selected: most of the line is the selection's blue (the rest is the
+# row's text).
+selected() { line 60 340 | awk -F'[= ]' '{ exit !($4 > 150) }'; }
 selected && pass "the clicked row is selected" || fail "selection" "$(line 60 340)"
 wait_for 10 grep -q "^copydata 1 $(hex "eid:0sid:0")00\$" "$record" &&
   pass "the selected e-mail of another client reports eid:0sid:0" ||

@@ -96,8 +96,10 @@ out=$work/results.txt
 if [ -f "$out" ]; then
   [ "$(wc -l <"$out")" = 4 ] && pass "a header and three rows" || fail "export" "$(wc -l <"$out") lines"
   grep -q $'\r$' "$out" && pass "lines end with CR LF" || fail "export" "no CR LF"
-  [ "$(head -1 "$out" | tr -d '\r')" = "$files_columns" ] && pass "the export's header names the default columns" ||
-    fail "export" "header: $(head -1 "$out")"
+  # "All" (the dialog's choice as it opens) writes every column of the tab,
+  # shown or not; "Visible only" would write the six.
+  [ "$(head -1 "$out" | tr -d '\r' | tr '\t' '\n' | grep -c .)" = 61 ] &&
+    pass "the export with All names every column of the tab" || fail "export" "header: $(head -1 "$out")"
   for name in "${names[@]}"; do
     grep -qF "$name" "$out" && pass "the export lists $name" || fail "export" "no $name"
   done
