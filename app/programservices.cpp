@@ -21,6 +21,7 @@
 #include "core/settings/adminini.h"
 #include "mainwindow/window/systray.h"
 #include "mainwindow/window/windowmessages.h"
+#include "mainwindow/startup/portallink.h"
 #include "mainwindow/startup/startupfacts.h"
 #include "panes/options/optionsmodel.h"
 #include "panes/panesinstall.h"
@@ -54,6 +55,7 @@
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
 #include "sources/outlook/outlookprobes.h"
+#include "sources/portal/portalendpoints.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
 #include "store/tabs/tabtable.h"
@@ -118,6 +120,13 @@ void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
+
+// The portal's addresses, its session over the settings and its offline
+// check (the portal features are on).
+void TProgramServices::LoadPortalSignOnSettings() {
+  ondo::LoadPortalSignOnSettings();
+  InstallPortalServices();
+}
 
 bool TProgramServices::StartedMinimized() { return ondo::StartedMinimized(); }
 
