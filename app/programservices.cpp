@@ -56,6 +56,7 @@
 #include "sources/mailclients/netscapesource.h"
 #include "sources/outlook/outlookprobes.h"
 #include "sources/portal/portalendpoints.h"
+#include "sources/portal/portalgate.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
 #include "store/tabs/tabtable.h"
@@ -111,6 +112,7 @@ void TProgramServices::CreateVarConduits() {
   InstallOutlookProbes();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
+  InstallPortalContactSource();
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }

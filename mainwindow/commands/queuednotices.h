@@ -32,6 +32,11 @@ struct TQueuedNoticeText {
 std::optional<TQueuedNoticeText> QueuedNoticeText(int code, std::int64_t argument, const std::string& productName,
                                                   const std::string& databaseCaption, const std::string& dataDrive);
 
+// The action of a code that opens a form of its own (the portal's sign-on
+// gate and ID dialog, codes 7, 9 and 10) instead of a notice; an empty
+// action removes it. Run in the notices' order, one at a time.
+void SetQueuedEventAction(int code, std::function<void(std::int64_t argument)> action);
+
 class TQueuedNotices {
  public:
   // The dialog shower (tests give their own); empty: ShowMessageDialog.

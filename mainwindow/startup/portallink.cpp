@@ -10,11 +10,13 @@
 #include "core/queuedevents.h"
 #include "core/startupservices.h"
 #include "mainwindow/commands/portalcommands.h"
+#include "mainwindow/commands/queuednotices.h"
 #include "mainwindow/window/windowmessages.h"
 #include "platform/connectivity.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "search/web/zelquery.h"
+#include "sources/portal/portalgate.h"
 #include "sources/portal/portalpages.h"
 #include "sources/portal/portalsession.h"
 
@@ -83,6 +85,10 @@ void InstallPortalServices() {
   SetPortalSessionHost(&host);
   SetPortalOfflineCheck([] { return platform::NetworkDisconnected(); });
   SetPortalClientLink(&client);
+  SetQueuedEventAction(kEventAddressBookSignOn, [](std::int64_t) { ResumeContactScanAfterSignOn(); });
+  // The messenger source is not built yet: its gate only answers.
+  SetQueuedEventAction(kEventMessengerSignOn,
+                       [](std::int64_t) { RunAfterPortalSignOn(13, [](int) {}, 3, false, 0); });
 }
 
 }  // namespace ondo

@@ -1,0 +1,179 @@
+// The portal's address book over the real index library and the HTTPS
+// stand-in: a full reply, a changes-only reply, a reply for another ID, the
+// excluded categories and the contact fields.
+#include "sources/portal/contactscanner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <map>
+
+#include "scanning/varconduit.h"
+#include "sources/portal/addressbookreply.h"
+#include "sources/portal/portalendpoints.h"
+#include "sources/portal/portalsession.h"
+#include "store/database.h"
+#include "tests/scanning/scanner_fixture.h"
+#include "tests/sources/portal/portal_standin.h"
+
+namespace ondo::test {
+namespace {
+
+const char* kFull =
+    "<?xml version=\"1.0\"?><ab rs=\"OK\" k=\"alice\" cc=\"2\" lm=\"77\">"
+    "<ct id=\"c1\" fn=\"Zinnia\" ln=\"Quorble\" e0=\"zq@example.org\" ca=\"Friends\" mt=\"5\"/>"
+    "<ct id=\"c2\" co=\"Blorft &amp; Sons\" ca=\"Work\" mt=\"6\"/></ab>";
+
+class PortalContactScan : public ScannerTest {
+ protected:
+  void SetUp() override {
+    ScannerTest::SetUp();
+    ASSERT_TRUE(standIn.Running());
+    TPortalEndpoints endpoints;
+    endpoints.signOnUrl = standIn.Base();
+    endpoints.addressBookHost = standIn.Host();
+    SetPortalEndpoints(endpoints);
+    PortalSessionHost().StoreAccount({"alice", "r&ght pw", true, true});
+    PortalSessionHost().PostSignOnTime(0);
+    ClearSessionCookies();
+    OnScanner([&] { scanner = std::make_unique<TTellanContactScanner>(); });
+  }
+  void TearDown() override {
+    OnScanner([&] { scanner.reset(); });
+    AbandonSignOn();
+    PortalSessionHost().StoreAccount({});
+    PortalSessionHost().PostSignOnTime(0);
+    SetPortalEndpoints({});
+    ScannerTest::TearDown();
+  }
+  void Configure(const QJsonArray& routes) {
+    standIn.Configure({{"id", "alice"}, {"password", "r&ght pw"}, {"token", "tok123"}, {"routes", routes}});
+  }
+  void Scan() {
+    OnScanner([&] { scanner->StartScan(); });
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+      bool scanning = false;
+      OnScanner([&] {
+        bool idle = true;
+        scanner->Step(database.get(), idle);
+        scanning = scanner->GetState().GetState() == kScanScanning;
+      });
+      if (!scanning) break;
+      QThread::msleep(2);
+    }
+    OnScanner([&] { ASSERT_EQ(scanner->GetState().GetState(), kScanComplete); });
+  }
+  // Field 2 (name) of every live contact, by portal id.
+  std::map<std::string, std::string> Contacts() {
+    std::map<std::string, std::string> rows;
+    std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
+    std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+      const std::int32_t item = list->ItemAt(i);
+      if (database->GetFieldText(0, item) != kPortalContactSource) continue;
+      rows[database->GetFieldText(71, item)] = database->GetFieldText(31, item);
+    }
+    return rows;
+  }
+
+  TPortalStandIn standIn;
+  std::unique_ptr<TTellanContactScanner> scanner;
+};
+
+TEST_F(PortalContactScan, FullReplyThenChangesOnly) {
+  Configure({TPortalStandIn::Route("diffs=1",
+                                   "<ab rs=\"OK\" k=\"ALICE\" cc=\"2\" lm=\"78\">"
+                                   "<ct e=\"1\" id=\"c1\" fn=\"Zinnia\" ln=\"Quorble-Smith\" mt=\"9\"/>"
+                                   "<ct d=\"1\" id=\"c2\" mt=\"6\"/></ab>"),
+             TPortalStandIn::Route("v=XM", kFull)});
+  Scan();
+  EXPECT_EQ(Contacts(), (std::map<std::string, std::string>{{"c1", "Zinnia Quorble"}, {"c2", "Blorft & Sons"}})) << ReadAll(dataFolder + "/contactscan.log");
+  EXPECT_EQ(scanner->LastModified(), 77);
+  // The sign-on came first: the stored password bought the session.
+  EXPECT_EQ(standIn.CountFor("pwtoken_login"), 1);
+  for (const auto& request : standIn.Requests()) EXPECT_TRUE(request.tls);
+  const auto first = standIn.Requests().back();
+  EXPECT_EQ(first.path, "/?v=XM&prog=wex");
+  EXPECT_NE(first.cookie.find("Y=v=1&n=abc"), std::string::npos);
+
+  Scan();
+  EXPECT_EQ(standIn.Requests().back().path, "/?v=XM&prog=wex&t=77&diffs=1");
+  EXPECT_EQ(Contacts(), (std::map<std::string, std::string>{{"c1", "Zinnia Quorble-Smith"}}));
+  EXPECT_EQ(scanner->LastModified(), 78);
+}
+
+TEST_F(PortalContactScan, AReplyForAnotherIdSignsOnAgainOnceAndRepeats) {
+  Configure({TPortalStandIn::Route("v=XM", "<ab rs=\"OK\" k=\"mallory\" cc=\"0\" lm=\"1\"/>", 1),
+             TPortalStandIn::Route("v=XM", kFull)});
+  Scan();
+  EXPECT_EQ(standIn.CountFor("pwtoken_login"), 2);
+  EXPECT_EQ(standIn.CountFor("v=XM"), 2);
+  EXPECT_EQ(Contacts().size(), 2u);
+}
+
+TEST_F(PortalContactScan, BadRepliesEndTheScanInsteadOfAskingForever) {
+  Configure({TPortalStandIn::Route("v=XM", "<ab rs=\"ERR\" k=\"alice\"/>")});
+  Scan();
+  EXPECT_LE(standIn.CountFor("v=XM"), 4);
+  EXPECT_TRUE(Contacts().empty());
+}
+
+TEST_F(PortalContactScan, ExcludedCategoryIsLeftOutAfterAFullScan) {
+  Configure({TPortalStandIn::Route("v=XM", kFull)});
+  Scan();
+  ASSERT_EQ(Contacts().size(), 2u);
+  {
+    IScannerVarConduit conduit = GetScannerVarConduit(true);
+    SyncVarConduitToUI();
+    TCurScanState state = conduit->GetCurScanState(kAllDatabaseIdValue, kPortalContactKind);
+    state.SetExcludeFolders("Work");
+    conduit->WriteCurScanState(state);
+  }
+  SyncVarConduitToScanner();
+  Scan();
+  EXPECT_EQ(standIn.Requests().back().path, "/?v=XM&prog=wex");  // a changed selection asks for everything
+  EXPECT_EQ(Contacts(), (std::map<std::string, std::string>{{"c1", "Zinnia Quorble"}}));
+}
+
+TEST(PortalContactFields, DerivedFromTheParts) {
+  TTellanContact contact;
+  for (const auto& [name, value] : TXmlAttributes{{"fn", "Ada"}, {"ws", "NY"}, {"wc", "Albany"}, {"wz", "12207"},
+                                                  {"wa", "1 Main"}, {"bi", "2/30/1990"}, {"an", "12/24/2001"},
+                                                  {"cm", "note"}, {"c2", "extra"}, {"xx", "ignored"}}) {
+    contact.SetAttribute(name, value);
+  }
+  contact.DeriveFields();
+  EXPECT_EQ(contact.FullName, "Ada");
+  EXPECT_EQ(contact.FileAs, "Ada");
+  EXPECT_EQ(contact.BusinessAddress, "1 Main\r\nAlbany, NY 12207");
+  EXPECT_EQ(contact.Birthday, 0);
+  EXPECT_NE(contact.Anniversary, 0);
+  EXPECT_EQ(contact.Notes, "note\r\nextra");
+  TTellanContact company;
+  company.SetAttribute("co", "Acme");
+  company.SetAttribute("ln", "Lee");
+  company.SetAttribute("mn", "Q");
+  company.DeriveFields();
+  EXPECT_EQ(company.FileAs, "Q Lee");
+  EXPECT_EQ(company.FullName, "Lee Q");
+}
+
+TEST(PortalReply, ParsesTheFiveEntitiesOnlyAndRefusesDocumentTypes) {
+  const TAddressBookReply good = ParseAddressBookReply(kFull);
+  ASSERT_TRUE(good.parsed);
+  EXPECT_TRUE(good.GoodFor("ALICE"));
+  EXPECT_EQ(good.Count(), 2);
+  EXPECT_EQ(good.contacts.size(), 2u);
+  const TAddressBookReply entity = ParseAddressBookReply(
+      "<!DOCTYPE ab [<!ENTITY x \"boom\">]><ab rs=\"OK\" k=\"alice\"><ct id=\"&x;\"/></ab>");
+  EXPECT_FALSE(entity.parsed);
+  EXPECT_FALSE(ParseAddressBookReply("<ab rs=\"OK\"><ct").parsed);
+  EXPECT_FALSE(ParseAddressBookReply(std::string(kMaxAddressBookReplyBytes + 1, ' ')).parsed);
+  EXPECT_EQ(ParseAddressBookReply("<ab rs=\"OK\" k=\"a\" cc=\"x\"/>").Count(), 0);
+}
+
+}  // namespace
+}  // namespace ondo::test
