@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -12,6 +13,7 @@
 
 #include "scanning/varconduit.h"
 #include "sources/portal/addressbookreply.h"
+#include "sources/portal/contactcommands.h"
 #include "sources/portal/portalendpoints.h"
 #include "sources/portal/portalsession.h"
 #include "store/database.h"
@@ -38,10 +40,10 @@ class PortalContactScan : public ScannerTest {
     PortalSessionHost().StoreAccount({"alice", "r&ght pw", true, true});
     PortalSessionHost().PostSignOnTime(0);
     ClearSessionCookies();
-    OnScanner([&] { scanner = std::make_unique<TTellanContactScanner>(); });
+    OnScanner([&] { scanner = CreatePortalContactScanner(); });
   }
   void TearDown() override {
-    OnScanner([&] { scanner.reset(); });
+    OnScanner([&] { FreePortalContactScanner(); });
     AbandonSignOn();
     PortalSessionHost().StoreAccount({});
     PortalSessionHost().PostSignOnTime(0);
@@ -80,7 +82,7 @@ class PortalContactScan : public ScannerTest {
   }
 
   TPortalStandIn standIn;
-  std::unique_ptr<TTellanContactScanner> scanner;
+  TTellanContactScanner* scanner = nullptr;
 };
 
 TEST_F(PortalContactScan, FullReplyThenChangesOnly) {
@@ -136,6 +138,46 @@ TEST_F(PortalContactScan, ExcludedCategoryIsLeftOutAfterAFullScan) {
   Scan();
   EXPECT_EQ(standIn.Requests().back().path, "/?v=XM&prog=wex");  // a changed selection asks for everything
   EXPECT_EQ(Contacts(), (std::map<std::string, std::string>{{"c1", "Zinnia Quorble"}}));
+}
+
+TEST_F(PortalContactScan, AFailedDeleteOnThePortalBringsTheContactBackWithTheNextFullScan) {
+  QJsonObject refused = TPortalStandIn::Route("sync=1", "<ab rs=\"ERROR\" k=\"alice\"/>");
+  Configure({refused, TPortalStandIn::Route("diffs=1", "<ab rs=\"NO-CHANGE\" k=\"alice\" cc=\"0\" lm=\"77\"/>"),
+             TPortalStandIn::Route("v=XM", kFull)});
+  Scan();
+  ASSERT_EQ(Contacts().size(), 2u);
+  // The main window deletes the row from the index and asks the portal.
+  std::int32_t row = -1;
+  for (std::int32_t item = 0; item < 4; ++item) {
+    if (database->GetFieldText(71, item) == "c2") row = item;
+  }
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(DeletePortalContacts(PortalIdsOf({row})));
+  {
+    Writer writer = database->GetWriter();
+    database->DeleteItem(writer, row);
+  }
+  QDeadlineTimer deadline(30000);
+  while (standIn.CountFor("sync=1") == 0 && !deadline.hasExpired()) QCoreApplication::processEvents();
+  QDeadlineTimer settle(2000);
+  while (!settle.hasExpired()) QCoreApplication::processEvents();
+  const auto posted = standIn.Requests().back();
+  EXPECT_EQ(posted.method, "POST");
+  EXPECT_EQ(posted.path, "/?v=XM&prog=wex&tellanid=alice&sync=1&attrs=0&tags=long");
+  EXPECT_EQ(posted.body,
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><addressbook key=\"alice\"><contact-count>1"
+            "</contact-count><contact delete=\"1\"><id>c2</id></contact></addressbook>");
+  OnScanner([] { SyncVarConduitToScanner(); });  // the queued reset
+  EXPECT_EQ(scanner->LastModified(), 0);
+  Scan();
+  EXPECT_EQ(standIn.Requests().back().path, "/?v=XM&prog=wex");
+  EXPECT_EQ(Contacts().size(), 2u);
+}
+
+TEST(PortalContactCommands, DeleteXmlEscapesEveryValue) {
+  EXPECT_EQ(PortalDeleteXml("a\"b", {"<x&y>"}),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><addressbook key=\"a&quot;b\"><contact-count>1"
+            "</contact-count><contact delete=\"1\"><id>&lt;x&amp;y&gt;</id></contact></addressbook>");
 }
 
 TEST(PortalContactFields, DerivedFromTheParts) {
