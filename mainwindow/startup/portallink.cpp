@@ -12,6 +12,8 @@
 #include "mainwindow/commands/portalcommands.h"
 #include "mainwindow/commands/queuednotices.h"
 #include "mainwindow/window/windowmessages.h"
+#include "panes/portal/signonform.h"
+#include "core/settings/adminini.h"
 #include "platform/connectivity.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
@@ -85,6 +87,13 @@ void InstallPortalServices() {
   SetPortalSessionHost(&host);
   SetPortalOfflineCheck([] { return platform::NetworkDisconnected(); });
   SetPortalClientLink(&client);
+  InstallPortalForms();
+  // The Tellan ID dialog without a purpose, unless the user asked not to see it again.
+  SetQueuedEventAction(kEventShowPortalSignIn, [](std::int64_t) {
+    if (StateIni() == nullptr || StateIni()->ReadBool("ShowDialogs", "TellanIDAuthDialog", true)) {
+      ShowPortalIdDialog(0, false);
+    }
+  });
   SetQueuedEventAction(kEventAddressBookSignOn, [](std::int64_t) { ResumeContactScanAfterSignOn(); });
   // The messenger source is not built yet: its gate only answers.
   SetQueuedEventAction(kEventMessengerSignOn,
