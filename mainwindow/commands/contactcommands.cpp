@@ -55,7 +55,8 @@ TNewContactTarget NewContactClick(TMainForm& form) {
       break;
     case TNewContactTarget::kNone: break;
   }
-  if (!taken)
+  // The portal's own checks tell why a page did not open.
+  if (!taken && target != TNewContactTarget::kPortalPage)
     platform::LogEvent(platform::EventType::Information,
                        std::string("New contact: the ") + client + " client is not there to make it.");
   return target;
