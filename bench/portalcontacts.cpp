@@ -33,11 +33,14 @@ std::string Contact(int i, const char* change, int stamp) {
 }
 
 // Runs one scan of the source on a scanner thread; seconds.
-double RunScan(ondo::TAllDatabase& database, ondo::TTellanContactScanner& scanner) {
+double RunScan(ondo::TAllDatabase& database, bool full) {
   double seconds = 0;
   std::thread worker([&] {
     ondo::SetScannerThreadId(std::this_thread::get_id());
     ondo::SyncVarConduitToScanner();
+    static auto* made = new ondo::TTellanContactScanner();
+    ondo::TTellanContactScanner& scanner = *made;
+    if (full) scanner.ResetSyncStamp();
     const auto start = std::chrono::steady_clock::now();
     scanner.StartScan();
     while (scanner.GetState().GetState() == ondo::kScanScanning) {
@@ -100,13 +103,20 @@ void BM_PortalAddressBook(benchmark::State& state) {
   ondo::PortalSessionHost().StoreAccount({"alice", "pw", true, true});
   ondo::PortalSessionHost().PostSignOnTime(1);  // a session exists
 
-  auto* scanner = new ondo::TTellanContactScanner();
   double first = 0, changes = 0;
+  std::int32_t indexed = 0, afterChanges = 0;
+  const auto live = [&] {
+    std::shared_ptr<ondo::IItemResults> all = surroundings.Database().FindByField(2, "", -1);
+    return all ? all->Count() : 0;
+  };
   for (auto _ : state) {
-    scanner->ResetSyncStamp();
-    first = RunScan(surroundings.Database(), *scanner);
-    changes = RunScan(surroundings.Database(), *scanner);
+    first = RunScan(surroundings.Database(), true);
+    indexed = live();
+    changes = RunScan(surroundings.Database(), false);
+    afterChanges = live();
   }
+  state.counters["indexed"] = indexed;
+  state.counters["after_changes"] = afterChanges;
   state.counters["contacts"] = count;
   state.counters["full_contacts_per_s"] = count / first;
   state.counters["diff_100_s"] = changes;
