@@ -1,15 +1,21 @@
 #include "sources/portal/contactscanner.h"
 
+#include <QScopeGuard>
+#include <QThread>
+
 #include <algorithm>
+#include <optional>
 
 #include "core/queuedevents.h"
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
+#include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
 #include "search/web/zelquery.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "sources/portal/portalendpoints.h"
+#include "sources/portal/portalpages.h"
 #include "sources/portal/portalsession.h"
 
 namespace ondo {
@@ -283,9 +289,68 @@ void TTellanContactScanner::ChangeUser(const std::string& oldId) {
   Rescan(true);
 }
 
+namespace {
+
+constexpr int kCategoryWaitMs = 15000;
+constexpr int kCategoryPollMs = 100;
+
+// The category list of the address book; nothing when no good reply came
+// in time (`timedOut` tells which).
+std::optional<TAddressBookReply> RequestCategories(const TPortalAccount& account, bool& timedOut) {
+  TTellanRequestThread request(AddressBookBase() + "/?v=XM&prog=Wex&allc=1&f=cc", std::string(), account.id,
+                               std::string());
+  request.start();
+  for (int waited = 0; !request.Done() && waited < kCategoryWaitMs; waited += kCategoryPollMs) {
+    QThread::msleep(kCategoryPollMs);
+  }
+  timedOut = !request.Done();
+  if (timedOut || !request.ReplyOK()) return std::nullopt;
+  return request.Reply();
+}
+
+}  // namespace
+
 void TTellanContactScanner::FillFolderSelection(QObject* form, std::string& text) {
-  (void)form;
-  text = "Tellan address book categories are chosen in the portal's own dialog.";
+  text.clear();
+  selectionRunning_ = true;
+  const auto done = qScopeGuard([this] { selectionRunning_ = false; });
+  if (PortalIsOffline()) {
+    text = kPortalOfflineText;
+    return;
+  }
+  if (state_ != 4) {
+    text = "Scan in progress.  Please try again after the scan completes.";
+    return;
+  }
+  if (!EnsurePortalSignOn(false)) {
+    text = "Unable to connect to Tellan Address Book";
+    return;
+  }
+  const TPortalAccount account = PortalSessionHost().Account();
+  bool timedOut = false;
+  std::optional<TAddressBookReply> reply = RequestCategories(account, timedOut);
+  if (!reply && !timedOut) {
+    if (!EnsurePortalSignOn(true)) {
+      text = "Unable query address book categories";
+      return;
+    }
+    reply = RequestCategories(account, timedOut);
+  }
+  if (!reply) {
+    text = timedOut ? "Timeout requesting category list from Tellan" : "Unable query address book categories";
+    return;
+  }
+  TSelectTreeModel* model = form ? form->findChild<TSelectTreeModel*>() : nullptr;
+  if (model == nullptr) return;
+  const std::vector<std::string> excluded = ExcludedCategories();
+  std::vector<TAddressBookReply::TCategory> categories = reply->categories;
+  std::sort(categories.begin(), categories.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  for (const TAddressBookReply::TCategory& category : categories) {
+    const bool out = std::binary_search(excluded.begin(), excluded.end(), category.name);
+    model->AddNode(-1, category.name + " (" + category.count + " contacts)", out ? kSelectUnchecked : kSelectChecked,
+                   TSelectTreeData{category.name, 0, "", false, false});
+  }
 }
 
 TTellanContactScanner* CreatePortalContactScanner() {

@@ -11,6 +11,7 @@
 //
 // Step states: 4 idle, 0 started, 2 waiting for a session, 1 waiting for
 // the request, 3 handling the reply's contacts (within a time box per step).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class TTellanContactScanner : public TProgressScanner {
   TTellanContactScanner();
   ~TTellanContactScanner() override;
 
+  // The category selection (user-interface thread): one node per category,
+  // "name (count contacts)", unchecked when excluded; or the error text.
   void FillFolderSelection(QObject* form, std::string& text) override;
   void OnScanStart() override;
   void OnScanIdle(bool& idle) override;
@@ -62,7 +65,7 @@ class TTellanContactScanner : public TProgressScanner {
   void RemoveContact();
   std::vector<std::int32_t> ItemsOf(std::int32_t field, const std::string& value);
 
-  std::uint8_t state_ = 4;
+  std::atomic<std::uint8_t> state_{4};  // read by the category selection
   std::unique_ptr<TTellanRequestThread> request_;
   std::unique_ptr<TTellanContact> contact_;
   std::int64_t contactCount_ = 0;
@@ -76,7 +79,7 @@ class TTellanContactScanner : public TProgressScanner {
   bool reportedKind_ = false;
   bool waitingForUser_ = false;
   bool signOnPending_ = false;
-  bool selectionRunning_ = false;
+  std::atomic<bool> selectionRunning_{false};
   bool lastReplyOk_ = false;
   int badReplies_ = 0;
   std::size_t next_ = 0;

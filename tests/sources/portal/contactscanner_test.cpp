@@ -11,7 +11,9 @@
 
 #include <map>
 
+#include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
+#include "search/web/zelquery.h"
 #include "sources/portal/addressbookreply.h"
 #include "sources/portal/contactcommands.h"
 #include "sources/portal/portalendpoints.h"
@@ -172,6 +174,34 @@ TEST_F(PortalContactScan, AFailedDeleteOnThePortalBringsTheContactBackWithTheNex
   Scan();
   EXPECT_EQ(standIn.Requests().back().path, "/?v=XM&prog=wex");
   EXPECT_EQ(Contacts().size(), 2u);
+}
+
+TEST_F(PortalContactScan, CategorySelectionListsEachCategoryWithItsCount) {
+  Configure({TPortalStandIn::Route("allc=1", "<ab rs=\"OK\" k=\"alice\"><cl cz=\"Work\" cc=\"3\"/>"
+                                             "<cl cz=\"Friends\" cc=\"12\"/></ab>")});
+  SyncVarConduitToUI();
+  {
+    IScannerVarConduit conduit = GetScannerVarConduit(true);
+    TCurScanState state = conduit->GetCurScanState(kAllDatabaseIdValue, kPortalContactKind);
+    state.SetExcludeFolders("Work");
+    conduit->WriteCurScanState(state);
+  }
+  QObject form;
+  auto* model = new TSelectTreeModel(&form);
+  std::string text;
+  scanner->FillFolderSelection(&form, text);
+  EXPECT_EQ(text, "");
+  ASSERT_EQ(model->TopLevel().size(), 2u);
+  EXPECT_EQ(model->Node(model->TopLevel()[0]).caption, "Friends (12 contacts)");
+  EXPECT_EQ(model->Node(model->TopLevel()[0]).state, kSelectChecked);
+  EXPECT_EQ(model->Node(model->TopLevel()[1]).caption, "Work (3 contacts)");
+  EXPECT_EQ(model->Node(model->TopLevel()[1]).state, kSelectUnchecked);
+  EXPECT_EQ(standIn.CountFor("/?v=XM&prog=Wex&allc=1&f=cc"), 1);
+
+  SetPortalOfflineCheck([] { return true; });
+  scanner->FillFolderSelection(&form, text);
+  SetPortalOfflineCheck({});
+  EXPECT_EQ(text, "This functionality is not available while offline.\r\nPlease go online and try again.");
 }
 
 TEST(PortalContactCommands, DeleteXmlEscapesEveryValue) {
