@@ -93,7 +93,7 @@ void InstallPortalServices() {
   // The Tellan ID dialog without a purpose, unless the user asked not to see it again.
   SetQueuedEventAction(kEventShowPortalSignIn, [](std::int64_t) {
     if (StateIni() == nullptr || StateIni()->ReadBool("ShowDialogs", "TellanIDAuthDialog", true)) {
-      ShowPortalIdDialog(0, false);
+      ShowPortalIdDialog(0, true);
     }
   });
   SetQueuedEventAction(kEventAddressBookSignOn, [](std::int64_t) { ResumeContactScanAfterSignOn(); });

@@ -18,6 +18,7 @@
 #include "platform/messagebox.h"
 #include "scanning/scanschedule.h"
 #include "scanning/scantimers.h"
+#include "scanning/varconduit.h"
 #include "search/web/zelquery.h"
 #include "sources/portal/portalpages.h"
 #include "sources/portal/portalsession.h"
@@ -295,7 +296,20 @@ void TTellanAuthForm::SaveShowAgain() {
   if (purpose_ == 0 && StateIni() != nullptr) StateIni()->WriteBool(kShowDialogs, kShowAgainKey, !ShowAgainCheck->isChecked());
 }
 
-void TTellanAuthForm::ApplyIDToSources() { SwitchPortalIncrementalScans(true); }
+// The address book is scanned now: incremental scans on, and a run asked of
+// its scanner (the messenger source is not built yet).
+void TTellanAuthForm::ApplyIDToSources() {
+  SwitchPortalIncrementalScans(true);
+  try {
+    IScannerVarConduit conduit = GetScannerVarConduit(true);
+    TCurScanState state = conduit->GetCurScanState(kAllDatabaseIdValue, 12);
+    state.SetInitiatedByUser(0);
+    state.SetScanState(1);
+    conduit->WriteCurScanState(state);
+  } catch (const std::exception&) {
+    // no address-book scanner in this run
+  }
+}
 
 void TTellanAuthForm::OKClick() {
   OKButton->setFocus();

@@ -16,7 +16,9 @@
 // "Tellan Login\r\nIncorrect ID or Password.". Purpose 1 (address book) and
 // 2 (messenger) change its caption and text and hide "Do not show this
 // message again"; without a purpose that choice is stored as [ShowDialogs]
-// "TellanIDAuthDialog" on OK and Cancel.
+// "TellanIDAuthDialog" on OK and Cancel. OK with waitForSignOn waits for a
+// running sign-on; then, without a purpose, the address book's incremental
+// scans are switched on and a scan of it is asked for.
 #include <QDialog>
 #include <QTimer>
 
