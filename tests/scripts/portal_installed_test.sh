@@ -5,7 +5,9 @@
 # ONDO_TEST_CA_FILE only). The Tellan ID dialog (queued event 7, posted as
 # the program's own sources do) takes the ID; a wrong password shows the
 # login error and is emptied; the right one signs on: the stand-in sees the
-# token request and then the token's, every request over TLS. After the
+# token request and then the token's, every request over TLS. OK then asks
+# for the address book: its two contacts are indexed and the Contacts tab
+# finds one by name. After the
 # program ends, "qvd.dat" holds a sealed line and no file of the data,
 # config or state folders holds the password, the token or a session cookie.
 # Screenshots are kept in $ONDO_TEST_KEEP's work folder.
@@ -24,7 +26,11 @@ mkdir -p "$standin"
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$standin/key.pem" \
   -out "$standin/cert.pem" -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1 ||
   { fail "setup" "no certificate"; installed_finish; }
-printf '{"id": "alice", "password": "%s", "token": "tok987", "routes": []}\n' "$password" >"$standin/config.json"
+# The address book: two contacts, the whole book first, then no changes.
+full='<ab rs=\"OK\" k=\"alice\" cc=\"2\" lm=\"77\"><ct id=\"c1\" fn=\"Zinnia\" ln=\"Quarbelle\" e0=\"zq@example.org\" mt=\"5\"/><ct id=\"c2\" fn=\"Orvil\" ln=\"Pemberthwick\" mt=\"6\"/></ab>'
+same='<ab rs=\"NO-CHANGE\" k=\"alice\" cc=\"0\" lm=\"77\"/>'
+printf '{"id": "alice", "password": "%s", "token": "tok987", "routes": [{"match": "diffs=1", "body": "%s"}, {"match": "v=XM", "body": "%s"}]}\n' \
+  "$password" "$same" "$full" >"$standin/config.json"
 python3 "$(dirname "$0")/portal_standin.py" "$standin" "$standin/cert.pem" "$standin/key.pem" &
 extra_pids+=($!)
 wait_for 20 test -s "$standin/port" || { fail "setup" "the stand-in does not listen"; installed_finish; }
@@ -34,6 +40,10 @@ export ONDO_TEST_CA_FILE=$standin/cert.pem
 mkdir -p "$data"
 printf '[General]\nShowMinimizeAlert=0\nTellanSignOnURL=https://127.0.0.1:%s\nTellanAddressBookHost=127.0.0.1:%s\n' \
   "$port" "$port" >"$data/state.ini"
+# The files index covers one empty folder: the address book's scan is not
+# queued behind a walk of the home folder.
+mkdir -p "$work/empty"
+index_only "$work/empty"
 "$helpers/registry_writer" write HKCU '\Software\Microsoft\Office\11.0\Outlook\Setup' '' '' >/dev/null ||
   fail "setup" "no Outlook key"
 
@@ -77,6 +87,23 @@ sleep 1
 box_gone && pass "a good sign-on shows no error" || { shot late-box; fail "sign-on" "a box is shown"; }
 drive key Return
 wait_for 10 hidden "Sign In" || fail "dialog" "OK does not close the dialog"
+
+# ---- the address book: scanned once the ID is set ----
+asked_book() { grep -q '"path": "/?v=XM&prog=wex"' "$standin/requests.log" 2>/dev/null; }
+wait_for 60 asked_book && pass "the address book is asked for in full" ||
+  fail "book" "requests: $(tail -3 "$standin/requests.log" 2>/dev/null)"
+wait_for 60 index_has Quarbelle 1 && wait_for 10 index_has Pemberthwick 1 &&
+  pass "both contacts of the reply are indexed" || fail "book" "the contacts are not indexed"
+request "$(printf '2\tQuarbelle')"
+if titled "$title_start - Contacts - Quarbelle"; then
+  window_origin "Tellan"
+  rowy=$((winy + ${ONDO_LIST_Y:-179}))
+  shot contacts-found
+  wait_rows 1 && pass "the Contacts tab finds the contact by name (see contacts-found.png)" ||
+    fail "contacts" "$rows rows shown"
+else
+  fail "contacts" "no Contacts search"
+fi
 python3 - "$standin/requests.log" <<'PY' && pass "every request went over TLS, the token's after the password's" ||
 import json, sys
 paths = [json.loads(line) for line in open(sys.argv[1])]
