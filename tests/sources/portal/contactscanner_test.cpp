@@ -16,6 +16,8 @@
 #include "search/web/zelquery.h"
 #include "sources/portal/addressbookreply.h"
 #include "sources/portal/contactcommands.h"
+#include "sources/portal/portalgate.h"
+#include "sources/portal/portalpages.h"
 #include "sources/portal/portalendpoints.h"
 #include "sources/portal/portalsession.h"
 #include "store/database.h"
@@ -202,6 +204,20 @@ TEST_F(PortalContactScan, CategorySelectionListsEachCategoryWithItsCount) {
   scanner->FillFolderSelection(&form, text);
   SetPortalOfflineCheck({});
   EXPECT_EQ(text, "This functionality is not available while offline.\r\nPlease go online and try again.");
+}
+
+TEST_F(PortalContactScan, OfflineTheGateStopsTheScannerWithTheReason) {
+  SyncVarConduitToUI();
+  SetPortalOfflineCheck([] { return true; });
+  std::vector<int> answers;
+  RunAfterPortalSignOn(kPortalContactKind, [&](int go) { answers.push_back(go); }, 1, false, 0);
+  EXPECT_EQ(answers, std::vector<int>{0});
+  const TCurScanState state = GetScannerVarConduit(true)->GetCurScanState(kAllDatabaseIdValue, kPortalContactKind);
+  EXPECT_EQ(state.ScanStateWhy, "Unable to authenticate while offline");
+  EXPECT_TRUE(WarnIfPortalOffline());
+  SetPortalOfflineCheck({});
+  EXPECT_FALSE(WarnIfPortalOffline());
+  EXPECT_TRUE(standIn.Requests().empty());
 }
 
 TEST(PortalContactCommands, DeleteXmlEscapesEveryValue) {
