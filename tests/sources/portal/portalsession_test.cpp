@@ -13,6 +13,7 @@
 #include "scanning/scanlog.h"
 #include "search/web/zelquery.h"
 #include "sources/portal/portalendpoints.h"
+#include "sources/portal/portalpages.h"
 #include "sources/portal/signonthread.h"
 #include "tests/sources/portal/portal_standin.h"
 #include "tests/support/test_env.h"
@@ -179,6 +180,23 @@ TEST_F(PortalSession, WaitingSignOnAndTheActiveSessionShortCut) {
   EXPECT_EQ(standIn_.Requests().size(), after);
   EXPECT_TRUE(SignOnAndWait("alice", "r&ght pw", true));
   EXPECT_GT(standIn_.Requests().size(), after);
+}
+
+TEST_F(PortalSession, PortalPagesOpenOverHttpsThroughTheCookieResetPage) {
+  host_.account = {"alice", "r&ght pw", true, true};
+  std::vector<std::string> opened;
+  SetPortalPageOpener([&](const std::string& url) { opened.push_back(url); });
+  ASSERT_TRUE(OpenPortalContactPage("id&1"));  // signs on first
+  SetPortalPageOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  const std::string& url = opened[0];
+  EXPECT_EQ(url.rfind("https://" + PortalEndpoints().cookieResetHost + "/config/reset_cookies?&.y=Y%3Dv%3D1%26n%3Dabc"
+                      "&.t=T%3Dz%3Ddef&.ver=2&.done=https%3A%2F%2F",
+                      0),
+            0u)
+      << url;
+  EXPECT_NE(url.find("id%3Did%2526"), std::string::npos) << url;  // the id encoded, then the page
+  EXPECT_EQ(PortalPageAddress("https://x/y", false), "https://x/y");
 }
 
 TEST(PortalSessionText, CookiesAndMasks) {
