@@ -20,6 +20,7 @@
 #include "scanning/scantimers.h"
 #include "scanning/varconduit.h"
 #include "search/web/zelquery.h"
+#include "sources/portal/messengerlink.h"
 #include "sources/portal/portalpages.h"
 #include "sources/portal/portalsession.h"
 #include "store/alldatabase.h"
@@ -254,7 +255,11 @@ void TTellanAuthForm::UserNameExit() {
     TellanUserNameEdit->setText(QString::fromStdString(configured));
     return;
   }
-  // Only the ID itself counts as one of its identities for now.
+  if (!configured.empty() && !typed.empty() && IsPortalIdentity(configured, typed)) {
+    PortalSessionHost().StoreAccount({typed, TellanPasswordEdit->text().toStdString(),
+                                      TellanRememberIDCheck->isChecked(), TellanAutoSignInCheck->isChecked()});
+    return;
+  }
   if (!configured.empty()) {
     const std::string question =
         typed.empty() ? "Removing your Tellan ID will remove all information about \"" + configured +
@@ -300,6 +305,7 @@ void TTellanAuthForm::SaveShowAgain() {
 // its scanner (the messenger source is not built yet).
 void TTellanAuthForm::ApplyIDToSources() {
   SwitchPortalIncrementalScans(true);
+  if (CheckMessengerArchiving()) SetMessengerScanState(1);
   try {
     IScannerVarConduit conduit = GetScannerVarConduit(true);
     TCurScanState state = conduit->GetCurScanState(kAllDatabaseIdValue, 12);

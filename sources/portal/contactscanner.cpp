@@ -14,6 +14,7 @@
 #include "search/web/zelquery.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
+#include "sources/portal/messengerlink.h"
 #include "sources/portal/portalendpoints.h"
 #include "sources/portal/portalpages.h"
 #include "sources/portal/portalsession.h"
@@ -377,6 +378,7 @@ void QueueResetContactSyncStamp() {
 void QueueRemovePortalUserItems(const std::string& oldId) {
   QueueOnScanner([oldId] {
     PortalSessionHost().PostSignOnTime(0);
+    RemoveMessengerUser(oldId);
     if (TTellanContactScanner* scanner = PortalContactScanner()) scanner->ChangeUser(oldId);
   });
 }

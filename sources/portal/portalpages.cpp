@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "core/text/htmlscanner.h"
 #include "search/web/zelquery.h"
+#include "sources/portal/messengerlink.h"
 #include "sources/portal/portalendpoints.h"
 #include "sources/portal/portalsession.h"
 
@@ -59,7 +60,7 @@ bool EnsurePortalSignOn(bool force) {
     if (!signedOn) return false;
   }
   const std::string newId = GetPortalID();
-  if (!oldId.empty() && oldId != newId) QueuePortalUserRemoval(oldId);
+  if (!oldId.empty() && !IsPortalIdentity(newId, oldId)) QueuePortalUserRemoval(oldId);
   return true;
 }
 
