@@ -79,7 +79,6 @@ void TDownloadPageThread::FetchPage() {
 
   THttpRequest request;
   request.method = PostData.empty() ? "GET" : "POST";
-  request.url = split->scheme + "://" + QUrl(QString::fromStdString(URL)).authority().toStdString();
   // Rebuilt from the parts so that an address without a scheme gets http.
   {
     QUrl address;
