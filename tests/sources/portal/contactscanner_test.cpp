@@ -111,6 +111,18 @@ TEST_F(PortalContactScan, FullReplyThenChangesOnly) {
   EXPECT_EQ(scanner->LastModified(), 78);
 }
 
+TEST_F(PortalContactScan, AForwardedContactListsOnlyTheSectionsItHas) {
+  Configure({TPortalStandIn::Route("v=XM", kFull)});
+  Scan();
+  std::int32_t row = -1;
+  for (std::int32_t item = 0; item < 4; ++item) {
+    if (database->GetFieldText(71, item) == "c1") row = item;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(PortalContactForwardBody(*database, row),
+            "Zinnia Quorble<br><br>Primary Information<br><br>\tCategory: Friends<br>\tEmail: zq@example.org<br>");
+}
+
 TEST_F(PortalContactScan, AReplyForAnotherIdSignsOnAgainOnceAndRepeats) {
   Configure({TPortalStandIn::Route("v=XM", "<ab rs=\"OK\" k=\"mallory\" cc=\"0\" lm=\"1\"/>", 1),
              TPortalStandIn::Route("v=XM", kFull)});
