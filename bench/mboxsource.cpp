@@ -18,6 +18,7 @@
 #include <random>
 #include <thread>
 
+#include "bench/mailscanbench.h"
 #include "bench/mboxgen.h"
 #include "bench/scanbench.h"
 #include "scanning/mail/emailscanner.h"
@@ -28,37 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Setting(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : fallback;
-  return value > 0 ? value : fallback;
-}
+using ondo::bench::BenchSetting;
+using ondo::bench::LiveItems;
 
-// Runs one scan of the source on a scanner thread; seconds.
-double RunScan(ondo::TAllDatabase& database) {
-  double seconds = 0;
-  std::thread worker([&] {
-    ondo::SetScannerThreadId(std::this_thread::get_id());
-    ondo::SyncVarConduitToScanner();
-    static ondo::TNetscapeEmailScanner* scanner = new ondo::TNetscapeEmailScanner();
-    const auto start = std::chrono::steady_clock::now();
-    scanner->StartScan();
-    while (scanner->GetState().GetState() == ondo::kScanScanning) {
-      bool idle = true;
-      scanner->Step(&database, idle);
-      ondo::AfterCommitCheck(idle);
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ondo::SetScannerThreadId(std::thread::id());
-  });
-  worker.join();
-  return seconds;
-}
-
-std::int32_t LiveItems(ondo::TAllDatabase& database) {
-  std::shared_ptr<ondo::IItemResults> all = database.FindByField(2, "", -1);
-  return all ? all->Count() : 0;
-}
+double RunScan(ondo::TAllDatabase& database) { return ondo::bench::RunMailScan<ondo::TNetscapeEmailScanner>(database); }
 
 void BM_MozillaSource(benchmark::State& state) {
   int argc = 1;
@@ -70,9 +44,9 @@ void BM_MozillaSource(benchmark::State& state) {
     state.SkipWithError("no index library");
     return;
   }
-  const int messages = Setting("ONDO_BENCH_MBOX_MESSAGES", 20000);
+  const int messages = BenchSetting("ONDO_BENCH_MBOX_MESSAGES", 20000);
   const char* const given = std::getenv("ONDO_BENCH_MBOX_FILE");
-  const int folders = given ? 1 : Setting("ONDO_BENCH_MBOX_FOLDERS", 200);
+  const int folders = given ? 1 : BenchSetting("ONDO_BENCH_MBOX_FOLDERS", 200);
   const std::string home = std::getenv("HOME");
   const std::string profile = home + "/.thunderbird/p.default";
   const std::string mail = profile + "/Mail/Local Folders";

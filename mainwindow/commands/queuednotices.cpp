@@ -27,9 +27,9 @@ std::string Fill(std::string text, const std::string& value) {
   return text;
 }
 
-std::map<int, std::function<void(std::int64_t)>>& Actions() {
-  static std::map<int, std::function<void(std::int64_t)>> actions;
-  return actions;
+std::map<int, std::function<void(std::int64_t)>>& Handlers() {
+  static std::map<int, std::function<void(std::int64_t)>> handlers;
+  return handlers;
 }
 
 // The data folder stands for its drive.
@@ -96,17 +96,17 @@ void TQueuedNotices::Install(platform::HWND window) {
 
 void TQueuedNotices::ShowQueuedEventNotice(int code, std::int64_t argument) { queue_.OnQueuedEvent(code, argument); }
 
-void SetQueuedEventAction(int code, std::function<void(std::int64_t argument)> action) {
-  if (action) {
-    Actions()[code] = std::move(action);
+void SetQueuedEventHandler(int code, std::function<void(std::int64_t argument)> handler) {
+  if (handler) {
+    Handlers()[code] = std::move(handler);
   } else {
-    Actions().erase(code);
+    Handlers().erase(code);
   }
 }
 
 void TQueuedNotices::Show(int code, std::int64_t argument) {
-  if (const auto action = Actions().find(code); action != Actions().end()) {
-    const auto run = action->second;
+  if (const auto handler = Handlers().find(code); handler != Handlers().end()) {
+    const auto run = handler->second;
     run(argument);
     return;
   }

@@ -2,21 +2,30 @@
 
 #include <atomic>
 
+#include "sources/outlook/mapilifecycle.h"
+#include "sources/outlook/outlookrelease.h"
+
 namespace ondo {
 
 namespace {
 
-// No Outlook, Notes or portal source in this program yet.
-class TNoMailClients : public IMailClientLink {
+// The Outlook source: its release and restart, and MAPI's end when the
+// window goes. Notes and the portal have no source in this program yet.
+class TOutlookMailClients : public IMailClientLink {
  public:
-  void OutlookRelease() override {}
-  void OutlookRestart() override {}
+  void OutlookRelease() override { ReleaseOutlook(); }
+  void OutlookRestart() override { RestartOutlook(); }
   void StopBodyExtractor() override {}
-  void CleanupMAPI(bool) override {}
+  // Every session is logged off whatever `logOff` says: nothing keeps one
+  // for another program here.
+  void CleanupMAPI(bool) override {
+    ::ondo::CleanupMAPI();
+    ::ondo::UninitializeMAPI();
+  }
 };
 
-TNoMailClients& NoMailClients() {
-  static TNoMailClients link;
+TOutlookMailClients& ProgramLink() {
+  static TOutlookMailClients link;
   return link;
 }
 
@@ -30,7 +39,7 @@ std::atomic<IMailClientLink*>& Installed() {
 
 IMailClientLink& MailClientLink() {
   IMailClientLink* link = Installed().load();
-  return link ? *link : NoMailClients();
+  return link ? *link : ProgramLink();
 }
 
 void SetMailClientLink(IMailClientLink* link) { Installed().store(link); }

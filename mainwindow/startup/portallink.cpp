@@ -91,14 +91,14 @@ void InstallPortalServices() {
   SetPortalClientLink(&client);
   InstallPortalForms();
   // The Tellan ID dialog without a purpose, unless the user asked not to see it again.
-  SetQueuedEventAction(kEventShowPortalSignIn, [](std::int64_t) {
+  SetQueuedEventHandler(kEventShowPortalSignIn, [](std::int64_t) {
     if (StateIni() == nullptr || StateIni()->ReadBool("ShowDialogs", "TellanIDAuthDialog", true)) {
       ShowPortalIdDialog(0, true);
     }
   });
-  SetQueuedEventAction(kEventAddressBookSignOn, [](std::int64_t) { ResumeContactScanAfterSignOn(); });
+  SetQueuedEventHandler(kEventAddressBookSignOn, [](std::int64_t) { ResumeContactScanAfterSignOn(); });
   // The messenger source is not built yet: its gate only answers.
-  SetQueuedEventAction(kEventMessengerSignOn,
+  SetQueuedEventHandler(kEventMessengerSignOn,
                        [](std::int64_t) { RunAfterPortalSignOn(13, [](int) {}, 3, false, 0); });
 }
 

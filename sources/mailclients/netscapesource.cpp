@@ -9,6 +9,7 @@
 #include "scanning/scanlog.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
+#include "sources/mailclients/mailrows.h"
 #include "sources/mailclients/mboxemail.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
@@ -21,32 +22,6 @@ namespace ondo {
 namespace {
 
 TNetscapeEmailScanner* g_scanner = nullptr;
-
-// Fields of a row of the All database (empty texts without it).
-std::vector<std::string> RowFields(std::int32_t row, const std::vector<std::int32_t>& fields, bool& loaded) {
-  TDBAccessGuard guard;
-  TDatabase* all = FindDatabase(kAllDatabaseIdValue);
-  loaded = all != nullptr;
-  std::vector<std::string> texts;
-  for (const std::int32_t field : fields) texts.push_back(all ? all->GetFieldText(field, row) : std::string());
-  return texts;
-}
-
-std::uint32_t ToUid(const std::string& text) {
-  try {
-    return static_cast<std::uint32_t>(std::stoul(text));
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-std::int64_t ToPosition(const std::string& text) {
-  try {
-    return std::stoll(text);
-  } catch (const std::exception&) {
-    return -1;
-  }
-}
 
 // The next message of a folder search with this UID; false at the folder's end.
 bool SearchFolder(TNetscapeFolder& folder, TEmailMessage& item, std::uint32_t uid, bool& found) {
@@ -79,60 +54,16 @@ void TIncrementalNetscape::ExtractAttachments(TEmailMessage& item, bool& mustWai
   QueueMessageAttachments(item, mustWait, names);
 }
 
-std::vector<std::string> MozillaExcludedFolders() {
-  try {
-    std::vector<std::string> list =
-        GetScannerVarConduit(false)->GetFolderList(false, kAllDatabaseIdValue, kMozillaEmailKind, false);
-    std::sort(list.begin(), list.end());
-    return list;
-  } catch (const std::exception&) {
-    return {};  // no scan state for the source yet
-  }
-}
+std::vector<std::string> MozillaExcludedFolders() { return ExcludedMailFolders(kMozillaEmailKind); }
 
 // ---- the scanner ----
 
-TNetscapeEmailScanner::TNetscapeEmailScanner() : TEmailScanner(kMozillaEmailKind) {}
+TNetscapeEmailScanner::TNetscapeEmailScanner() : TMBoxEmailScanner(kMozillaEmailKind, "Netscape") {}
 
 TNetscapeEmailScanner::~TNetscapeEmailScanner() = default;
 
-void TNetscapeEmailScanner::OnScanStart() {
-  walker_.reset();
-  TEmailScanner::OnScanStart();
-}
-
-void TNetscapeEmailScanner::OnScanIdle(bool& idle) {
-  if (!walker_) {
-    LogEmailScan(std::string(50, '*'), 1);
-    LogEmailScan("Starting Incremental Netscape Scan", 1);
-    walker_ = std::make_unique<TIncrementalNetscape>(GetProgress(), *this);
-    walker_->Begin();
-    idle = false;
-    BeginFullScan(walker_->Active());
-    return;
-  }
-  idle = false;
-  TScanClock& clock = ScanClock();
-  const std::uint32_t started = clock.TickCount();
-  do {
-    if (walker_->PrecheckStep()) continue;
-    if (walker_->Step()) {
-      EndFullScan();  // stops the scan: the walker is freed
-      return;
-    }
-    if (walker_->MessagePending()) return;
-  } while (walker_ && clock.TickCount() - started < kStepMs);
-}
-
-void TNetscapeEmailScanner::OnScanStop() {
-  walker_.reset();
-  LogEmailScan("Done Incrementally Scanning Netscape", 1);
-  FlushEmailFolderScanTimes();
-  ScanStopped();
-}
-
-void TNetscapeEmailScanner::OnViewerAvailable() {
-  if (walker_ && walker_->AttachmentsPending()) Rescan(false);
+std::unique_ptr<TIncrementalMBox> TNetscapeEmailScanner::MakeWalker() {
+  return std::make_unique<TIncrementalNetscape>(GetProgress(), *this);
 }
 
 bool TNetscapeEmailScanner::IsClientInstalled() {
@@ -143,22 +74,7 @@ bool TNetscapeEmailScanner::IsClientInstalled() {
 
 void TNetscapeEmailScanner::FillFolderSelection(QObject* form, std::string& text) {
   text.clear();
-  LogEmailScan("Enumerating Netscape folders for folder selection dialog...", 1);
-  TSelectTreeModel* model = form ? form->findChild<TSelectTreeModel*>() : nullptr;
-  if (!model) return;
-  FillSelectTreeModel(*model, FillFolderTree(DiscoverFolders(true), MozillaExcludedFolders()));
-}
-
-void FillSelectTreeModel(TSelectTreeModel& model, const std::vector<TFolderTreeNode>& nodes) {
-  std::vector<int> made;
-  made.reserve(nodes.size());
-  for (const TFolderTreeNode& node : nodes) {
-    const int parent = node.Parent >= 0 && static_cast<std::size_t>(node.Parent) < made.size()
-                           ? made[static_cast<std::size_t>(node.Parent)]
-                           : -1;
-    const int state = node.StateImage == 1 ? kSelectUnchecked : kSelectChecked;
-    made.push_back(model.AddNode(parent, node.Caption, state, TSelectTreeData{node.Key, 0, "", false, false}));
-  }
+  FillSelectionModel(form, DiscoverFolders(true), MozillaExcludedFolders());
 }
 
 TNetscapeEmailScanner* CreateNetscapeEmailScanner() {

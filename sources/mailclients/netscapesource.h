@@ -18,6 +18,7 @@
 #include "scanning/mail/attachments.h"
 #include "scanning/mail/emailbodyextractor.h"
 #include "scanning/mail/emailscanner.h"
+#include "sources/mailclients/mboxscanner.h"
 #include "sources/mailclients/netscapefolders.h"
 
 class QObject;
@@ -38,25 +39,18 @@ class TIncrementalNetscape : public TIncrementalMBox {
   void ExtractAttachments(TEmailMessage& item, bool& mustWait, std::string& names) override;
 };
 
-class TNetscapeEmailScanner : public TEmailScanner {
+class TNetscapeEmailScanner : public TMBoxEmailScanner {
  public:
-  // A step of the walk lasts up to this long (scan clock).
-  static constexpr std::uint32_t kStepMs = 100;
-
   TNetscapeEmailScanner();
   ~TNetscapeEmailScanner() override;
 
   void FillFolderSelection(QObject* form, std::string& text) override;
-  void OnScanStart() override;
-  void OnScanIdle(bool& idle) override;
-  void OnScanStop() override;
-  void OnViewerAvailable() override;
   bool IsClientInstalled() override;
 
-  TIncrementalNetscape* Walker() const { return walker_.get(); }
+  TIncrementalNetscape* Walker() const { return static_cast<TIncrementalNetscape*>(MBoxWalker()); }
 
- private:
-  std::unique_ptr<TIncrementalNetscape> walker_;
+ protected:
+  std::unique_ptr<TIncrementalMBox> MakeWalker() override;
 };
 
 // The one scanner of the program (made on the scanner thread); null before.
@@ -66,12 +60,6 @@ void FreeNetscapeEmailScanner();
 
 // The sorted excluded folder keys of source 4 from the caller's conduit copy.
 std::vector<std::string> MozillaExcludedFolders();
-
-// Adds the folder tree's nodes to a "Folder Selection" model (the form's
-// child model, which FillFolderSelection finds), each under its parent, a
-// node's key as its folder id and checked unless it was excluded.
-class TSelectTreeModel;
-void FillSelectTreeModel(TSelectTreeModel& model, const std::vector<TFolderTreeNode>& nodes);
 
 class TNetscapeEmailBodyExtractor : public TEmailBodyExtractor {
  public:
