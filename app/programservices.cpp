@@ -24,6 +24,7 @@
 #include "core/settings/adminini.h"
 #include "mainwindow/window/systray.h"
 #include "mainwindow/window/windowmessages.h"
+#include "mainwindow/startup/portallink.h"
 #include "mainwindow/startup/startupfacts.h"
 #include "panes/options/optionsmodel.h"
 #include "panes/panesinstall.h"
@@ -62,6 +63,8 @@
 #include "sources/mailclients/lotus/lotusinstall.h"
 #include "sources/mailclients/lotus/lotuspassword.h"
 #include "sources/outlook/outlookprobes.h"
+#include "sources/portal/portalendpoints.h"
+#include "sources/portal/portalgate.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
 #include "store/tabs/tabtable.h"
@@ -120,6 +123,7 @@ void TProgramServices::CreateVarConduits() {
   InstallEudoraEmailSource([] { return ViewerDownloadStatusText(ViewerDownloadProgress()); });
   InstallLotusNotesSource();
   SetQueuedEventHandler(kEventNotesPassword, [](std::int64_t) { PromptLotusPasswordForScan(); });
+  InstallPortalContactSource();
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
@@ -129,6 +133,13 @@ void TProgramServices::UpdateScanningProgressBar() { UpdateMainWindowProgressBar
 void TProgramServices::LoadScannerSettings() { ondo::LoadScannerSettings(); }
 
 void TProgramServices::SaveScannerSettings() { ondo::SaveScannerSettings(); }
+
+// The portal's addresses, its session over the settings and its offline
+// check (the portal features are on).
+void TProgramServices::LoadPortalSignOnSettings() {
+  ondo::LoadPortalSignOnSettings();
+  InstallPortalServices();
+}
 
 bool TProgramServices::StartedMinimized() { return ondo::StartedMinimized(); }
 

@@ -19,6 +19,7 @@ class TProgramServices : public TWidgetStartupServices {
   QWidget* CreateScanningProgressBar(QWidget* window) override;
   void UpdateScanningProgressBar() override;
   void LoadScannerSettings() override;
+  void LoadPortalSignOnSettings() override;
   void SaveScannerSettings() override;
   // The autostart entry's "run minimised" (mainwindow/startup/startupfacts.h).
   bool StartedMinimized() override;

@@ -1,12 +1,19 @@
 #include "core/httpclient.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QNetworkCookie>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdlib>
+#include <mutex>
 
 #include "core/text/asciitext.h"
 #include "core/gzipbody.h"
@@ -28,7 +35,89 @@ QUrl CheckedUrl(const std::string& text, std::string& error) {
   return url;
 }
 
+// The one in-memory jar of the process. Qt's jar is not thread-safe, so every
+// client's view of it goes through one lock.
+struct TSharedJarStore : QNetworkCookieJar {
+  std::mutex mutex;
+  void Reset() { setAllCookies({}); }
+};
+
+TSharedJarStore& SharedJarStore() {
+  static auto* store = new TSharedJarStore;
+  return *store;
+}
+
+class TSharedJarView : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  QList<QNetworkCookie> cookiesForUrl(const QUrl& url) const override {
+    auto& store = SharedJarStore();
+    std::lock_guard lock(store.mutex);
+    return store.cookiesForUrl(url);
+  }
+  bool setCookiesFromUrl(const QList<QNetworkCookie>& cookies, const QUrl& url) override {
+    auto& store = SharedJarStore();
+    std::lock_guard lock(store.mutex);
+    return store.setCookiesFromUrl(cookies, url);
+  }
+};
+
+// A jar that keeps nothing: requests of their own cookies.
+class TNoJar : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// The extra file's certificates (none when the variable is not set).
+QList<QSslCertificate> ExtraCertificates() {
+  const char* path = std::getenv(kTestCaFileVariable);
+  if (path == nullptr || *path == 0) return {};
+  return QSslCertificate::fromPath(QString::fromLocal8Bit(path), QSsl::Pem);
+}
+
 }  // namespace
+
+std::vector<std::string> SharedCookiesFor(const std::string& url) {
+  std::vector<std::string> result;
+  auto& store = SharedJarStore();
+  std::lock_guard lock(store.mutex);
+  for (const QNetworkCookie& cookie : store.cookiesForUrl(QUrl(QString::fromStdString(url)))) {
+    result.push_back((cookie.name() + "=" + cookie.value()).toStdString());
+  }
+  return result;
+}
+
+void SetSharedCookies(const std::string& url, const std::vector<std::string>& cookies) {
+  QList<QNetworkCookie> list;
+  for (const std::string& text : cookies) list += QNetworkCookie::parseCookies(QByteArray::fromStdString(text));
+  auto& store = SharedJarStore();
+  std::lock_guard lock(store.mutex);
+  store.setCookiesFromUrl(list, QUrl(QString::fromStdString(url)));
+}
+
+void ClearSharedCookies() {
+  auto& store = SharedJarStore();
+  std::lock_guard lock(store.mutex);
+  store.Reset();
+}
+
+QNetworkAccessManager& THttpClient::ManagerFor(THttpCookieMode mode) {
+  std::unique_ptr<QNetworkAccessManager>& slot =
+      mode == THttpCookieMode::Shared ? sharedManager_ : mode == THttpCookieMode::Own ? ownManager_ : manager_;
+  if (!slot) {
+    slot = std::make_unique<QNetworkAccessManager>();
+    if (mode == THttpCookieMode::Shared) {
+      slot->setCookieJar(new TSharedJarView(slot.get()));
+    } else if (mode == THttpCookieMode::Own) {
+      slot->setCookieJar(new TNoJar(slot.get()));
+    } else {
+      slot->setCookieJar(new QNetworkCookieJar(slot.get()));
+    }
+  }
+  return *slot;
+}
 
 std::string THttpResponse::Header(const std::string& name) const {
   for (const auto& [key, value] : headers) {
@@ -45,12 +134,14 @@ THttpResponse THttpClient::Send(const THttpRequest& request) {
   THttpResponse response;
   const QUrl url = CheckedUrl(request.url, response.error);
   if (url.isEmpty()) return response;
-  if (!manager_) {
-    manager_ = std::make_unique<QNetworkAccessManager>();
-    manager_->setCookieJar(new QNetworkCookieJar(manager_.get()));
-  }
+  QNetworkAccessManager& manager = ManagerFor(request.cookieMode);
 
   QNetworkRequest qrequest(url);
+  if (const QList<QSslCertificate> extra = ExtraCertificates(); !extra.isEmpty() && url.scheme().toLower() == "https") {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(extra);
+    qrequest.setSslConfiguration(tls);
+  }
   qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                         request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
@@ -63,13 +154,21 @@ THttpResponse THttpClient::Send(const THttpRequest& request) {
   for (const auto& [name, value] : request.headers) {
     qrequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
   }
+  if (request.cookieMode == THttpCookieMode::Own && !request.cookies.empty()) {
+    std::string joined;
+    for (const std::string& cookie : request.cookies) {
+      if (!joined.empty()) joined += "; ";
+      joined += cookie;
+    }
+    qrequest.setRawHeader("Cookie", QByteArray::fromStdString(joined));
+  }
 
   QNetworkReply* reply = nullptr;
   if (request.method == "POST") {
     qrequest.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(request.contentType));
-    reply = manager_->post(qrequest, QByteArray::fromStdString(request.body));
+    reply = manager.post(qrequest, QByteArray::fromStdString(request.body));
   } else {
-    reply = manager_->get(qrequest);
+    reply = manager.get(qrequest);
   }
 
   QEventLoop loop;
@@ -118,6 +217,12 @@ THttpResponse THttpClient::Send(const THttpRequest& request) {
   response.finalUrl = reply->url().toString().toStdString();
   for (const auto& pair : reply->rawHeaderPairs()) {
     response.headers.emplace_back(pair.first.toStdString(), pair.second.toStdString());
+    // Qt joins repeated Set-Cookie headers with line breaks.
+    if (pair.first.compare("Set-Cookie", Qt::CaseInsensitive) == 0) {
+      for (const QByteArray& value : pair.second.split('\n')) {
+        if (!value.isEmpty()) response.setCookies.push_back(value.toStdString());
+      }
+    }
   }
   const bool failed = reply->error() != QNetworkReply::NoError;
   // An error status (404, 500...) still brings a body; only transport
@@ -141,8 +246,9 @@ THttpResponse THttpClient::Send(const THttpRequest& request) {
       if (decoded.size() >= request.maxBodyBytes) {
         cut = true;
         if (response.error.empty()) response.error = "Body too large";
-      } else if (response.error.empty()) {
-        response.error = "Broken compressed body";
+      } else {
+        response.badCoding = true;
+        if (response.error.empty()) response.error = "Broken compressed body";
       }
     }
     raw = std::move(decoded);

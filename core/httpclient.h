@@ -6,10 +6,14 @@
 // of its own. "https://" addresses go over TLS with the system's certificate
 // checks (a certificate error fails the request); "http://" over plain TCP,
 // each on its own default port unless the address names one. Compressed
-// replies ("gzip", "deflate") are decoded with zlib, cookies are kept for the
-// client's lifetime, redirects are followed (never from https to http), and a
-// request ends when no byte moved for the time-out, when the cancel check says
-// so, or when the body would grow beyond its limit.
+// replies ("gzip", "deflate") are decoded with zlib, cookies are kept as the
+// request's cookie mode says, redirects are followed (never from https to
+// http), and a request ends when no byte moved for the time-out, when the
+// cancel check says so, or when the body would grow beyond its limit.
+//
+// Certificates: the system's list, plus the certificates of the PEM file that
+// the environment variable ONDO_TEST_CA_FILE names (tests trust their local
+// TLS stand-in through it; the program never sets it).
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,6 +24,13 @@
 class QNetworkAccessManager;
 
 namespace ondo {
+
+// Where a request's cookies come from and where the reply's go.
+enum class THttpCookieMode {
+  Client,  // the client's own jar, kept for the client's lifetime
+  Shared,  // the one in-memory jar of the process, shared by every client (thread-safe)
+  Own,     // only THttpRequest::cookies are sent; the reply's are only reported
+};
 
 struct THttpRequest {
   std::string method = "GET";  // "GET" or "POST"
@@ -32,6 +43,10 @@ struct THttpRequest {
   std::size_t maxBodyBytes = 32 * 1024 * 1024;   // decoded body limit
   bool keepBody = true;                          // false: read and drop the body
   bool followRedirects = true;
+  THttpCookieMode cookieMode = THttpCookieMode::Client;
+  // With THttpCookieMode::Own: "name=value" entries, sent in order as one
+  // Cookie header joined by "; ".
+  std::vector<std::string> cookies;
 };
 
 struct THttpResponse {
@@ -44,6 +59,8 @@ struct THttpResponse {
   bool cancelled = false;
   bool timedOut = false;
   bool tooLarge = false;   // the body was cut at maxBodyBytes
+  bool badCoding = false;  // the compressed body did not decode; body holds what did
+  std::vector<std::string> setCookies;  // the reply's Set-Cookie values, in order, unchanged
 
   // The value of a reply header, names compared without case; empty when absent.
   std::string Header(const std::string& name) const;
@@ -62,8 +79,22 @@ class THttpClient {
   THttpResponse Send(const THttpRequest& request);
 
  private:
+  QNetworkAccessManager& ManagerFor(THttpCookieMode mode);
+
   std::function<bool()> cancelCheck_;
-  std::unique_ptr<QNetworkAccessManager> manager_;
+  std::unique_ptr<QNetworkAccessManager> manager_;        // the client's jar
+  std::unique_ptr<QNetworkAccessManager> sharedManager_;  // the process jar
+  std::unique_ptr<QNetworkAccessManager> ownManager_;     // no jar
 };
+
+// The process jar's cookies for an address, as "name=value" entries; and
+// cookies put into it for an address ("name=value" entries, session cookies).
+std::vector<std::string> SharedCookiesFor(const std::string& url);
+void SetSharedCookies(const std::string& url, const std::vector<std::string>& cookies);
+// Empties the process jar.
+void ClearSharedCookies();
+
+// The environment variable naming the extra certificate file.
+inline constexpr const char* kTestCaFileVariable = "ONDO_TEST_CA_FILE";
 
 }  // namespace ondo

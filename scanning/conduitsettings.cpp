@@ -7,6 +7,7 @@
 
 #include "core/settings/adminini.h"
 #include "scanning/credentials.h"
+#include "scanning/oldcredential.h"
 #include "scanning/files/filesourceservices.h"
 #include "scanning/files/filetypes.h"
 #include "scanning/files/indexedfolders.h"
@@ -201,8 +202,8 @@ void LoadConduitSettings(W& view) {
   view.SetEudoraFolder(GetEudoraMailFolder());
 
   view.SetTellanUserName(ini.AdminReadString(kGeneral, "TellanUserName", "", true, kTellanAdmin, "UserName"));
-  view.SetTellanPassword(UnprotectCredential(TCredentialKind::Portal, LoadCredentialLine(TCredentialKind::Portal),
-                                             view.GetTellanUserName()));
+  // An older line is read too; the next save seals it.
+  view.SetTellanPassword(ReadPortalCredentialLine(LoadCredentialLine(TCredentialKind::Portal), view.GetTellanUserName()));
   view.SetTellanRemember(
       ini.AdminReadBool(kGeneral, "TellanRemember", view.GetTellanRemember(), true, kTellanAdmin, "Save Password"));
   view.SetTellanAutoSignIn(

@@ -5,6 +5,8 @@
 #include "mainwindow/startup/mailclientlink.h"
 #include "mainwindow/window/mainform.h"
 #include "panes/list/listpanestate.h"
+#include "sources/portal/contactcommands.h"
+#include "sources/portal/tellancontact.h"
 #include "store/alldatabase.h"
 #include "store/dbaccesslock.h"
 #include "store/tabs/tabfacts.h"
@@ -39,7 +41,13 @@ void OpenItemsInClient(TMainForm& form, int32_t firstItem) {
     openings = ClientOpenings(SelectedFrom(pane, firstItem), tab->TabId, tab->DatabaseId == kAllDatabaseIdValue,
                               &ItemTabId, &GetItemClient);
   }
-  for (const TClientOpening& opening : openings) MailClientLink().OpenItemInClient(opening.client, opening.tabId, opening.item);
+  for (const TClientOpening& opening : openings) {
+    if (opening.client == kTellanClient) {
+      OpenPortalContact(opening.item);
+      continue;
+    }
+    MailClientLink().OpenItemInClient(opening.client, opening.tabId, opening.item);
+  }
 }
 
 }  // namespace ondo

@@ -10,6 +10,7 @@
 #include "mainwindow/commands/portalcommands.h"
 #include "panes/list/listpanestate.h"
 #include "platform/eventlog.h"
+#include "sources/portal/contactcommands.h"
 #include "store/pim/contact.h"
 #include "store/tabs/tabfacts.h"
 
@@ -54,10 +55,18 @@ TNewContactTarget NewContactClick(TMainForm& form) {
       break;
     case TNewContactTarget::kNone: break;
   }
-  if (!taken)
+  // The portal's own checks tell why a page did not open.
+  if (!taken && target != TNewContactTarget::kPortalPage)
     platform::LogEvent(platform::EventType::Information,
                        std::string("New contact: the ") + client + " client is not there to make it.");
   return target;
+}
+
+bool ForwardPortalContactRow(TMainForm& form) {
+  if (!form.ListPane()) return false;
+  const int32_t first = PaneOf(form).FirstSelectedItem();
+  if (first < 0 || PortalIdsOf({first}).empty()) return false;
+  return ForwardPortalContact(first);
 }
 
 }  // namespace ondo

@@ -26,4 +26,8 @@ TNewContactTarget NewContactTarget(const std::vector<std::string>& selectedClien
 // The command on the window's selection; returns what it asked for.
 TNewContactTarget NewContactClick(TMainForm& form);
 
+// "Forward Contact" on the first selected row when it is a portal contact
+// ("Tellan!"): the contact as a new message; false for any other row.
+bool ForwardPortalContactRow(TMainForm& form);
+
 }  // namespace ondo

@@ -16,6 +16,7 @@
 #include "scanning/usersearch/searchstate.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
+#include "sources/portal/contactcommands.h"
 #include "store/dbaccesslock.h"
 #include "store/mail/mailsend.h"
 #include "store/tabs/tabfacts.h"
@@ -158,6 +159,8 @@ void DeleteItems(TMainForm& form, const std::string& noun, bool everywhere, bool
   if (first < 0) return;
   const TabInfoPtr tab = CurrentTabInfo(form.InterfaceIndex());
   if (!tab) return;
+  // Portal contacts go on the portal too (the rows leave the index below).
+  if (everywhere) DeletePortalContacts(PortalIdsOf(SelectedFrom(pane, first)));
   int32_t row = -1;
   {
     TDBAccessGuard guard;

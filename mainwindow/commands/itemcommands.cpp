@@ -125,6 +125,9 @@ void TItemCommands::AddActions() {
   on("SendFileButton", [this] { SendFileByEmailClick(form_); });
   on("NewContactEmailButton", [this] { NewContactEmailClick(form_); });
   on("NewContactButton", [this] { NewContactClick(form_); });
+  on("ForwardContactButton", [this] {
+    if (TListPaneState* pane = Pane(); pane && pane->FirstSelectedItem() >= 0) ForwardPortalContactRow(form_);
+  });
   on("SendContactIMButton", [this] { SendContactIMButtonClick(form_); });
   on("SendIMButton", [this] { SendIMButtonClick(form_); });
   on("ForwardIMButton", [this] { ForwardIMButtonClick(form_); });

@@ -63,6 +63,8 @@ std::optional<TQueuedNoticeText> QueuedNoticeText(int code, std::int64_t argumen
                                Lines({"IDS_1116", "IDS_1117"}) + "\r\n" + Fill(Translate("IDS_1118"), dataDrive)};
     case kEventIndexesRebuilt:
       return TQueuedNoticeText{TMsgDlgType::Information, Lines({"IDS_40", "IDS_41"})};
+    case kEventPortalSignInFailed:
+      return TQueuedNoticeText{TMsgDlgType::Error, "Tellan Login\r\nIncorrect ID or Password."};
     default:
       return std::nullopt;
   }

@@ -32,8 +32,9 @@ class TUsageStatLink {
   // A web search from the search bar: the current tab and the saved search
   // on screen (null when none).
   virtual void LogWebSearch(int /*tabId*/, const TSearchNodeData* /*nodeData*/) {}
-  // Fetches the address in the background at most once every `seconds`.
-  virtual void PingUrlThrottled(const std::string& /*url*/, int /*seconds*/) {}
+  // Fetches the address in the background, the reply dropped, at most once
+  // every `seconds` (sources/portal/downloadpage.h).
+  virtual void PingUrlThrottled(const std::string& url, int seconds);
 };
 
 // Null sets the default. Not owned; outlives every use.

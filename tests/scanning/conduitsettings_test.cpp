@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "scanning/credentials.h"
+#include "scanning/oldcredential.h"
 #include "scanning/files/filetypes.h"
 #include "scanning/files/indexedfolders.h"
 #include "store/indexbinding.h"
@@ -226,6 +227,24 @@ TEST_F(ConduitSettingsTest, SavedPasswordsAreProtectedAndFollowTheirSwitches) {
   EXPECT_EQ(UIVarConduit().settings.TellanPassword, "");
   EXPECT_EQ(UIVarConduit().settings.LotusPassword, "");
   EXPECT_FALSE(FileText("qvd.dat").empty()) << "an empty protected line";
+}
+
+// A portal line of an older installation is read and sealed at the next save.
+TEST_F(ConduitSettingsTest, AnOlderPortalLineIsReadAndSealedAtTheNextSave) {
+  SetUpLinks();
+  const std::string older = ScrambleCredential("old-portal-pw", "tess");
+  ASSERT_EQ(older.find_first_of("\r\n"), std::string::npos);
+  EXPECT_NE(older, "old-portal-pw");
+  EXPECT_EQ(UnscrambleCredential(older, "tess"), "old-portal-pw");
+  ini->AdminWriteString("General", "TellanUserName", "tess", true, "GeneralTellanOptions", "UserName");
+  SaveCredentialLine(TCredentialKind::Portal, older);
+  Load();
+  EXPECT_EQ(UIVarConduit().settings.TellanPassword, "old-portal-pw");
+  Save();
+  EXPECT_EQ(FileText("qvd.dat").rfind("ondo1:", 0), 0u);
+  Restart({});
+  Load();
+  EXPECT_EQ(UIVarConduit().settings.TellanPassword, "old-portal-pw");
 }
 
 // "plo.dat": no password is one empty line; a line of the older form is read

@@ -5,7 +5,8 @@
 # replaced in place, as a build step does). No portal client is installed:
 # "Send IM" on a conversation of the IM tab (off on a conference) and "Send
 # IM to Contact" on a portal contact each write the one event-log line of
-# the refusal naming the messenger id, and "New Contact" the portal's. What
+# the refusal naming the messenger id, and "New Contact" the offline notice
+# (a no-network build is offline for the portal). What
 # needs no portal client works: "Forward" hands the mail program (a
 # recording stand-in) the shown conversation page as a "Forwarded IM log"
 # message, "Search Web" on the search bar opens the portal's web search for
@@ -100,8 +101,10 @@ wait_for 10 grep -q "Send IM: the portal client is not there to send a message t
   fail "send-contact-im" "events: $(tail -3 "$events" 2>/dev/null)"
 activate
 drive key ctrl+n
-wait_for 10 grep -q "New contact: the portal client is not there to make it." "$events" &&
-  pass "New Contact on a portal contact asks the portal client" ||
+# A no-network build is offline for the portal: the add-contact page is
+# refused with the offline notice (headless: an event-log line).
+wait_for 10 grep -q "This functionality is not available while offline." "$events" &&
+  pass "New Contact on a portal contact is refused offline, with the offline notice" ||
   fail "new-contact" "events: $(tail -3 "$events" 2>/dev/null)"
 
 # ---- Help: the portal's entries ----
