@@ -14,7 +14,6 @@
 #include "mainwindow/window/windowmessages.h"
 #include "panes/portal/signonform.h"
 #include "core/settings/adminini.h"
-#include "core/settings/buildidentity.h"
 #include "platform/connectivity.h"
 #include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
@@ -86,8 +85,8 @@ void InstallPortalServices() {
   static TProgramPortalHost host;
   static TProgramPortalClient client;
   SetPortalSessionHost(&host);
-  // A no-network build never reaches the portal: it counts as offline.
-  SetPortalOfflineCheck([] { return NoNetBuild() || platform::NetworkDisconnected(); });
+  // A no-network build never reaches the portal either (PortalUnreachable).
+  SetPortalOfflineCheck([] { return platform::NetworkDisconnected(); });
   SetPortalClientLink(&client);
   InstallPortalForms();
   // The Tellan ID dialog without a purpose, unless the user asked not to see it again.

@@ -290,7 +290,7 @@ void TTellanAuthForm::UserNameExit() {
 
 void TTellanAuthForm::PasswordExit() {
   const std::string typed = TellanPasswordEdit->text().toStdString();
-  if (typed.empty() || typed == GetPortalPassword() || PortalIsOffline()) return;
+  if (typed.empty() || typed == GetPortalPassword() || PortalUnreachable()) return;
   if (StartSignOnAndStore(TellanUserNameEdit->text().toStdString(), typed, TellanRememberIDCheck->isChecked(),
                           TellanAutoSignInCheck->isChecked())) {
     timer_.start();

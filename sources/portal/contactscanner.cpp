@@ -52,7 +52,7 @@ TTellanContactScanner::TTellanContactScanner()
 TTellanContactScanner::~TTellanContactScanner() = default;
 
 void TTellanContactScanner::OnScanStart() {
-  if (PortalIsOffline()) {
+  if (PortalUnreachable()) {
     SetStatusText(std::string(kPortalContactSource) + ": Can't index (not online)");
     state_ = 4;
     return;
@@ -315,7 +315,7 @@ void TTellanContactScanner::FillFolderSelection(QObject* form, std::string& text
   text.clear();
   selectionRunning_ = true;
   const auto done = qScopeGuard([this] { selectionRunning_ = false; });
-  if (PortalIsOffline()) {
+  if (PortalUnreachable()) {
     text = kPortalOfflineText;
     return;
   }

@@ -7,6 +7,7 @@
 #include "store/alldatabase.h"
 #include "sources/portal/contactscanner.h"
 #include "sources/portal/portalpages.h"
+#include "sources/portal/portalsession.h"
 
 namespace ondo {
 
@@ -17,7 +18,7 @@ constexpr std::uint8_t kRequestStopWithReason = 3;
 }  // namespace
 
 std::string PortalGateRefusal() {
-  if (PortalIsOffline()) return "Unable to authenticate while offline";
+  if (PortalUnreachable()) return "Unable to authenticate while offline";
   if (PortalSignOnFormOpen()) return "Already waiting for authentication";
   return {};
 }

@@ -41,7 +41,7 @@ std::string RandomPart() { return std::to_string(QRandomGenerator::global()->bou
 }  // namespace
 
 bool WarnIfPortalOffline() {
-  if (!PortalIsOffline()) return false;
+  if (!PortalUnreachable()) return false;
   ShowMessageDialog(kPortalOfflineText, TMsgDlgType::Information, mbOK, 0, mrOk);
   return true;
 }

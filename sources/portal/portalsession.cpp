@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/settings/buildidentity.h"
 #include "platform/eventlog.h"
 #include "scanning/scanclock.h"
 #include "search/web/zelquery.h"
@@ -83,7 +84,7 @@ bool StartSignOnThread(const std::string& id, const std::string& password, bool 
     std::lock_guard lock(state.lock);
     state.succeeded = false;
   }
-  if (PortalIsOffline()) return false;
+  if (PortalUnreachable()) return false;
   const std::string base = PortalEndpoints().signOnUrl;
   if (!IsHttpsUrl(base)) {
     platform::LogEvent(platform::EventType::Warning,
@@ -112,6 +113,8 @@ IPortalSessionHost& PortalSessionHost() {
   IPortalSessionHost* host = g_host.load();
   return host != nullptr ? *host : MemoryHost();
 }
+
+bool PortalUnreachable() { return NoNetBuild() || PortalIsOffline(); }
 
 std::string GetPortalID() { return PortalSessionHost().Account().id; }
 std::string GetPortalPassword() { return PortalSessionHost().Account().password; }

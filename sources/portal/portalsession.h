@@ -50,6 +50,11 @@ class IPortalSessionHost {
 void SetPortalSessionHost(IPortalSessionHost* host);
 IPortalSessionHost& PortalSessionHost();
 
+// The portal cannot be reached: a no-network build, or the system is offline
+// (PortalIsOffline). The query pop-up's own form is not the portal's and
+// asks PortalIsOffline alone.
+bool PortalUnreachable();
+
 std::string GetPortalID();
 std::string GetPortalPassword();
 bool PortalSessionActive();

@@ -49,14 +49,14 @@ printf '[General]\nSupportServerSearches=1\n' >>"$data/state.ini"
 export ONDO_HEADLESS=0
 start
 shot started
-# over <title>: the pointer over the program's window of that title, once it
-# is on screen (the keyboard follows the pointer without a window manager).
-over() { wait_for "${2:-30}" shown "$1" && drive move $((shownx + 40)) $((showny + 20)) sleep 200; }
+over() { keyboard_to "$@"; }
 # add_server: Tools > Add Server with the proxy's address, Enter pressed
 # (the first run's placement (100, 80): a click on the status bar makes the
 # window active without a window manager; Alt+T opens the Tools menu).
 add_server() {
-  drive click 600 627 sleep 300 key alt+t
+  drive click 600 627 sleep 300
+  wait_for 5 focused Ondo || true
+  drive key alt+t
   wait_for 30 popup_shown || fail "menu" "no Tools menu"
   drive key d
   over "Add Server" || fail "dialog" "no Add Server dialog"

@@ -516,6 +516,15 @@ popup_shown() {
 # focused <title start>: the keyboard focus is in the program's top-level
 # window whose title starts so.
 focused() { drive focus 2>/dev/null | grep -q "^focus $1"; }
+# keyboard_to <title> [seconds]: the pointer over the program's window of
+# that title once it is on screen (the keyboard follows the pointer without
+# a window manager), then a wait of up to 5 s until the window has the
+# keyboard focus, so keys typed next reach it on a busy machine too.
+keyboard_to() {
+  wait_for "${2:-30}" shown "$1" || return 1
+  drive move $((shownx + 40)) $((showny + 20)) sleep 200
+  wait_for 5 focused "$1" || true
+}
 # activate: the main window made the active one, as a desktop's window
 # manager would on a second copy's request (without one nobody activates
 # it); waits until it has the keyboard focus.

@@ -336,10 +336,9 @@ grep -q 'NodeType=sf&#13;ServerIniIndex=0&#13;ServerStatus=r&#13;' "$tree_ini" |
 # log_in <user> <password> <picture> <log>: the login prompt the proxy's 401
 # brings, answered through XTest.
 log_in() {
-  if wait_for 60 shown "Server Login"; then
+  if keyboard_to "Server Login" 60; then
     pass "the proxy's 401 brings the login prompt"
-    # The keyboard follows the pointer without a window manager.
-    drive move $((shownx + 40)) $((showny + 20)) sleep 500 type "$1" key Tab type "$2" sleep 200
+    drive sleep 300 type "$1" key Tab type "$2" sleep 200
     shot "$3"
     drive key Return
   else
