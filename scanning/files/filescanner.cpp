@@ -222,14 +222,40 @@ void TFileScanner::PollDirectoryMonitors() {
     FreeDirectoryMonitors();
     StopMonitoring();
   }
+  bool changed = false;
   for (const auto& monitor : monitors_) {
-    const std::string loss = DrainDirMonChanges(
-        *monitor, [this](const std::string& path, int action) { changeQueue_.QueueDirectoryChange(path, action); });
+    const std::string loss = DrainDirMonChanges(*monitor, [this, &changed](const std::string& path, int action) {
+      changeQueue_.QueueDirectoryChange(path, action);
+      changed = true;
+    });
     if (loss.empty() || !gathering_) continue;
     changeQueue_.Clear();
     StopMonitoring();
     LogFileScan("Filescan: Dirmon stopped gathering at " + monitor->Folder() + ": " + loss);
   }
+  const std::uint32_t now = ScanTickCount();
+  if (changeQueue_.Empty()) {
+    changesWaiting_ = false;
+  } else if (changed || !changesWaiting_) {
+    lastChangeTick_ = now;
+    if (!std::exchange(changesWaiting_, true)) firstWaitingTick_ = now;
+  }
+  StartChangeWalkWhenDue();
+}
+
+void TFileScanner::StartChangeWalkWhenDue() {
+  if (!changesWaiting_ || !gathering_ || !CanScanIncrementally()) return;
+  if (GetState().GetState() != kScanComplete) return;
+  const std::uint32_t now = ScanTickCount();
+  const bool quiet = now - lastChangeTick_ >= kChangeQuietMs;
+  const bool waitedLong = now - firstWaitingTick_ >= kChangeWalkGapMs;
+  if (!quiet && !waitedLong) return;
+  if (changeWalkStarted_ && now - lastChangeWalkTick_ < kChangeWalkGapMs) return;
+  changeWalkStarted_ = true;
+  lastChangeWalkTick_ = now;
+  // What comes in from now on waits for the next walk.
+  changesWaiting_ = false;
+  StartScan();
 }
 
 void TFileScanner::MarkChangedItemsUnseen() {
@@ -296,9 +322,21 @@ void TFileScanner::OnIndexErased() {
 }
 
 void TFileScanner::StartWithProgram() {
-  if (TDatabase* database = FileDatabase()) database->Load();
+  TDatabase* database = FileDatabase();
+  const bool loaded = database && database->Load() && database->IsLoadState(2);
   const std::uint8_t state = GetState().GetState();
-  if (state != kScanScanning && state != kScanPaused) StartMonitoring();
+  if (state == kScanScanning || state == kScanPaused) return;
+  // An index emptied or removed while the marker stayed is built again.
+  if (loaded && !HasFileItems(*database)) GetState().SetFullScanComplete(false);
+  StartMonitoring();
+  // What changed while the program was not running is not queued: with
+  // monitoring, the full walk that makes the changes complete starts now.
+  if (gathering_ || !GetState().IsFullScanComplete()) StartScan();
+}
+
+bool TFileScanner::HasFileItems(TDatabase& database) {
+  const auto found = database.FindByField(1, kFileSourceName, 0);
+  return found && found->Count() > 0;
 }
 
 void TFileScanner::OnViewerAvailable() {
