@@ -483,8 +483,14 @@ void TFileScanner::EndPass() {
   if (!CanScanIncrementally()) NoteFullScanCovered(s.fullScanStart);
   ClearFileTypeNames();
   FinishScan();
-  LogFileScan("Filescan: Scan finished");
+  if (GetState().GetState() == kScanComplete) {
+    LogFileScan("Filescan: Scan finished");
+  } else {
+    LogFileScan("Filescan: Scan paused: index writes failed; the walk starts again");
+  }
 }
+
+void TFileScanner::OnWritesLost() { changesComplete_ = false; }
 
 void TFileScanner::OnScanStart() { LogFileScan("Filescan: Scan started"); }
 

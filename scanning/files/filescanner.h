@@ -91,6 +91,9 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void OnScanStop() override;
   void OnIndexErased() override;
   void OnViewerAvailable() override;
+  // The changes the lost pass took from the queue are gone: the next scan
+  // walks everything.
+  void OnWritesLost() override;
 
   // At the start of the program, once a full scan has completed in an
   // earlier run: the index is opened, so that a damaged one is found (and
