@@ -135,6 +135,11 @@ void TFileScanner::RestartMonitoringAndNotify() {
   if (TScannerManager* manager = TScannerManager::Instance()) manager->NotifyViewerAvailable();
 }
 
+void TFileScanner::RescanForNewScope() {
+  RestartMonitoring();
+  Rescan(GetState().GetState() != kScanComplete);
+}
+
 void TFileScanner::NoteFullScanCovered(TDateTime time) {
   if (gathering_ && monitoringStart_ <= time && MonitorsComplete()) changesComplete_ = true;
 }

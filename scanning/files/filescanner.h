@@ -108,6 +108,12 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void FinishPendingFileText() override;
   void InvalidateFolderScope() override;
 
+  // The scan asked for when the indexing scope changed: it runs even when
+  // the scanner is complete; a running scan starts again, a paused one
+  // starts again and stays paused. The monitors watch the new scope (the
+  // walk that follows is a full one).
+  void RescanForNewScope();
+
   // Monitoring flags.
   TDateTime StartMonitoring();
   void StopMonitoring();

@@ -139,6 +139,32 @@ TEST_F(IncrementalScanTest, TheMonitorsWatchWhatTheLatestListLetsTheWalkEnter) {
   WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
 }
 
+// The scope dialog's OK asks for a scan, which runs at once even when the
+// scanner is complete: a folder set to "Nothing" leaves the index.
+TEST_F(IncrementalScanTest, TheScanAskedForByANewScopeRunsWhenTheScannerIsComplete) {
+  MakeFile("keep/a.bin");
+  MakeFile("drop/d.bin");
+  RunScan();
+  ASSERT_TRUE(Items().count(disk + "drop/d.bin"));
+  ListFolders({{disk + "drop/", kFolderNothing}});
+  OnScanner([] { SyncVarConduitToScanner(); });
+  WithScanner([](TFileScanner& scanner) {
+    ASSERT_EQ(scanner.GetState().GetState(), kScanComplete);
+    scanner.RescanForNewScope();
+    EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
+  });
+  RunScan();
+  EXPECT_FALSE(Items().count(disk + "drop/d.bin"));
+  EXPECT_FALSE(Items().count(disk + "drop/"));
+  EXPECT_TRUE(Items().count(disk + "keep/a.bin"));
+  // A paused scan starts again and stays paused.
+  WithScanner([](TFileScanner& scanner) {
+    scanner.PauseScan();
+    scanner.RescanForNewScope();
+    EXPECT_EQ(scanner.GetState().GetState(), kScanPaused);
+  });
+}
+
 TEST_F(IncrementalScanTest, AnUnreachableNetworkRootIsSkippedAndItsItemsKept) {
   const std::string share = platform::JoinPath(test::TestRoot(), "share");
   fs::create_directories(share + "/docs");
