@@ -71,6 +71,8 @@ class TFileScannerForwarder : public TFileScannerLink {
 TFileScanner::TFileScanner()
     : TScannerBase(kAllDatabaseIdValue, kFileSourceName, kFileSourceName, kFileSourceName, 0, kFileScannerClientId) {
   FileSourceState().scanner = this;
+  // The main window's progress bar shows the walk.
+  GetProgress().SetShown(true);
   TChangeQueueHooks hooks;
   hooks.gathering = [this] { return gathering_; };
   hooks.isPrivatePath = IsPrivatePath;
