@@ -57,7 +57,14 @@ constexpr int kMergePages = 16;
 // engine's own checkpoint would make that commit as long as the copy):
 // once it holds this many pages not yet copied, CommitStep asks for one
 // more slice, which copies them (a passive checkpoint, which never waits).
-constexpr int kCheckpointPages = 500;
+constexpr int kCheckpointPages = 2048;
+// A log that has grown past this many pages all the same (passive copies
+// cannot pass what a reader still reads) is copied whole and cut back to
+// nothing at the next commit boundary, waiting for readers as long as the
+// connection's busy time lets it.
+constexpr int kTruncatePages = 8192;
+// The size the log file is cut back to whenever it starts again.
+constexpr int64_t kLogSizeLimit = 16ll << 20;
 // How long a file that opened read-only again waits for the next attempt.
 constexpr auto kReopenGap = std::chrono::seconds(30);
 // The full-text index's own check runs once a load, as a slice after a
@@ -353,6 +360,7 @@ void Database::ConfigureConnection() {
   connection_->Exec("PRAGMA journal_mode=WAL");
   connection_->Exec("PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384");
   connection_->Exec("PRAGMA wal_autocheckpoint=0");
+  connection_->Exec("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit));
   sqlite3_wal_hook(connection_->Handle(), &CountLogPages, this);
   RegisterTokenizer(connection_->Handle());
 }
@@ -501,6 +509,7 @@ bool Database::CommitOpen() {
   mergeDue_ = true;
   try {
     Sql("COMMIT").Run();
+    if (logPages_ >= std::max(truncateAt_, kTruncatePages)) TruncateLog();
   } catch (const SqliteError& error) {
     sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     core_->Log("Index " + std::to_string(id_) + ": commit failed: " + error.what());
@@ -514,6 +523,24 @@ bool Database::CommitOpen() {
     ForgetUncommitted();
   }
   return true;
+}
+
+// Outside a transaction: every page of the log goes into the file and the
+// log is cut to nothing; a reader that keeps it busy leaves it until the log
+// has grown by another share (so that commits do not each wait for it).
+void Database::TruncateLog() {
+  int logged = 0, copied = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(connection_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+  if (rc == SQLITE_OK) {
+    logPages_ = copiedPages_ = 0;
+    truncateAt_ = 0;
+    return;
+  }
+  truncateAt_ = logPages_ + kTruncatePages / 8;
+  if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+    core_->Log("Index " + std::to_string(id_) + ": log not cut back: " + sqlite3_errmsg(connection_->Handle()));
+  }
 }
 
 void Database::NoteLogPages(int pages) {
@@ -1204,6 +1231,9 @@ Connection& Database::SideConnection() {
     checkpointer_ = std::make_unique<Connection>(path_, false);
     sqlite3_busy_timeout(checkpointer_->Handle(), 1000);
     RegisterTokenizer(checkpointer_->Handle());
+    // A connection learns that the file keeps a write-ahead log only when
+    // it first reads: before that, a checkpoint of it copies nothing.
+    checkpointer_->Exec("SELECT count(*) FROM sqlite_master");
   }
   return *checkpointer_;
 }

@@ -162,6 +162,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void Checkpoint();
   void CheckFullTextUnlocked();
   Connection& SideConnection();
+  void TruncateLog();
   bool MergeUntil(std::chrono::steady_clock::time_point deadline);
   void MakeLookupIndex(int32_t field);
   void SendLoadEvent(int kind, int32_t argument);
@@ -241,6 +242,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool mergeDue_ = false;   // a commit may have left segments to merge
   int logPages_ = 0;        // pages in the write-ahead log
   int copiedPages_ = 0;     // of those, already copied into the file
+  int truncateAt_ = 0;      // log pages past which a commit cuts the log back (at least kTruncatePages)
   std::map<int32_t, OpenItem> open_;
   std::set<int32_t> filled_;  // items closed when their body filled, until their last delivery
   SortKeys sortKeys_;
