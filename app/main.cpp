@@ -22,6 +22,7 @@
 #include "search/client/serverfolders.h"
 #include "search/client/serversearch.h"
 #include "search/server/serversettings.h"
+#include "store/indexbinding.h"
 #include "store/tabs/tabtable.h"
 
 int main(int argc, char** argv) {
@@ -53,5 +54,6 @@ int main(int argc, char** argv) {
   ondo::FreeServerSearch();
   ondo::SetWorkerThreads(nullptr);
   ondo::FreeTabDatabases();
+  ondo::CloseIndexCore();
   return status;
 }
