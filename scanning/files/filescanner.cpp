@@ -254,10 +254,12 @@ void TFileScanner::StartChangeWalkWhenDue() {
   if (!changesWaiting_ || !gathering_ || !CanScanIncrementally()) return;
   if (GetState().GetState() != kScanComplete) return;
   const std::uint32_t now = ScanTickCount();
+  // A quiet queue is walked at once; changes that keep coming are walked
+  // once they have waited, no sooner than the gap after the last walk.
   const bool quiet = now - lastChangeTick_ >= kChangeQuietMs;
-  const bool waitedLong = now - firstWaitingTick_ >= kChangeWalkGapMs;
+  const bool waitedLong = now - firstWaitingTick_ >= kChangeWalkGapMs &&
+                          (!changeWalkStarted_ || now - lastChangeWalkTick_ >= kChangeWalkGapMs);
   if (!quiet && !waitedLong) return;
-  if (changeWalkStarted_ && now - lastChangeWalkTick_ < kChangeWalkGapMs) return;
   changeWalkStarted_ = true;
   lastChangeWalkTick_ = now;
   // What comes in from now on waits for the next walk.

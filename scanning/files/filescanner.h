@@ -32,9 +32,9 @@
 //
 // Live changes: while the changes are complete and the scanner is complete
 // (not scanning or paused), a non-empty change queue starts a walk of just
-// the queued paths once no change came for kChangeQuietMs, or once changes
-// have waited kChangeWalkGapMs while they keep coming; at most one such walk
-// starts every kChangeWalkGapMs. The walk is a scan like any other (not
+// the queued paths once no change came for kChangeQuietMs; while changes
+// keep coming (never that quiet), once they have waited kChangeWalkGapMs,
+// at most one such walk every kChangeWalkGapMs. The walk is a scan like any other (not
 // started by the user), so the postpone rules hold it back as they hold a
 // scheduled one. A start of the program after a full scan cannot know what
 // changed while it was not running: the full walk starts at once; an index
@@ -74,8 +74,8 @@ inline constexpr std::uint32_t kWalkStepBudgetMs = 100;
 inline constexpr std::uint8_t kFileMonitorKinds = 211;
 // A change queue that no new change reached for this long is walked.
 inline constexpr std::uint32_t kChangeQuietMs = 2000;
-// Changes that keep coming are walked after waiting this long, and walks of
-// the queue start no more often than this.
+// Changes that keep coming are walked after waiting this long, and such
+// walks start no more often than this.
 inline constexpr std::uint32_t kChangeWalkGapMs = 5000;
 // How often the viewer's download status is shown again while awaited.
 inline constexpr double kViewerStatusRefreshDays = 0.333 / 86400.0;

@@ -360,24 +360,29 @@ TEST_F(ChangeWalkTest, AQuietQueueIsWalkedAndTheIndexFollowsTheDisk) {
 }
 
 TEST_F(ChangeWalkTest, ChangesThatKeepComingAreWalkedEveryFewSeconds) {
-  // A change every half second: never quiet, walked once they waited long.
-  std::uint32_t waited = 0;
+  // A change every half second, never quiet: walked once the first has
+  // waited, and while the churn goes on, no sooner than the gap after.
   int n = 0;
-  bool started = false;
-  while (!started && waited <= kChangeWalkGapMs) {
-    MakeFile("t0/c" + std::to_string(n++));
-    started = PassAfter(500);
-    waited += 500;
-  }
-  ASSERT_TRUE(started);
-  EXPECT_GE(waited, kChangeWalkGapMs);
+  const auto churnUntilWalk = [&] {
+    std::uint32_t waited = 0;
+    while (waited <= 2 * kChangeWalkGapMs) {
+      MakeFile("t0/c" + std::to_string(n++));
+      waited += 500;
+      if (PassAfter(500)) break;
+    }
+    return waited;
+  };
+  EXPECT_EQ(churnUntilWalk(), kChangeWalkGapMs + 500);
   RunScan();
   EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
-  // Right after a walk, a quiet queue still waits for the gap between walks.
+  EXPECT_GE(churnUntilWalk(), kChangeWalkGapMs);
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  // A lone change is walked once quiet, however soon after the last walk.
   MakeFile("t1/late.bin");
   EXPECT_FALSE(PassAfter(0));
-  EXPECT_FALSE(PassAfter(kChangeQuietMs));
-  EXPECT_TRUE(PassAfter(kChangeWalkGapMs - kChangeQuietMs));
+  EXPECT_FALSE(PassAfter(kChangeQuietMs - 1));
+  EXPECT_TRUE(PassAfter(1));
   RunScan();
   EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
 }
