@@ -4,7 +4,8 @@
 # to and deleted is found (or gone) within 15 s each; folders renamed while
 # the first scan runs end with the index matching the disk, also after a
 # restart; an index file removed while the program was away is built again
-# at the next start.
+# at the next start; three minutes of churn leave the memory within 1.2
+# times its idle figure.
 #
 # Usage: liveindex_installed_test.sh <build folder>
 set -u
@@ -81,5 +82,44 @@ check "index removed" lacks seed1
 start
 check "a removed index is built again" wait_for 120 index_has seed 20
 check "rebuilt index = disk" matches_within 60 "$tree"
+stop
+# Three minutes of churn at about 100 changes a second in one folder (files
+# made, renamed, appended to and deleted): the program's memory stays within
+# 1.2 times its idle figure, and the index follows the disk afterwards.
+rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
+start
+wait_for 60 marker
+sleep 65
+idle=$(rss_kb)
+python3 - "$tree/churn" 180 <<'PY'
+import os, random, sys, time
+folder, seconds = sys.argv[1], float(sys.argv[2])
+os.makedirs(folder, exist_ok=True)
+rng = random.Random(5)
+end = time.time() + seconds
+n = 0
+while time.time() < end:
+    tick = time.time()
+    for _ in range(10):
+        name = f"{folder}/c{rng.randrange(200)}.txt"
+        action = rng.randrange(4)
+        try:
+            if action == 0:
+                with open(name, "w") as f: f.write("churn %d\n" % n)
+            elif action == 1:
+                os.rename(name, f"{folder}/c{rng.randrange(200)}.txt")
+            elif action == 2:
+                with open(name, "a") as f: f.write("more %d\n" % n)
+            else:
+                os.remove(name)
+        except OSError:
+            pass
+        n += 1
+    time.sleep(max(0.0, 0.1 - (time.time() - tick)))
+PY
+churned=$(rss_kb)
+echo "memory: idle ${idle} kB, after three minutes of churn ${churned} kB"
+check "memory after churn within 1.2 times idle" test $((churned * 10)) -le $((idle * 12))
+check "after the churn: index = disk" matches_within 30 "$tree"
 stop
 installed_finish
