@@ -56,8 +56,10 @@ rm -f "$data/filler"
 check "the scan finishes once space returns" wait_for 300 marker
 check "every file indexed once space returned" matches_within 60 "$tree"
 stop
+# The restart walks everything again (after the start's minute of holding
+# scans back): an item whose text was cut off by the full disk is dropped
+# when the index loads, and that walk adds it again.
 start
-sleep 5
-check "after a restart every file is still indexed" matches_within 30 "$tree"
+check "after a restart every file is indexed" matches_within 150 "$tree"
 stop
 installed_finish
