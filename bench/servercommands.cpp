@@ -1,8 +1,10 @@
 // The search server's "results" command in the server-search format, 15
 // rows, over keep-alive loopback, on 100,000 file-like items of the All
-// database served as "Files" (Name, Date, Folder visible): a query of about
-// 1,000 hits, one that every item matches sorted by date (newest first),
-// and 50 concurrent clients of 200 requests each, every reply checked
+// database served as "Files" (Name, Date, Folder visible): one search beside
+// the same search run in process, a request of 8,000 words beside an
+// ordinary one, a query of about 1,000 hits, one that every item matches
+// sorted by date (newest first), and 50 concurrent clients of 200 requests
+// each, every reply checked
 // against the first one, with the process's resident memory and open
 // descriptors before and after (requests/s as a counter).
 //
@@ -269,6 +271,73 @@ void FiftyClientsOfTwoHundredRequests(benchmark::State& state) {
   if (wrong.load() != 0) state.SkipWithError("some replies were wrong");
 }
 
+// One search answered by the server beside the same search run in process
+// on the server's thread, in one run: what the server adds per request
+// (parsing, the reply rows, the socket).
+void ServerBesideInProcessSearch(benchmark::State& state) {
+  TConnection connection(Bench().port);
+  const std::string query = "term=rare&sort=1";
+  std::vector<double> server, local;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    connection.Results(query);
+    server.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    double ms = 0;
+    QMetaObject::invokeMethod(
+        Bench().context,
+        [&ms] {
+          const Clock::time_point begin = Clock::now();
+          TUserSearch search;
+          search.SelectTab(Bench().db->GetId()).SetTerm("rare", -1);
+          TSearchLastState last;
+          bool changed = false;
+          std::shared_ptr<IItemList> items;
+          search.Run(kSearchForced, Bench().db.get(), nullptr, last, -1, -1, -1, changed, items);
+          if (items) items->ItemAt(0);
+          ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        },
+        Qt::BlockingQueuedConnection);
+    local.push_back(ms);
+  }
+  std::sort(server.begin(), server.end());
+  std::sort(local.begin(), local.end());
+  state.counters["server_median_ms"] = server[server.size() / 2];
+  state.counters["in_process_median_ms"] = local[local.size() / 2];
+  state.counters["server_adds_ms"] = server[server.size() / 2] - local[local.size() / 2];
+}
+
+// A request of 8,000 one-letter words and, 5 ms after it, an ordinary one
+// on another connection: the answer time of each (the second waits behind
+// the first on the server's thread).
+void EightThousandWordsBesideAnotherRequest(benchmark::State& state) {
+  std::string words;
+  for (int i = 0; i < 8000; ++i) words += std::string(i ? "+" : "") + static_cast<char>('a' + i % 26);
+  std::vector<double> big, other;
+  for (auto _ : state) {
+    TConnection second(Bench().port);
+    double bigMs = 0;
+    std::thread slow([&] {
+      TConnection first(Bench().port);
+      const Clock::time_point start = Clock::now();
+      first.Results("term=" + words);
+      bigMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const Clock::time_point asked = Clock::now();
+    second.Results("term=rare&sort=1");
+    other.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+    slow.join();
+    big.push_back(bigMs);
+  }
+  std::sort(big.begin(), big.end());
+  std::sort(other.begin(), other.end());
+  state.counters["words_8000_ms"] = big[big.size() / 2];
+  state.counters["other_request_ms"] = other[other.size() / 2];
+  state.counters["other_request_max_ms"] = other.back();
+}
+
+BENCHMARK(ServerBesideInProcessSearch)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(EightThousandWordsBesideAnotherRequest)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ResultsOfAboutAThousandHits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(ResultsOfEveryItemByDate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(FiftyClientsOfTwoHundredRequests)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,10 @@
 // Text extraction through the extraction process and its client: bytes and
 // files per second over a mixed folder (the PDFs found under /usr/share/doc,
 // generated text and HTML files), and pdftotext over the same PDFs when it
-// is installed.
+// is installed. Per family of the viewer formats, the sample documents
+// (beside the tree, repeated to at least 50 MB) through the extractor and
+// through the library's own command-line tool, one process per file as it
+// is used.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,104 @@ void BM_PdftotextPdfs(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * MixedFolder().pdfs.size()));
 }
 BENCHMARK(BM_PdftotextPdfs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the viewer formats beside their libraries' own tools ----
+
+struct Family {
+  std::vector<std::string> samples;
+  std::string tool;  // the library's command-line tool ("mdb-export" gets each table)
+};
+
+const std::map<std::string, Family>& Families() {
+  static const std::map<std::string, Family> families = {
+      {"WordPerfect", {{"testWordPerfect.wpd", "testWordPerfect_5_1.wp"}, "wpd2text"}},
+      {"Works", {{"testWORKS.wps", "testWORKSWordProcessor3.0.wps"}, "wps2text"}},
+      {"Lotus", {{"testLotus123.wk1", "testLotus123.wk3", "testQUATTRO.qpw"}, "wks2text"}},
+      {"StarOffice", {{"testStarOffice-5.2-writer.sdw"}, "sd2text"}},
+      {"Visio", {{"testVISIO.vsd"}, "vsd2text"}},
+      {"Access", {{"testACCESS.mdb"}, "mdb-export"}},
+  };
+  return families;
+}
+
+// The family's samples repeated until they make at least 50 MB.
+struct Repeated {
+  std::vector<std::string> files;
+  std::size_t bytes = 0;
+};
+
+Repeated RepeatedSamples(const Family& family) {
+  Repeated repeated;
+  const std::string folder = std::string(ONDO_BENCH_SOURCE_DIR) + "/../shared/fixtures/documents/";
+  std::vector<std::pair<std::string, std::size_t>> samples;
+  for (const std::string& sample : family.samples) {
+    std::error_code error;
+    const auto size = fs::file_size(folder + sample, error);
+    if (!error && size > 0) samples.emplace_back(folder + sample, static_cast<std::size_t>(size));
+  }
+  while (!samples.empty() && repeated.bytes < (std::size_t{50} << 20)) {
+    for (const auto& [path, size] : samples) {
+      repeated.files.push_back(path);
+      repeated.bytes += size;
+    }
+  }
+  return repeated;
+}
+
+void BM_ViewerFamilyExtractor(benchmark::State& state, const std::string& name) {
+  const Repeated repeated = RepeatedSamples(Families().at(name));
+  RunThroughProcess(state, repeated.files, repeated.bytes);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+  QProcess run;
+  run.setStandardErrorFile(QProcess::nullDevice());
+  run.start(program, arguments);
+  run.waitForFinished(60000);
+  return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+void BM_ViewerFamilyTool(benchmark::State& state, const std::string& name) {
+  const Family& family = Families().at(name);
+  const QString program = QStandardPaths::findExecutable(QString::fromStdString(family.tool));
+  const Repeated repeated = RepeatedSamples(family);
+  if (program.isEmpty() || repeated.files.empty()) {
+    state.SkipWithError("the tool is not installed or the samples are not beside the tree");
+    return;
+  }
+  // mdb-export writes one table: the tables are listed once, outside the
+  // timing, and each is exported.
+  QStringList tables;
+  if (family.tool == "mdb-export") {
+    const QString lister = QStandardPaths::findExecutable("mdb-tables");
+    tables = RunTool(lister, {"-1", QString::fromStdString(repeated.files.front())}).split('\n', Qt::SkipEmptyParts);
+  }
+  std::size_t textBytes = 0;
+  for (auto _ : state) {
+    for (const auto& file : repeated.files) {
+      const QString path = QString::fromStdString(file);
+      if (tables.isEmpty()) {
+        textBytes += static_cast<std::size_t>(RunTool(program, {path}).size());
+      } else {
+        for (const QString& table : tables) textBytes += static_cast<std::size_t>(RunTool(program, {path, table}).size());
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * repeated.bytes));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * repeated.files.size()));
+  state.counters["text_bytes"] = static_cast<double>(textBytes);
+}
+
+// One run of each: 50 MB of samples take long enough to time.
+const bool g_viewerFamilies = [] {
+  for (const auto& [name, family] : Families()) {
+    benchmark::RegisterBenchmark(("BM_Viewer_" + name + "_Extractor").c_str(), BM_ViewerFamilyExtractor, name)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark(("BM_Viewer_" + name + "_" + family.tool).c_str(), BM_ViewerFamilyTool, name)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
-install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray RUNTIME DESTINATION lib/ondo)
+install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray ondo-mapi RUNTIME DESTINATION lib/ondo)
 install(TARGETS ondo-htmlexport RUNTIME DESTINATION lib/ondo/Stellent/Filters)
 
 # The graphics module: a Qt resource file loaded by full path from the
@@ -24,6 +24,7 @@ install(CODE [[
   set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/etc/ondo")
   file(CREATE_LINK "../lib/ondo/ondo" "${prefix}/bin/ondo" SYMBOLIC)
+  file(CREATE_LINK "../lib/ondo/ondo-mapi" "${prefix}/bin/ondo-mapi" SYMBOLIC)
   execute_process(
     COMMAND "${ONDO_INSTALL_ENTRY_TOOL}" "${prefix}/etc/ondo" "${CMAKE_INSTALL_PREFIX}/lib/ondo/ondo"
     RESULT_VARIABLE entry_result)

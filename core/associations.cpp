@@ -133,6 +133,7 @@ std::optional<DesktopApp> InstalledApp(const std::string& id) {
     if (KeyFileValue(path, "Desktop Entry", "Hidden") == std::optional<std::string>("true")) return std::nullopt;
     DesktopApp app{id, path, SplitExec(Unescape(*exec))};
     if (app.exec.empty()) return std::nullopt;
+    app.terminal = KeyFileValue(path, "Desktop Entry", "Terminal") == std::optional<std::string>("true");
     return app;
   }
   return std::nullopt;
@@ -219,6 +220,12 @@ std::vector<std::string> ExecArguments(const DesktopApp& app, const std::string&
   }
   if (!placed) out.push_back(target);
   return out;
+}
+
+std::vector<std::string> InTerminal(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{"x-terminal-emulator", "-e"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
 }
 
 }  // namespace ondo

@@ -17,6 +17,7 @@ struct DesktopApp {
   std::string id;                 // "org.example.Viewer.desktop"
   std::string desktopFile;        // its full path
   std::vector<std::string> exec;  // the Exec line split into arguments, field codes kept
+  bool terminal = false;          // "Terminal=true": runs in a terminal window
 };
 
 // The default application for a MIME type name, none when there is none.
@@ -30,5 +31,9 @@ std::optional<DesktopApp> DefaultAppForFile(const std::string& path);
 // the application: field codes %f %F %u %U become the target, %% a "%", other
 // field codes are dropped; without a target code the target is appended.
 std::vector<std::string> ExecArguments(const DesktopApp& app, const std::string& target);
+
+// The program and arguments that run a terminal program in the user's
+// terminal window: "x-terminal-emulator -e" and the program's arguments.
+std::vector<std::string> InTerminal(const std::vector<std::string>& arguments);
 
 }  // namespace ondo

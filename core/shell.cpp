@@ -133,8 +133,11 @@ bool ShellFileOperation(FileOperation op, const std::string& fromPath, const std
 }
 
 // Starts an application's Exec line on `target` through the starter.
+// A terminal program runs in the user's terminal window: started without
+// one it would end at once and show nothing.
 bool StartApp(const DesktopApp& app, const std::string& target, const std::string& folder) {
   std::vector<std::string> args = ExecArguments(app, target);
+  if (app.terminal) args = InTerminal(args);
   ProgramLaunch launch{args.front(), std::vector<std::string>(args.begin() + 1, args.end()), folder};
   return StartProgram(launch);
 }
@@ -253,22 +256,31 @@ bool ShellExecuteAndWait(const std::string& file, const std::vector<std::string>
   return true;
 }
 
-void OpenWithAssociatedApp(const std::string& path) {
-  if (path.empty()) return;
+bool OpenWithAssociatedApp(const std::string& path) {
+  if (path.empty()) return true;
   const QFileInfo info(QString::fromStdString(path));
   QString canonical = info.canonicalFilePath();
   if (canonical.isEmpty()) canonical = QDir::cleanPath(info.absoluteFilePath());
   const std::string target = canonical.toStdString();
   if (const auto app = DefaultAppForFile(target)) {
     LogUsageLine("App Launch: " + app->exec.front());
-    StartApp(*app, target, "");
-    return;
+    if (StartApp(*app, target, "")) return true;
+  } else {
+    LogUsageLine("No associated exe");
   }
-  LogUsageLine("No associated exe");
-  // No program for this type: show the file's folder in the file manager,
-  // where the user can pick a program for it.
+  // No program for this type (or it would not start): show the file's
+  // folder in the file manager, where the user can pick a program for it.
   const std::string folder = fs::path(target).parent_path().string();
-  if (const auto manager = DefaultAppForMimeType("inode/directory")) StartApp(*manager, folder, "");
+  if (OpenFolderInFileManager(folder, true)) return true;
+  TellFailure("Cannot open \"" + target + "\": no program for it could be started.");
+  return false;
+}
+
+bool OpenFolderInFileManager(const std::string& folder, bool silent) {
+  const auto manager = DefaultAppForMimeType("inode/directory");
+  if (manager && StartApp(*manager, folder, "")) return true;
+  if (!silent) TellFailure("Cannot show the folder \"" + folder + "\": no file manager could be started.");
+  return false;
 }
 
 void OpenUrlInDefaultBrowser(const std::string& url, const std::string& workingFolder) {

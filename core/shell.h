@@ -54,8 +54,14 @@ bool ShellExecuteAndWait(const std::string& file, const std::vector<std::string>
 // Opens a file with the program the user chose for its type, after logging
 // "App Launch: " and that program, or "No associated exe". A file type with
 // no program opens the folder that holds the file instead, so the user can
-// choose one there. Nothing happens for an empty path.
-void OpenWithAssociatedApp(const std::string& path);
+// choose one there. Nothing happens for an empty path. A program whose
+// desktop entry says Terminal=true starts in the user's terminal. When no
+// program could be started the user is told so in a message box naming the
+// file, and the answer is false.
+bool OpenWithAssociatedApp(const std::string& path);
+// Opens a folder with the desktop's file manager; false when none started
+// (told in a message box naming the folder unless `silent`).
+bool OpenFolderInFileManager(const std::string& folder, bool silent = false);
 
 // Opens an address with the program the user chose for HTML files, in
 // `workingFolder` when given. Nothing starts when there is no such program.

@@ -259,9 +259,6 @@ int MainRoutine(const std::vector<std::string>& arguments) {
   WriteProductRegString("LastRunClosed", "Bad", true);
   ResolveViewerFolder(programFolder);
   SetStartupProgressText("Initializing application...");
-  // A property of the GUI application, set through the meta-object so that
-  // the core needs no GUI library.
-  QCoreApplication::instance()->setProperty("applicationDisplayName", QString::fromStdString(ProductName()));
   LoadOptionalFeatures();
   ApplyStartModeValues(values);
   services.CreateVarConduits();

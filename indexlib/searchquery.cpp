@@ -26,10 +26,15 @@ class Lexer {
   explicit Lexer(std::string_view text) : text_(text) {}
 
   std::vector<Lexeme> Run() {
-    while (true) {
+    std::size_t terms = 0;
+    while (terms < kMaxQueryTerms) {
       while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
       if (pos_ >= text_.size()) break;
+      const std::size_t before = out_.size();
       Term();
+      for (std::size_t i = before; i < out_.size(); ++i) {
+        if (out_[i].type == Lexeme::Type::kWord || out_[i].type == Lexeme::Type::kPhrase) ++terms;
+      }
     }
     PairBrackets();
     return std::move(out_);

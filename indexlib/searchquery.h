@@ -29,6 +29,8 @@
 //  - @12:a       the term applies to the column with field id 12 only; it
 //                may scope a bracket: "@12:(mp3= OR wav=)". The text of a
 //                column search box is read as if every term had this prefix.
+// Only the first kMaxQueryTerms words and phrases of a text count; what
+// follows them is left out (a bracket left open by the cut is text).
 // Everything else is text: a quote inside a word, a bracket without its
 // partner, "NEAR(", "*", ":", "AND" or an OR or NOT with nothing on one side
 // never change the query and are never an error; the words are found by the
@@ -48,6 +50,9 @@ namespace ondo::indexlib {
 
 // The deepest nesting of brackets that groups terms.
 inline constexpr std::size_t kMaxBracketDepth = 8;
+// The most words and phrases one text is read for; the text after them is
+// not read, so that no text makes the query (and its search) unbounded.
+inline constexpr std::size_t kMaxQueryTerms = 64;
 
 // How a term's last word matches: whole, or as the beginning of a word.
 // These are also the kinds of the hit terms handed to the hit-position

@@ -59,6 +59,9 @@ class TExternalScannerLink {
   virtual void BuildMergeStep(bool& idle) = 0;
   virtual bool HandleCopyData(platform::HWND sender, std::uint64_t id, const std::string& data) = 0;
   virtual void FinishPendingExternalText() = 0;
+  // The thread is ending: a document whose text is still open is closed, so
+  // that the index's last commit holds it.
+  virtual void FinishAtExit() {}
 };
 
 // The text-extraction client: its replies arrive on the thread's window.

@@ -76,6 +76,11 @@ void TScannerThread::run() {
     error = std::current_exception();
   }
   try {
+    if (links_.external) links_.external->FinishAtExit();
+  } catch (...) {
+    if (!error) error = std::current_exception();
+  }
+  try {
     if (links_.manager) links_.manager->ShutdownScanners(-1);
   } catch (...) {
     if (!error) error = std::current_exception();

@@ -44,6 +44,13 @@ TFolderDatabase::TFolderDatabase(int32_t id, const std::string& caption, const s
 
 TFolderDatabase::~TFolderDatabase() {
   SetLoadEvents(nullptr);
+  // The index commits what it holds when it closes: the folder list made
+  // since the last flush goes with it, or the next session would not know
+  // the folders of this one's last scan.
+  try {
+    SaveFolderProps();
+  } catch (...) {
+  }
   DiscardFolderProps();
 }
 

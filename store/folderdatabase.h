@@ -27,6 +27,7 @@ class TFolderDatabase : public TUIDatabase {
  public:
   // `folder` is the data folder the database and its files live in.
   TFolderDatabase(int32_t id, const std::string& caption, const std::string& name, const std::string& folder);
+  // Saves the list when it is loaded.
   ~TFolderDatabase() override;
 
   // Reads the three files (once). The object file is opened with retries

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "core/logs/assertion.h"
 #include "core/logs/usagelog.h"
@@ -20,6 +21,16 @@ using platform::S_OK;
 
 std::atomic<bool> g_interruptAllowed{false};
 std::atomic<bool> g_interrupted{false};
+// The steady-clock deadline of the live time budget (0: none), and whether
+// it was reached.
+std::atomic<std::int64_t> g_deadlineNs{0};
+std::atomic<bool> g_budgetSpent{false};
+std::atomic<std::thread::id> g_budgetThread{};
+
+std::int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool OnUIThread() {
   TWindowServices* window = WindowServices();
@@ -31,6 +42,12 @@ class TInterruptor : public platform::ComObject<IOndoInterruptor> {
   HRESULT ShouldInterrupt(bool* interrupt) override {
     if (!interrupt) return platform::E_POINTER;
     *interrupt = false;
+    const std::int64_t deadline = g_deadlineNs.load();
+    if (deadline != 0 && std::this_thread::get_id() == g_budgetThread.load() && SteadyNowNs() >= deadline) {
+      g_budgetSpent.store(true);
+      *interrupt = true;
+      return S_OK;
+    }
     TWindowServices* window = WindowServices();
     if (window && window->OnUIThread() && g_interruptAllowed.load() && window->UserActivityPending()) {
       g_interrupted.store(true);
@@ -294,6 +311,16 @@ bool RunIndexSearch(IOndoSearch* search, std::shared_ptr<IItemResults>& results,
   }
   return !interrupted;
 }
+
+TSearchTimeBudget::TSearchTimeBudget(std::chrono::milliseconds budget) {
+  g_budgetSpent.store(false);
+  g_budgetThread.store(std::this_thread::get_id());
+  g_deadlineNs.store(SteadyNowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(budget).count());
+}
+
+TSearchTimeBudget::~TSearchTimeBudget() { g_deadlineNs.store(0); }
+
+bool TSearchTimeBudget::Spent() const { return g_budgetSpent.load(); }
 
 bool SearchInterruptAllowed() { return g_interruptAllowed.load(); }
 bool SearchInterrupted() { return g_interrupted.load(); }

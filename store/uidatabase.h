@@ -4,6 +4,7 @@
 // erase, load and the seen-flag passes to the scanners of its id, and saves
 // the pending deletions when the library reports a finished load. Also the
 // user-interface thread's interruptible search run.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,19 @@ void FreeUIDatabase(TUIDatabase* database);
 bool RunIndexSearch(IOndoSearch* search, std::shared_ptr<IItemResults>& results, bool interruptible);
 bool SearchInterruptAllowed();
 bool SearchInterrupted();
+
+// A time budget for the searches that the thread making it runs while it
+// lives (not nested; other threads' searches are not touched): a search
+// still running when the budget is spent gives up, whether or not it is
+// interruptible, and Spent() becomes true.
+class TSearchTimeBudget {
+ public:
+  explicit TSearchTimeBudget(std::chrono::milliseconds budget);
+  ~TSearchTimeBudget();
+  TSearchTimeBudget(const TSearchTimeBudget&) = delete;
+  TSearchTimeBudget& operator=(const TSearchTimeBudget&) = delete;
+  bool Spent() const;
+};
 
 // The process's interruptor (made by the first tab database).
 IOndoInterruptor* Interruptor();

@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
     if (!reg.OpenKey("\\SOFTWARE\\Classes\\CLSID\\{071C268F-F571-11D1-A771-00A02474F207}\\Version", true))
       throw std::runtime_error("viewer class key");
     reg.WriteString("", "800a");
+    reg.CloseKey();
+    // The MAPI layer's profiles stand for Outlook's: its set-up key tells the
+    // program that mail profiles may be used (a "MailSupport" of 0 written
+    // there later turns them off).
+    reg.CreateKey("\\Software\\Microsoft\\Office\\11.0\\Outlook\\Setup");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ondo-install-entry: cannot write the registry in %s: %s\n", argv[1], error.what());
     return 1;

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRect>
 #include <QThread>
 #include <QWidget>
@@ -94,6 +97,30 @@ std::string FocusedClassName(const QWidget* window) {
   std::string name = window->metaObject()->className();
   if (name.size() > kMaxClassName) name.resize(kMaxClassName);
   return name;
+}
+
+namespace {
+
+// The application's style with scrolling menus.
+class TScrollingMenuStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_Menu_Scrollable) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
+void MakeMenuScroll(QMenu* menu) {
+  if (!menu) return;
+  static QPointer<TScrollingMenuStyle> style;
+  if (!style) {
+    style = new TScrollingMenuStyle;
+    style->setParent(QApplication::instance());
+  }
+  menu->setStyle(style);
 }
 
 }  // namespace ondo

@@ -10,6 +10,7 @@
 #include <Qt>
 
 class QImage;
+class QMenu;
 class QPainter;
 class QRect;
 class QWidget;
@@ -47,5 +48,9 @@ void DrawThreePieceImage(QPainter& canvas, const QRect& rect, const QImage& left
 // The class name (at most 255 characters) of a widget, or of the widget with
 // the keyboard focus when none is given; empty when there is none.
 std::string FocusedClassName(const QWidget* window = nullptr);
+
+// A menu taller than the screen scrolls (with arrows at its ends) instead
+// of spreading over the screen in columns.
+void MakeMenuScroll(QMenu* menu);
 
 }  // namespace ondo

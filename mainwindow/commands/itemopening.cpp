@@ -135,7 +135,7 @@ void SelectInExplorer(const std::string& path) {
   if (platform::ShowItemInFileManager(shown)) return;
   std::error_code ec;
   const std::string folder = fs::is_directory(shown, ec) ? shown : fs::path(shown).parent_path().string();
-  StartProgram({"xdg-open", {folder}, ""});
+  OpenFolderInFileManager(folder);
 }
 
 void OpenResult(TMainForm& form, int32_t item) {

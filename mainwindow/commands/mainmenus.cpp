@@ -488,7 +488,11 @@ void TMainMenus::BuildView() {
   });
   QMenu* toolbars = SubMenu(*view, "ToolbarsSubItem");
   Entry(*toolbars, "SearchBarButton")->setVisible(false);
-  Entry(*toolbars, "FavoritesBarButton")->setCheckable(true);
+  QAction* favoritesBar = Entry(*toolbars, "FavoritesBarButton");
+  favoritesBar->setCheckable(true);
+  connect(favoritesBar, &QAction::triggered, this, [this](bool on) {
+    if (QToolBar* bar = form_.findChild<QToolBar*>("Favorites Toolbar")) bar->setVisible(on);
+  });
   QAction* actionsBar = Entry(*toolbars, "ActionsBarButton");
   actionsBar->setCheckable(true);
   connect(actionsBar, &QAction::triggered, this, [this](bool on) {
@@ -526,7 +530,10 @@ void TMainMenus::ToolbarsSubItemPopup() {
   auto check = [this](const char* name, bool on) {
     if (QAction* action = form_.findChild<QAction*>(name)) action->setChecked(on);
   };
-  if (QAction* favorites = form_.findChild<QAction*>("FavoritesBarButton")) favorites->setEnabled(false);
+  // The favourites bar exists unless the settings or the edition leave it out.
+  const QToolBar* favoritesBar = form_.findChild<QToolBar*>("Favorites Toolbar");
+  if (QAction* favorites = form_.findChild<QAction*>("FavoritesBarButton")) favorites->setEnabled(favoritesBar != nullptr);
+  check("FavoritesBarButton", favoritesBar && !favoritesBar->isHidden());
   check("LockToolbarsButton", bars_.ToolbarsLocked());
   check("ActionsBarButton", bars_.ActionsToolbar() && !bars_.ActionsToolbar()->isHidden());
   if (QAction* customize = form_.findChild<QAction*>("CustomizeBarsButton")) customize->setEnabled(AdminModeOn());

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <map>
+#include <string>
 
 #include "core/logs/assertion.h"
 #include "panes/list/listpanestate.h"
@@ -44,16 +46,24 @@ bool TResultAccess::FetchSearchResults(int32_t mode, TSearchVarConduit& conduit,
   bool changed = false;
   std::shared_ptr<IItemList> items;
   conduit.GetUserSearch().Run(mode, database, spec.get(), lastState, firstRow, rowCount, selected, changed, items);
+  // The rows are painted with the terms' hit marks: new terms repaint them,
+  // also when the run keeps the same rows.
+  const std::map<int32_t, std::string>& terms = conduit.GetUserSearch().GetTerms().Texts();
+  const bool newTerms = terms != markedTerms_;
+  if (newTerms) markedTerms_ = terms;
   // An interrupted run leaves the re-run flag set: its list is not complete.
   const bool delivered = (changed || mode == kSearchForced) && items && !lastState.rerun;
-  if (!delivered) return false;
-  current_ = items;
-  if (callback) callback(items.get());
-  if (newSearchLoaded_) {
+  if (delivered) {
+    current_ = items;
+    if (callback) callback(items.get());
+  }
+  if (delivered && newSearchLoaded_) {
     newSearchLoaded_ = false;
     if (repaintAll_) repaintAll_();
+  } else if (newTerms && repaintAll_) {
+    repaintAll_();
   }
-  return true;
+  return delivered;
 }
 
 bool TResultAccess::WithSearchResults(int32_t mode, const TResultsCallback& callback) {

@@ -12,7 +12,9 @@
 // delivers nothing; the current list then stays as it was.
 //
 // The new-search mark (a saved search was loaded into the window): the next
-// delivery clears it and calls the repaint-all hook.
+// delivery clears it and calls the repaint-all hook. A run whose terms differ
+// from the last run's calls the hook too, delivered or not: the rows carry
+// the terms' hit marks.
 //
 // WithSearchResults is the user-interface entry: it raises AssertionFailure
 // (source "main") off the user-interface thread or without a callback.
@@ -21,7 +23,9 @@
 // under that lock and must not wait for the scanner thread.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace ondo {
 
@@ -67,6 +71,7 @@ class TResultAccess {
   TListPaneState* pane_ = nullptr;
   std::shared_ptr<IItemList> current_;
   std::function<void()> repaintAll_;
+  std::map<int32_t, std::string> markedTerms_;  // the terms of the last run
   bool noSearchRunYet_ = true;
   bool newSearchLoaded_ = false;
 };

@@ -94,6 +94,10 @@ bool TSearchComboHolder::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
+      // An Alt+letter is a mnemonic: the window's menus and buttons take
+      // theirs before the box sees the key, one that names none is not typed.
+      const Qt::KeyboardModifiers held = key->modifiers();
+      if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !key->text().isEmpty()) return true;
       const int vk = VirtualKeyOf(key->key(), key->modifiers() & Qt::KeypadModifier);
       if (vk == kVkReturn || vk == kVkEscape) {
         KeyPress(static_cast<char32_t>(vk));

@@ -21,6 +21,7 @@
 #include "core/text/asciitext.h"
 #include "core/text/strings.h"
 #include "core/text/translations.h"
+#include "core/widgets/windowhelpers.h"
 #include "mainwindow/window/clickcounters.h"
 #include "mainwindow/searches/favorites.h"
 #include "mainwindow/window/mainform.h"
@@ -105,6 +106,7 @@ uint8_t HotKeyModifiers(int qtModifiers) {
 
 void FillSearchesMenu(QMenu* menu, const std::vector<TTreeNode*>& nodes, const TSearchLocator* current,
                       const std::function<void(TSearchNodeData*)>& chosen) {
+  MakeMenuScroll(menu);
   for (TTreeNode* node : nodes) {
     const QString caption = QString::fromStdString(EscapeMenuAmpersands(GetNodeDisplayName(node)));
     if (IsFolderNode(node) || IsServerFolderNode(node)) {

@@ -11,6 +11,7 @@
 #include "mainwindow/searches/savedsearchcommands.h"
 #include "mainwindow/searches/searchesparts.h"
 #include "platform/messagebox.h"
+#include "search/saved/searchscreen.h"
 #include "search/saved/searchselection.h"
 #include "search/tree/searchtrees.h"
 #include "search/tree/treemanager.h"
@@ -51,6 +52,10 @@ bool RestoreSearchSelection(TMainForm& form, TSafeIni& ini, bool firstRun) {
   const TCurSearchSelectionInfo stored = selection;
   selection.Clear();
   bool shown = false;
+  // The search on screen at the close comes back as it was left; a window
+  // that another program opens to pick items starts from the saved terms.
+  if (StartMode() != smFileOpen && (stored.place == kSelectionSavedTree || stored.place == kSelectionFavorites))
+    ResumeWorkingCopyOnNextLoad(stored.locator);
   switch (stored.place) {
     case kSelectionSavedTree: shown = SelectVisible(SavedSearchesManager(), stored.locator); break;
     case kSelectionFavorites: shown = SelectVisible(FavoritesManager(), stored.locator); break;
@@ -63,6 +68,7 @@ bool RestoreSearchSelection(TMainForm& form, TSafeIni& ini, bool firstRun) {
     }
     default: break;
   }
+  ResumeWorkingCopyOnNextLoad({});
   if (!shown) shown = SelectEmailOrFirst();
   if (!shown)
     ShowMessageBox(0, Text("IDS_332", "Error loading saved search at startup. Please re-install."),

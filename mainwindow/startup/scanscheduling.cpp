@@ -31,6 +31,7 @@
 #include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"
 #include "scanning/tabs/tabdatascanner.h"
+#include "sources/outlook/pstlist.h"
 #include "store/tabs/columnsets.h"
 #include "store/tabs/tabfacts.h"
 #include "store/tabs/tabtable.h"
@@ -208,7 +209,7 @@ void SeedAdminSettings() {
   InitIndexedFolders();
   ApplyContentFormats();
   ReapplyUploadUsageSetting();
-  // The Outlook .pst list has no administrator value to migrate yet.
+  MigratePstFileList();
   WriteBackScanSettings();
   FillAdminLocks();
 }

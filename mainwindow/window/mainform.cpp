@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -263,7 +264,10 @@ void TMainForm::RunPhase(TCreatePhase phase) {
       listLayout->addWidget(listPane_);
       SetStripListPane(interfaceIndex_, pane);
       results_->SetListPane(&pane->State());
-      results_->SetRepaintAllHook([this] { listPane_->update(); });
+      results_->SetRepaintAllHook([this, pane] {
+        listPane_->update();
+        pane->viewport()->update();
+      });
       ConnectResultList();
       CreateTabStrips();
       CreateItemCommands();
@@ -754,7 +758,12 @@ bool TMainForm::RestoreWindowState() {
   if (!Desktop()) return false;
   TAdminIni* ini = StateIni();
   if (!ini) return false;
-  const TWindowPlacement placement = ReadWindowPlacement(*ini);
+  TWindowPlacement placement = ReadWindowPlacement(*ini);
+  // The window lies on the screen's free area, also on a small screen.
+  if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = shown->availableGeometry();
+    placement = FitPlacementToArea(placement, {area.x(), area.y(), area.width(), area.height()});
+  }
   if (placement.firstRun) {
     ApplyFirstRunLayouts();
     webEngine_ = 0;

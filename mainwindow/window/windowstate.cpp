@@ -23,6 +23,15 @@ TWindowPlacement ReadWindowPlacement(TSafeIni& ini) {
   return placement;
 }
 
+TWindowPlacement FitPlacementToArea(TWindowPlacement placement, const TScreenArea& area) {
+  if (area.width <= 0 || area.height <= 0) return placement;
+  placement.width = std::clamp(placement.width, kMinWindowSide, std::max(kMinWindowSide, area.width));
+  placement.height = std::clamp(placement.height, kMinWindowSide, std::max(kMinWindowSide, area.height));
+  placement.left = std::clamp(placement.left, area.left, std::max(area.left, area.left + area.width - placement.width));
+  placement.top = std::clamp(placement.top, area.top, std::max(area.top, area.top + area.height - placement.height));
+  return placement;
+}
+
 void WriteWindowPlacement(TSafeIni& ini, const TWindowPlacement& placement) {
   struct Flush {
     TSafeIni& ini;

@@ -38,6 +38,19 @@ struct TWindowPlacement {
 // kMinWindowSide.
 TWindowPlacement ReadWindowPlacement(TSafeIni& ini);
 
+// A screen's area for windows (without its panels), in screen pixels.
+struct TScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The placement made to lie on the area: each side at most the area's, then
+// moved in by the least so that no edge is outside it. An empty area changes
+// nothing.
+TWindowPlacement FitPlacementToArea(TWindowPlacement placement, const TScreenArea& area);
+
 // Writes the placement in one batch (one flush at the end, also when a write
 // throws). A minimised state leaves the stored "State" as it was.
 void WriteWindowPlacement(TSafeIni& ini, const TWindowPlacement& placement);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +54,10 @@ TFileTreeForm::TFileTreeForm(QWidget* parent, TScopeEnvironment env) : QDialog(p
   TreeView1 = new QTreeWidget(this);
   TreeView1->setObjectName("TreeView1");
   TreeView1->setHeaderHidden(true);
+  // Deep folder names show whole: the column is as wide as its widest
+  // name, and the tree scrolls sideways.
+  TreeView1->header()->setStretchLastSection(false);
+  TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   TreeView1->setIconSize(QSize(kStatePictureSize, kStatePictureSize));
   TreeView1->viewport()->installEventFilter(this);
 

@@ -40,6 +40,10 @@ TSelectTreeForm::TSelectTreeForm(QWidget* parent) : QDialog(parent), model_(new 
   TreeView1 = new TSelectTreeView(this);
   TreeView1->setObjectName("TreeView1");
   TreeView1->setHeaderHidden(true);
+  // Deep folder names show whole: the column is as wide as its widest
+  // name, and the tree scrolls sideways.
+  TreeView1->header()->setStretchLastSection(false);
+  TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   TreeView1->setIndentation(19);
   TreeView1->setIconSize(QSize(kStatePictureSize, kStatePictureSize));
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,8 +1,10 @@
 #include "panes/web/mybrowser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,22 +27,38 @@ struct TMyBrowser::Host {
   std::atomic<bool> blockActiveContent{false};
   bool scripts = false;
   bool fileAccess = false;
+  QString fileRoot;  // with a trailing "/"; empty: any file
   bool autoPlay = false;
   TMyBrowser::NavigationRule rule;
 };
 
 namespace {
 
+// The file's canonical path, or its cleaned one when it does not exist.
+QString CanonicalPath(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
 class TOfflineInterceptor : public QWebEngineUrlRequestInterceptor {
  public:
-  TOfflineInterceptor(std::function<bool()> offline, QObject* parent)
-      : QWebEngineUrlRequestInterceptor(parent), offline_(std::move(offline)) {}
+  TOfflineInterceptor(std::weak_ptr<TMyBrowser::Host> host, QObject* parent)
+      : QWebEngineUrlRequestInterceptor(parent), host_(std::move(host)) {}
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-    if (offline_() && !OfflineSchemeAllowed(info.requestUrl().scheme().toLower().toStdString())) info.block(true);
+    const auto host = host_.lock();
+    if (!host) return;
+    const QUrl& url = info.requestUrl();
+    const bool offline = host->allowDownloadsSet && !host->allowDownloads;
+    if (offline && !OfflineSchemeAllowed(url.scheme().toLower().toStdString())) {
+      info.block(true);
+    } else if (url.isLocalFile() && !host->fileRoot.isEmpty() &&
+               !(CanonicalPath(url.toLocalFile()) + '/').startsWith(host->fileRoot)) {
+      info.block(true);
+    }
   }
 
  private:
-  std::function<bool()> offline_;
+  std::weak_ptr<TMyBrowser::Host> host_;
 };
 
 int KeyCode(const QKeyEvent* key) {
@@ -88,12 +106,7 @@ bool OfflineSchemeAllowed(const std::string& scheme) {
 TMyBrowser::TMyBrowser(QWidget* parent) : QWebEngineView(parent), host_(std::make_shared<Host>()) {
   std::weak_ptr<Host> host = host_;
   auto* page = new TMyBrowserPage(PreviewProfile(), host, this);
-  page->setUrlRequestInterceptor(new TOfflineInterceptor(
-      [host] {
-        const auto alive = host.lock();
-        return alive && alive->allowDownloadsSet && !alive->allowDownloads;
-      },
-      page));
+  page->setUrlRequestInterceptor(new TOfflineInterceptor(host, page));
   setPage(page);
   setAcceptDrops(false);
   setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -123,6 +136,14 @@ void TMyBrowser::SetScriptsEnabled(bool on) {
 
 void TMyBrowser::SetFileAccess(bool on) {
   host_->fileAccess = on;
+  host_->fileRoot.clear();
+  ApplySettings();
+}
+
+void TMyBrowser::SetFileAccessBelow(const QString& folder) {
+  host_->fileAccess = !folder.isEmpty();
+  host_->fileRoot = folder.isEmpty() ? QString() : CanonicalPath(folder) + '/';
+  if (host_->fileRoot == "//") host_->fileRoot = "/";
   ApplySettings();
 }
 

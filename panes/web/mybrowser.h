@@ -9,7 +9,8 @@
 //     applies from the next request on);
 //   - scripts and file access: off unless the caller turns them on; local
 //     pages never reach remote addresses; no plug-ins; a page opens no
-//     window by itself;
+//     window by itself; file access can be kept to one folder and what is
+//     below it (the interceptor refuses every other file: request);
 //   - colours from the option key (PrepareBrowserOptionKey): white page
 //     background unless the user changed it; nothing can be dropped on it.
 // User-interface thread only.
@@ -43,6 +44,9 @@ class TMyBrowser : public QWebEngineView, public TBrowserControl, public THtmlDo
   void SetBlockActiveX(bool blocked);
   void SetScriptsEnabled(bool on);
   void SetFileAccess(bool on);
+  // File access on for the files in the folder and below it only (a page's
+  // frames and pictures beside it); an empty folder turns file access off.
+  void SetFileAccessBelow(const QString& folder);
   // Media start without a click (previews of sound and video files).
   void SetMediaAutoPlay(bool on);
   // Decides every navigation of the page and its frames: true loads it.

@@ -1,6 +1,7 @@
 #include "panes/web/webfilebrowser.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 #include "panes/preview/filebrowser.h"
 #include "panes/web/mybrowser.h"
@@ -35,7 +36,12 @@ class TWebFileBrowser : public TFileBrowser {
     view_->SetNavigationRule(nullptr);
   }
   QWidget* Widget() const override { return view_; }
-  void Navigate(const QUrl& address) override { view_->setUrl(address); }
+  // A local page may show the files of its folder and below (its frames
+  // and pictures), nothing else of the disk.
+  void Navigate(const QUrl& address) override {
+    view_->SetFileAccessBelow(address.isLocalFile() ? QFileInfo(address.toLocalFile()).absolutePath() : QString());
+    view_->setUrl(address);
+  }
   QUrl Location() const override { return view_->url(); }
   void Stop() override { view_->stop(); }
   void Print() override { view_->Print(); }

@@ -21,6 +21,30 @@ std::string GroupAccessWord(gid_t gid);
 // False (both texts empty) when the file's entry cannot be read.
 bool ReadPosixFileAccess(const std::string& path, std::string& allow, std::string& deny);
 
+// Who may pass a folder (search, execute): its mode or access list read as
+// allow and deny words, as ReadPosixFileAccess reads a file's read right.
+// Links are followed. False (both texts empty) when it is no folder or
+// cannot be read.
+bool ReadFolderSearchAccess(const std::string& folder, std::string& allow, std::string& deny);
+
+// A folder's search (execute) words folded into a file's words: the deny
+// words gather both; an allow word (of either) stays only where both let it
+// pass (each names that word or everyone, and the folder does not deny it),
+// so a user the folder's access list names reaches a file everyone may
+// read. A reader who passes the file and the folder under different words
+// (the owner's own word on the file, a group's on the folder) is left out:
+// such a meeting of two lists cannot be written as words, and hiding is
+// safer than leaking.
+void FoldFolderAccess(std::string& allow, std::string& deny, const std::string& folderAllow,
+                      const std::string& folderDeny);
+
+// The file's own words (ReadPosixFileAccess) with the search words of every
+// folder above it folded in, from its parent up to "/" (folders followed
+// through links; a relative path is read as the file alone). False, both
+// texts empty, when the file's or a folder's entry cannot be read. A
+// folder's words are kept per thread while its change time stays the same.
+bool ReadPathAccess(const std::string& path, std::string& allow, std::string& deny);
+
 // The allow words when the access list cannot be read: the owner alone, or
 // nobody (empty) when even the owner is unknown.
 std::string OwnerOnlyAccess(const std::string& path);

@@ -97,7 +97,7 @@ bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& de
   auto services = Current();
   allow.clear();
   deny.clear();
-  return services.fileReadAcl ? services.fileReadAcl(path, allow, deny) : ReadPosixFileAccess(path, allow, deny);
+  return services.fileReadAcl ? services.fileReadAcl(path, allow, deny) : ReadPathAccess(path, allow, deny);
 }
 
 }  // namespace ondo

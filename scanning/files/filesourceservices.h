@@ -27,7 +27,8 @@ struct TFileSourceServices {
   std::function<std::string()> eudoraMailFolder;
   // The words of the users and groups that may, and may not, read the file;
   // false when the access list cannot be read. Fallback: the file's owner,
-  // group, mode and POSIX access list (ReadPosixFileAccess).
+  // group, mode and POSIX access list with the folders above it
+  // (ReadPathAccess).
   std::function<bool(const std::string& path, std::string& allow, std::string& deny)> fileReadAcl;
   // The user's inotify watches (fs.inotify.max_user_watches); 0 unknown.
   // Fallback: the kernel's value (ReadUserWatchLimit).

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "scanning/files/fileaccess.h"
+
 namespace ondo {
 
 namespace {
@@ -98,6 +100,7 @@ bool TWatchTree::AddWatch(const std::string& relative, int* error) {
   // one watch.
   if (byWd_.emplace(wd, relative).second) {
     byPath_[relative] = wd;
+    searchWords_[relative] = SearchWordsOf(relative);
   } else if (budget_) {
     budget_->Give();
   }
@@ -109,8 +112,24 @@ void TWatchTree::ForgetWatch(int wd) {
   const auto watch = byWd_.find(wd);
   if (watch == byWd_.end()) return;
   byPath_.erase(watch->second);
+  searchWords_.erase(watch->second);
   byWd_.erase(watch);
   if (budget_) budget_->Give();
+}
+
+std::string TWatchTree::SearchWordsOf(const std::string& relative) const {
+  std::string allow, deny;
+  if (!ReadFolderSearchAccess(root_ + relative, allow, deny)) return {};
+  return allow + "|" + deny;
+}
+
+bool TWatchTree::SearchWordsChanged(const std::string& path) {
+  const auto seen = searchWords_.find(path + "/");
+  if (seen == searchWords_.end()) return false;
+  std::string now = SearchWordsOf(path + "/");
+  if (now == seen->second) return false;
+  seen->second = std::move(now);
+  return true;
 }
 
 bool TWatchTree::AccessChanged(const std::string& path) {
@@ -173,6 +192,7 @@ void TWatchTree::DropWatchesUnder(const std::string& relative) {
   while (it != byPath_.end() && it->first.compare(0, relative.size(), relative) == 0) {
     inotify_rm_watch(fd_, it->second);
     byWd_.erase(it->second);
+    searchWords_.erase(it->first);
     it = byPath_.erase(it);
     if (budget_) budget_->Give();
   }
@@ -218,7 +238,7 @@ void TWatchTree::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, c
       WatchBelow(child);
     }
   }
-  if ((mask & IN_ATTRIB) && isFolder && subtree_ && AccessChanged(path)) {
+  if ((mask & IN_ATTRIB) && isFolder && subtree_ && (AccessChanged(path) || SearchWordsChanged(path))) {
     out.emplace_back(path, kDirActionAdded);
     return;
   }

@@ -27,7 +27,9 @@
 // (IN_ATTRIB, a change of its mode, owner or access list) a denied folder
 // that can be read now is watched with everything below it and reported as
 // added, and a watched folder that can no longer be read is reported as
-// added too, so that either is walked again.
+// added too, so that either is walked again. A watched folder whose search
+// words (scanning/files/fileaccess.h) change is reported as added as well,
+// so that the access words of everything below it are read again.
 //
 // Used by one thread at a time (the monitor's).
 #include <sys/inotify.h>
@@ -117,6 +119,10 @@ class TWatchTree {
   // An IN_ATTRIB of the folder `path` (relative, without "/"); true when it
   // is to be walked again.
   bool AccessChanged(const std::string& path);
+  // The same event: true when the folder's search words differ from those
+  // it had when it was watched (or at its last change).
+  bool SearchWordsChanged(const std::string& path);
+  std::string SearchWordsOf(const std::string& relative) const;
   void NoteLoss(const std::string& text);
   bool Reports(std::uint32_t mask) const;
 
@@ -129,6 +135,7 @@ class TWatchTree {
   TFolderFilter filter_;
   std::unordered_map<int, std::string> byWd_;  // wd -> folder relative to the root ("" or "a/")
   std::map<std::string, int> byPath_;
+  std::unordered_map<std::string, std::string> searchWords_;  // folder -> its search words
   std::vector<std::pair<std::uint32_t, std::string>> pendingMoves_;  // cookie, old name
   std::string loss_;
   bool watchesMissing_ = false;

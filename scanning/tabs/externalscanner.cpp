@@ -10,6 +10,7 @@
 #include "scanning/files/filesourceservices.h"
 #include "scanning/scanlog.h"
 #include "scanning/scanner.h"
+#include "scanning/scannermanager.h"
 #include "scanning/scannerthread.h"
 #include "scanning/extraction/textaccess.h"
 #include "scanning/varconduit.h"
@@ -308,7 +309,28 @@ void TExternalScanner::StepPendingDocument() {
   client->Claim(kExternalRequester);
   client->ProcessReply();
   // The error callback may have freed the fetch meanwhile.
-  if (fetch_ && (client->ProcessId() == 0 || !client->IsBusy())) fetch_.reset();
+  if (fetch_ && (client->ProcessId() == 0 || !client->IsBusy())) {
+    fetch_.reset();
+    // The client holds a document's last piece until its next request;
+    // there may be none for a long time.
+    client->HandInHeldText();
+    RequestIndexCommit();
+  }
+}
+
+void TExternalScanner::FinishAtExit() {
+  TTextAccess* client = TextAccess();
+  if (client) {
+    client->Claim(kExternalRequester);
+    client->HandInHeldText();
+  }
+  if (fetch_) {
+    const std::int32_t item = fetch_->Item();
+    Log("Document not read before the end, item closed without its text (" + fetch_->Address() + ")");
+    fetch_.reset();
+    if (pendingItem_ < 0) pendingItem_ = item;
+  }
+  FinishPendingExternalText();
 }
 
 void TExternalScanner::ExternalTextError(std::int32_t item, std::uint32_t code, const std::string& text) {

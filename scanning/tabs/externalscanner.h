@@ -28,7 +28,10 @@
 // text extracted by the text-extraction client as requester 5; while that
 // document is in flight every further 295 is answered false. Download and
 // extraction failures go to the source's scan log ("Content indexer reports
-// error ...") and close the item with an empty text.
+// error ...") and close the item with an empty text. When a document's text
+// ends, its last piece goes into the index at once (no later request pushes
+// it in) and a commit is asked for; at the scanner thread's end an item
+// still waiting for its document is closed and logged.
 //
 // Everything runs on the scanner thread: HandleCopyData while it handles its
 // messages, the rest in its pass.
@@ -61,6 +64,9 @@ class TExternalScanner : public TExternalScannerLink {
   void BuildMergeStep(bool& idle) override;
   // Closes the text of an item whose document failed.
   void FinishPendingExternalText() override;
+  // Hands in the last document's held text and closes an item whose
+  // document is still being fetched (with the text it has: none).
+  void FinishAtExit() override;
 
   void ExternalTextError(std::int32_t item, std::uint32_t code, const std::string& text);
   void ExternalTextAbandoned(std::int32_t item, const std::string& path);

@@ -17,6 +17,7 @@
 #include "core/processstate.h"
 #include "core/logs/usagelog.h"
 #include "scanning/scanclock.h"
+#include "scanning/scanlog.h"
 #include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"
 #include "scanning/scantimers.h"
@@ -31,6 +32,8 @@
 
 namespace ondo {
 namespace {
+
+void LogTabScan(int32_t tabId, const std::string& text) { LogScanKind(TabScanLogKind(tabId), text); }
 
 TTabScanHooks& Hooks() {
   static TTabScanHooks hooks;
@@ -280,10 +283,12 @@ void OpenDataSource(TTabData& data, const TTabInfo& tab) {
       if (tab.Kind == kSocketTab) {
         const int64_t port = NumberOf(QString::fromStdString(data.Port).trimmed().toStdString());
         if (port <= 0 || port > 65535) {
-          WriteLogLine("Tab " + std::to_string(tab.TabId) + ": bad data-source port \"" + data.Port + "\"");
+          LogTabScan(tab.TabId, "Tab " + std::to_string(tab.TabId) + ": bad data-source port \"" + data.Port + "\"");
           return;
         }
-        source = std::make_unique<TBufferedDataSocket>(data.Location, static_cast<int>(port), ScanTickCount);
+        auto socket = std::make_unique<TBufferedDataSocket>(data.Location, static_cast<int>(port), ScanTickCount);
+        socket->SetLog([id = tab.TabId](const std::string& line) { LogTabScan(id, line); });
+        source = std::move(socket);
       } else {
         auto file = std::make_unique<TBufferedDataFile>(data.DataFile);
         size = file->Size();
@@ -317,11 +322,12 @@ void OpenDataSource(TTabData& data, const TTabInfo& tab) {
       }
     } catch (const std::exception& error) {
       data.Source.reset();
-      WriteLogLine("Tab " + std::to_string(tab.TabId) + ": the data source could not be opened: " + error.what());
+      LogTabScan(tab.TabId,
+                 "Tab " + std::to_string(tab.TabId) + ": the data source could not be opened: " + error.what());
     }
   }
   if (shrunk) {
-    WriteLogLine("Tab " + std::to_string(tab.TabId) + ": the data file is shorter than its position; read anew");
+    LogTabScan(tab.TabId, "Tab " + std::to_string(tab.TabId) + ": the data file is shorter than its position; read anew");
     QueueResetTabData(tab.TabId, true);
   }
   if (opened) EnableTabScanTimer(tab.TabId, false);
@@ -609,5 +615,7 @@ void InstallTabDataStore() {
   SetMainWindowHandler(WM_TABDATA_SAVE_POSITION, HandleSavePosition);
   SetMainWindowHandler(WM_TABDATA_CONTINUE, HandleContinue);
 }
+
+std::string TabScanLogKind(int32_t tabId) { return "Tab" + std::to_string(tabId); }
 
 }  // namespace ondo

@@ -33,6 +33,13 @@ inline constexpr std::uint32_t WM_TABDATA_OPEN = 1530;
 inline constexpr std::uint32_t WM_TABDATA_SAVE_POSITION = 1531;
 inline constexpr std::uint32_t WM_TABDATA_CONTINUE = 1538;
 
+// The kind of a tab's scan log (scanning/scanlog.h: "Tab" + id, the file
+// "Tab<id>scan.log"), written whatever the usage log's setting: its data
+// source's diagnostics (a bad port, a source that cannot be opened, a data
+// file shorter than its position; of a TCP source a dropped connection, an
+// over-long line, an unknown verb).
+std::string TabScanLogKind(int32_t tabId);
+
 inline constexpr std::uint32_t kScanSliceMs = 55;
 // A scan timer fires after this until an interval is set; an open socket
 // tab's after kSocketTimerIntervalMs.

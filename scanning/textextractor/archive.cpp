@@ -36,6 +36,12 @@ ArchiveReader::ArchiveReader(const std::string& bytes, bool raw, std::string raw
   } else {
     archive_read_support_format_zip(archive_);
     archive_read_support_format_lha(archive_);
+    archive_read_support_format_rar(archive_);
+    archive_read_support_format_rar5(archive_);
+    archive_read_support_format_cab(archive_);
+    archive_read_support_format_cpio(archive_);
+    archive_read_support_format_7zip(archive_);
+    archive_read_support_format_iso9660(archive_);
   }
   opened_ = archive_read_open_memory(archive_, bytes.data(), bytes.size()) == ARCHIVE_OK;
   failed_ = !opened_;

@@ -1,8 +1,9 @@
 #pragma once
 // Reading ZIP, tar and compressed files (libarchive) from memory: the
 // members one at a time, and single members of a package by name. Only the
-// formats of the program's archive list are read (ZIP, tar, LHA), and the
-// compressions gzip, bzip2, compress and xz/lzma.
+// formats of the program's archive list are read (ZIP, tar, LHA, RAR, CAB,
+// cpio, 7z, ISO 9660), and the compressions gzip, bzip2, compress and
+// xz/lzma.
 #include <cstdint>
 #include <functional>
 #include <memory>

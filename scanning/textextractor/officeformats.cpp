@@ -62,7 +62,9 @@ Extracted OfficeXmlText(const std::string& extension, const std::string& bytes) 
   const bool word = extension.rfind("do", 0) == 0;
   const bool sheet = extension.rfind("xl", 0) == 0;
   const bool slides = first == 'p';
-  const bool odf = first == 'o';
+  // StarOffice 6 and OpenOffice.org 1 files are the same packages as
+  // OpenDocument ones.
+  const bool odf = first == 'o' || extension.rfind("sx", 0) == 0 || extension == "stw";
   std::map<std::pair<int, std::string>, std::string> parts;  // ordered by kind, then number
   auto wanted = [&](const std::string& name) {
     if (odf) return name == "content.xml";
@@ -97,36 +99,48 @@ Extracted OfficeXmlText(const std::string& extension, const std::string& bytes) 
   return {std::move(out), 0};
 }
 
+Extracted RunConverter(const std::string& program, const std::vector<std::string>& arguments, int limitMs,
+                       const std::function<void(QProcess&)>& prepare) {
+  QProcess converter;
+  converter.setProcessChannelMode(QProcess::SeparateChannels);
+  converter.setStandardInputFile(QProcess::nullDevice());
+  converter.setStandardErrorFile(QProcess::nullDevice());
+  if (prepare) prepare(converter);
+  QStringList list;
+  for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+  converter.start(QString::fromStdString(program), list);
+  if (!converter.waitForStarted(limitMs)) return {{}, kExtractUnsupportedFormat};
+  std::string out;
+  QDeadlineTimer deadline(limitMs);
+  while (converter.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    converter.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    const QByteArray chunk = converter.readAllStandardOutput();
+    if (out.size() < kMaxTextBytes) out.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+  }
+  if (converter.state() != QProcess::NotRunning) {
+    converter.kill();
+    converter.waitForFinished(1000);
+    return {{}, kExtractFilterTimeout};
+  }
+  const QByteArray rest = converter.readAllStandardOutput();
+  out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+  if (converter.exitStatus() != QProcess::NormalExit || (converter.exitCode() != 0 && out.empty())) {
+    return {{}, kExtractBadFile};
+  }
+  if (out.size() > kMaxTextBytes) out.resize(kMaxTextBytes);
+  return {std::move(out), 0};
+}
+
 Extracted LegacyOfficeText(const std::string& extension, const std::string& bytes) {
   const char* program = extension == "xls" ? "xls2csv" : extension == "doc" ? "catdoc" : "catppt";
   const QString path = QStandardPaths::findExecutable(program);
   if (path.isEmpty()) return {{}, kExtractUnsupportedFormat};
   Extracted result{{}, kExtractBadFile};
   WithTempFile(bytes, extension, [&](const std::string& file) {
-    QProcess converter;
-    converter.setProcessChannelMode(QProcess::SeparateChannels);
-    converter.setStandardInputFile(QProcess::nullDevice());
-    converter.setStandardErrorFile(QProcess::nullDevice());
-    converter.start(path, {"-d", "utf-8", QString::fromStdString(file)});
-    if (!converter.waitForStarted(kConverterLimitMs)) return;
-    std::string out;
-    QDeadlineTimer deadline(kConverterLimitMs);
-    while (converter.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-      converter.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-      const QByteArray chunk = converter.readAllStandardOutput();
-      if (out.size() < kMaxTextBytes) out.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-    }
-    if (converter.state() != QProcess::NotRunning) {
-      converter.kill();
-      converter.waitForFinished(1000);
-      result.error = kExtractFilterTimeout;
-      return;
-    }
-    const QByteArray rest = converter.readAllStandardOutput();
-    out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
-    if (converter.exitStatus() != QProcess::NormalExit || (converter.exitCode() != 0 && out.empty())) return;
-    result.text = TextToUtf8(out.substr(0, kMaxTextBytes));
-    result.error = 0;
+    result = RunConverter(path.toStdString(), {"-d", "utf-8", file}, kConverterLimitMs);
+    // A converter that does not start is a document it could not read.
+    if (result.error == kExtractUnsupportedFormat) result.error = kExtractBadFile;
+    if (!result.error) result.text = TextToUtf8(result.text);
   });
   return result;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "scanning/textextractor/textformats.h"
+#include "scanning/textextractor/viewerformats.h"
 #include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
@@ -91,7 +92,9 @@ void TextSession::Stop() {
   pieces_.clear();
   error_ = 0;
   bytes_.clear();
+  nested_.clear();
   archive_.reset();
+  nestedBytes_ = 0;
   anyMember_ = false;
 }
 
@@ -110,6 +113,11 @@ void TextSession::Open() {
   }
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
+  // An Outlook folders file is read where it lies, whatever its size.
+  if (!plain_ && !inverted_ && IsPersonalFoldersFile(path_)) {
+    TakeText(PersonalFoldersFile(path_));
+    return;
+  }
   const bool container = !plain_ && IsContainerName(path_);
   const std::size_t limit = container ? kMaxDocumentBytes : ReadLimit(path_, plain_);
   if (size < 0 || (limit == kMaxDocumentBytes && static_cast<std::uint64_t>(size) > kMaxDocumentBytes)) {
@@ -153,14 +161,39 @@ void TextSession::Open() {
 }
 
 void TextSession::TakeDocument(const std::string& name, const std::string& bytes, bool plain) {
-  Extracted extracted = ExtractDocument(name, bytes, plain);
+  TakeText(ExtractDocument(name, bytes, plain));
+}
+
+void TextSession::TakeText(const Extracted& extracted) {
   error_ = extracted.error;
   if (!error_) pieces_ = CutPieces(extracted.text, kPieceBytes);
 }
 
+bool TextSession::EnterArchive(const std::string& name, std::string bytes) {
+  // Archives inside archives are followed a few levels down, and all of
+  // them together hold no more than one document may.
+  if (nested_.size() >= static_cast<std::size_t>(kMaxNesting) || nestedBytes_ + bytes.size() > kMaxDocumentBytes) {
+    return false;
+  }
+  const std::string ext = LowerExtension(name);
+  const bool raw = ext == "gz" || ext == "z" || ext == "bz2" || ext == "xz";
+  NestedArchive level{std::make_unique<const std::string>(std::move(bytes)), nullptr, name + "/"};
+  level.reader = std::make_unique<ArchiveReader>(*level.bytes, raw, RawMemberName(name));
+  if (!level.reader->Opened()) return false;
+  nestedBytes_ += level.bytes->size();
+  nested_.push_back(std::move(level));
+  return true;
+}
+
 bool TextSession::NextMember(std::uint64_t& code, std::string& data) {
   for (;;) {
-    std::optional<ArchiveMember> member = archive_->Next();
+    ArchiveReader& reader = nested_.empty() ? *archive_ : *nested_.back().reader;
+    std::optional<ArchiveMember> member = reader.Next();
+    if (!member && !nested_.empty()) {
+      nestedBytes_ -= nested_.back().bytes->size();
+      nested_.pop_back();  // a damaged inner archive ends there; the outer one goes on
+      continue;
+    }
     if (!member) {
       const bool damaged = archive_->Failed() && !anyMember_;
       archive_.reset();
@@ -178,12 +211,15 @@ bool TextSession::NextMember(std::uint64_t& code, std::string& data) {
     const std::string name = CleanMemberName(member->name);
     if (name.empty()) continue;
     anyMember_ = true;
-    if (!member->tooLarge && MemberWanted(name) && !IsContainerName(name)) {
+    const std::string path = (nested_.empty() ? std::string() : nested_.back().prefix) + name;
+    if (!member->tooLarge && IsContainerName(name)) {
+      EnterArchive(path, std::move(member->bytes));
+    } else if (!member->tooLarge && MemberWanted(name)) {
       Extracted extracted = ExtractDocument(name, member->bytes, false);
       if (!extracted.error) pieces_ = CutPieces(extracted.text, kPieceBytes);
     }
     code = kTextReplyMember;
-    data = U32(member->dosDate) + U32(member->size) + path_ + "/" + name;
+    data = U32(member->dosDate) + U32(member->size) + path_ + "/" + path;
     data.push_back('\0');
     return true;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanning/textextractor/archive.h"
+#include "scanning/textextractor/textformats.h"
 
 namespace ondo::extractor {
 
@@ -36,8 +37,20 @@ class TextSession {
   void Open();
   // The text of one document (or its error) as the replies to come.
   void TakeDocument(const std::string& name, const std::string& bytes, bool plain);
+  void TakeText(const Extracted& extracted);
   bool MemberWanted(const std::string& name) const;
   bool NextMember(std::uint64_t& code, std::string& data);
+  // Opens an archive member as the next level of members; false when it is
+  // no archive or the limits are reached.
+  bool EnterArchive(const std::string& name, std::string bytes);
+
+  // An archive inside the request's archive, its members reported after
+  // its own entry and named below it.
+  struct NestedArchive {
+    std::unique_ptr<const std::string> bytes;  // outlives the reader, and stays where it is
+    std::unique_ptr<ArchiveReader> reader;
+    std::string prefix;  // the member path of the archive, with "/"
+  };
 
   std::string path_;
   bool plain_ = false;
@@ -49,6 +62,8 @@ class TextSession {
   std::uint32_t error_ = 0;
   std::string bytes_;
   std::unique_ptr<ArchiveReader> archive_;
+  std::vector<NestedArchive> nested_;  // innermost last
+  std::size_t nestedBytes_ = 0;        // held by nested_ so far in this request
   bool anyMember_ = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "core/text/htmlscanner.h"
 #include "scanning/extraction/textprotocol.h"
+#include "scanning/textextractor/viewerformats.h"
 #include "scanning/textextractor/xmlfeed.h"
 
 namespace ondo::extractor {
@@ -191,14 +192,15 @@ std::string LowerName(const char* start, std::size_t length) {
 }
 
 
-constexpr std::string_view kTextKinds[] = {"txt", "text", "asc", "csv", "vcf", "log", "ini", "md",
+constexpr std::string_view kTextKinds[] = {"txt", "text", "asc", "csv", "log", "ini", "md",
                                            "c",   "cpp", "h",   "hpp", "cs",  "java", "py", "js",
                                            "css", "sh",  "pl",  "rb",  "go",  "rs",  "sql", "json"};
 constexpr std::string_view kHtmlKinds[] = {"htm", "html", "xhtml", "shtml", "wml", "php", "asp", "aspx", "jsp"};
 constexpr std::string_view kOfficeXmlKinds[] = {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx",
                                                 "xltm", "pptx", "pptm", "ppsx", "potx", "odt",  "ott",
-                                                "ods",  "ots",  "odp",  "otp"};
-constexpr std::string_view kOtherKinds[] = {"rtf", "xml", "doc", "xls", "ppt", "pps", "pdf", "mp3", "jpg", "jpeg", "eml"};
+                                                "ods",  "ots",  "odp",  "otp",  "sxw",  "sxc",  "sxi",
+                                                "sxd",  "stw"};
+constexpr std::string_view kOtherKinds[] = {"rtf", "xml", "doc", "xls", "ppt", "pps", "pdf", "mp3", "jpg", "jpeg"};
 
 template <std::size_t N>
 bool IsOneOf(const std::string& ext, const std::string_view (&kinds)[N]) {
@@ -236,7 +238,14 @@ Extracted ReadDocument(const std::string& ext, const std::string& bytes) {
   }
   if (ext == "xml") return {XmlToText(bytes, {}, nullptr), 0};
   if (ext == "doc" || ext == "xls" || ext == "ppt" || ext == "pps") {
-    if (!std::string_view(bytes).starts_with(kOleSignature)) return {{}, kExtractBadFile};
+    // The compound file must hold the program's own stream: other programs'
+    // compound files (Works, Visio, Outlook) are read by what they are.
+    const std::vector<std::string> streams = ext == "doc"   ? std::vector<std::string>{"WordDocument"}
+                                             : ext == "xls" ? std::vector<std::string>{"Workbook", "Book"}
+                                                            : std::vector<std::string>{"PowerPoint Document"};
+    if (!std::string_view(bytes).starts_with(kOleSignature) || !CompoundFileHas(bytes, streams)) {
+      return {{}, kExtractBadFile};
+    }
     return LegacyOfficeText(ext, bytes);
   }
   if (ext == "pdf") return PdfText(bytes);
@@ -266,10 +275,49 @@ std::string LowerExtension(std::string_view name) {
 }
 
 bool IsContainerName(std::string_view name) {
-  static constexpr std::string_view kContainers[] = {"zip", "jar", "pk4", "tar", "taz", "tgz",
-                                                     "gz",  "z",   "lzh", "lza", "bz2", "xz"};
+  static constexpr std::string_view kContainers[] = {"zip", "jar", "pk4", "tar", "taz", "tgz", "gz",  "z",
+                                                     "lzh", "lza", "bz2", "xz",  "rar", "cab", "cpio", "7z",
+                                                     "iso"};
   const std::string ext = LowerExtension(name);
   return std::find(std::begin(kContainers), std::end(kContainers), ext) != std::end(kContainers);
+}
+
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    std::uint32_t cp = ReadLe16(bytes, i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size()) {
+      const std::uint32_t low = ReadLe16(bytes, i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (cp == 0) break;
+    AppendCodePoint(out, cp);
+  }
+  return out;
+}
+
+std::uint16_t ReadLe16(std::string_view b, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+std::uint32_t ReadLe32(std::string_view b, std::size_t at) {
+  return ReadLe16(b, at) | (static_cast<std::uint32_t>(ReadLe16(b, at + 2)) << 16);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text, std::size_t limit) {
+  std::vector<std::string_view> lines;
+  while (!text.empty() && lines.size() < limit) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
 }
 
 bool AppendText(std::string& out, std::string_view text) {
@@ -471,9 +519,21 @@ std::string XmlToText(std::string_view bytes, const std::vector<std::string_view
 }
 
 Extracted ExtractDocument(const std::string& name, const std::string& bytes, bool plain) {
-  std::string ext = plain ? "txt" : LowerExtension(name);
-  if (!IsKnownKind(ext)) ext = SniffKind(bytes);
-  Extracted extracted = ReadDocument(ext, bytes);
+  const std::string ext = plain ? "txt" : LowerExtension(name);
+  Extracted extracted;
+  if (IsKnownKind(ext)) {
+    extracted = ReadDocument(ext, bytes);
+    // A document of another format under a known extension (a renamed
+    // one) is read by what its content is.
+    if (extracted.error == kExtractBadFile && !plain) {
+      std::optional<Extracted> other = ViewerFormatText({}, bytes);
+      if (other && other->error == 0) extracted = std::move(*other);
+    }
+  } else if (std::optional<Extracted> viewer = ViewerFormatText(ext, bytes)) {
+    extracted = std::move(*viewer);
+  } else {
+    extracted = ReadDocument(SniffKind(bytes), bytes);
+  }
   CutText(extracted.text);
   return extracted;
 }

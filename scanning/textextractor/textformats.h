@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class QProcess;
+
 namespace ondo::extractor {
 
 // Text beyond this is not read (the index keeps far less of a document).
@@ -57,6 +59,24 @@ Extracted LegacyOfficeText(const std::string& extension, const std::string& byte
 Extracted PdfText(const std::string& bytes);
 Extracted MediaTagText(const std::string& extension, const std::string& bytes);
 Extracted ExifText(const std::string& bytes);
+
+// Runs a converter program that writes a document's text to its standard
+// output, and gives that output (at most kMaxTextBytes of it, as it is), or
+// kExtractFilterTimeout when it runs past `limitMs` (it is killed),
+// kExtractBadFile when it fails, kExtractUnsupportedFormat when it does not
+// start. `prepare` sets the process up before it starts.
+Extracted RunConverter(const std::string& program, const std::vector<std::string>& arguments, int limitMs,
+                       const std::function<void(QProcess&)>& prepare = {});
+
+// UTF-16LE text (up to a zero character) as UTF-8.
+std::string Utf16LeToUtf8(std::string_view bytes);
+
+// Little-endian numbers at `at` (the caller checks the length).
+std::uint16_t ReadLe16(std::string_view bytes, std::size_t at);
+std::uint32_t ReadLe32(std::string_view bytes, std::size_t at);
+
+// At most `limit` lines, each without its LF or CR LF.
+std::vector<std::string_view> SplitLines(std::string_view text, std::size_t limit);
 
 // Appends at most what keeps `out` within kMaxTextBytes; false once full.
 bool AppendText(std::string& out, std::string_view text);

@@ -13,6 +13,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <deque>
 #include <vector>
@@ -54,21 +55,42 @@ int ReadNumber(platform::TRegistry& registry, const char* name, int def) {
 // One client connection and its upstream connection.
 class TProxyConnection : public QObject {
  public:
-  TProxyConnection(TAuthProxy* proxy, QTcpSocket* client) : QObject(proxy), proxy_(proxy), client_(client) {
+  TProxyConnection(TAuthProxy* proxy, QTcpSocket* client, std::string peerKey)
+      : QObject(proxy), proxy_(proxy), client_(client), peerKey_(std::move(peerKey)) {
     client_->setParent(this);
     connect(client_, &QTcpSocket::readyRead, this, [this] { OnClientData(); });
     connect(client_, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(proxy_->IdleTimeoutMs());
+    connect(idle_, &QTimer::timeout, this, [this] {
+      if (busy_) {
+        idle_->start();  // the server is still working on a reply
+        return;
+      }
+      client_->abort();
+      deleteLater();
+    });
+    idle_->start();
   }
+  ~TProxyConnection() override { proxy_->Peers().Release(peerKey_); }
 
  private:
   void OnClientData() {
     const QByteArray bytes = client_->readAll();
+    idle_->start();
     if (!framer_.Add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
       client_->abort();
       return;
     }
-    std::string request;
-    while (framer_.Next(request)) pending_.push_back(std::move(request));
+    TFramedRequest request;
+    while (framer_.Next(request)) {
+      if (request.refusal == 400) {
+        pending_.push_back(std::string());  // answered 400 in its turn, then the connection closes
+        break;
+      }
+      pending_.push_back(std::move(request.head));
+    }
     if (pending_.size() > kMaxPendingRequests) {
       client_->abort();
       return;
@@ -76,7 +98,10 @@ class TProxyConnection : public QObject {
     ProcessNext();
   }
 
-  void Answer(const std::string& reply) { client_->write(reply.data(), static_cast<qint64>(reply.size())); }
+  void Answer(const std::string& reply) {
+    idle_->start();
+    client_->write(reply.data(), static_cast<qint64>(reply.size()));
+  }
 
   void ProcessNext() {
     while (!busy_ && !pending_.empty()) {
@@ -84,7 +109,12 @@ class TProxyConnection : public QObject {
       pending_.pop_front();
       TProxyRequestLine line;
       std::string query;
-      if (!ParseProxyRequestLine(request, line)) continue;  // not HTTP: no answer, as the server does
+      if (request.empty() || !ParseProxyRequestLine(request, line)) {
+        Answer(BadRequestReply());
+        client_->disconnectFromHost();
+        pending_.clear();
+        return;
+      }
       if (line.method != "GET") {
         Answer(MethodNotAllowedReply());
         continue;
@@ -95,29 +125,37 @@ class TProxyConnection : public QObject {
       }
       const std::vector<std::string> headers = SplitHeaderLines(request);
       const std::string ifModifiedSince = HeaderValue(headers, "If-Modified-Since");
+      if (!FetchSiteAllowed(HeaderValue(headers, "Sec-Fetch-Site"))) {
+        Answer(ForbiddenReply());
+        continue;
+      }
+      TUpstreamHeaders passed;
+      passed.ifModifiedSince = ifModifiedSince;
+      passed.writeGuard = HeaderValue(headers, kWriteGuardHeader) == "1";
+      passed.clientPath = line.target.substr(0, line.target.find('?'));
       std::string user, password;
       if (!DecodeBasicCredentials(HeaderValue(headers, "Authorization"), user, password)) {
         Answer(UnauthorizedReply());
         continue;
       }
       if (const std::optional<std::string> pamUser = proxy_->Remembered(user, password)) {
-        Forward(*pamUser, query, ifModifiedSince);
+        Forward(*pamUser, query, passed);
         continue;
       }
       busy_ = true;
       QPointer<TProxyConnection> self(this);
       const std::string confDir = proxy_->PamConfDir();
-      proxy_->Workers().start([self, user, password, confDir, query, ifModifiedSince] {
+      proxy_->Workers().start([self, user, password, confDir, query, passed] {
         const std::optional<std::string> pamUser = CheckPamCredentials(user, password, confDir);
         QMetaObject::invokeMethod(
-            qApp, [self, user, password, pamUser, query, ifModifiedSince] {
+            qApp, [self, user, password, pamUser, query, passed] {
               if (!self) return;
               self->busy_ = false;
               if (!pamUser) {
                 self->Answer(UnauthorizedReply());
               } else {
                 self->proxy_->Remember(user, password, *pamUser);
-                self->Forward(*pamUser, query, ifModifiedSince);
+                self->Forward(*pamUser, query, passed);
               }
               self->ProcessNext();
             },
@@ -126,12 +164,12 @@ class TProxyConnection : public QObject {
     }
   }
 
-  void Forward(const std::string& pamUser, const std::string& query, const std::string& ifModifiedSince) {
+  void Forward(const std::string& pamUser, const std::string& query, const TUpstreamHeaders& passed) {
     std::vector<std::string> words;
     GetUserSidWords(pamUser, words);
     if (!upstream_ || upstream_->state() == QAbstractSocket::UnconnectedState) OpenUpstream();
     const std::string request =
-        UpstreamRequest(UpstreamTarget(pamUser, words, query), upstreamHost_, upstreamPort_, ifModifiedSince);
+        UpstreamRequest(UpstreamTarget(pamUser, words, query), upstreamHost_, upstreamPort_, passed);
     busy_ = true;
     upstream_->write(request.data(), static_cast<qint64>(request.size()));
   }
@@ -158,6 +196,7 @@ class TProxyConnection : public QObject {
     const QByteArray bytes = upstream_->readAll();
     upstreamBytes_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     while (const std::size_t length = CompleteReplyLength(upstreamBytes_)) {
+      idle_->start();
       client_->write(upstreamBytes_.data(), static_cast<qint64>(length));
       upstreamBytes_.erase(0, length);
       busy_ = false;
@@ -183,6 +222,8 @@ class TProxyConnection : public QObject {
 
   TAuthProxy* proxy_;
   QTcpSocket* client_;
+  std::string peerKey_;
+  QTimer* idle_ = nullptr;
   QTcpSocket* upstream_ = nullptr;
   std::string upstreamHost_;
   int upstreamPort_ = 0;
@@ -204,6 +245,7 @@ TProxySettings ReadProxySettings() {
     settings.listenPort = ReadNumber(registry, "ListenPort", -1);
     settings.certificateFile = ReadText(registry, "CertificateFile", "");
     settings.keyFile = ReadText(registry, "KeyFile", "");
+    settings.idleTimeoutSeconds = ReadNumber(registry, "IdleTimeout", settings.idleTimeoutSeconds);
   } catch (const std::exception&) {
   }
   return settings;
@@ -230,7 +272,12 @@ TAuthProxy::TAuthProxy(TProxySettings settings, std::string pamConfDir)
   workers_.setMaxThreadCount(kPamWorkers);
 }
 
-TAuthProxy::~TAuthProxy() { workers_.waitForDone(); }
+TAuthProxy::~TAuthProxy() {
+  workers_.waitForDone();
+  // The connections give their count back to peers_: they go first.
+  const QObjectList children = this->children();
+  qDeleteAll(children);
+}
 
 bool TAuthProxy::Start(std::string& error) {
   const QHostAddress address(QString::fromStdString(settings_.listenAddress));
@@ -313,7 +360,18 @@ void TAuthProxy::Remember(const std::string& user, const std::string& password, 
 }
 
 void TAuthProxy::OnConnection(QTcpSocket* socket) {
-  if (socket) new TProxyConnection(this, socket);
+  if (!socket) return;
+  const std::optional<uid_t> owner =
+      socket->peerAddress().isLoopback()
+          ? LookUpPeerUid(socket->peerAddress(), socket->peerPort(), socket->localAddress(), socket->localPort())
+          : std::nullopt;
+  std::string key = PeerKey(socket->peerAddress(), owner);
+  if (!peers_.Admit(key)) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  new TProxyConnection(this, socket, std::move(key));
 }
 
 }  // namespace ondo

@@ -13,6 +13,13 @@
 // connection). Without a certificate the proxy listens on loopback
 // addresses only, so passwords never cross a network in clear.
 //
+// A client connection that sends nothing for IdleTimeout seconds (60) while
+// no reply is awaited is closed; the timer starts at accept. Each peer (a
+// local user by the owner of its socket, another machine by its address;
+// search/server/peerlimits.h) may hold kMaxConnectionsPerPeer connections,
+// all together kMaxProxyConnections (each may own an upstream connection
+// too); a connection past either is closed at accept.
+//
 // Each client connection has one kept-alive upstream connection (a
 // conversion and its waits belong to one connection); its requests are
 // answered in order, one at a time, with no time limit on the server's
@@ -25,10 +32,13 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+
+#include "search/server/peerlimits.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -40,12 +50,15 @@ struct TProxySettings {
   int listenPort = -1;  // -1: 80, or 443 with TLS; 0: any free port
   std::string certificateFile;
   std::string keyFile;
+  int idleTimeoutSeconds = 60;
   bool Tls() const { return !certificateFile.empty() && !keyFile.empty(); }
 };
 TProxySettings ReadProxySettings();
 // OndoServerHost and OndoServerPort as they are now (defaults "localhost"
 // and 8118).
 void ReadUpstreamAddress(std::string& host, int& port);
+
+inline constexpr std::size_t kMaxProxyConnections = 400;
 
 class TAuthProxy : public QObject {
  public:
@@ -64,6 +77,8 @@ class TAuthProxy : public QObject {
   void Remember(const std::string& user, const std::string& password, const std::string& pamUser);
   const std::string& PamConfDir() const { return pamConfDir_; }
   QThreadPool& Workers() { return workers_; }
+  TPeerLimits& Peers() { return peers_; }
+  int IdleTimeoutMs() const { return std::max(1, settings_.idleTimeoutSeconds) * 1000; }
 
  private:
   QByteArray CredentialKey(const std::string& user, const std::string& password) const;
@@ -79,6 +94,7 @@ class TAuthProxy : public QObject {
   QByteArray hashKey_;
   std::map<QByteArray, TRemembered> remembered_;
   QThreadPool workers_;
+  TPeerLimits peers_{kMaxConnectionsPerPeer, kMaxProxyConnections};
 };
 
 }  // namespace ondo

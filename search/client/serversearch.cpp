@@ -12,6 +12,7 @@
 #include "search/saved/savedsearch.h"
 #include "search/saved/savedsearchtab.h"
 #include "search/client/serversearchdatabase.h"
+#include "search/server/serverrequest.h"
 #include "search/tree/treedialogs.h"
 #include "store/tabs/columntable.h"
 #include "store/tabs/tabdata.h"
@@ -155,6 +156,9 @@ void TServerSearch::SendCurrent() {
   request.userAgent = "serversearch";
   request.followRedirects = false;
   request.headers.emplace_back("Connection", "keep-alive");
+  // A removal changes the server's index: the server takes it only with
+  // the write-guard header, which pages of other sites cannot send.
+  if (kind_ == kServerRequestRemove) request.headers.emplace_back(kWriteGuardHeader, "1");
   const auto held = credentials_.find(ServerKey(target_));
   if (held != credentials_.end() && MayAnswerWithCredentials(target_))
     request.headers.emplace_back("Authorization", held->second);

@@ -234,6 +234,10 @@ bool TOndoHotKeyList::SaveToIni(TSafeIni& ini) {
   }
   const bool suspended = ini.UpdatesSuspended;
   ini.UpdatesSuspended = true;
+  // The section is written whole: keys of entries not written again (a
+  // longer list before, the older SSFile/SSServer form) would otherwise be
+  // read back with the new ones.
+  ini.EraseSection(kSection);
   int32_t n = 0;
   for (const TOndoHotKey& entry : stored_) {
     if (entry.kind != kSearchHotKey || entry.modifiers != kCtrlShift) continue;

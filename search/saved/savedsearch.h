@@ -230,6 +230,11 @@ class TSearchState {
   // When compatible: RemoveTerms of the other's texts from the main and
   // column texts.
   bool RemoveSearchTerms(const TSearchState& other);
+  // What the user typed on top of the other state, whatever the two states'
+  // columns: RemoveTerms of the other's main text, and of each column's text
+  // the other's column of that name (ignoring case); a column the other
+  // lacks keeps its text.
+  void KeepOnlyTermsAddedTo(const TSearchState& other);
 
   // Turns the state into a search that other computers run against this one.
   // Raises std::runtime_error "Cannot convert to server search without tab"

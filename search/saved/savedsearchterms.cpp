@@ -160,4 +160,13 @@ bool TSearchState::RemoveSearchTerms(const TSearchState& other) {
   return true;
 }
 
+void TSearchState::KeepOnlyTermsAddedTo(const TSearchState& other) {
+  if (RemoveSearchTerms(other)) return;
+  for (const auto& column : colStates_) {
+    if (const TColSearchState* base = other.FindColState(column->Name))
+      column->Search = RemoveTerms(column->Search, base->Search);
+  }
+  Search = RemoveTerms(Search, other.Search);
+}
+
 }  // namespace ondo

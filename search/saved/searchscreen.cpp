@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/text/asciitext.h"
 #include "core/logs/assertion.h"
@@ -22,6 +23,11 @@ namespace {
 TSearchTreeHooks& TreeHooks() {
   static TSearchTreeHooks hooks;
   return hooks;
+}
+
+std::optional<TSearchLocator>& ResumedSearch() {
+  static std::optional<TSearchLocator> locator;
+  return locator;
 }
 
 std::unique_ptr<TSearchState>& CarriedOver() {
@@ -176,7 +182,7 @@ void CacheNodeSearchState(TSearchNodeData& nodeData) {
   IScannerVarConduit conduit = GetScannerVarConduit(false);
   if (nodeData.savedState && (conduit->GetCarryOverSearchTerms() || conduit->GetCarryOverClickType() == 1)) {
     auto carried = nodeData.workingState->Clone();
-    carried->RemoveSearchTerms(*nodeData.savedState);
+    carried->KeepOnlyTermsAddedTo(*nodeData.savedState);
     CarriedOver() = std::move(carried);
   }
   if (TreeHooks().checkTrees) TreeHooks().checkTrees("cache search state");
@@ -196,12 +202,18 @@ namespace {
 
 // The working state of a search not loaded yet: the working copy's layout
 // with the saved file's terms, or the saved file's state.
-std::unique_ptr<TSearchState> ReadWorkingState(const TSearchNodeData& nodeData) {
+// Resumed: the working copy as it is, while its tab is shown.
+std::unique_ptr<TSearchState> ReadWorkingState(const TSearchNodeData& nodeData, bool resumed) {
   auto saved = LoadSearchStateFile(nodeData.GetFilePath());
   std::error_code error;
   if (!std::filesystem::exists(nodeData.GetWorkingCopyPath(), error)) return saved;
   auto working = LoadSearchStateFile(nodeData.GetWorkingCopyPath());
   if (!working) return saved;
+  if (resumed) {
+    const TabInfoPtr tab = working->FindTab();
+    if (tab && !SearchWindow().TabHidden(0, *tab)) return working;
+    return saved;
+  }
   if (saved && !working->TakeSearchTermsFrom(*saved)) return saved;
   return working;
 }
@@ -232,8 +244,10 @@ void LoadNodeSearch(TSearchNodeData* nodeData, bool apply) {
   nodeData->doCarryOverOnNextSelect = false;
   TCurSearchSelectionInfo& selection = CurSearchSelectionInfo();
   if (nodeData->GetFilePath() == selection.GetFilePath()) return;
+  const bool resumed = ResumedSearch() && SameSearchLocator(*ResumedSearch(), nodeData->locator, false);
+  if (resumed) ResumedSearch().reset();
   const bool hadWorkingState = nodeData->workingState != nullptr;
-  if (!hadWorkingState) nodeData->workingState = ReadWorkingState(*nodeData);
+  if (!hadWorkingState) nodeData->workingState = ReadWorkingState(*nodeData, resumed);
   if (hadWorkingState &&
       (nodeData->workingState->TabName.empty() || nodeData->workingState->FileName().empty())) {
     ReportBlankSearch(*nodeData);
@@ -250,6 +264,14 @@ void LoadNodeSearch(TSearchNodeData* nodeData, bool apply) {
     SearchWindow().NewSearchLoaded();
   } else {
     ShowLoadFailure();
+  }
+}
+
+void ResumeWorkingCopyOnNextLoad(const TSearchLocator& locator) {
+  if (locator.name.empty()) {
+    ResumedSearch().reset();
+  } else {
+    ResumedSearch() = locator;
   }
 }
 

@@ -61,6 +61,12 @@ void SaveWorkingCopy(const TSearchNodeData& nodeData);
 // saved search."; ESearchStateFile "Invalide nodeData attempting to be
 // loaded." (after a block in "usage.log") for a blank working state.
 void LoadNodeSearch(TSearchNodeData* nodeData, bool apply);
+// The next LoadNodeSearch of the search of this locator puts its working
+// copy back as it was written, its tab, terms and layout (the search on
+// screen at the last close coming back at the start); the ".Ondo" file's
+// state when the copy is missing, unreadable or of a tab no longer shown.
+// An empty locator cancels it.
+void ResumeWorkingCopyOnNextLoad(const TSearchLocator& locator);
 void MergeCarriedOverTerms(TSearchNodeData& nodeData);
 // By General CarryOverSearchTerms and CarryOverClickType (0 plain click,
 // 1 Shift-click).

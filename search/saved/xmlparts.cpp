@@ -68,6 +68,9 @@ std::vector<TXmlPart> ScanXmlParts(std::string_view document) {
         }
         break;
       case QXmlStreamReader::Characters:
+        // White space that would lead the text is trimmed anyway: the
+        // indentation between tags costs nothing.
+        if (pendingText.empty() && reader.isWhitespace()) break;
         pendingText += reader.text().toString().toStdString();
         break;
       default:

@@ -90,15 +90,21 @@ std::string UpstreamTarget(const std::string& user, const std::vector<std::strin
 }
 
 std::string UpstreamRequest(const std::string& target, const std::string& host, int port,
-                            const std::string& ifModifiedSince) {
+                            const TUpstreamHeaders& passed) {
   std::string request = "GET " + target + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\n";
-  if (!ifModifiedSince.empty()) request += "If-Modified-Since: " + ifModifiedSince + "\r\n";
+  if (!passed.ifModifiedSince.empty()) request += "If-Modified-Since: " + passed.ifModifiedSince + "\r\n";
+  if (passed.writeGuard) request += std::string(kWriteGuardHeader) + ": 1\r\n";
+  if (IsLinkPath(passed.clientPath)) request += std::string(kProxyPathHeader) + ": " + passed.clientPath + "\r\n";
   return request + "\r\n";
 }
 
 std::string UnauthorizedReply() {
   return Reply(401, "Unauthorized", "WWW-Authenticate: Basic realm=\"Ondo\"\r\n", "Unauthorized search");
 }
+
+std::string BadRequestReply() { return Reply(400, "Bad Request", "", "Bad request"); }
+
+std::string ForbiddenReply() { return Reply(403, "Forbidden", "", "Forbidden"); }
 
 std::string ProxyNotFoundReply() { return Reply(404, "Not Found", "", "Not found"); }
 

@@ -38,14 +38,24 @@ std::string QueryWithoutIdentity(std::string_view query);
 std::string UpstreamTarget(const std::string& user, const std::vector<std::string>& words,
                            std::string_view clientQuery);
 
-// The whole upstream request: GET of the target, Host, and the client's
-// If-Modified-Since when it sent one.
+// What of the client's headers goes on to the server.
+struct TUpstreamHeaders {
+  std::string ifModifiedSince;  // "" none
+  bool writeGuard = false;      // the client sent the write-guard header
+  std::string clientPath;       // the path the client asked for (kProxyPath in its spelling)
+};
+// The whole upstream request: GET of the target, Host, the client's
+// If-Modified-Since when it sent one, the write-guard header only when the
+// client sent it (the proxy never adds it on its own), and the client's path
+// in kProxyPathHeader (when it is a plain path, IsLinkPath).
 std::string UpstreamRequest(const std::string& target, const std::string& host, int port,
-                            const std::string& ifModifiedSince);
+                            const TUpstreamHeaders& passed);
 
 // The proxy's own replies: 401 with WWW-Authenticate Basic realm "Ondo" and
-// body "Unauthorized search"; 404 and 405 with short bodies.
+// body "Unauthorized search"; 400, 403, 404 and 405 with short bodies.
 std::string UnauthorizedReply();
+std::string BadRequestReply();
+std::string ForbiddenReply();
 std::string ProxyNotFoundReply();
 std::string MethodNotAllowedReply();
 

@@ -17,10 +17,12 @@ namespace ondo {
 namespace {
 
 // The "user" the trees pass on is the reader's access words, comma-separated.
+// A saved-search file is published to whoever its own mode lets read it: it
+// lies in the owner's private data folder, which readers never pass.
 class TAccessWordsFileAccess : public TSearchFileAccess {
  public:
   bool UserMayReadFile(const std::string& words, const std::string& path) override {
-    return ondo::UserMayReadFile(path, std::string_view(words));
+    return UserMayReadFileEntry(path, ParseSidWords(words));
   }
 };
 

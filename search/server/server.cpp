@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimeZone>
 #include <QTimer>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +22,6 @@
 
 namespace ondo {
 namespace {
-
-constexpr int kRequestIdleMs = 60000;
 
 std::string LowerAscii(std::string text) {
   for (char& c : text) {
@@ -80,6 +79,12 @@ void TClient::SendReply(const TReplyParts& reply) {
   if (server_) server_->Log("Sent " + std::to_string(text.size()) + " bytes", this);
 }
 
+const std::string& TClient::LinkPrefix() const {
+  static const std::string kDefault = "ondo";
+  if (!linkPrefix_.empty()) return linkPrefix_;
+  return server_ ? server_->UrlPrefix() : kDefault;
+}
+
 void TClient::SendNotFound(const std::string& name) {
   SendStatus(404, "File not found", "File not found: " + EscapeXmlText(name));
 }
@@ -110,7 +115,6 @@ std::string TCopyDataClient::PeerLabel() const {
 TSocketClient::TSocketClient(TServer* server, QTcpSocket* socket) : TClient(server), socket_(socket) {
   idle_ = new QTimer(socket);
   idle_->setSingleShot(true);
-  idle_->setInterval(kRequestIdleMs);
 }
 
 TSocketClient::~TSocketClient() {
@@ -123,6 +127,7 @@ TSocketClient::~TSocketClient() {
 
 int TSocketClient::Send(const std::string& text) {
   if (closed_ || !socket_ || socket_->state() != QAbstractSocket::ConnectedState) return -1;
+  idle_->start();
   return static_cast<int>(socket_->write(text.data(), static_cast<qint64>(text.size())));
 }
 
@@ -133,6 +138,11 @@ std::string TSocketClient::PeerLabel() const {
 
 void TSocketClient::Close() {
   if (socket_) socket_->close();
+}
+
+void TSocketClient::SetOwner(std::optional<uid_t> owner) {
+  if (socket_) trust_ = SocketTrust(socket_->peerAddress(), owner);
+  trustKnown_ = true;
 }
 
 TRequestTrust TSocketClient::Trust() {
@@ -153,14 +163,8 @@ TServer::TServer(const TServerConfig& config, std::unique_ptr<TServerCommands> c
   const std::string logFolder = config.logFolder.empty() ? StoreDataFolder() : config.logFolder;
   logPath_ = platform::JoinPath(logFolder, "server.log");
   if (config.listen) {
-    listener_ = new QTcpServer(this);
-    if (!listener_->listen(QHostAddress::AnyIPv4, static_cast<quint16>(config.port))) {
-      const std::string error = listener_->errorString().toStdString();
-      delete listener_;
-      listener_ = nullptr;
-      throw EServerListen(error);
-    }
-    connect(listener_, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+    std::string error;
+    if (!OpenListener(config.port, error)) throw EServerListen(error);
   }
   if (!config.proxyHost.empty()) {
     const QHostInfo info = QHostInfo::fromName(QString::fromStdString(config.proxyHost));
@@ -183,6 +187,36 @@ TServer::~TServer() {
   commands_.reset();
 }
 
+bool TServer::OpenListener(int port, std::string& error) {
+  listener_ = new QTcpServer(this);
+  const QHostAddress address = localOnly_ ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+  if (!listener_->listen(address, static_cast<quint16>(port))) {
+    error = listener_->errorString().toStdString();
+    delete listener_;
+    listener_ = nullptr;
+    return false;
+  }
+  connect(listener_, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+  return true;
+}
+
+bool TServer::SetLocalOnly(bool on) {
+  if (on == localOnly_) return true;
+  localOnly_ = on;
+  if (!listener_) return true;
+  const int port = listener_->serverPort();
+  listener_->close();
+  delete listener_;
+  listener_ = nullptr;
+  std::string error;
+  if (!OpenListener(port, error)) {
+    Log("Could not listen again on port " + std::to_string(port) + ": " + error);
+    return false;
+  }
+  Log(std::string("Listening on ") + (on ? "127.0.0.1" : "every address") + " (Port:" + std::to_string(port) + ")");
+  return true;
+}
+
 bool TServer::Listening() const { return listener_ && listener_->isListening(); }
 
 int TServer::Port() const { return Listening() ? listener_->serverPort() : 0; }
@@ -199,8 +233,22 @@ void TServer::Log(const std::string& message, const TClient* client) {
 void TServer::OnNewConnection() {
   while (listener_ && listener_->hasPendingConnections()) {
     QTcpSocket* socket = listener_->nextPendingConnection();
+    socket->setParent(this);  // outlives a listener re-opened by a local-only change
     auto owned = std::make_unique<TSocketClient>(this, socket);
     TSocketClient* client = owned.get();
+    const std::optional<uid_t> owner = socket->peerAddress().isLoopback()
+                                           ? LookUpPeerUid(socket->peerAddress(), socket->peerPort(),
+                                                           socket->localAddress(), socket->localPort())
+                                           : std::nullopt;
+    client->SetOwner(owner);
+    const std::optional<uid_t> proxy = owner ? ProxyAccountUid() : std::nullopt;
+    const bool exempt = owner && proxy && *owner == *proxy && *owner != getuid();
+    const std::string key = PeerKey(socket->peerAddress(), owner);
+    if (!peers_.Admit(key, exempt)) {
+      Log("Too many connections from " + key + ": closed", client);
+      continue;  // the client's destructor aborts the socket
+    }
+    client->SetPeerKey(key);
     clients_.push_back(std::move(owned));
     connect(socket, &QTcpSocket::readyRead, this, [this, client] { OnReadyRead(client); });
     connect(socket, &QTcpSocket::disconnected, this, [this, client] { OnDisconnected(client); });
@@ -208,10 +256,11 @@ void TServer::OnNewConnection() {
       Log("Connection closed (" + std::to_string(static_cast<int>(error)) + ")", client);
     });
     connect(client->IdleTimer(), &QTimer::timeout, this, [this, client] {
-      if (client->Closed() || client->Framer().Empty()) return;
-      Log("Request not finished in time", client);
+      if (client->Closed()) return;
+      Log(client->Framer().Empty() ? "Connection idle too long" : "Request not finished in time", client);
       client->Close();
     });
+    client->IdleTimer()->start(config_.idleTimeoutMs);
     Log("New connection", client);
   }
 }
@@ -229,21 +278,25 @@ void TServer::OnReadyRead(TSocketClient* client) {
   if (localOnly_ && peer != "127.0.0.1") return Reject(client, "Non-local connection rejected");
   if (!proxyAddress_.empty() && peer != proxyAddress_) return Reject(client, "Non-proxy connection rejected");
   const QByteArray bytes = socket->readAll();
+  if (!bytes.isEmpty()) client->IdleTimer()->start();
   if (!client->Framer().Add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
     return Reject(client, "Request too large");
-  std::string request;
-  while (!client->Closed() && client->Framer().Next(request)) HandleRequest(*client, request);
-  if (client->Closed()) return;
-  if (client->Framer().Empty()) {
-    client->IdleTimer()->stop();
-  } else if (!bytes.isEmpty()) {
-    client->IdleTimer()->start();
+  TFramedRequest request;
+  while (!client->Closed() && client->Framer().Next(request)) {
+    if (request.refusal == 400) {
+      Log("Malformed request", client);
+      client->SendStatus(400, "Bad Request", "Bad request");
+      client->Close();
+      return;
+    }
+    HandleRequest(*client, request.head);
   }
 }
 
 void TServer::OnDisconnected(TSocketClient* client) {
   if (client->Closed()) return;
   client->MarkClosed();
+  peers_.Release(client->PeerKeyText());
   Log("Connection closed", client);
   if (commands_) commands_->ClientClosed(client);
   DropQueued(client);
@@ -300,13 +353,31 @@ std::string TServer::HandleCopyData(std::uint64_t senderWindow, pid_t senderPid,
 
 void TServer::Process(TClient& client, const std::string& text) {
   const std::vector<std::string> headerLines = SplitHeaderLines(text);
-  const std::size_t get = text.find("GET ");
-  if (get == std::string::npos) return;
-  const std::size_t blank = text.find(' ', get + 4);
-  const std::string line = text.substr(get, blank == std::string::npos ? std::string::npos : blank - get);
+  // The request line comes first (a socket's framer has checked its form;
+  // a copy-data request is made as "GET /ondo?<query> ").
+  const std::string first = text.substr(0, text.find_first_of("\r\n"));
+  const std::size_t blank = first.find(' ', 4);
+  const std::string line = first.substr(0, blank);
   Log(line, &client);
-  const TCommand command = ParseServerRequest(line.size() > 5 ? std::string_view(line).substr(5) : "");
+  if (line.rfind("GET /", 0) != 0) {
+    TReplyParts reply;
+    reply.status = 405;
+    reply.reason = "Method Not Allowed";
+    reply.body = "Only GET";
+    client.SendReply(reply);
+    return;
+  }
+  if (client.IsSocket() && !FetchSiteAllowed(HeaderValue(headerLines, "Sec-Fetch-Site"))) {
+    Log("Request from another site refused", &client);
+    client.SendStatus(403, "Forbidden", "Forbidden");
+    return;
+  }
+  const TCommand command = ParseServerRequest(std::string_view(line).substr(5));
   client.SetIdentity(MakeIdentity(client, command, headerLines));
+  const std::string proxyPath = HeaderValue(headerLines, kProxyPathHeader);
+  const bool throughProxy = client.IsSocket() && client.Identity().Trusted() && !client.Identity().user.empty() &&
+                            IsLinkPath(proxyPath);
+  client.SetLinkPrefix(throughProxy ? proxyPath : config_.urlPrefix, throughProxy);
   if (client.Identity().Trusted() && !HostAllowed(client, headerLines)) {
     Log("Request for another host refused", &client);
     client.SendStatus(403, "Forbidden", "Forbidden");
@@ -333,7 +404,8 @@ TRequestIdentity TServer::MakeIdentity(TClient& client, const TCommand& command,
     }
   }
   if (!identity.copyData) {
-    administrator = administrator && !ForeignSite(HeaderValue(headerLines, "Origin"), Port()) &&
+    administrator = administrator && HeaderValue(headerLines, kWriteGuardHeader) == "1" &&
+                    !ForeignSite(HeaderValue(headerLines, "Origin"), Port()) &&
                     !ForeignSite(HeaderValue(headerLines, "Referer"), Port());
   }
   identity.administrator = administrator;

@@ -6,15 +6,23 @@
 // Everything runs on the user-interface thread (socket events, copy-data
 // messages and the idle tick arrive through its event loop).
 //
-// Connections. A socket connection is accepted on every IPv4 address; its
-// bytes are buffered until a whole request (up to the first empty line,
-// at most 64 KiB; a request left unfinished 60 s is dropped with its
-// connection). When local-only is on, a peer other than 127.0.0.1 is
-// closed at its first data ("Non-local connection rejected"); when a proxy
-// address is set, any other peer is closed as well ("Non-proxy connection
-// rejected"). Requests of one connection are answered in order; a request
-// that arrives while another one is being handled waits behind it. The
-// server never closes a connection after a reply.
+// Connections. While local-only is on the server listens on 127.0.0.1
+// alone, else on every IPv4 address; a change of local-only re-opens the
+// listener on the same port. A connection's bytes are buffered until a
+// whole request (up to the first empty line, at most 64 KiB). The idle
+// timer (60 s, or the setting's) starts at accept and again at each byte
+// received or reply sent: a connection that sends nothing, leaves a request
+// unfinished or stays idle that long is closed. At accept each peer
+// (search/server/peerlimits.h: a local user by the owner of its socket,
+// another machine by its address) may hold kMaxConnectionsPerPeer
+// connections and all together kMaxConnections; the proxy's account is
+// held to the total only, since it caps its own clients. When local-only is
+// on, a peer other than 127.0.0.1 is closed at its first data ("Non-local
+// connection rejected"); when a proxy address is set, any other peer is
+// closed as well ("Non-proxy connection rejected"). Requests of one
+// connection are answered in order; a request that arrives while another
+// one is being handled waits behind it. The server never closes a
+// connection after a reply.
 //
 // Identity (search/server/serveridentity.h). Each request gets one: copy-data
 // requests and loopback connections of this user or of the proxy's account
@@ -22,8 +30,12 @@
 // names another server is refused with 403 (a web page that a browser
 // reached through a rebound host name).
 //
-// Requests. Whatever precedes "GET " is ignored; a request without it, or
-// for the path "ondo" without cmd, gets no answer. The target after "GET /"
+// Requests. A socket's bytes are framed by TRequestFramer: a request that
+// does not start with its request line, or whose body cannot be framed, is
+// answered 400 and its connection closed; a method other than GET gets 405
+// (its body skipped, never read as a request). A request for the path
+// "ondo" without cmd gets no answer. A socket request whose Sec-Fetch-Site
+// names another site is refused with 403. The target after "GET /"
 // is parsed by ParseServerRequest; v other than 1 gets the protocol-version
 // page; the path "ondo" takes its command from cmd; known commands go to
 // the commands object (404 "File not found" for each while none is
@@ -38,6 +50,12 @@
 // its root. If-Modified-Since: 304 when the file's whole-second time is not
 // later than the date given. Every echoed name is HTML-escaped.
 //
+// Links. The pages a request gets (the search page, the wait page, a
+// converted document) link to the server's URL prefix ("ondo"), or, for a
+// trusted request that names a reader and carries the proxy's path header
+// (kProxyPathHeader, set by the proxy from the path its client asked for),
+// to that path, so that they lead back through the proxy.
+//
 // Log. "server.log" in the data folder: local "M/dd/yyyy H:mm:ss ", the
 // connection's label, the message (control characters written as blanks).
 #include <QHostAddress>
@@ -47,10 +65,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "search/server/peerlimits.h"
 #include "search/server/servercommands.h"
 #include "search/server/serveridentity.h"
 #include "search/server/serverrequest.h"
@@ -90,10 +110,21 @@ class TClient {
   const TRequestIdentity& Identity() const { return identity_; }
   void SetIdentity(TRequestIdentity identity) { identity_ = std::move(identity); }
   TServer* Server() const { return server_; }
+  // The path the pages of the request being handled link to (the proxy's
+  // path behind the proxy, else the server's URL prefix), and whether the
+  // request came through the proxy.
+  const std::string& LinkPrefix() const;
+  bool ThroughProxy() const { return throughProxy_; }
+  void SetLinkPrefix(std::string prefix, bool throughProxy) {
+    linkPrefix_ = std::move(prefix);
+    throughProxy_ = throughProxy;
+  }
 
  private:
   TServer* server_;
   TRequestIdentity identity_;
+  std::string linkPrefix_;
+  bool throughProxy_ = false;
 };
 
 // A copy-data request (id 129): answered as copy-data 130 with the whole
@@ -128,10 +159,15 @@ class TSocketClient : public TClient {
   QTcpSocket* Socket() const { return socket_; }
   TRequestFramer& Framer() { return framer_; }
   QTimer* IdleTimer() const { return idle_; }
-  // The trust of the connection, looked up at its first request.
+  // The trust of the connection, from the owner of its client socket.
   TRequestTrust Trust();
+  // The owner as found at accept (the trust follows from it).
+  void SetOwner(std::optional<uid_t> owner);
   bool Closed() const { return closed_; }
   void MarkClosed() { closed_ = true; }
+  // The key the connection is counted under (search/server/peerlimits.h).
+  const std::string& PeerKeyText() const { return peerKey_; }
+  void SetPeerKey(std::string key) { peerKey_ = std::move(key); }
 
  private:
   QTcpSocket* socket_;
@@ -140,6 +176,7 @@ class TSocketClient : public TClient {
   bool trustKnown_ = false;
   TRequestTrust trust_ = TRequestTrust::Anonymous;
   bool closed_ = false;
+  std::string peerKey_;
 };
 
 // What the server is made with (search/server/serversettings.h reads it from the
@@ -151,6 +188,7 @@ struct TServerConfig {
   std::string proxyHost;        // "" none; resolved once when the server is made
   std::string urlPrefix = "ondo";
   int exportTimeoutMs = 15000;
+  int idleTimeoutMs = 60000;    // a connection without a byte or a reply that long is closed
   std::string programFolder;    // "" the running program's
   std::string logFolder;        // "" the data folder
 };
@@ -172,7 +210,10 @@ class TServer : public QObject {
   // The listening port; 0 when not listening.
   int Port() const;
   bool LocalOnly() const { return localOnly_; }
-  void SetLocalOnly(bool on) { localOnly_ = on; }
+  // Changes local-only; a listening server re-opens its listener on the same
+  // port (127.0.0.1 alone when on). False (and a log line) when the port
+  // cannot be opened again; the server then no longer listens.
+  bool SetLocalOnly(bool on);
   const std::string& ProxyAddress() const { return proxyAddress_; }
   const std::string& UrlPrefix() const { return config_.urlPrefix; }
   int ExportTimeoutMs() const { return config_.exportTimeoutMs; }
@@ -213,6 +254,7 @@ class TServer : public QObject {
     std::unique_ptr<TClient> owned;  // a copy-data client waiting its turn
     std::string text;
   };
+  bool OpenListener(int port, std::string& error);
   void OnNewConnection();
   void OnReadyRead(TSocketClient* client);
   void OnDisconnected(TSocketClient* client);
@@ -235,6 +277,7 @@ class TServer : public QObject {
   std::deque<TQueued> queue_;
   std::vector<std::unique_ptr<TSocketClient>> clients_;
   std::vector<std::unique_ptr<TSocketClient>> closed_;
+  TPeerLimits peers_;
 };
 
 // `root`/`name` when that file exists and its canonical path (links

@@ -88,7 +88,7 @@ bool GetUserSidWords(const std::string& user, std::vector<std::string>& words) {
 }
 
 bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& deny, std::size_t bufferSize) {
-  if (!ReadPosixFileAccess(path, allow, deny) || allow.size() + 1 > bufferSize || deny.size() + 1 > bufferSize) {
+  if (!ReadPathAccess(path, allow, deny) || allow.size() + 1 > bufferSize || deny.size() + 1 > bufferSize) {
     allow.clear();
     deny.clear();
     return false;
@@ -128,6 +128,13 @@ bool UserMayReadFile(const std::string& path, const std::vector<std::string>& wo
   if (words.empty()) return false;
   std::string allow, deny;
   if (!GetFileReadAcl(path, allow, deny)) return false;
+  return WordsMayRead(allow, deny, words);
+}
+
+bool UserMayReadFileEntry(const std::string& path, const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  std::string allow, deny;
+  if (!ReadPosixFileAccess(path, allow, deny)) return false;
   return WordsMayRead(allow, deny, words);
 }
 

@@ -41,7 +41,8 @@ std::optional<uid_t> AccountUid(const std::string& account);
 bool GetUserSidWords(const std::string& user, std::vector<std::string>& words);
 
 // The allow and deny texts of a file (each word followed by one blank), as
-// the file source writes them. False, with both texts empty, when the file's
+// the file source writes them: the file's read right with the search right
+// of every folder above it folded in (scanning/files/fileaccess.h). False, with both texts empty, when the file's
 // access cannot be read, or when either text would not fit in `bufferSize`
 // (with its terminating zero): a text is never cut, since a cut deny text
 // would let a denied reader through.
@@ -52,11 +53,17 @@ bool GetFileReadAcl(const std::string& path, std::string& allow, std::string& de
 // is "Sx1x1x0"); entries that are no access word are dropped.
 std::vector<std::string> ParseSidWords(std::string_view commaSeparated);
 
-// Whether a reader with the given words may read the file: false when the
-// access cannot be read, when any word is in the deny text, and for an
+// Whether a reader with the given words may read the file and pass every
+// folder on its path: false when the access cannot be read, when any word is in the deny text, and for an
 // empty list; else true when any word is in the allow text.
 bool UserMayReadFile(const std::string& path, std::string_view sidWordsCommaSeparated);
 bool UserMayReadFile(const std::string& path, const std::vector<std::string>& words);
+
+// The read test of the file's own entry alone (its mode and access list,
+// not the folders above it): for the program's own files that readers reach
+// only through the server, such as the published saved searches in the
+// data folder.
+bool UserMayReadFileEntry(const std::string& path, const std::vector<std::string>& words);
 
 // Whether the words may read what has these allow and deny texts (each
 // word followed by a blank): no word in the deny text, and one in the allow

@@ -21,6 +21,7 @@
 #include "search/server/server.h"
 #include "search/server/serveraccess.h"
 #include "search/server/serverhtml.h"
+#include "store/uidatabase.h"
 #include "store/tabs/columntable.h"
 #include "store/database.h"
 #include "store/fieldformat.h"
@@ -321,7 +322,7 @@ void TSearchServerCommands::HandleSearchPage(TServer& server, TClient& client, c
     widths += (widths.empty() ? "" : ",") + std::to_string(column->Width);
   }
   for (const TPublishedSearch& entry : published) tabs += (tabs.empty() ? "" : ",") + Quoted(entry.name);
-  ReplaceAll(page, "<!--%urlPrefix-->", HtmlEscapeText(server.UrlPrefix()));
+  ReplaceAll(page, "<!--%urlPrefix-->", HtmlEscapeText(client.LinkPrefix()));
   ReplaceFirst(page, "<!--%tabName-->", HtmlEscapeText(name));
   ReplaceFirst(page, "<!--%sortColumn-->", std::to_string(sortColumn));
   ReplaceFirst(page, "<!--%columnNames-->", names);
@@ -381,7 +382,7 @@ void TSearchServerCommands::HandlePublishedSearches(TClient& client, const TComm
       }
     }
     if (!found || !QFileInfo::exists(QString::fromStdString(found->filePath))) continue;
-    if (!readers.empty() && !UserMayReadFile(found->filePath, readers)) continue;
+    if (!readers.empty() && !UserMayReadFileEntry(found->filePath, readers)) continue;
     const QFileInfo file(QString::fromStdString(found->filePath));
     TSearchState state;
     state.SetFolder(file.absolutePath().toStdString());
@@ -593,7 +594,15 @@ void TSearchServerCommands::HandleResults(TServer& server, TClient& client, cons
   TSearchLastState last;
   bool changed = false;
   std::shared_ptr<IItemList> items;
-  search.Run(kSearchForced, served.database, sort.get(), last, -1, -1, -1, changed, items);
+  {
+    TSearchTimeBudget budget(searchBudget_);
+    search.Run(kSearchForced, served.database, sort.get(), last, -1, -1, -1, changed, items);
+    if (budget.Spent()) {
+      server.Log("Search stopped after " + std::to_string(searchBudget_.count()) + " ms", &client);
+      return client.SendStatus(503, "Search too long",
+                               "The search took too long and was stopped; narrow it with more specific words.");
+    }
+  }
   const int total = items ? items->Count() : 0;
   const int lastRow = firstRow >= total ? firstRow - 1 : std::min(firstRow + count - 1, total - 1);
 

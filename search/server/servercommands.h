@@ -3,6 +3,7 @@
 // (search/server/server.h) calls them. The server owns one object; every call runs
 // on the user-interface thread, never re-entered (requests that arrive while
 // a command runs wait behind it).
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,10 +108,18 @@ std::string DefaultTabSearchName(int tabId);
 // All-database item a user's words may not read (fields 66/67, and for a
 // file the file's own access) is answered as a missing item, never with its
 // path. Anonymous requests get nothing of the All database (403
-// "Unauthorized search " + name); echoed text is HTML-escaped.
+// "Unauthorized search " + name); echoed text is HTML-escaped. A "results"
+// search runs within kServerSearchBudget (the window's own searches wait
+// behind it on the same thread): one that needs longer is stopped and
+// answered 503 "Search too long"; each search text is read for its first
+// terms only (indexlib/searchquery.h kMaxQueryTerms).
+inline constexpr std::chrono::milliseconds kServerSearchBudget{40};
+
 class TSearchServerCommands : public TServerCommands {
  public:
   explicit TSearchServerCommands(TConversionSettings conversions = {}) : conversions_(std::move(conversions)) {}
+  // The time a "results" search may take (kServerSearchBudget unless set).
+  void SetSearchBudget(std::chrono::milliseconds budget) { searchBudget_ = budget; }
   void Handle(TServer& server, TClient& client, const std::string& path, const TCommand& command,
               const std::vector<std::string>& headerLines) override;
   std::string ConversionFile(const TClient& client, const std::string& name) override;
@@ -120,6 +129,7 @@ class TSearchServerCommands : public TServerCommands {
   TDocumentConversions& Conversions() { return conversions_; }
 
  private:
+  std::chrono::milliseconds searchBudget_ = kServerSearchBudget;
   void HandleSearchPage(TServer& server, TClient& client, const TCommand& command);
   void HandleResults(TServer& server, TClient& client, const TCommand& command);
   void HandlePublishedNames(TClient& client, const TCommand& command);

@@ -126,7 +126,7 @@ void TSearchServerCommands::HandleContents(TServer& server, TClient& client, con
     if (filtered && !UserMayReadFile(path, words)) return notFound();
     if (TExportProcess* record = client.IsSocket() ? conversions_.FindExport(name, item, identity) : nullptr) {
       if (record->process) {
-        conversions_.SendWaitPage(server, client, command, *record);
+        conversions_.SendWaitPage(client, command, *record);
       } else if (record->timedOut) {
         client.SendStatus(200, "OK", MessagePageBody(path, kConversionTooLarge));
       } else if (record->exitCode != 0) {

@@ -13,6 +13,7 @@
 #include "core/tempfiles.h"
 #include "core/text/htmlscanner.h"
 #include "platform/folders.h"
+#include "search/server/proxyrequest.h"
 #include "search/server/server.h"
 #include "search/server/servercommands.h"
 #include "search/server/serverhtml.h"
@@ -127,7 +128,7 @@ void TDocumentConversions::StartConversion(TServer& server, TClient& client, con
     QProcess& process = *record->process;
     process.setProgram(QString::fromStdString(platform::JoinPath(filters, "HTMLExport")));
     process.setArguments({QString::fromStdString(path), QString::fromStdString(record->outputPath),
-                          QString::fromStdString(server.UrlPrefix() + "?cmd=file&name=" + record->folderName + "/")});
+                          QString::fromStdString(client.LinkPrefix() + "?cmd=file&name=" + record->folderName + "/")});
     process.setWorkingDirectory(QString::fromStdString(filters));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -146,22 +147,29 @@ void TDocumentConversions::StartConversion(TServer& server, TClient& client, con
     return;
   }
   exports_.push_back(std::move(record));
-  SendWaitPage(server, client, command, *exports_.back());
+  SendWaitPage(client, command, *exports_.back());
 }
 
-void TDocumentConversions::SendWaitPage(TServer& server, TClient& client, const TCommand& command,
+void TDocumentConversions::SendWaitPage(TClient& client, const TCommand& command,
                                         TExportProcess& record) {
   const int session = GetRequestIntArg(command, "s", 0);
   std::string reload = command.rawText;
-  const std::size_t at = reload.find("ondo?");
-  if (at != std::string::npos) reload.replace(at, 5, server.UrlPrefix() + "?");
+  if (client.ThroughProxy()) {
+    // The proxy puts the reader first; its client asks again without them.
+    const std::size_t question = reload.find('?');
+    reload = client.LinkPrefix() + "?" +
+             QueryWithoutIdentity(question == std::string::npos ? std::string_view() : std::string_view(reload).substr(question + 1));
+  } else {
+    const std::size_t at = reload.find("ondo?");
+    if (at != std::string::npos) reload.replace(at, 5, client.LinkPrefix() + "?");
+  }
   reload += "&x=x";
   const std::string fragment = GetRequestArg(command, "frag", "");
   if (!fragment.empty()) reload += "#" + fragment;
   std::string body = "<html><body><p>Document conversion in progress, please wait...<p><img onload=\"location.href='";
   body += ReloadAddressText(reload);
   body += "'\" src=\"";
-  body += HtmlEscapeText(server.UrlPrefix());
+  body += HtmlEscapeText(client.LinkPrefix());
   body += "?cmd=wait&search=" + UrlEncode(record.searchName) + "&item=" + std::to_string(record.item) +
           "&s=" + std::to_string(session) + "&unique=" + std::to_string(settings_.random(kUniqueBound));
   body += "\"></body></html>";

@@ -102,7 +102,7 @@ class TDocumentConversions {
                        int tabId, int32_t item, const std::string& path);
   // The waiting page for `record` and a new waiting connection of the
   // client.
-  void SendWaitPage(TServer& server, TClient& client, const TCommand& command, TExportProcess& record);
+  void SendWaitPage(TClient& client, const TCommand& command, TExportProcess& record);
   // The "wait" command: the image once the conversion has ended; no reply
   // for a session nobody of this reader waits in, or another document.
   void HandleWait(TServer& server, TClient& client, const TCommand& command);

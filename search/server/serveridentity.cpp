@@ -150,6 +150,10 @@ bool ForeignSite(const std::string& originOrReferer, int port) {
   return given != port || !IsOwnHostName(url.host().toStdString());
 }
 
+bool FetchSiteAllowed(const std::string& value) {
+  return value.empty() || value == "same-origin" || value == "none";
+}
+
 bool SameReader(const TRequestIdentity& a, const TRequestIdentity& b) {
   return a.trust == b.trust && a.user == b.user && a.words == b.words;
 }

@@ -13,8 +13,11 @@
 //              arguments are ignored.
 // An administrator (for the commands that change the index or the scanners)
 // is a trusted request without `user`, or with a user whose words hold
-// root's, this process's user's or group "sudo"'s word; and never a request
-// that carries an Origin or Referer of another site.
+// root's, this process's user's or group "sudo"'s word; over a socket only
+// when it carries the write-guard header (search/server/serverrequest.h),
+// and never a request that carries an Origin or Referer of another site. A
+// socket request whose Sec-Fetch-Site is neither "same-origin" nor "none"
+// is refused whole (FetchSiteAllowed).
 //
 // The owner of a loopback connection is read once per connection from
 // /proc/net/tcp (the line whose local address is the peer's and whose remote
@@ -80,6 +83,10 @@ std::vector<std::string> AdministratorWords();
 // (its host is not 127.0.0.1, localhost or the machine's own name, or its
 // port is not `port`). An empty value names none.
 bool ForeignSite(const std::string& originOrReferer, int port);
+// Whether a Sec-Fetch-Site value lets a request through: absent (a program,
+// not a browser), "same-origin" or "none" (typed by the user); any other
+// value ("cross-site", "same-site", unknown words) does not.
+bool FetchSiteAllowed(const std::string& value);
 // Whether a Host header value names this server: 127.0.0.1, localhost or the
 // machine's own name, with `port` (the port may be left out when it is 80).
 bool HostNamesServer(const std::string& host, int port);

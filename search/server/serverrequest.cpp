@@ -230,7 +230,67 @@ std::string BuildReplyText(const TReplyParts& reply) {
   return text;
 }
 
+bool IsLinkPath(std::string_view path) {
+  if (path.empty() || path.size() > 200 || path[0] != '/') return false;
+  for (const char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '.' || c == '_' ||
+                       c == '-' || c == '/';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// "METHOD /target HTTP/x.y": an upper-case method, a target starting with
+// "/" and a protocol of the form HTTP/<digits>.<digits>.
+bool ReadRequestLine(std::string_view line, std::string& method) {
+  const std::size_t a = line.find(' ');
+  if (a == std::string_view::npos || a == 0) return false;
+  for (std::size_t i = 0; i < a; ++i) {
+    if (line[i] < 'A' || line[i] > 'Z') return false;
+  }
+  const std::size_t b = line.find(' ', a + 1);
+  if (b == std::string_view::npos || b == a + 1 || line[a + 1] != '/') return false;
+  const std::string_view protocol = line.substr(b + 1);
+  if (protocol.size() != 8 || protocol.substr(0, 5) != "HTTP/" || !IsDigit(protocol[5]) || protocol[6] != '.' ||
+      !IsDigit(protocol[7]))
+    return false;
+  method = std::string(line.substr(0, a));
+  return true;
+}
+
+// The body length a head announces; false when it cannot be framed.
+bool BodyLength(const std::vector<std::string>& lines, std::size_t& length) {
+  length = 0;
+  bool seen = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string_view name = std::string_view(line).substr(0, colon);
+    if (EqualsIgnoringCase(name, "Transfer-Encoding")) return false;
+    if (!EqualsIgnoringCase(name, "Content-Length")) continue;
+    std::string_view value = std::string_view(line).substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size()) return false;
+    if (seen && number != length) return false;
+    seen = true;
+    length = number;
+  }
+  return length <= TRequestFramer::kMaxBodyBytes;
+}
+
+}  // namespace
+
 bool TRequestFramer::Add(std::string_view bytes) {
+  if (lost_) return true;
+  const std::size_t dropped = std::min(skip_, bytes.size());
+  skip_ -= dropped;
+  bytes.remove_prefix(dropped);
   pending_.append(bytes);
   // A request still open may not pass the limit; whole ones waiting behind
   // it are counted when they are taken.
@@ -248,7 +308,11 @@ bool TRequestFramer::Add(std::string_view bytes) {
   return true;
 }
 
-bool TRequestFramer::Next(std::string& request) {
+bool TRequestFramer::Next(TFramedRequest& request) {
+  if (lost_ || skip_ != 0) return false;
+  std::size_t start = 0;
+  while (start < pending_.size() && (pending_[start] == '\r' || pending_[start] == '\n')) ++start;
+  pending_.erase(0, start);
   const std::size_t crlf = pending_.find("\r\n\r\n");
   const std::size_t lf = pending_.find("\n\n");
   std::size_t end = std::string::npos;
@@ -261,8 +325,22 @@ bool TRequestFramer::Next(std::string& request) {
     length = 2;
   }
   if (end == std::string::npos) return false;
-  request = pending_.substr(0, end + length);
+  request = TFramedRequest{};
+  request.head = pending_.substr(0, end + length);
   pending_.erase(0, end + length);
+  const std::string_view head = request.head;
+  const std::string_view firstLine = head.substr(0, head.find_first_of("\r\n"));
+  std::size_t body = 0;
+  if (!ReadRequestLine(firstLine, request.method) || !BodyLength(SplitHeaderLines(head), body)) {
+    request.refusal = 400;
+    lost_ = true;
+    pending_.clear();
+    return true;
+  }
+  const std::size_t dropped = std::min(body, pending_.size());
+  pending_.erase(0, dropped);
+  skip_ = body - dropped;
+  if (request.method != "GET") request.refusal = 405;
   return true;
 }
 

@@ -80,24 +80,55 @@ std::string BuildReplyText(const TReplyParts& reply);
 // "Ondo/<version> (Linux)".
 std::string ServerHeaderValue();
 
-// The bytes of one connection cut into whole requests: a request ends with
-// its first empty line (CR LF CR LF, or LF LF). Bytes beyond a request stay
-// for the next one, so pipelined requests come out in order.
+// The header a socket request must carry for a command that changes
+// anything (removing an item, setting a scanner, launching): a web page can
+// send it to another site only after a CORS preflight, which the server
+// never grants. Its value is "1".
+inline constexpr const char* kWriteGuardHeader = "X-Ondo-Write";
+
+// The header in which the proxy tells the server the path its client asked
+// for (such as "/Ondo/ondoproxy.dll"), so that the server's pages link back
+// through the proxy.
+inline constexpr const char* kProxyPathHeader = "X-Ondo-Proxy-Path";
+// Whether a proxy path may go into a page: "/" and then letters, digits,
+// ".", "_", "-" and "/", at most 200 characters.
+bool IsLinkPath(std::string_view path);
+
+// One request cut out of a connection's bytes.
+struct TFramedRequest {
+  std::string head;    // the request line and headers with the final empty line
+  std::string method;  // of the request line
+  // 0: a GET to answer; 405: another method (its body skipped, the
+  // connection goes on); 400: no request line, a body that cannot be framed
+  // (Transfer-Encoding, a bad or too large Content-Length): the framing is
+  // lost, answer and close.
+  int refusal = 0;
+};
+
+// The bytes of one connection cut into requests: each starts with its
+// request line "METHOD /target HTTP/x.y" (empty lines before it are
+// skipped), ends with its first empty line (CR LF CR LF, or LF LF), and is
+// followed by the Content-Length bytes of its body, which are skipped and
+// never read as a request. Bytes beyond a request stay for the next one, so
+// pipelined requests come out in order.
 class TRequestFramer {
  public:
   static constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+  static constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
   // Adds bytes; false when the pending request has grown beyond
   // kMaxRequestBytes without ending (the connection should be closed; the
   // framer is then emptied).
   bool Add(std::string_view bytes);
-  // Takes the next whole request (with its final empty line) into `request`;
-  // false when none is complete.
-  bool Next(std::string& request);
-  bool Empty() const { return pending_.empty(); }
+  // Takes the next whole request into `request`; false when none is
+  // complete. After a 400 the framer gives nothing more.
+  bool Next(TFramedRequest& request);
+  bool Empty() const { return pending_.empty() && skip_ == 0; }
 
  private:
   std::string pending_;
+  std::size_t skip_ = 0;  // body bytes still to drop
+  bool lost_ = false;
 };
 
 }  // namespace ondo

@@ -1,5 +1,7 @@
 #include "search/server/serversettings.h"
 
+#include <algorithm>
+
 #include "core/settings/adminini.h"
 #include "core/settings/buildidentity.h"
 #include "core/startmodes.h"
@@ -66,6 +68,7 @@ TServerConfig ConfigFromSettings(bool listen) {
   config.proxyHost = ReadStringSetting("General", "ProxyHost", "");
   config.urlPrefix = ReadStringSetting("General", "ProxyPrefix", "ondo");
   config.exportTimeoutMs = ReadIntSetting("Server", "ExportTimeout", 15) * 1000;
+  config.idleTimeoutMs = std::max(1, ReadIntSetting("Server", "IdleTimeout", 60)) * 1000;
   return config;
 }
 

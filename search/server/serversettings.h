@@ -5,7 +5,8 @@
 // registry value wins):
 //   General ServerMode (off), ServerPort (8118), ServerLocal (on),
 //   ProxyPrefix ("ondo"), ProxyHost (""), ShowServerWarning (on);
-//   Server ExportTimeout (15 s).
+//   Server ExportTimeout (15 s), IdleTimeout (60 s: a connection without a
+//   byte or a reply that long is closed).
 // Machine registry "\Software\Ondo\AuthProxy" "OndoServerPort": the port
 // the authentication proxy forwards to, written after every start that
 // listens on a port other than the value stored there (never while not

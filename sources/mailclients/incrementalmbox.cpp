@@ -61,10 +61,13 @@ void TIncrementalMBox::Begin() {
 }
 
 // Folders of the folder database that are gone lose their items; the
-// others get their properties (made when new).
+// others get their properties (made when new). The list is read here when
+// it is not in memory: a new index's first load is a reset, which drops it,
+// and a folder met in that session must be known when it vanishes later.
 void TIncrementalMBox::SyncFolderProps() {
   TFolderDatabase* database = AllFolderDatabase();
-  if (!database || !database->FolderPropsLoaded()) return;
+  if (!database) return;
+  if (!database->FolderPropsLoaded()) database->LoadFolderProps();
   const std::string client = GetClientName();
   for (const std::string& key : database->ListFolders(client)) {
     const std::size_t bar = key.find('|');
@@ -150,7 +153,9 @@ void TIncrementalMBox::RestartFolder() {
 }
 
 TIncrementalMBox::ReadResult TIncrementalMBox::ReadNextMessage() {
-  if (current_->HasChanged() || !scanner_.ItemNumsUnchanged()) {
+  // The file's stamp is checked after each read (below): a change since the
+  // last message shows there, and the message read is not used.
+  if (!scanner_.ItemNumsUnchanged()) {
     RestartFolder();
     return ReadResult::Restarted;
   }
@@ -187,13 +192,17 @@ TIncrementalMBox::ReadResult TIncrementalMBox::ReadNextMessage() {
 
 // A message the folder's recorded items hold is known (UID 0: nothing more
 // to do); one already seen in this scan is a further copy and is hashed
-// anew with its duplicate counter.
+// anew with its duplicate counter. When several items share the UID (a
+// copy in another folder, or two messages whose header lines hash alike)
+// only an item with the message's own fields is it.
 void TIncrementalMBox::MatchKnownMessage(std::int64_t size) {
   int duplicate = 0;
   for (;;) {
     bool decided = false, alreadySeen = false;
     std::int32_t knownItem = -1;
-    for (const std::int32_t item : FindItemsByUid(message_->Uid)) {
+    const std::vector<std::int32_t> items = FindItemsByUid(message_->Uid);
+    for (const std::int32_t item : items) {
+      if (items.size() > 1 && !IsSameEmailAsRow(*message_, item)) continue;
       bool seen = false;
       if (scanner_.MarkItemSeen(item, seen)) {
         decided = true;

@@ -31,7 +31,8 @@ void FillEmailFromMime(TEmailMessage& item, std::int64_t size, const std::string
   TMailMessage2000* message = item.Message();
   item.FolderPath = folderName;
   if (!message) return;
-  if (message->PartsChanged()) message->IndexParts();
+  // Headers only: the parts are indexed when the body is read (SetEmailBody),
+  // which a message the index already has never needs.
   item.ReadMimeHeaders();
   const TDateTime date = message->GetDate();
   item.Date = date != 0 ? date : fallbackDate;

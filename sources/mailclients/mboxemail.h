@@ -20,7 +20,7 @@ void SetEmailBody(TEmailMessage& item);
 // (name [address]), 4 the date (fallbackDate when it has none), 76 and 77
 // the subject, 5 = size, 79 the source id of field 20 and the client name,
 // and 68 = CRC-32 of every header line + CR LF, then field 22, then "#" and
-// the duplicate counter when it is above 0.
+// the duplicate counter when it is above 0. Reads headers only.
 void FillEmailFromMime(TEmailMessage& item, std::int64_t size, const std::string& folderName, TDateTime fallbackDate,
                        int duplicate = 0);
 

@@ -89,16 +89,28 @@ bool IsEnvelopeLine(const char* line, std::size_t length) {
 std::string ToCrLf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 32);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // One LF-ended piece at a time; only a piece holding a CR is walked.
+    const char* lf = static_cast<const char*>(std::memchr(data + i, '\n', size - i));
+    const std::size_t end = lf ? static_cast<std::size_t>(lf - data) : size;
+    bool lineEndDone = false;
+    if (!std::memchr(data + i, '\r', end - i)) {
+      out.append(data + i, end - i);
     } else {
-      out += c;
+      for (std::size_t k = i; k < end; ++k) {
+        if (data[k] != '\r') {
+          out += data[k];
+          continue;
+        }
+        out += "\r\n";
+        lineEndDone = k + 1 == end;  // CR LF: the LF is this CR's
+      }
     }
+    if (lf && !lineEndDone) out += "\r\n";
+    i = lf ? end + 1 : size;
   }
   return out;
 }
@@ -166,15 +178,27 @@ bool TMBoxFile::ReadMessage(std::int64_t length) {
 bool TMBoxFile::SearchMessage() {
   constexpr std::size_t kChunk = 1 << 18;
   const std::int64_t start = GetPosition();
-  std::string buffer;
-  std::int64_t bufferStart = start;  // file position of buffer[0]
-  bool eof = false;
+  // The bytes read ahead for the message before serve this one from where
+  // it starts; otherwise reading starts here.
+  std::string& buffer = ahead_;
+  std::int64_t& bufferStart = aheadStart_;  // file position of buffer[0]
+  bool& eof = aheadEof_;
+  std::size_t cursor = 0;  // in buffer
+  if (bufferStart >= 0 && start >= bufferStart && start <= bufferStart + static_cast<std::int64_t>(buffer.size())) {
+    cursor = static_cast<std::size_t>(start - bufferStart);
+  } else {
+    buffer.clear();
+    bufferStart = start;
+    eof = false;
+  }
   const auto fill = [&](std::size_t from, std::size_t want) {
     // Keeps buffer[from..] and reads until it holds `want` bytes or the file ends.
     if (from > 0) {
       buffer.erase(0, from);
       bufferStart += static_cast<std::int64_t>(from);
     }
+    if (eof || buffer.size() >= want) return;
+    Seek(bufferStart + static_cast<std::int64_t>(buffer.size()));
     while (!eof && buffer.size() < want) {
       const std::size_t had = buffer.size();
       buffer.resize(had + kChunk);
@@ -188,7 +212,6 @@ bool TMBoxFile::SearchMessage() {
     if (n > room) truncated_ = true;
     text_.append(data, std::min(n, room));
   };
-  std::size_t cursor = 0;  // in buffer
   bool firstLine = true;
   std::int64_t end = -1;
   for (;;) {

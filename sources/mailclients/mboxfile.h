@@ -68,6 +68,11 @@ class TMBoxFile : public TBufferedFile {
   bool SearchMessage();
 
   std::string text_;
+  // The bytes read ahead by the last search, from the file position
+  // aheadStart_ (-1: none); the next message usually starts in them.
+  std::string ahead_;
+  std::int64_t aheadStart_ = -1;
+  bool aheadEof_ = false;
   std::int64_t messageLength_ = 0;
   bool truncated_ = false;
   bool failed_ = false;

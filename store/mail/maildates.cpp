@@ -97,6 +97,11 @@ TDateTime ParseMailDate(std::string_view text) {
       continue;
     }
     if (f < 1 || f > 7) continue;
+    // A zone glued to the time ("00:01+0000", "10:30:00GMT") starts at its
+    // sign or first letter.
+    if (f >= 4 && f <= 6 && starts[f] != std::string_view::npos &&
+        (c == '+' || c == '-' || (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z')))
+      f = 7;
     // Each field is one run of the text: it is appended to only while f
     // stays on it, which ends at the next separator.
     if (starts[f] == std::string_view::npos) starts[f] = i;

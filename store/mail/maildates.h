@@ -19,7 +19,8 @@ namespace ondo {
 // The local date-time of an RFC 822 date text such as
 // "Tue, 6 Jan 2004 10:30:00 +0100" or "6 Jan 04 10:30 GMT"; 0 when it
 // cannot be read. Fields are separated by " ", "/" and ":" (two in a row
-// skip a field; a time without seconds goes straight to the zone). The month
+// skip a field; a time without seconds goes straight to the zone; a zone
+// may also be glued to the time: "01 Jan 2001 00:01+0000"). The month
 // is a number or an English month name in any case ("feb", "FEB"); an
 // unknown name, a missing month or an impossible date gives 0. Two-digit
 // years 50-99 are 19xx, 0-49 20xx. The zone is "+hhmm"/"-hhmm"; "GMT" and

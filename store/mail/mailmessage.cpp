@@ -30,7 +30,8 @@ void AddTextLines(TDSWordList& list, std::string_view text, std::size_t maxPiece
   if (maxPiece == 0) maxPiece = 1;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
+    std::size_t lineEnd = pos;
+    while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
     std::string_view line = text.substr(pos, lineEnd - pos);
     while (line.size() > maxPiece) {
       std::size_t cut = Utf8CutLength(line, maxPiece);
@@ -87,8 +88,12 @@ void TMailMessage2000::IndexParts() {
       }
     }
     const bool leaf = subParts.Count() == 0;
+    // The first part of a signed message is its content (the second the
+    // signature); a content that is a multipart is read as above.
+    const bool signedContent = parent && parent->GetContentType() == "multipart/signed" &&
+                               parent->SubParts().GetPart(0) == part;
     bool taken = false;
-    if (part == this && leaf && (type.starts_with("text/") || type.empty())) {
+    if ((part == this || signedContent) && leaf && (type.starts_with("text/") || type.empty())) {
       taken = TakeAsBody(*part, type.empty() ? std::string("text/plain") : type);
     } else if (parent && ((parent == mixedPart_ && !alternativePart_) || parent == relatedPart_ ||
                           parent == alternativePart_)) {

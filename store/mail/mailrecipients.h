@@ -3,10 +3,8 @@
 // "Reply-To"): display names and addresses, as bytes (display names with
 // encoded words decoded) and, for names, in UTF-8.
 //
-// An address list is split at ',' and ';' outside double quotes. In each
-// entry the text before '<' is the display name (double quotes dropped, the
-// text inside them kept) and the text in angle brackets the address; an
-// entry without '<' is an address alone. Never raises.
+// The values are read by ReadAddressList (store/mail/mailaddresses.h): the
+// RFC 5322 shapes, groups and comments included. Never raises.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,7 +42,7 @@ class TMailRecipients {
   mutable std::uint64_t readAtRevision_ = 0;  // 0: not read
 };
 
-// Display name (encoded words decoded; empty without '<') or address of the
+// Display name (encoded words decoded; empty when the entry has none) or address of the
 // index-th address of the first header line named `name` of the part; empty
 // when the header or the address is missing.
 std::string GetHeaderDisplayName(const TMailPart& part, std::string_view name, int index);

@@ -28,6 +28,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The peer's text for a log line: control bytes as '?'.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 std::vector<std::string> SplitAtTabs(const std::string& line) {
   std::vector<std::string> fields;
   size_t from = 0;
@@ -61,14 +68,23 @@ std::string TBufferedDataSocket::RequestLine(int64_t currentId, int64_t lastId) 
   return "2\t" + unsigned32(currentId) + "\t" + unsigned32(lastId) + "\t\n";
 }
 
-void TBufferedDataSocket::Drop(bool failed) {
+void TBufferedDataSocket::Log(const std::string& text) const {
+  const std::string line = "Data source " + host_ + ":" + std::to_string(port_) + ": " + text;
+  if (log_) log_(line);
+  else WriteLogLine(line);
+}
+
+void TBufferedDataSocket::Drop(bool failed, const std::string& why) {
   socket_.reset();
   requestPending_ = false;
-  if (!failed) return;
-  if (delivered_) reconnectCount_ = 0;
-  delivered_ = false;
   // A source that closes after everything it had ("wait") leaves the tab caught up.
-  if (!(state_ == kSourceWait && Unparsed() == 0)) state_ = kSourceConnecting;
+  const bool caughtUp = state_ == kSourceWait && Unparsed() == 0;
+  if (failed) {
+    if (delivered_) reconnectCount_ = 0;
+    delivered_ = false;
+    if (!caughtUp) state_ = kSourceConnecting;
+  }
+  if (!caughtUp) Log(why + "; connection dropped, next attempt in " + NextAttemptText());
 }
 
 bool TBufferedDataSocket::HasRow() {
@@ -77,7 +93,8 @@ bool TBufferedDataSocket::HasRow() {
     if (clock_() - lastConnectTime_ <= kRequestWindowMs)
       SendRequest();
     else
-      Drop(false);  // the next attempt follows the current delay
+      Drop(false, "the request was not taken within " + std::to_string(kRequestWindowMs / 1000) +
+                      " seconds");  // the next attempt follows the current delay
     return false;
   }
   if (socket_ && !socket_->Failed()) {
@@ -86,15 +103,13 @@ bool TBufferedDataSocket::HasRow() {
     ReceiveMore();
     if (ParseLine()) return true;
     if (Unparsed() > kMaxLineLength && buffer_.find('\n', head_) == std::string::npos) {
-      WriteLogLine("Data source " + host_ + ":" + std::to_string(port_) + ": a line longer than " +
-                   std::to_string(kMaxLineLength) + " characters; connection dropped");
       ClearBuffer();
-      Drop(true);
+      Drop(true, "a line longer than " + std::to_string(kMaxLineLength) + " characters");
     }
     return false;
   }
   if (socket_) {
-    Drop(true);
+    Drop(true, "the connection failed or was closed by the source");
     return false;
   }
   const uint32_t now = clock_();
@@ -119,7 +134,7 @@ void TBufferedDataSocket::SendRequest() {
     if (requestSent_ >= line.size()) requestPending_ = false;
     ClearBuffer();
   }
-  if (socket_->Failed()) Drop(true);
+  if (socket_->Failed()) Drop(true, "the request could not be sent");
 }
 
 void TBufferedDataSocket::ReceiveMore() {
@@ -157,8 +172,7 @@ bool TBufferedDataSocket::ParseLine() {
     else if (verb == "expect")
       state_ = kRowExpect;
     else
-      WriteLogLine("Data source " + host_ + ":" + std::to_string(port_) + ": unknown verb \"" +
-                   fields[0].substr(0, 40) + "\"; the line is taken with the state before");
+      Log("unknown verb \"" + Printable(fields[0].substr(0, 40)) + "\"; the line is taken with the state before");
     for (size_t i = 3; i < fields.size(); i += 2) rowText_ += fields[i] + '\t';
     pendingId_ = currentId_;
     const std::string second = fields.size() > 1 ? fields[1] : std::string();

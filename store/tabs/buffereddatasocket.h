@@ -50,8 +50,15 @@ class TBufferedDataSocket : public TBufferedData {
   // A line without a line feed longer than this drops the connection.
   static constexpr size_t kMaxLineLength = kReceiveLimit;
 
+  // Where the diagnostics go (a dropped connection and why, an over-long
+  // line, an unknown verb), one line each.
+  using LogLine = std::function<void(const std::string& line)>;
+
   TBufferedDataSocket(std::string host, int port, TickClock clock);
   ~TBufferedDataSocket() override;
+
+  // The usage log (written only while it is on) unless set.
+  void SetLog(LogLine log) { log_ = std::move(log); }
 
   // Current id and pending id.
   void SetPosition(int64_t position) override;
@@ -74,6 +81,7 @@ class TBufferedDataSocket : public TBufferedData {
   static std::string RequestLine(int64_t currentId, int64_t lastId);
 
  private:
+  void Log(const std::string& text) const;
   void SendRequest();
   void ReceiveMore();
   bool ParseLine();
@@ -83,11 +91,13 @@ class TBufferedDataSocket : public TBufferedData {
     head_ = 0;
   }
   // Drops the connection; `failed`: one that failed (see the file comment).
-  void Drop(bool failed);
+  // `why` goes to the log unless the source had sent everything it had.
+  void Drop(bool failed, const std::string& why);
 
   std::string host_;
   int port_;
   TickClock clock_;
+  LogLine log_;
   std::string buffer_;
   size_t head_ = 0;  // bytes of buffer_ already parsed
   std::string rowText_;

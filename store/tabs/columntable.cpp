@@ -1,6 +1,7 @@
 #include "store/tabs/columntable.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "core/text/translations.h"
 #include "store/database.h"
@@ -30,6 +31,16 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 }  // namespace
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  const auto ascii = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  // Plain ASCII (every built-in caption) needs no conversion.
+  if (ascii(a) && ascii(b)) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+             return lower(x) == lower(y);
+           });
+  }
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 

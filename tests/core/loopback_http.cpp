@@ -100,7 +100,12 @@ class LoopbackHttpServer::Thread : public QThread {
     });
     ready.set_value(server.serverPort());
     exec();
-    for (auto& [socket, buffer] : buffers) delete socket;
+    // A connection still open (a client that gave up waiting) goes without
+    // its handlers: they would change the map while it is walked.
+    for (auto& [socket, buffer] : buffers) {
+      socket->disconnect();
+      delete socket;
+    }
   }
 
  private:

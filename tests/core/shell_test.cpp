@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/associations.h"
+#include "platform/eventlog.h"
 #include "platform/messagebox.h"
 #include "tests/support/test_env.h"
 
@@ -164,6 +165,37 @@ TEST_F(ShellTest, OpenWithAssociatedApp) {
   EXPECT_EQ(launches_[1].program, "filemanager");
   EXPECT_EQ(launches_[1].arguments, std::vector<std::string>{folder});
   EXPECT_EQ(usage_.back(), "No associated exe");
+}
+
+TEST_F(ShellTest, ATerminalProgramStartsInTheTerminalAndNoProgramIsTold) {
+  Write(std::string(std::getenv("XDG_DATA_HOME")) + "/applications/vim.desktop",
+        "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\nTerminal=true\n");
+  SetDefaults("[Default Applications]\ntext/plain=vim.desktop\n");
+  const std::string folder = root_ + "/docs";
+  Write(folder + "/notes.txt", "hello\n");
+  Write(folder + "/blob.zzqq", std::string("\x01\x02\x00\xff\xfe", 5));
+
+  EXPECT_TRUE(OpenWithAssociatedApp(folder + "/notes.txt"));
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(launches_[0].program, "x-terminal-emulator");
+  EXPECT_EQ(launches_[0].arguments, (std::vector<std::string>{"-e", "vim", folder + "/notes.txt"}));
+
+  // Neither a program for the type nor a file manager: the user is told,
+  // the box naming the file (headless, in the event log); likewise a folder
+  // that no file manager shows.
+  EXPECT_FALSE(OpenWithAssociatedApp(folder + "/blob.zzqq"));
+  EXPECT_FALSE(OpenFolderInFileManager(folder));
+  EXPECT_EQ(launches_.size(), 1u);
+  const std::string events = ReadAll(platform::EventLogPath());
+  EXPECT_NE(events.find("Cannot open \"" + folder + "/blob.zzqq\": no program for it could be started."),
+            std::string::npos)
+      << events;
+  EXPECT_NE(events.find("Cannot show the folder \"" + folder + "\": no file manager could be started."),
+            std::string::npos);
+
+  // A program that does not start counts as none.
+  SetProgramStarter([](const ProgramLaunch&) { return false; });
+  EXPECT_FALSE(OpenWithAssociatedApp(folder + "/notes.txt"));
 }
 
 TEST_F(ShellTest, ShellExecuteAndWait) {

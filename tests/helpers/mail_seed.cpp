@@ -1,10 +1,11 @@
 // Adds to the All database of a data folder what a mail source indexes for
 // one e-mail with one attachment, so that the installed program finds them:
-//   mail_seed <data folder> <index library folder> <word>
+//   mail_seed <data folder> <index library folder> <word> [<allow words> [<deny words>]]
 // The e-mail (type "Email", subject "<word> budget", uid "seed-mail-1",
 // attachment names "figures.txt") and its attachment "figures.txt" (type
 // "Text Document (Attached)", parent uid "seed-mail-1", body "<word>
-// figures"), both of the source "Eudora Email". Exit status 0 on success,
+// figures"), both of the source "Eudora Email"; the e-mail stores the
+// access words given (fields 66 and 67, words apart by spaces). Exit status 0 on success,
 // 2 for wrong arguments, 3 when the index library cannot be bound, 4 when
 // the database cannot be written.
 #include <cstdio>
@@ -14,8 +15,8 @@
 #include "tests/support/seed_folder.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: mail_seed <data folder> <index library folder> <word>\n");
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: mail_seed <data folder> <index library folder> <word> [<allow> [<deny>]]\n");
     return 2;
   }
   const std::string word = argv[3];
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
                               {15, "Ann Lee"},
                               {16, "Bo Lund"},
                               {19, "figures.txt"},
+                              {66, argc > 4 ? argv[4] : ""},
+                              {67, argc > 5 ? argv[5] : ""},
                               {68, "seed-mail-1"}});
   ondo::test::TMapItem attachment({{0, "Eudora Email"},
                                    {1, "Text Document (Attached)"},

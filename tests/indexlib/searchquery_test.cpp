@@ -96,6 +96,29 @@ TEST(SearchQueryTest, ControlCharactersSeparateWords) {
   EXPECT_EQ(CanonicalText(Parse(std::string_view("a\0b\tc\nd\x7f" "e", 10))), "a b c d e");
 }
 
+// However long the text, the query holds at most kMaxQueryTerms terms: the
+// first ones, with a bracket the cut leaves open read as text.
+TEST(SearchQueryTest, OnlyTheFirstTermsOfALongTextAreRead) {
+  std::string text, first;
+  for (std::size_t i = 0; i < 8000; ++i) {
+    const std::string word(1, static_cast<char>('a' + i % 26));
+    text += word + (i % 3 == 0 ? " OR " : " ");
+    if (i < kMaxQueryTerms) first += word + (i % 3 == 0 ? " OR " : " ");
+  }
+  const std::string canonical = CanonicalText(Parse(text));
+  EXPECT_EQ(canonical, CanonicalText(Parse(first)));
+  EXPECT_LT(canonical.size(), 8 * kMaxQueryTerms);
+  std::string bracketed = "z (", kept = "z ";
+  for (std::size_t i = 1; i < kMaxQueryTerms + 6; ++i) {
+    bracketed += "w" + std::to_string(i) + " ";
+    if (i < kMaxQueryTerms) kept += "w" + std::to_string(i) + " ";
+  }
+  EXPECT_EQ(CanonicalText(Parse(bracketed + ") tail")), CanonicalText(Parse(kept))) << "the open bracket is text";
+  std::string phrases;
+  for (std::size_t i = 0; i < kMaxQueryTerms + 5; ++i) phrases += "\"p" + std::to_string(i) + " q\" ";
+  EXPECT_EQ(CanonicalText(Parse(phrases + "(open")).find("p" + std::to_string(kMaxQueryTerms)), std::string::npos);
+}
+
 TEST(SearchQueryTest, ColumnTextAppliesToItsColumnAndJoinsAfterTheMainText) {
   QueryNode joined = JoinQueries({Parse("invoice \"march 2004\""), Parse("mp3= OR wav=", 12), Parse("-draft", 13)});
   const std::string text = CanonicalText(joined);

@@ -65,11 +65,17 @@ TEST(SelectInExplorerTest, TheFileManagerOnTheBusShowsTheFileElseItsFolderOpens)
   EXPECT_EQ(ReadAll(record), "file://" + root + "/my%20docs/a%20b.txt\n");
   EXPECT_TRUE(started.empty());
 
+  // Without the bus's file manager: the desktop's program for folders.
   manager.kill();
   manager.waitForFinished();
+  const std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  fs::create_directories(apps);
+  std::ofstream(apps + "/files.desktop") << "[Desktop Entry]\nType=Application\nName=Files\nExec=filemanager %U\n";
+  std::ofstream(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list")
+      << "[Default Applications]\ninode/directory=files.desktop\n";
   SelectInExplorer(root + "/my docs/a b.txt");
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].program, "xdg-open");
+  EXPECT_EQ(started[0].program, "filemanager");
   EXPECT_EQ(started[0].arguments, (std::vector<std::string>{root + "/my docs"}));
   SetProgramStarter(previous);
   daemon.kill();

@@ -1,6 +1,7 @@
 #pragma once
 // The installed program as a new user meets it (the first run: the window
-// at 100, 80 with no window manager to maximise it), under the test's own X
+// at 89, 80, fitted to the screen, with no window manager to maximise it),
+// under the test's own X
 // server, over a folder of three text files (alpha, beta, gamma) that alone
 // is indexed; where the window's parts lie, and the rows' RGB(230, 230, 230)
 // separators counted in pictures of the screen.

@@ -1,5 +1,6 @@
 // The installed program as a new user meets it (the first run: the window
-// at 100, 80 with no window manager to maximise it), under the test's own X
+// at 89, 80, fitted to the screen, with no window manager to maximise it),
+// under the test's own X
 // server: it indexes a folder of three text files, the window shows the tab
 // buttons, the search box, the list and the preview; "Files" after "Email"
 // paints a row of each indexed file and of their folder (one RGB(230, 230,

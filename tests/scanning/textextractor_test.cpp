@@ -12,7 +12,7 @@
 #include "core/tempfiles.h"
 
 #include "tests/scanning/documents.h"
-#include "tests/scanning/textaccess_fixture.h"
+#include "tests/scanning/textextractor_fixture.h"
 
 namespace ondo {
 namespace {
@@ -22,35 +22,6 @@ using ::testing::Not;
 using test::MakePdf;
 using test::MakeDeflatedZip;
 using test::MakeZip;
-
-class TextExtractorTest : public test::TextAccessFixture {
- protected:
-  void SetUp() override {
-    TextAccessFixture::SetUp();
-    TTextAccessHooks hooks = Hooks();
-    hooks.program = test::BuildPath("lib/ondo/ondo-textextractor");
-    hooks.extraArguments.clear();
-    access->SetHooks(hooks);
-    answerInReply = true;  // as the scanner thread answers
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = platform::JoinPath(test::TestRoot(), name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  // The text of the file as the index got it, or "error N".
-  std::string Extract(const std::string& path, std::uint8_t mode = 1) {
-    std::string error;
-    const std::int32_t item = next_++;
-    auto onError = [&error](std::int32_t, std::uint32_t code, const std::string&) {
-      error = "error " + std::to_string(code);
-    };
-    if (!access->RequestText(0, 0, 7, path, item, mode, {}, {}, onError, false, false)) return "refused";
-    if (!PumpUntilDone(30000)) return "timeout";
-    return error.empty() ? index.TextOf(item) : error;
-  }
-  std::int32_t next_ = 1;
-};
 
 TEST_F(TextExtractorTest, EachFormatGivesItsText) {
   const std::string docx = MakeZip(

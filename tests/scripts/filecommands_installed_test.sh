@@ -42,6 +42,22 @@ with tarfile.open(sys.argv[1], "w") as archive:
 PY
 touch -d "2026-01-01 12:00" "$docs/bundle.tar"
 record_opening text/plain inode/directory application/zip application/x-tar
+# A terminal program for Markdown files (its desktop entry says
+# Terminal=true), and the user's terminal: a stand-in on PATH that writes
+# its arguments and runs the program it is given after "-e".
+echo "the zorbleterm notes" >"$docs/zorbleterm notes.md"
+touch -d "2026-01-01 12:00" "$docs/zorbleterm notes.md"
+printf '[Desktop Entry]\nType=Application\nName=Terminal Editor\nExec=%s %%f\nTerminal=true\n' "$work/recorder.sh" \
+  >"$XDG_DATA_HOME/applications/terminal-editor.desktop"
+ini_set "$XDG_CONFIG_HOME/mimeapps.list" "Default Applications" text/markdown terminal-editor.desktop
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n[ "$1" = -e ] && shift && exec "$@"\n' "$work/terminal.txt" \
+  >"$work/bin/x-terminal-emulator"
+chmod +x "$work/bin/x-terminal-emulator"
+export PATH="$work/bin:$PATH"
+# A file of a type no program opens.
+printf '\001\002\000zorblenone\377' >"$docs/zorblenone.qqz"
+touch -d "2026-01-01 12:00" "$docs/zorblenone.qqz"
 which xclip >/dev/null || { echo "FAIL: no xclip (scripts/install-deps)"; exit 1; }
 
 record_mailer "Recorder Mail"
@@ -160,6 +176,28 @@ shot tar-member
 drive key Return
 wait_for 10 grep -qx "$docs/bundle.tar" "$opened" && pass "Enter on a tar member opens the archive" ||
   fail "tar" "opened: $(cat "$opened" 2>/dev/null) (see tar-member.png)"
+
+# ---- a terminal program opens in the user's terminal ----
+: >"$opened"
+request "$(printf '0\tzorbleterm')"
+titled "Ondo - All - zorbleterm" || fail "terminal" "not titled All - zorbleterm"
+drive sleep 2000 click "$rowx" "$rowy" sleep 800 key Return
+wait_for 10 grep -qx -- "-e $work/recorder.sh $docs/zorbleterm notes.md" "$work/terminal.txt" &&
+  wait_for 10 grep -qx "$docs/zorbleterm notes.md" "$opened" &&
+  pass "a Terminal=true program opens the file inside x-terminal-emulator" ||
+  fail "terminal" "terminal: $(cat "$work/terminal.txt" 2>/dev/null); opened: $(cat "$opened")"
+
+# ---- nothing to open with, nothing to show the folder: the user is told ----
+grep -v '^inode/directory=' "$XDG_CONFIG_HOME/mimeapps.list" >"$work/mimeapps" && cp "$work/mimeapps" "$XDG_CONFIG_HOME/mimeapps.list"
+request "$(printf '0\tzorblenone')"
+titled "Ondo - All - zorblenone" || fail "no-program" "not titled All - zorblenone"
+drive sleep 2000 click "$rowx" "$rowy" sleep 800 key Return
+wait_for 10 grep -q "Cannot open \"$docs/zorblenone.qqz\": no program for it could be started." "$events" &&
+  pass "a file no program opens is told in a message naming it" || fail "no-program" "$(tail -3 "$events")"
+kill -9 "${extra_pids[@]: -1}" 2>/dev/null
+list_menu "$rowy" 3 menu-locate-none
+wait_for 10 grep -q "Cannot show the folder \"$docs\": no file manager could be started." "$events" &&
+  pass "Go To Folder with no file manager is told in a message naming the folder" || fail "no-manager" "$(tail -3 "$events")"
 stop
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 installed_finish

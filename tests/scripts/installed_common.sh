@@ -552,6 +552,20 @@ focused() { drive focus 2>/dev/null | grep -q "^focus $1"; }
 # it); waits until it has the keyboard focus.
 activate() { post WM_ONDO_ACTIVATE && wait_for 20 focused Ondo; }
 
+# other_screen <width>x<height>: the programs started next use an X server
+# of the test's own with one screen of that size (ended at the end of the
+# script); DISPLAY names it.
+other_screen() {
+  local fifo=$work/xvfb-fd number
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
+  extra_pids+=("$!")
+  read -r -t 20 number <"$fifo"
+  rm -f "$fifo"
+  [ -n "${number:-}" ] || { echo "FAIL: no X server of $1"; exit 1; }
+  export DISPLAY=":$number"
+}
+
 # free_port: a TCP port of 127.0.0.1 free at the moment.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -737,3 +751,60 @@ box_shown() {
   drive move "$((shownx + 30))" "$((showny + 30))" sleep 400
 }
 box_gone() { ! shown "$box_titles"; }
+
+# saved_search <file> <tab> <uid>: a search of the tab showing Name,
+# Date/Time and Path.
+saved_search() {
+  {
+    printf '<?xml version="1.0"?>\n<SearchState Version="1" TabName="%s">\n\t<Type>user</Type>\n' "$2"
+    printf '\t<Search></Search>\n\t<SearchUID>%s</SearchUID>\n\t<SearchVersion>1</SearchVersion>\n' "$3"
+    printf '\t<UseColumnData>true</UseColumnData>\n'
+    local index=0
+    for column in Name Date/Time Path; do
+      printf '\t<ColState Name="%s">\n\t\t<Search></Search>\n\t\t<Width>150</Width>\n' "$column"
+      printf '\t\t<ColIndex>%s</ColIndex>\n\t\t<RowIndex>0</RowIndex>\n\t\t<Visible>true</Visible>\n\t</ColState>\n' $index
+      index=$((index + 1))
+    done
+    printf '</SearchState>\n'
+  } >"$1"
+}
+# tree_file <file> <node lines...>: a searches tree file of those nodes.
+tree_file() {
+  local file=$1; shift
+  { printf '<?xml version="1.0" encoding="UTF-8"?>\n<searchestree version="1">\n'; printf '%s\n' "$@"; printf '</searchestree>\n'; } >"$file"
+}
+
+# HTTP replies of raw requests: py_exchange <port> <pause ms> <part>...
+# Sends the parts with the pause between them and prints what came back
+# within 3 s of the last one.
+py_exchange() {
+  python3 - "$@" <<'EOF'
+import socket, sys, time
+port, pause, parts = int(sys.argv[1]), int(sys.argv[2]) / 1000.0, sys.argv[3:]
+s = socket.create_connection(("127.0.0.1", port))
+for i, part in enumerate(parts):
+    if i: time.sleep(pause)
+    s.sendall(part.encode().decode("unicode_escape").encode("latin-1"))
+s.settimeout(3)
+got = b""
+try:
+    while True:
+        chunk = s.recv(65536)
+        if not chunk: break
+        got += chunk
+except socket.timeout:
+    pass
+sys.stdout.write(got.replace(b"\0", b"").decode("latin-1"))
+EOF
+}
+
+# fixtures_dir: the shared sample documents: $ONDO_FIXTURES_DIR, else
+# ../shared/fixtures/documents beside the source tree, else the workplace's
+# /work/shared/fixtures/documents; empty when none has them.
+fixtures_dir() {
+  local d
+  for d in "${ONDO_FIXTURES_DIR:-}" "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/shared/fixtures/documents" \
+           /work/shared/fixtures/documents; do
+    [ -n "$d" ] && [ -f "$d/README.md" ] && { printf '%s' "$d"; return; }
+  done
+}

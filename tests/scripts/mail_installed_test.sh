@@ -10,7 +10,10 @@
 # (a recording handler named for mailto links); the options dialog's Mozilla
 # row shows the profile's folders in "Folder Selection" and its "Index ...
 # now" button starts a scan; an address-book entry (added between two runs
-# through the contact item) shows the contact pane page. Screenshots are kept
+# through the contact item) shows the contact pane page; a subfolder renamed
+# and one deleted after the first session's scan leave no stale items at the
+# next scan (the renamed one's message indexed once, the deleted one's gone).
+# Screenshots are kept
 # in $ONDO_TEST_KEEP's work folder.
 #
 # Usage: mail_installed_test.sh <build folder>   (under an X display)
@@ -31,6 +34,13 @@ mozilla_profile
 } | mbox_folder Inbox
 message "Dinner" "Me <me@example.org>" "Carl Example <carl@example.org>" "" "The tamarindo dessert was lovely." |
   mbox_folder Sent
+# Two subfolders of the Inbox: one renamed and one deleted after the first
+# scan, in the first session of the new data folder.
+mkdir -p "$mail_dir/Inbox.sbd"
+message "Special offer" "Dana Example <dana@example.org>" "me@example.org" "" "The marzipanic sale ends soon." |
+  mbox_folder Inbox.sbd/Special
+message "Hostile words" "Eve Example <eve@example.org>" "me@example.org" "" "A grumblewick rant." |
+  mbox_folder Inbox.sbd/Hostile
 profile_sums() { find "$HOME/.thunderbird" -type f -exec md5sum {} + | sort; }
 sums=$(profile_sums)
 
@@ -46,6 +56,11 @@ grep -q "Found Thunderbird profile \"default\"" "$scanlog" && pass "it finds the
 shot started
 stop
 [ "$(profile_sums)" = "$sums" ] && pass "the profile's files are unchanged" || fail "profile" "changed"
+# The folder renamed and the folder deleted, as the mail program does it.
+mv "$mail_dir/Inbox.sbd/Special" "$mail_dir/Inbox.sbd/Renamed"
+mv "$mail_dir/Inbox.sbd/Special.msf" "$mail_dir/Inbox.sbd/Renamed.msf"
+rm "$mail_dir/Inbox.sbd/Hostile" "$mail_dir/Inbox.sbd/Hostile.msf"
+sums=$(profile_sums)
 # The finished pass counts as the source's full scan: its marker, and only
 # that first pass is a forced full one.
 [ -e "$data/allMozilla-fullscancomplete.dat" ] && pass "the finished pass records the source's full scan" ||
@@ -71,6 +86,20 @@ else
 fi
 grep -q 'Ann Example' "$data/email.html" && pass "the page holds the sender" || fail "preview" "no sender in email.html"
 shot email-plain
+# What the preview shows, as the browser renders it: the text of its header
+# and of its body frame, each selected and copied (the clipboard read back).
+copied_at() {
+  echo -n | xclip -selection clipboard
+  drive click "$1" "$2" sleep 300 key ctrl+a key ctrl+c sleep 300
+  xclip -o -selection clipboard 2>/dev/null
+}
+header_shows_to() { copied_at $((winx + 600)) $((winy + 212)) | grep -q 'To:.*me@example.org'; }
+body_shows_word() { copied_at $((winx + 700)) $((winy + 320)) | grep -q glimmerwort; }
+wait_for 10 header_shows_to && pass "the rendered preview shows the To value" ||
+  fail "preview" "rendered header: $(copied_at $((winx + 600)) $((winy + 212)) | head -c 300)"
+wait_for 10 body_shows_word && pass "the rendered preview shows the body" ||
+  fail "preview" "rendered body: $(copied_at $((winx + 700)) $((winy + 320)) | head -c 300)"
+drive click "$rowx" "$rowy" sleep 300
 
 # ---- Reply and Forward: the mail program receives the prepared message ----
 # The e-mail toolbar's buttons, right of the list.
@@ -143,8 +172,9 @@ choose contact.html "Zinnia Quarrington" && page_has contact.html "Orchard Suppl
   pass "the contact row shows the contact pane page" || fail "contact" "$(head -c 400 "$data/contact.html" 2>/dev/null)"
 shot contact
 # A contact has no indexing status of a file: the status bar's status panel
-# (right of the count and title panels) stays empty.
-status_ink=$("$helpers/pixel_count" "$work/contact.png" $((winx + 310)) $((winy + winh - 18)) $((winx + winw - 30)) \
+# (right of the count and title panels) stays empty. Its text starts at the
+# panel's left; the scan progress bar at the bar's right end is not looked at.
+status_ink=$("$helpers/pixel_count" "$work/contact.png" $((winx + 310)) $((winy + winh - 18)) $((winx + 600)) \
   $((winy + winh - 4)) 000000 120)
 [ "${status_ink:-1}" = 0 ] && pass "the contact row's status panel names no file status" ||
   fail "contact" "status panel drawn ($status_ink dark pixels, see contact.png)"
@@ -192,6 +222,16 @@ if wait_for 30 mail_scanned $((before + 1)); then
     fail "index-now" "$(tail -4 "$scanlog")"
   [ "$(forced)" = 1 ] && pass "the pass after a recorded full scan is not forced" ||
     fail "index-now" "forced $(forced) times: $(grep -n Forcing "$scanlog")"
+  # The folders renamed and deleted after the first session's scan: the
+  # index keeps the renamed one's message once (none when the selection left
+  # it out with its Inbox) and the deleted one's not at all.
+  renamed=1
+  listed exclude 'Inbox\Renamed' && renamed=0
+  renamed_once() { index_has marzipanic "$renamed" && ! index_has marzipanic $((renamed + 1)); }
+  wait_for 30 renamed_once && pass "the renamed folder's message is indexed once ($renamed)" ||
+    fail "vanished" "the renamed folder's message is not indexed $renamed times"
+  ! index_has grumblewick 1 && pass "the deleted folder's message left the index" ||
+    fail "vanished" "the deleted folder's message is still indexed"
 else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi

@@ -31,6 +31,16 @@ start
 wait_for 20 tray_running && pass "ondo-systray runs beside the program" || fail "tray" "no tray helper"
 wait_for 20 logged "Systray: SignalOndoSystray - Sending message to systray (" &&
   pass "the tray helper is signalled at the first idle" || fail "tray" "no signal line"
+# The first window lies on the 1024 x 768 screen, nothing cut off.
+activate
+window_origin
+[ "$winx" -ge 0 ] && [ "$winy" -ge 0 ] && [ $((winx + winw)) -le 1024 ] && [ $((winy + winh)) -le 768 ] &&
+  pass "the first window fits the 1024 x 768 screen" || fail "screen" "${winw}x$winh at $winx,$winy"
+shot main-1024
+# The search on screen at the close: Email switched to the Files tab, a
+# word typed.
+drive click $((winx + 83)) $((winy + 152)) sleep 800 click $((winx + 300)) $((winy + 104)) type zebracorn
+titled "Ondo - Email - zebracorn" || fail "restore" "not titled Ondo - Email - zebracorn"
 post 16
 wait_exit
 [ "$status" = 64 ] && pass "a close with the tray icon off ends with status 64" || fail "close" "status $status"
@@ -49,17 +59,33 @@ wait_for 10 tray_gone &&
 # ---- killed: the tray helper does not outlive the program ----
 start
 wait_for 20 tray_running || fail "tray-killed" "no tray helper"
+grep -q 'TabName="Files"' "$data/saved searches/Email.OndoB" || fail "restore" "Email.OndoB is not of the Files tab"
+titled "Ondo - Email - zebracorn" && pass "the next start shows the search of the close" ||
+  fail "restore" "the search on screen at the close is not back"
+window_origin
+rowy=$((winy + 202))
+wait_rows 1 && pass "the restored search lists its file" || fail "restore" "$rows rows"
+shot restored
 stop KILL
 wait_for 10 tray_gone && pass "the tray helper ends when the program is killed" ||
   fail "tray-killed" "the tray helper outlived the killed program"
 
 # ---- the tray icon on: the close hides, a tray click brings it back ----
+# This start shows its boxes and notices for real, as a user has them: the
+# close to the tray tells how to come back (with its picture), and no
+# error box.
 "$helpers/product_reg" "Ondo Desktop Search" write IconInSystemTray Yes
-start
+ini_set "$data/state.ini" General ShowMinimizeAlert 1
+ONDO_HEADLESS=0 start
 wait_for 20 shown "$main_title" || fail "tray-close" "the window never showed"
 post 16
 wait_for 20 logged "Close: Minimizing to tray." && pass "with the tray icon on the close minimises to the tray" ||
   fail "tray-close" "no minimise line"
+wait_for 20 box_shown Ondo && pass "the close to the tray shows its notice" || fail "tray-notice" "no notice"
+shot tray-close 500
+hidden Error && pass "no error box with the notice" || fail "tray-notice" "an error box shows (see tray-close.png)"
+drive key Return
+wait_for 10 hidden Ondo || fail "tray-notice" "the notice stays"
 wait_for 10 hidden "$main_title" && ! ended && pass "the window hides and the program goes on" ||
   fail "tray-close" "still shown or ended"
 post 1025 0 513
@@ -90,6 +116,16 @@ stop
 after=$(grep -c "Saving state\.\.\." "$log")
 [ "$status" = 70 ] && [ $((after - before)) = 1 ] && pass "SIGTERM saves the state once and ends with status 70" ||
   fail "sigterm" "status $status, saved $((after - before)) times"
+
+# ---- a large screen: the stored window as it was, on 1600 x 1000 ----
+other_screen 1600x1000
+start
+wait_for 20 shown "$main_title" || fail "large-screen" "the window never showed"
+window_origin
+[ $((winx + winw)) -le 1600 ] && [ $((winy + winh)) -le 1000 ] && pass "the window lies on the 1600 x 1000 screen" ||
+  fail "large-screen" "${winw}x$winh at $winx,$winy"
+shot main-1600
+stop
 
 echo "$failures failed"
 installed_finish

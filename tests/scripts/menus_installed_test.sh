@@ -60,6 +60,15 @@ shot options
 drive key Escape
 wait_for 10 hidden "Options" && pass "Escape closes the options dialog" || fail "options" "still shown"
 
+# ---- View > Toolbars > Favorites: it hides the favourites bar (stored at
+# the close) ----
+activate
+menu alt+v view-menu
+drive key t sleep 400
+shot toolbars-menu
+drive key f sleep 600
+shot favorites-hidden
+
 # ---- File > Export Results... ----
 # (The closed dialog leaves no window active without a window manager.)
 activate
@@ -106,6 +115,8 @@ stop KILL
 wait_for 10 tray_gone && pass "the tray menu's Exit ends the tray helper too" || fail "tray" "the tray helper still runs"
 grep -q '^\[Actions Toolbar\]' "$data/barsettings.ini" 2>/dev/null && pass "the toolbar layout is stored" ||
   fail "layout" "no barsettings.ini"
+grep -qi '^FavBarVisible=\(0\|false\)' "$data/state.ini" && pass "View > Toolbars > Favorites hid the favourites bar" ||
+  fail "favorites-bar" "$(grep -i FavBarVisible "$data/state.ini")"
 
 # ---- another language: the captions with translation ids follow it ----
 # A language of the test's own, first in the list, so the one shown.

@@ -21,6 +21,27 @@ printf '<html><head><title>Plan</title></head><body><h1>Plan</h1><p>Our zorblaxi
 touch -d '-3 hours' "$docs/report.pdf"
 touch -d '-2 hours' "$docs/plan.html"
 touch -d '-1 hours' "$docs/notes.txt"
+# A frameset page whose two frames sit in a folder below it, one frame with
+# a picture from a local web server (never asked for: the preview is
+# offline), and a file beside the page's folder that a frame must not reach.
+mkdir -p "$docs/site/parts"
+printf '<html><head><title>Quibbleton frames</title></head><frameset cols="50%%,50%%"><frame src="parts/left.html"><frame src="parts/right.html"><noframes>quibbleton</noframes></frameset></html>\n' \
+  >"$docs/site/index.html"
+serve_site <<'PY'
+import http.server, sys
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        open(sys.argv[2], "a").write(self.path + "\n")
+        self.send_response(404)
+        self.end_headers()
+http.server.HTTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
+PY
+printf '<html><body><p>The left quibbleton frame.</p><img src="http://127.0.0.1:%s/pixel.png"></body></html>\n' "$port" \
+  >"$docs/site/parts/left.html"
+printf '<html><body><p>The right quibbleton frame.</p><iframe src="../../outside.html"></iframe></body></html>\n' \
+  >"$docs/site/parts/right.html"
+printf '<html><body><p>outside quibbleton text</p></body></html>\n' >"$docs/outside.html"
+touch -d '-5 hours' "$docs/outside.html" "$docs/site/parts/left.html" "$docs/site/parts/right.html"
 
 # The preview area: the right part of the window (the list takes 400 of its
 # 935 pixels), below the header, on the screen picture (window_origin).
@@ -48,6 +69,7 @@ wait_for_hit() {
 index_after_first_start "$docs"
 start
 wait_indexed zorblaxian 3
+wait_indexed quibbleton 4
 type_on_all zorblaxian
 title="Ondo - All - zorblaxian"
 titled "$title" && pass "typing titles $title" || fail "search" "not titled $title"
@@ -78,6 +100,26 @@ if count=$(wait_for_hit pdf 20 "$count"); then
 else
   fail "pdf" "no marked hit in the preview ($count pixels; see pdf.png)"
 fi
+
+# The frameset page: both frames shown with their hits marked, the local
+# web server never asked, the file beside the page's folder not shown.
+drive click $((winx + 300)) $((winy + 104)) key ctrl+a type quibbleton
+titled "Ondo - All - quibbleton" || fail "frames" "not titled All - quibbleton"
+rowy=$((winy + 202))
+wait_rows 4 || fail "frames" "$rows rows for quibbleton"
+drive click $((winx + 200)) $((winy + 202))
+hit_colour=ff9933
+half_hits() {
+  local left=$((winx + winw * 47 / 100)) right=$((winx + winw - 2))
+  [ "$right" -lt 1023 ] || right=1023
+  local middle=$(((left + right) / 2))
+  if [ "$2" = left ]; then right=$((middle - 4)); else left=$((middle + 4)); fi
+  "$helpers/pixel_count" "$work/$1.png" "$left" $((winy + 60)) "$right" $((winy + winh - 30)) "$hit_colour" 16
+}
+both_frames_marked() { shot frameset 200; [ "$(half_hits frameset left)" -ge 20 ] && [ "$(half_hits frameset right)" -ge 20 ]; }
+wait_for 20 both_frames_marked && pass "both frames of the frameset show their marked hits" ||
+  fail "frames" "left $(half_hits frameset left), right $(half_hits frameset right) marked pixels (see frameset.png)"
+[ ! -s "$site" ] && pass "a frame's picture from a web server is not asked for" || fail "frames" "asked: $(cat "$site")"
 stop
 [ ! -e "$data/crash.log" ] && pass "no crash, to the end" || fail "crash" "$(head -8 "$data/crash.log")"
 

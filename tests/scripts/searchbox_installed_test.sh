@@ -14,6 +14,7 @@ set -u
 . "$(dirname "$0")/installed_common.sh"
 installed_setup searchbox "$1"
 echo "the zorblaxian quarterly report" >"$docs/notes.txt"
+for i in 1 2 3 4 5 6 7; do echo "the flimwax note $i" >"$docs/flim$i.txt"; done
 saved="$data/saved searches"
 count_files() { find "$saved" -maxdepth 1 -name "$1" | wc -l; }
 type_of() { sed -n 's:.*<Type>\(.*\)</Type>.*:\1:p' "$saved/$1.Ondo"; }
@@ -84,9 +85,51 @@ sleep "${ONDO_INDEX_WAIT:-10}"
 type_on_all zorb
 titled "Ondo - All - zorb" && pass "typing titles All - zorb" || fail "factory-searches" "not All - zorb"
 shot typed
+# The window's title is its own, nothing appended.
+xwininfo -root -tree | grep -q '"Ondo - All - zorb": ("ondo"' && ! xwininfo -root -tree | grep -q ' — Ondo"' &&
+  pass "the window title is \"Ondo - All - zorb\" as set" || fail "title" "$(xwininfo -root -tree | grep -m2 '("ondo"')"
+# An Alt+letter naming no command is not typed; Alt+L is C&lear's, also
+# while the box has the focus.
+drive key alt+c sleep 500
+titled "Ondo - All - zorb" && ! title_is "Ondo - All - zorbc" && pass "Alt+C types nothing into the box" ||
+  fail "alt-keys" "Alt+C typed into the box"
+drive key alt+l
+titled "Ondo - All" && pass "Alt+L clears the box while it has the focus" || fail "alt-keys" "Alt+L did not clear"
+drive type zorb
 "$helpers/xtest_driver" type q
 shot wrong
 "$helpers/xtest_driver" key Escape
 shot escaped
+# The rows' hit marks follow the search typed key by key and pasted: "flim"
+# marks the names, "flimwax" (in the files' text only) marks none.
+all_tab_ready
+drive key ctrl+a key BackSpace
+window_origin
+marks() {
+  "$helpers/pixel_count" "$work/$1.png" $((winx + 5)) $((winy + 200)) $((winx + 400)) $((winy + 340)) ff9933 16
+}
+marked() { shot "$1" 200; [ "$(marks "$1")" -gt 100 ]; }
+unmarked() { shot "$1" 200; [ "$(marks "$1")" = 0 ]; }
+for key in f l i m; do drive type $key sleep 120; done
+titled "Ondo - All - flim" && wait_for 10 marked marks-flim && pass "typed flim marks the names" ||
+  fail "marks" "no marks for flim"
+drive key ctrl+a key ctrl+c key End
+for key in w a x; do drive type $key sleep 120; done
+titled "Ondo - All - flimwax" && wait_for 10 unmarked marks-flimwax && pass "typed on to flimwax, no stale marks" ||
+  fail "marks" "the names stay marked for flimwax ($(marks marks-flimwax) pixels)"
+drive key ctrl+a key ctrl+v
+titled "Ondo - All - flim" && wait_for 10 marked marks-pasted && pass "pasted flim marks the names" ||
+  fail "marks" "no marks for the pasted flim"
+# A tab change and back: All shows its seven files again, not Documents'.
+drive key ctrl+a type flimwax
+titled "Ondo - All - flimwax" || fail "tabs" "not All - flimwax"
+rowy=$((winy + 202))
+wait_rows 7 || fail "tabs" "$rows rows on All before the tab change"
+drive click $((winx + 430)) $((winy + 71))
+titled "Ondo - Documents - flimwax" && pass "Documents carries the typed word" || fail "tabs" "not Documents - flimwax"
+drive click $((winx + 770)) $((winy + 71))
+titled "Ondo - All - flimwax" && wait_rows 7 && pass "back on All: the seven files" ||
+  fail "tabs" "$rows rows on All after Documents"
+shot back-on-all
 stop
 installed_finish

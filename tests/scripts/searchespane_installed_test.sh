@@ -231,7 +231,8 @@ titled "Ondo - Favorites - Inbox" && pass "the Favorites drop-down tab runs the 
   fail "drop-down" "not titled Ondo - Favorites - Inbox"
 shot dropdown
 # A click on the splitter's arrow hides the pane (at the next idle).
-drive click 253 405 sleep 1000
+window_origin
+drive click $((winx + 153)) $((winy + 325)) sleep 1000
 shot arrowhidden
 stop
 [ "$(ini "$data/state.ini" SearchesPaneVisible)" = 0 ] && pass "the splitter's arrow hides the pane" ||
@@ -244,7 +245,8 @@ titled "Ondo - Argument" && pass "a saved-search file argument is opened at the 
   fail "argument" "not titled Ondo - Argument"
 shot argument
 # The arrow at the window's left edge shows the pane again, as wide as it was.
-drive click 103 405 sleep 1000
+window_origin
+drive click $((winx + 3)) $((winy + 325)) sleep 1000
 shot arrowshown
 stop
 [ "$(ini "$data/state.ini" SearchesPaneVisible)" = 1 ] && [ "$(ini "$data/state.ini" SearchesPaneWidth)" = 150 ] &&

@@ -13,30 +13,6 @@ installed_setup server "$1" offscreen
 machinereg=$work/prefix/etc/ondo/machine.reg
 copydata=$helpers/server_copydata
 
-# HTTP replies of raw requests: py_exchange <port> <pause ms> <part>...
-# Sends the parts with the pause between them and prints what came back
-# within 3 s of the last one.
-py_exchange() {
-  python3 - "$@" <<'EOF'
-import socket, sys, time
-port, pause, parts = int(sys.argv[1]), int(sys.argv[2]) / 1000.0, sys.argv[3:]
-s = socket.create_connection(("127.0.0.1", port))
-for i, part in enumerate(parts):
-    if i: time.sleep(pause)
-    s.sendall(part.encode().decode("unicode_escape").encode("latin-1"))
-s.settimeout(3)
-got = b""
-try:
-    while True:
-        chunk = s.recv(65536)
-        if not chunk: break
-        got += chunk
-except socket.timeout:
-    pass
-sys.stdout.write(got.replace(b"\0", b"").decode("latin-1"))
-EOF
-}
-
 port=$(free_port)
 mkdir -p "$data" "$work/tree"
 chmod 700 "$data"
@@ -53,7 +29,7 @@ reply=$(curl -s -i "http://127.0.0.1:$port/ondo?cmd=results&search=Email&v=2")
 check "protocol-version reply" grep -q $'^X-Ondo-Protocol-Error: 1 unsupported protocol version\r$' <<<"$reply"
 check "charset and server" grep -q $'^Content-Type: text/html; charset=UTF-8\r$' <<<"$reply"
 curl -s -m 2 -o /dev/null "http://127.0.0.1:$port/ondo"; check "no cmd: no reply" test $? = 28
-curl -s -m 2 -o /dev/null -I "http://127.0.0.1:$port/dotclear.png"; check "HEAD: no reply" test $? = 28
+code=$(curl -s -m 5 -o /dev/null -w '%{http_code}' -I "http://127.0.0.1:$port/dotclear.png"); check "HEAD: 405" test "$code" = 405
 
 # ---- static files ----
 headers=$(curl -s -D - -o "$work/dot.png" "http://127.0.0.1:$port/dotclear.png")
@@ -87,10 +63,12 @@ in_order() {  # two replies: the protocol page, then the picture
 check "two pipelined, in order" in_order "$out"
 
 # ---- peers ----
+listeners() { ss -Hltn "sport = :$1" 2>/dev/null | awk '{print $4}' | sort -u | tr '\n' ' '; }
+check "local-only: listening on 127.0.0.1 alone" test "$(listeners "$port")" = "127.0.0.1:$port "
 own=$(hostname -I 2>/dev/null | awk '{print $1}')
 if [ -n "$own" ]; then
   curl -s -m 5 -o /dev/null "http://$own:$port/dotclear.png"
-  check "non-local connection rejected" grep -q "Non-local connection rejected" "$data/server.log"
+  check "local-only: no connection from another address" test $? = 7
 else
   echo "SKIPPED: no non-loopback address"
 fi

@@ -43,26 +43,6 @@ ini_set "$server_ini" General ShowServerWarning 0
 # The shipped packages count as installed: the server publishes only Docs.
 ini_set "$server_ini" General StandardSearchesVer 1685
 ini_set "$server_ini" General SampleSearchesVer 1685
-# saved_search <file> <tab> <uid>: a search of the tab showing Name,
-# Date/Time and Path.
-saved_search() {
-  {
-    printf '<?xml version="1.0"?>\n<SearchState Version="1" TabName="%s">\n\t<Type>user</Type>\n' "$2"
-    printf '\t<Search></Search>\n\t<SearchUID>%s</SearchUID>\n\t<SearchVersion>1</SearchVersion>\n' "$3"
-    printf '\t<UseColumnData>true</UseColumnData>\n'
-    local index=0
-    for column in Name Date/Time Path; do
-      printf '\t<ColState Name="%s">\n\t\t<Search></Search>\n\t\t<Width>150</Width>\n' "$column"
-      printf '\t\t<ColIndex>%s</ColIndex>\n\t\t<RowIndex>0</RowIndex>\n\t\t<Visible>true</Visible>\n\t</ColState>\n' $index
-      index=$((index + 1))
-    done
-    printf '</SearchState>\n'
-  } >"$1"
-}
-tree_file() {  # tree_file <file> <node lines...>
-  local file=$1; shift
-  { printf '<?xml version="1.0" encoding="UTF-8"?>\n<searchestree version="1">\n'; printf '%s\n' "$@"; printf '</searchestree>\n'; } >"$file"
-}
 # Docs and 44 more favourites, all published.
 saved_search "$copy_data/saved searches/Docs.Ondo" Files 4101
 nodes=(' <node order="0" image="1" expanded="0" caption="Docs" values="NodeType=s&#13;Name=Docs&#13;InLocalSearches=t&#13;"/>')

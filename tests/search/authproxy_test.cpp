@@ -6,13 +6,16 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpSocket>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <regex>
 
 #include "platform/registry.h"
+#include "search/server/peerlimits.h"
 #include "search/server/serveridentity.h"
+#include "search/server/serverrequest.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/selfsigned_cert.h"
 #include "tests/search/testproxy.h"
@@ -121,6 +124,69 @@ TEST_F(AuthProxyTest, CredentialsAreCheckedAndTheUserGoesFirstUpstream) {
   r = Curl({"-u", "nobody:right horse", QString::fromStdString(Url(port, "/ondo?cmd=results"))});
   EXPECT_NE(r.head.find("HTTP/1.1 404"), std::string::npos) << r.head;
   EXPECT_EQ(upstream->Requests().size(), 1u);
+}
+
+// The write guard goes upstream only when the client sent it; a browser's
+// request from another site and a smuggled second request never reach the
+// server.
+TEST_F(AuthProxyTest, TheWriteGuardPassesOnlyWhenSentAndOtherSitesAreRefused) {
+  const int port = StartProxy();
+  ASSERT_NE(port, 0) << proxy.readAllStandardError().toStdString();
+  const QString target = QString::fromStdString(Url(port, "/Ondo/ondoproxy.dll?cmd=removeitem&itemnum=1"));
+  const QString guard = QString(kWriteGuardHeader) + ": 1";
+  ASSERT_NE(Curl({"-u", "nobody:right horse", target}).head.find("HTTP/1.1 200"), std::string::npos);
+  ASSERT_NE(Curl({"-u", "nobody:right horse", "-H", guard, target}).head.find("HTTP/1.1 200"), std::string::npos);
+  std::vector<HttpSeen> seen = upstream->Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Header(kWriteGuardHeader), "") << "never added by the proxy";
+  EXPECT_EQ(seen[1].Header(kWriteGuardHeader), "1");
+  EXPECT_EQ(seen[0].Header(kProxyPathHeader), "/Ondo/ondoproxy.dll") << "the server's pages link back through it";
+  const CurlResult r = Curl({"-u", "nobody:right horse", "-H", guard, "-H", "Sec-Fetch-Site: cross-site", target});
+  EXPECT_NE(r.head.find("HTTP/1.1 403"), std::string::npos) << r.head;
+  const std::string smuggled = "GET /Ondo/ondoproxy.dll?cmd=removeitem&itemnum=2 HTTP/1.1\r\n\r\n";
+  const CurlResult posted = Curl({"-u", "nobody:right horse", "--data-binary", QString::fromStdString(smuggled), target});
+  EXPECT_NE(posted.head.find("HTTP/1.1 405"), std::string::npos) << posted.head;
+  EXPECT_EQ(upstream->Requests().size(), 2u);
+}
+
+// A connection that sends nothing is closed at the idle timer; one local
+// user may hold only so many connections open.
+TEST_F(AuthProxyTest, SilentConnectionsAreClosedAndEachPeerIsCapped) {
+  SetProxyValue("IdleTimeout", "1");
+  const int port = StartProxy();
+  ASSERT_NE(port, 0) << proxy.readAllStandardError().toStdString();
+  QTcpSocket silent;
+  silent.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+  ASSERT_TRUE(silent.waitForConnected(5000));
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_TRUE(silent.waitForDisconnected(10000) || silent.state() == QAbstractSocket::UnconnectedState);
+  EXPECT_GE(timer.elapsed(), 500);
+
+  SetProxyValue("IdleTimeout", "60");
+  proxy.kill();
+  proxy.waitForFinished(5000);
+  const int again = StartProxy();
+  ASSERT_NE(again, 0);
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (std::size_t i = 0; i < kMaxConnectionsPerPeer; ++i) {
+    held.push_back(std::make_unique<QTcpSocket>());
+    held.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(again));
+    ASSERT_TRUE(held.back()->waitForConnected(5000));
+  }
+  QTcpSocket over;
+  over.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(again));
+  ASSERT_TRUE(over.waitForConnected(5000));
+  EXPECT_TRUE(over.waitForDisconnected(5000) || over.state() == QAbstractSocket::UnconnectedState)
+      << "the connection past the cap stays open";
+  EXPECT_EQ(held.front()->state(), QAbstractSocket::ConnectedState);
+  held.clear();
+  const QString target = QString::fromStdString(Url(again, "/Ondo/ondoproxy.dll?cmd=results"));
+  bool answered = false;
+  for (int i = 0; i < 50 && !answered; ++i) {
+    answered = Curl({"-u", "nobody:right horse", target}).head.find("HTTP/1.1 200") != std::string::npos;
+  }
+  EXPECT_TRUE(answered) << "room again once the held connections are closed";
 }
 
 TEST_F(AuthProxyTest, AWrongPasswordWaitsOutItsDelayWithoutHoldingOthersUp) {

@@ -62,7 +62,10 @@ class TestClient {
  public:
   explicit TestClient(int port, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
     socket_.connectToHost(address, static_cast<quint16>(port));
-    SpinUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
+    SpinUntil([this] {
+      return socket_.state() == QAbstractSocket::ConnectedState ||
+             socket_.error() != QAbstractSocket::UnknownSocketError;  // refused
+    });
   }
   bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
   void Write(const std::string& bytes) { socket_.write(bytes.data(), static_cast<qint64>(bytes.size())); }

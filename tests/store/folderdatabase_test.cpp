@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/folders.h"
 #include "store/alldatabase.h"
 #include "tests/store/index_test_util.h"
 
@@ -64,9 +65,8 @@ TEST_F(FolderDatabaseTest, ShortObjectFileZeroesTheFoldersItDoesNotReach) {
     auto db = Open();
     db->GetFolderProps("P", "A").count = 1;
     db->GetFolderProps("P", "B").count = 2;
-    db->SaveFolderProps();
-    fs::resize_file(db->ObjectPath(), 16);
   }
+  fs::resize_file(platform::JoinPath(Folder(), "allfprop-obj.dat"), 16);
   Restart();
   auto db = Open();
   EXPECT_EQ(db->GetFolderProps("P", "A").count, 1);

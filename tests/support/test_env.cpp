@@ -49,6 +49,18 @@ class FreshFolders : public ::testing::EmptyTestEventListener {
 
 const std::string& TestRoot() { return g_root; }
 
+void LetOthersPass(const std::string& folder) {
+  fs::path path = fs::path(g_root);
+  const fs::path relative = fs::path(folder).lexically_relative(g_root);
+  std::error_code error;
+  fs::permissions(path, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add, error);
+  for (const fs::path& part : relative) {
+    if (part.empty() || part == "." || part == "..") continue;
+    path /= part;
+    fs::permissions(path, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add, error);
+  }
+}
+
 std::string HelperPath(const std::string& name) {
   return std::string(ONDO_TEST_BINARY_DIR) + "/tests/helpers/" + name;
 }
@@ -59,6 +71,17 @@ std::string BuildPath(const std::string& relative) {
 
 std::string SourcePath(const std::string& relative) {
   return std::string(ONDO_TEST_SOURCE_DIR) + "/" + relative;
+}
+
+std::string FixturePath(const std::string& name) {
+  std::vector<std::string> folders;
+  if (const char* set = std::getenv("ONDO_FIXTURES_DIR"); set && *set) folders.emplace_back(set);
+  folders.push_back(SourcePath("../shared/fixtures/documents"));
+  folders.emplace_back("/work/shared/fixtures/documents");
+  for (const std::string& folder : folders) {
+    if (std::ifstream(folder + "/README.md").good()) return folder + "/" + name;
+  }
+  return folders.front() + "/" + name;
 }
 
 std::string ReadAll(const std::string& path) {

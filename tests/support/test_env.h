@@ -10,6 +10,11 @@ namespace ondo::test {
 // The current test's private root folder (removed after the test).
 const std::string& TestRoot();
 
+// Gives group and others the search right on the test root and on every
+// folder below it down to `folder` (a folder inside the test root), so that
+// files there may be read by other users where their own modes allow.
+void LetOthersPass(const std::string& folder);
+
 // Path of a helper program built under tests/helpers.
 std::string HelperPath(const std::string& name);
 
@@ -18,6 +23,11 @@ std::string BuildPath(const std::string& relative);
 
 // Path of a file below the source folder.
 std::string SourcePath(const std::string& relative);
+
+// A sample document of the shared fixtures: $ONDO_FIXTURES_DIR, else
+// "../shared/fixtures/documents" beside the source tree, else the workplace's
+// /work/shared/fixtures/documents (a clone made elsewhere).
+std::string FixturePath(const std::string& name);
 
 // The file's bytes; "" when it cannot be read.
 std::string ReadAll(const std::string& path);

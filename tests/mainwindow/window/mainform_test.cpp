@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 
 #include "mainwindow/window/mainforms.h"
+#include "mainwindow/window/windowstate.h"
 #include "mainwindow/startup/scanscheduling.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 #include <chrono>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
@@ -217,8 +221,13 @@ TEST_F(MainFormTest, PlacementSurvivesTheCloseAndTheFactsShapeTheWindow) {
   }
   EXPECT_EQ(MainFormOf(kDesktopInterface), nullptr);
   EXPECT_EQ(ini.ReadInteger("Window", "State", -1), 2);
-  EXPECT_EQ(ini.ReadInteger("Window", "Left", -1), 100);
-  EXPECT_EQ(ini.ReadInteger("Window", "Width", -1), 935);
+  // The first-run placement, fitted to the screen's free area (the
+  // offscreen screen may be smaller than the default window).
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const TWindowPlacement fitted =
+      FitPlacementToArea(TWindowPlacement{}, {area.x(), area.y(), area.width(), area.height()});
+  EXPECT_EQ(ini.ReadInteger("Window", "Left", -1), fitted.left);
+  EXPECT_EQ(ini.ReadInteger("Window", "Width", -1), fitted.width);
   Reset();
   SetStateIni(&ini);
   SetWorkerThreads(std::make_unique<test::TFakeThreads>(true, true, &calls));

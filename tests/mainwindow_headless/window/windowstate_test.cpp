@@ -54,6 +54,37 @@ TEST(WindowStateTest, WrittenPlacementRoundTripsAndMinimisedKeepsTheStoredState)
   EXPECT_EQ(ReadWindowPlacement(ini), (TWindowPlacement{kWindowStateMaximized, 1, 2, 300, 200, false}));
 }
 
+TEST(WindowStateTest, APlacementIsFittedToTheScreensArea) {
+  struct Case {
+    TWindowPlacement placement;
+    TScreenArea area;
+    int left, top, width, height;
+  };
+  const TWindowPlacement first;  // 100, 80, 935 x 558
+  const Case cases[] = {
+      // The first window on a 1024 x 768 screen: moved in, not cut off.
+      {first, {0, 0, 1024, 768}, 89, 80, 935, 558},
+      // A screen smaller than the window: the window takes the whole area.
+      {first, {0, 0, 800, 500}, 0, 0, 800, 500},
+      // An area below a top panel and right of a side panel.
+      {first, {60, 30, 964, 700}, 89, 80, 935, 558},
+      // Off the screen to the left and above: moved back on.
+      {{0, -500, -300, 600, 400, false}, {0, 0, 1600, 1000}, 0, 0, 600, 400},
+      // Already inside, or no area known: unchanged.
+      {first, {0, 0, 1600, 1000}, 100, 80, 935, 558},
+      {first, {0, 0, 0, 0}, 100, 80, 935, 558},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.area.left << "," << c.area.top << " " << c.area.width << "x" << c.area.height);
+    const TWindowPlacement fitted = FitPlacementToArea(c.placement, c.area);
+    EXPECT_EQ(fitted.left, c.left);
+    EXPECT_EQ(fitted.top, c.top);
+    EXPECT_EQ(fitted.width, c.width);
+    EXPECT_EQ(fitted.height, c.height);
+    EXPECT_EQ(fitted.state, c.placement.state);
+  }
+}
+
 TEST(WindowStateTest, WebPanesTheWebSearchValuesWin) {
   struct Case {
     const char* text;

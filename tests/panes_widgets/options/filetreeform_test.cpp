@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -64,6 +66,25 @@ TEST_F(FileTreeFormTest, NothingAndOKWritesTheFolderEntry) {
   auto view = GetScannerVarConduit(true);
   EXPECT_TRUE(IsListedFolder(*view, disk + "music/"));
   EXPECT_EQ(view->GetMaxContentIndexSize(), 25599);
+}
+
+TEST_F(FileTreeFormTest, ADeepFolderNameShowsWholeAndTheTreeScrollsSideways) {
+  const std::string deep = disk + "docs/a/" + std::string(60, 'q') + " quarterly reports and minutes of the board/";
+  std::filesystem::create_directories(deep);
+  TFileTreeForm form(nullptr, Env());
+  form.Prepare();
+  ShowAndWait(form);
+  Expand(form, disk);
+  Expand(form, disk + "docs/");
+  Expand(form, disk + "docs/a/");
+  QTreeWidgetItem* item = form.ItemOf(form.Model().FindByPath(deep));
+  ASSERT_NE(item, nullptr);
+  QCoreApplication::processEvents();
+  QTreeWidget& tree = *form.TreeView1;
+  const int needed = tree.visualItemRect(item).left() + tree.fontMetrics().horizontalAdvance(item->text(0));
+  EXPECT_GE(tree.columnWidth(0), needed) << "the name is not cut";
+  EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0) << "the tree scrolls sideways";
+  ScreenPicture("indexing-options-deep");
 }
 
 TEST_F(FileTreeFormTest, CancelChangesNothingAndOverridesAsk) {

@@ -275,6 +275,23 @@ TEST_F(DirMonTest, AFolderThatCannotBeReadIsDeniedUntilItsAccessChanges) {
   test::RunAsOrdinaryUser(body);
 }
 
+// A readable folder whose mode or access list changes who may pass it is
+// walked again (its files' access words depend on it); a change that passes
+// the same words is not.
+TEST_F(DirMonTest, AFolderWhoseSearchRightChangesIsWalkedAgain) {
+  StartMonitor();
+  const std::string folder = Path("A");
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(DrainUntil({{folder + "/", kChangeAdd}})[folder + "/"], kChangeAdd) << "others lost search";
+  drained_.clear();
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(Path("b"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  std::ofstream(Path("A/f.txt"), std::ios::app) << "3";  // a later event to wait for
+  Changes drained = DrainUntil({{root_ + "/A/f.txt", kChangeModify}, {Path("b") + "/", kChangeAdd}});
+  EXPECT_EQ(drained[Path("b") + "/"], kChangeAdd) << "others lost search";
+  EXPECT_NE(drained[folder + "/"], kChangeAdd) << "read bits alone pass nobody";
+}
+
 TEST_F(DirMonTest, FolderStartAndStop) {
   TDSDirMon monitor;
   EXPECT_THROW(monitor.Start(), EDirMonError);

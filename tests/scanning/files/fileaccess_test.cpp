@@ -74,5 +74,80 @@ TEST(FileAccessTest, AccessListEntriesAreNamedAndMasked) {
   EXPECT_EQ(deny, UserAccessWord(4242) + " " + GroupAccessWord(getegid()) + " ");
 }
 
+// A word of the file stays only where the folder lets it pass.
+TEST(FileAccessTest, FolderSearchWordsFoldIntoTheFilesWords) {
+  struct Case {
+    const char* name;
+    std::string allow, deny, folderAllow, folderDeny, wantAllow, wantDeny;
+  };
+  const Case cases[] = {
+      {"folder open to everyone", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x22x1x0 Sx1x1x0 ", "", "Sx1x22x1x5 Sx1x1x0 ", ""},
+      {"owner-only folder", "Sx1x22x1x5 Sx1x22x2x5 Sx1x1x0 ", "", "Sx1x22x1x5 ", "", "Sx1x22x1x5 ", ""},
+      {"other owner's folder", "Sx1x22x1x5 ", "", "Sx1x22x1x6 ", "", "", ""},
+      {"named users on the folder", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x22x1x6 Sx1x22x1x7 ", "",
+       "Sx1x22x1x6 Sx1x22x1x7 ", ""},
+      {"named user of both", "Sx1x22x1x7 Sx1x22x1x8 ", "", "Sx1x22x1x6 Sx1x22x1x7 ", "", "Sx1x22x1x7 ", ""},
+      {"folder denies a group", "Sx1x22x1x5 Sx1x1x0 ", "Sx1x22x2x9 ", "Sx1x1x0 ", "Sx1x22x2x8 Sx1x22x2x9 ",
+       "Sx1x22x1x5 Sx1x1x0 ", "Sx1x22x2x9 Sx1x22x2x8 "},
+      {"denied word leaves the allow words", "Sx1x22x1x5 Sx1x1x0 ", "", "Sx1x1x0 ", "Sx1x22x1x5 ", "Sx1x1x0 ",
+       "Sx1x22x1x5 "},
+  };
+  for (const Case& c : cases) {
+    std::string allow = c.allow, deny = c.deny;
+    FoldFolderAccess(allow, deny, c.folderAllow, c.folderDeny);
+    EXPECT_EQ(allow, c.wantAllow) << c.name;
+    EXPECT_EQ(deny, c.wantDeny) << c.name;
+  }
+}
+
+// A file others may read inside a folder only its owner may pass is the
+// owner's alone; opening the folder, or naming a user in its access list,
+// lets the others through again.
+TEST(FileAccessTest, PathAccessFoldsEveryFolderAbove) {
+  const std::string folder = test::TestRoot() + "/private";
+  const std::string inner = folder + "/inner";
+  mkdir(folder.c_str(), 0700);
+  mkdir(inner.c_str(), 0755);
+  chmod(folder.c_str(), 0700);
+  std::ofstream(inner + "/f.txt") << "x";
+  const std::string path = inner + "/f.txt";
+  chmod(path.c_str(), 0644);
+  chmod(test::TestRoot().c_str(), 0755);
+  const std::string user = UserAccessWord(getuid()) + " ";
+  std::string allow, deny;
+  ASSERT_TRUE(ReadPosixFileAccess(path, allow, deny));
+  EXPECT_NE(allow, user) << "the file's own words let everyone read";
+  ASSERT_TRUE(ReadPathAccess(path, allow, deny));
+  EXPECT_EQ(allow, user);
+  ASSERT_TRUE(ReadPathAccess(inner + "/", allow, deny)) << "a folder item: its read right, the folders above";
+  EXPECT_EQ(allow, user);
+
+  chmod(folder.c_str(), 0711);
+  ASSERT_TRUE(ReadPathAccess(path, allow, deny));
+  EXPECT_TRUE(allow.find("Sx1x1x0 ") != std::string::npos) << allow;
+
+  chmod(folder.c_str(), 0700);
+  acl_t acl = acl_from_text("u::rwx,u:4242:--x,g::---,m::--x,o::---");
+  ASSERT_NE(acl, nullptr);
+  const bool kept = acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+  acl_free(acl);
+  if (!kept) GTEST_SKIP() << "the test folder's file system keeps no access lists";
+  const std::string withList = inner + "/g.txt";
+  std::ofstream(withList) << "x";
+  chmod(withList.c_str(), 0644);
+  ASSERT_TRUE(ReadPathAccess(withList, allow, deny));
+  EXPECT_EQ(allow, user + UserAccessWord(4242) + " ") << "4242 passes the folder by name, the file as anyone";
+  ASSERT_EQ(chmod(withList.c_str(), 0640), 0);
+  ASSERT_TRUE(ReadPathAccess(withList, allow, deny));
+  EXPECT_EQ(allow, user) << "a file others may not read";
+  acl = acl_from_text("u::rw-,u:4242:r--,g::r--,m::r--,o::---");
+  ASSERT_EQ(acl_set_file(withList.c_str(), ACL_TYPE_ACCESS, acl), 0);
+  acl_free(acl);
+  ASSERT_TRUE(ReadPathAccess(withList, allow, deny));
+  EXPECT_EQ(allow, user + UserAccessWord(4242) + " ");
+  EXPECT_FALSE(ReadPathAccess(folder + "/missing", allow, deny));
+  EXPECT_EQ(allow + deny, "");
+}
+
 }  // namespace
 }  // namespace ondo

@@ -290,6 +290,54 @@ TEST_F(ExternalScannerTest, DocumentsAreFetchedExtractedAndIndexed) {
   EXPECT_EQ(FindInBody("quokkalocal"), std::vector<std::int32_t>{items[1]});
 }
 
+// The last document of a run of fetches is closed and committed when its
+// text ends, with no further fetch to push it in; one still being fetched
+// when the program ends is closed then, so that the next start keeps it.
+TEST_F(ExternalScannerTest, TheLastFetchedDocumentIsFinishedAndOneInFlightIsClosedAtExit) {
+  std::atomic<bool> release{false};
+  LoopbackHttpServer server([&](const HttpSeen& seen) {
+    HttpAnswer answer;
+    if (seen.path == "/last.txt") {
+      answer.body = "okapilast words";
+    } else if (seen.path == "/held.txt") {
+      while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      answer.body = "held";
+    } else {
+      answer.status = 404;
+    }
+    return answer;
+  });
+  StartThread();
+  Client client;
+  const auto document = [&](const std::string& name) {
+    const std::string site = server.Url("/");
+    return Record("Web", 2, {{2, name, name}, {3, site, site}, {7, "", kFetchBodyMarker}});
+  };
+  ASSERT_EQ(client.Send(295, document("last.txt")), "result 1");
+  const std::vector<std::int32_t> items = ItemsOf("Web");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(WaitFor([&] { return FindInBody("okapilast") == std::vector<std::int32_t>{items[0]}; }))
+      << LogText("Web") << LogText("TextAccess");
+
+  ASSERT_TRUE(WaitFor([&] { return client.Send(295, document("held.txt")) == "result 1"; }));
+  ASSERT_TRUE(WaitFor([&] { return server.CountFor("/held.txt") == 1; }));
+  EXPECT_TRUE(thread->Stop(kStopAtEndLimitMs, true));
+  FreeScannerThread();
+  thread = nullptr;
+  release.store(true);
+  FreeTextAccess();
+  database.reset();
+  database = std::make_unique<TAllDatabase>(100, "All", "all", dataFolder);
+  WaitForDatabaseLoad(database.get(), IndexCore());
+  database->Load();
+  EXPECT_EQ(ItemsOf("Web").size(), 2u) << LogText("Web");
+  EXPECT_NE(LogText("Web").find("Document not read before the end, item closed without its text (" +
+                                server.Url("/") + "held.txt)"),
+            std::string::npos)
+      << LogText("Web");
+  EXPECT_EQ(FindInBody("okapilast"), std::vector<std::int32_t>{items[0]});
+}
+
 }  // namespace
 }  // namespace ondo::test
 

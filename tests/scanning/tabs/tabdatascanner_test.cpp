@@ -275,6 +275,41 @@ TEST_F(TabDataScannerTest, ASocketTabInsertsUpdatesAndDeletesByItsUniqueField) {
   EXPECT_TRUE(tab->TabData->ScanTimers[0]->isActive()) << "switched on again to poll";
 }
 
+// An unknown verb (its control bytes made harmless), an over-long line and a
+// connection the source closes are written to the tab's own scan log, with
+// the usage log off.
+TEST_F(TabDataScannerTest, ASocketSourcesDiagnosticsGoToTheTabsScanLog) {
+  LoopbackSource source;
+  const std::string file = WriteTestFile("feed.txt", "Id\tName\n");
+  WriteTestFile("feed.txt.ini", "[INet]\nUniqueField=0\nDBLocation=127.0.0.1\nDBPort=" +
+                                    std::to_string(source.Port()) + "\n");
+  Tab(file);
+  int phase = 0;
+  std::string request;
+  Scan(400, [&] {
+    if (phase == 0 || phase == 2) {
+      if (source.Pending() && source.Accept({})) ++phase;
+      if (phase == 3) source.Hangup();
+    } else if (phase == 1) {
+      request += source.Read(1, {}, 20);
+      if (request.size() < 7) return;  // "2\t0\t0\t\n"
+      source.Send("frob\x1b[2Jnicate\t20\tid\t1\tname\tOne\n" +
+                  std::string(TBufferedDataSocket::kMaxLineLength + 40000, 'x'));
+      phase = 2;
+    }
+  });
+  EXPECT_EQ(phase, 3);
+  const std::string log = ReadAll(platform::JoinPath(dataFolder, TabScanLogKind(1001) + "scan.log"));
+  const std::string prefix = "Data source 127.0.0.1:" + std::to_string(source.Port()) + ": ";
+  for (const std::string& line :
+       {prefix + "unknown verb \"frob?[2Jnicate\"; the line is taken with the state before",  // no escape codes
+        prefix + "a line longer than " + std::to_string(TBufferedDataSocket::kMaxLineLength) +
+            " characters; connection dropped, next attempt in 0 seconds",
+        prefix + "the connection failed or was closed by the source; connection dropped, next attempt in"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(UsageLogText(dataFolder).find("Data source"), std::string::npos);
+}
+
 TEST_F(TabDataScannerTest, ASocketTabThatCannotConnectSaysWhenItTriesAgain) {
   const std::string file = WriteTestFile("feed.txt", "Id\tName\n");
   WriteTestFile("feed.txt.ini", "[INet]\nDBLocation=127.0.0.1\nDBPort=" +

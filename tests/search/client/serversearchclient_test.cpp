@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/text/sortorder.h"
+#include "search/server/serverrequest.h"
 #include "tests/core/loopback_http.h"
 #include "tests/search/selfsigned_cert.h"
 #include "tests/search/testproxy.h"
@@ -363,7 +364,8 @@ TEST_F(BadServerClient, PublishedNamesAndSearchesComeInBatchesOfTwenty) {
   // Removing an item: the first line, then the code.
   answer = [](const HttpSeen& seen) {
     HttpAnswer a;
-    a.body = QueryValue(seen.path, "cmd") == "removeitem" && QueryValue(seen.path, "pathcol") == "Path"
+    a.body = QueryValue(seen.path, "cmd") == "removeitem" && QueryValue(seen.path, "pathcol") == "Path" &&
+                     seen.Header(kWriteGuardHeader) == "1"
                  ? "1\r\n0\r\n"
                  : "junk";
     return a;

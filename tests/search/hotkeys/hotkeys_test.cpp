@@ -153,6 +153,9 @@ TEST_F(HotKeysTest, LoadingTakesCtrlShiftEntriesOfSearchesInTheTree) {
   EXPECT_EQ(ini_->ReadInteger("HotKeys", "SSHotKey0", 0), (5 << 16) | 'I');
   EXPECT_EQ(ini_->ReadString("HotKeys", "SSLocator1", ""), "l//Email");
   EXPECT_EQ(ini_->ReadInteger("HotKeys", "SSHotKey1", 0), (5 << 16) | 'Q');
+  EXPECT_EQ(ini_->ReadSection("HotKeys"),
+            (std::vector<std::string>{"SSLocator0", "SSHotKey0", "SSLocator1", "SSHotKey1", "NumHotKeys"}))
+      << "the older entries' keys are gone";
 }
 
 TEST_F(HotKeysTest, TheDesktopEntryKeepsItsOtherLines) {

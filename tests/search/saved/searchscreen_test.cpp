@@ -102,6 +102,32 @@ TEST_F(SearchScreenTest, CarriedOverTermsFollowTheSettingsAndShift) {
   }
 }
 
+TEST_F(SearchScreenTest, OnlyTheTypedTermsAreCarriedBackFromASearchOfOtherColumns) {
+  // "Docs" stores one column of the tab, while the window lays out two: its
+  // working state and its saved state differ in their columns.
+  SaveSearch("All", "Email", "", {{"From", ""}, {"Subject", ""}});
+  SaveSearch("Docs", "Email", "", {{"Subject", "doc"}});
+  SetCarryOver(true, 0);
+  auto all = CreateSearchNodeData(platform::JoinPath(folder_, "All.Ondo"), true);
+  auto docs = CreateSearchNodeData(platform::JoinPath(folder_, "Docs.Ondo"), true);
+  LoadNodeSearch(all.get(), true);
+  window_.SetMainSearchText(0, *FindTab("Email"), "flimwax");
+  CacheNodeSearchState(*all);
+  docs->doCarryOverOnNextSelect = ShouldCarryOverSearchTerms(false);
+  LoadNodeSearch(docs.get(), true);
+  EXPECT_EQ(window_.MainSearchText(0, *FindTab("Email")), "flimwax");
+  EXPECT_EQ(Field("Email", "Subject"), "doc");
+
+  window_.layouts[FindTab("Email")->TabId] = {{"From", 0, 0, 100, true}, {"Subject", 0, 1, 100, true}};
+  window_.SetColumnSearchText(0, *FindTab("Email"), "From", "bob");
+  CacheNodeSearchState(*docs);
+  all->doCarryOverOnNextSelect = ShouldCarryOverSearchTerms(false);
+  LoadNodeSearch(all.get(), true);
+  EXPECT_EQ(window_.MainSearchText(0, *FindTab("Email")), "flimwax");
+  EXPECT_EQ(Field("Email", "Subject"), "") << "the other search's own condition stays behind";
+  EXPECT_EQ(Field("Email", "From"), "bob") << "a field the user typed in goes along";
+}
+
 TEST_F(SearchScreenTest, AStateNamingAMissingColumnChangesNothing) {
   TSearchState state(1);
   state.TabName = "Email";

@@ -10,6 +10,7 @@
 #include "core/settings/buildidentity.h"
 #include "core/tempfiles.h"
 #include "platform/winbus.h"
+#include "search/server/peerlimits.h"
 #include "search/server/serverrequest.h"
 #include "tests/search/server_fixture.h"
 
@@ -55,13 +56,40 @@ TEST_F(ServerTest, RequestsWithoutAnAnswerLeaveNothingBeforeTheNextReply) {
   // gets the first and only reply on the connection.
   client.Write("GET /ondo HTTP/1.1\r\n\r\n");
   client.Write("GET /ondo?cmd=&v=1 HTTP/1.1\r\n\r\n");
-  client.Write("HEAD /dotclear.png HTTP/1.1\r\n\r\n");
-  client.Write("hello there\r\n\r\n");
   client.Write("GET /ondo?cmd=results&v=3 HTTP/1.1\r\n\r\n");
   const std::vector<std::string> replies = client.Replies(1);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_NE(replies[0].find("X-Ondo-Protocol-Error: 1"), std::string::npos);
   EXPECT_TRUE(client.Replies(1, 200).empty());
+}
+
+// Other methods get 405 and their bodies are never read as requests; bytes
+// that are no request get 400 and lose their connection.
+TEST_F(ServerTest, OtherMethodsAndUnframedBytesAreRefused) {
+  auto commands = std::make_unique<RecordingCommands>();
+  auto seen = commands->seen;
+  Start({}, std::move(commands));
+  TestClient client(server->Port());
+  const std::string smuggled = "GET /ondo?cmd=removeitem&itemnum=0 HTTP/1.1\r\n\r\n";
+  client.Write("HEAD /dotclear.png HTTP/1.1\r\n\r\n");
+  client.Write("POST /ondo?cmd=search HTTP/1.1\r\nContent-Length: " + std::to_string(smuggled.size()) +
+               "\r\n\r\n" + smuggled);
+  client.Write("GET /ondo?cmd=results&v=3 HTTP/1.1\r\n\r\n");
+  const std::vector<std::string> replies = client.Replies(3);
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_EQ(replies[0].substr(0, 12), "HTTP/1.1 405");
+  EXPECT_EQ(replies[1].substr(0, 12), "HTTP/1.1 405");
+  EXPECT_NE(replies[2].find("X-Ondo-Protocol-Error: 1"), std::string::npos);
+  EXPECT_TRUE(seen->empty()) << "the smuggled request reached the commands";
+  for (const char* bytes : {"hello there\r\n\r\n", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}) {
+    TestClient other(server->Port());
+    other.Write(std::string(bytes) + smuggled);
+    const std::vector<std::string> refused = other.Replies(1);
+    ASSERT_EQ(refused.size(), 1u) << bytes;
+    EXPECT_EQ(refused[0].substr(0, 12), "HTTP/1.1 400") << bytes;
+    EXPECT_TRUE(other.WaitClosed()) << bytes;
+  }
+  EXPECT_TRUE(seen->empty());
 }
 
 TEST_F(ServerTest, CommandsAndTheOndoPathAreTheSameRequest) {
@@ -182,6 +210,65 @@ TEST_F(ServerTest, ARequestBeyond64KiBClosesTheConnection) {
   EXPECT_NE(Log().find("Request too large"), std::string::npos);
 }
 
+// The idle timer runs from accept: a connection that never sends a byte is
+// closed at it, and so is one that goes quiet after a reply.
+TEST_F(ServerTest, ASilentConnectionIsClosedAtTheIdleTimer) {
+  TServerConfig config;
+  config.idleTimeoutMs = 300;
+  Start(config);
+  TestClient silent(server->Port());
+  TestClient answered(server->Port());
+  ASSERT_TRUE(silent.Connected());
+  EXPECT_NE(answered.Get("/ondo?cmd=results&v=2").find("X-Ondo-Protocol-Error: 1"), std::string::npos);
+  EXPECT_TRUE(silent.WaitClosed(5000));
+  EXPECT_TRUE(answered.WaitClosed(5000));
+  EXPECT_NE(Log().find("Connection idle too long"), std::string::npos);
+  SpinUntil([&] { return server->ConnectionCount() == 0; }, 5000);
+  EXPECT_EQ(server->ConnectionCount(), 0u);
+}
+
+// One local user's connections beyond the per-peer cap are closed at
+// accept; another user is still answered, and a closed connection makes
+// room again.
+TEST_F(ServerTest, ConnectionsArePerPeerCappedAtAccept) {
+  Start();
+  peerUid = getuid() + 4242;
+  std::vector<std::unique_ptr<TestClient>> held;
+  for (std::size_t i = 0; i < kMaxConnectionsPerPeer; ++i) held.push_back(std::make_unique<TestClient>(server->Port()));
+  SpinUntil([&] { return server->ConnectionCount() == kMaxConnectionsPerPeer; });
+  TestClient over(server->Port());
+  EXPECT_TRUE(over.WaitClosed());
+  EXPECT_NE(Log().find("Too many connections from uid " + std::to_string(getuid() + 4242)), std::string::npos);
+  peerUid = getuid();
+  TestClient other(server->Port());
+  EXPECT_NE(other.Get("/ondo?cmd=results&v=2").find("X-Ondo-Protocol-Error: 1"), std::string::npos);
+  held.pop_back();
+  SpinUntil([&] { return server->ConnectionCount() == kMaxConnectionsPerPeer; });
+  peerUid = getuid() + 4242;
+  TestClient again(server->Port());
+  EXPECT_NE(again.Get("/ondo?cmd=results&v=2").find("X-Ondo-Protocol-Error: 1"), std::string::npos);
+}
+
+TEST(PeerLimitsTest, EachPeerAndAllTogetherAreCapped) {
+  TPeerLimits limits(2, 3);
+  EXPECT_TRUE(limits.Admit("uid 5"));
+  EXPECT_TRUE(limits.Admit("uid 5"));
+  EXPECT_FALSE(limits.Admit("uid 5")) << "the peer's cap";
+  EXPECT_TRUE(limits.Admit("10.0.0.1"));
+  EXPECT_FALSE(limits.Admit("uid 6")) << "the total";
+  limits.Release("uid 5");
+  EXPECT_TRUE(limits.Admit("uid 6"));
+  limits.Release("uid 6");
+  EXPECT_TRUE(limits.Admit("uid 7", true));
+  EXPECT_EQ(limits.Total(), 3u);
+  TPeerLimits exempt(1, 10);
+  EXPECT_TRUE(exempt.Admit("proxy", true));
+  EXPECT_TRUE(exempt.Admit("proxy", true)) << "an exempt peer meets the total only";
+  EXPECT_EQ(PeerKey(QHostAddress("127.0.0.1"), 1000u), "uid 1000");
+  EXPECT_EQ(PeerKey(QHostAddress("127.0.0.1"), std::nullopt), "127.0.0.1");
+  EXPECT_EQ(PeerKey(QHostAddress("::ffff:10.1.2.3"), 1000u), "10.1.2.3") << "another machine by its address";
+}
+
 TEST_F(ServerTest, PeersOtherThanLoopbackOrTheProxyAreClosedAtTheirFirstData) {
   QHostAddress own;
   for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
@@ -189,12 +276,22 @@ TEST_F(ServerTest, PeersOtherThanLoopbackOrTheProxyAreClosedAtTheirFirstData) {
   }
   Start();
   if (!own.isNull()) {
-    TestClient client(server->Port(), own);
-    ASSERT_TRUE(client.Connected());
-    client.Write("GET /ondo?cmd=results&v=2 HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(client.WaitClosed());
-    EXPECT_TRUE(client.Replies(1, 50).empty());
-    EXPECT_NE(Log().find("Non-local connection rejected"), std::string::npos);
+    // Local-only listens on 127.0.0.1 alone; turned off, the listener opens
+    // on every address at the same port, and back on it closes them again.
+    const int port = server->Port();
+    EXPECT_FALSE(TestClient(port, own).Connected());
+    ASSERT_TRUE(server->SetLocalOnly(false));
+    EXPECT_EQ(server->Port(), port);
+    TestClient open(port, own);
+    ASSERT_TRUE(open.Connected());
+    EXPECT_EQ(open.Get("/ondo?cmd=results&v=2").substr(0, 12), "HTTP/1.1 200");
+    ASSERT_TRUE(server->SetLocalOnly(true));
+    EXPECT_FALSE(TestClient(port, own).Connected());
+    EXPECT_TRUE(TestClient(port).Connected());
+    // A connection accepted before the change is still refused at its data.
+    open.Write("GET /ondo?cmd=results&v=2 HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(open.WaitClosed());
+    EXPECT_NE(Log().find("Non-local connection rejected"), std::string::npos) << Log();
   }
   // A proxy host set: only its address passes.
   server.reset();

@@ -69,6 +69,7 @@ TEST(ServerAccessTest, TheReadTestFollowsModesAndAccessListsAndDenyWins) {
       {"group entry denies", 0644, "g:65534:-", true, false},
       {"owning group without read", 0604, nullptr, false, true},  // the owner is in it: deny wins
   };
+  ASSERT_EQ(chmod(test::TestRoot().c_str(), 0755), 0);  // the folders above let everyone pass
   for (const Case& c : cases) {
     const std::string path = WriteTestFile(std::string("file ") + c.name, "x");
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);

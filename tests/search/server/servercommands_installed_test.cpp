@@ -21,8 +21,9 @@
 #include "core/settings/buildidentity.h"
 #include "core/text/textfiles.h"
 #include "platform/folders.h"
-#include "search/server/proxyrequest.h"
 #include "search/saved/savedsearch.h"
+#include "search/server/proxyrequest.h"
+#include "search/server/serverrequest.h"
 #include "tests/scanning/documents.h"
 #include "tests/support/installed_program.h"
 #include "tests/support/test_env.h"
@@ -247,12 +248,15 @@ TEST_F(ServerCommandsInstalledTest, FormatsListsCommandsAndConversions) {
   lint.start("xmllint", {"--noout", QString::fromStdString(xml)});
   ASSERT_TRUE(lint.waitForFinished(30000));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString() << published;
-  EXPECT_EQ(Curl("ondo?cmd=removeitem"), "0\r\n259\r\n");
-  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Nope&getstate=1"), "error=Invalid source: Nope\r\n");
+  const QStringList guard = {"-H", QString(kWriteGuardHeader) + ": 1"};
+  EXPECT_EQ(Curl("ondo?cmd=removeitem", guard), "0\r\n259\r\n");
+  EXPECT_EQ(Curl("ondo?cmd=removeitem"), "Unauthorized request") << "a write without the guard header";
+  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Nope&getstate=1", guard), "error=Invalid source: Nope\r\n");
   // The file scanner is client "Files" of source "Files".
-  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Files&client=Nope&getstate=1"), "error=Invalid client: Nope\r\n");
+  EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Files&client=Nope&getstate=1", guard), "error=Invalid client: Nope\r\n");
   EXPECT_EQ(Curl("ondo?cmd=scanopt&source=Files&client=Files&setpostponeenable=on&getpostponeenable=1"
-                 "&setpostponevalue=9&getpostponevalue=1&getscantype=1"),
+                 "&setpostponevalue=9&getpostponevalue=1&getscantype=1",
+                 guard),
             "error=success\r\nscantype=interval\r\npostponeenable=on\r\npostponevalue=9\r\n");
 
   // ---- a PDF: the wait page, then on the same connection the wait image
@@ -329,6 +333,7 @@ TEST_F(ServerCommandsInstalledTest, AUserThroughTheProxyInTheWorkgroupServerEdit
   acl.start("setfacl", {"-m", "g:nogroup:r", QString::fromStdString(tree_ + "forgroup.htm")});
   ASSERT_TRUE(acl.waitForFinished(10000));
   ASSERT_EQ(acl.exitCode(), 0) << acl.readAllStandardError().toStdString();
+  LetOthersPass(tree_);
   Start("");
   ASSERT_TRUE(WaitFor([&] { return Rows("term=koala").rfind("1\t4\r", 0) == 0; }, 120)) << Rows("term=koala");
   // Who may read a published search is who may read its file.
@@ -369,9 +374,10 @@ TEST_F(ServerCommandsInstalledTest, AUserThroughTheProxyInTheWorkgroupServerEdit
   std::smatch match;
   ASSERT_TRUE(std::regex_search(proxyOut, match, std::regex("Listening on .*:([0-9]+)")));
   const std::string proxyBase = "http://127.0.0.1:" + match[1].str() + "/Ondo/ondoproxy.dll?v=1&";
-  const auto asNobody = [&](const std::string& query) {
+  const auto asNobody = [&](const std::string& query, const QStringList& options = {}) {
     QProcess curl;
-    curl.start("curl", {"-s", "-m", "30", "-u", "nobody:right horse", QString::fromStdString(proxyBase + query)});
+    curl.start("curl", QStringList{"-s", "-m", "30", "-u", "nobody:right horse", QString::fromStdString(proxyBase + query)} +
+                           options);
     curl.waitForFinished(40000);
     return curl.readAllStandardOutput().toStdString();
   };
@@ -394,7 +400,10 @@ TEST_F(ServerCommandsInstalledTest, AUserThroughTheProxyInTheWorkgroupServerEdit
   EXPECT_EQ(refused, "<html><body><p>The requested item (" + closed + ") was not found.</body></html>");
   EXPECT_EQ(asNobody("cmd=publishednames"), "1\r\nDocs\r\n");
   EXPECT_EQ(asNobody("cmd=removeitem&search=Docs&itemnum=" + closed), "Unauthorized request");
-  EXPECT_EQ(Curl("ondo?cmd=removeitem&search=Docs&itemnum=" + closed).substr(1), "\r\n0\r\n");
+  const QStringList guard = {"-H", QString(kWriteGuardHeader) + ": 1"};
+  EXPECT_EQ(asNobody("cmd=removeitem&search=Docs&itemnum=" + closed + "&v=1", guard), "Unauthorized request")
+      << "the guard does not make a reader an administrator";
+  EXPECT_EQ(Curl("ondo?cmd=removeitem&search=Docs&itemnum=" + closed, guard).substr(1), "\r\n0\r\n");
   proxy.terminate();
   proxy.waitForFinished(10000);
 

@@ -46,6 +46,21 @@ TEST_F(ServerCommandsTest, ServerSearchRowsByteForByteWithPagingAndSelnum) {
   EXPECT_NE(tab.find("\r0\tbeta.txt\t10\treport\r"), std::string::npos) << tab;
 }
 
+// A search that outruns its time budget is stopped and answered 503, so
+// that the window's own searches never wait long behind it.
+TEST_F(ServerCommandsTest, ASearchPastItsTimeBudgetIsStoppedWithAnError) {
+  StartServer();
+  for (int i = 0; i < 300; ++i) AddFileWithAccess("r" + std::to_string(i) + ".txt", "report", i, "Sx1x1x0 ", "");
+  const std::string query = "cmd=results&search=Files&format=serversearch&term=r&count=1";
+  EXPECT_EQ(BodyOfReply(Request(query)).substr(0, 6), "1\t300\r");
+  commands->SetSearchBudget(std::chrono::milliseconds(0));
+  const std::string reply = Request(query);
+  EXPECT_EQ(reply.substr(0, 29), "HTTP/1.1 503 Search too long\r") << reply;
+  EXPECT_NE(Log().find("Search stopped after 0 ms"), std::string::npos);
+  commands->SetSearchBudget(kServerSearchBudget);
+  EXPECT_EQ(BodyOfReply(Request(query)).substr(0, 6), "1\t300\r") << "the next search has its own budget";
+}
+
 TEST_F(ServerCommandsTest, MailRowFormatsReadTheAllDatabase) {
   StartServer();
   Writer writer = db_->GetWriter();
@@ -217,6 +232,9 @@ TEST_F(ServerCommandsTest, ContentsOfAFileOnlyForItsReadersAndNeverWithThePathWh
   StartServer();
   const std::string folder = platform::JoinPath(Folder(), "docs") + "/";
   std::filesystem::create_directories(folder);
+  LetOthersPass(folder);
+  std::filesystem::create_directories(folder + "closed");
+  chmod((folder + "closed").c_str(), 0700);
   const auto addFile = [&](const std::string& name, const std::string& text, mode_t mode, const std::string& allow) {
     WriteTestFile(folder + name, text);
     chmod((folder + name).c_str(), mode);
@@ -229,6 +247,7 @@ TEST_F(ServerCommandsTest, ContentsOfAFileOnlyForItsReadersAndNeverWithThePathWh
   addFile("open.htm", "<p>a report</p>", 0644, "Sx1x1x0 ");
   addFile("private.htm", "<p>secret report</p>", 0600, "Sx1x1x0 ");  // the index says everyone, the file not
   addFile("song.mp3", "ID3", 0644, "Sx1x1x0 ");
+  addFile("closed/inside.htm", "<p>hidden report</p>", 0644, "Sx1x1x0 ");  // a folder above keeps others out
   const std::string query = "cmd=contents&tab=0&search=Files&term=report&item=";
   std::string reply = Request(query + "0", Owner(), true);
   EXPECT_NE(BodyOfReply(reply).find("_ondo_m_000001\">report</a></span>"), std::string::npos) << reply;
@@ -241,6 +260,9 @@ TEST_F(ServerCommandsTest, ContentsOfAFileOnlyForItsReadersAndNeverWithThePathWh
   reply = Request(query + "1", nobody, true);
   EXPECT_EQ(BodyOfReply(reply), "<html><body><p>The requested item (1) was not found.</body></html>");
   EXPECT_EQ(reply.find("private"), std::string::npos);
+  reply = Request(query + "3", nobody, true);
+  EXPECT_EQ(BodyOfReply(reply), "<html><body><p>The requested item (3) was not found.</body></html>");
+  EXPECT_NE(BodyOfReply(Request(query + "3", Owner(), true)).find("hidden"), std::string::npos);
   EXPECT_EQ(BodyOfReply(Request(query + "9", Owner(), true)),
             "<html><body><p>The requested item (9) was not found.</body></html>");
   EXPECT_NE(BodyOfReply(Request(query + "2", Owner(), true)).find("This is an audio file.  It cannot be displayed."),

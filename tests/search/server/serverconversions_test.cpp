@@ -120,6 +120,21 @@ TEST_F(ServerConversionsTest, TheWaitPageThenTheImageThenTheConvertedPageOfOneCo
   EXPECT_EQ(BodyOfReply(Request("cmd=contents&tab=0&search=Files&item=1")), docs + "other.txt");
 }
 
+// Behind the proxy the wait page leads back through the proxy's path,
+// without the reader the proxy put first.
+TEST_F(ServerConversionsTest, BehindTheProxyTheWaitPageLinksThroughTheProxysPath) {
+  UseViewer(BuildPath("lib/ondo/Stellent"));
+  AddDocument("notes.txt", "a report of the day\n");
+  RecordingClient proxied(true);
+  proxied.SetIdentity(Owner());
+  proxied.SetLinkPrefix("/Ondo/ondoproxy.dll", true);
+  EXPECT_EQ(BodyOfReply(Ask(proxied, "user=nobody&sids=Sx1x1x0&cmd=contents&tab=0&search=Files&s=4&item=0")),
+            "<html><body><p>Document conversion in progress, please wait...<p><img onload=\"location.href='"
+            "/Ondo/ondoproxy.dll?cmd=contents&amp;tab=0&amp;search=Files&amp;s=4&amp;item=0&amp;x=x'\" "
+            "src=\"/Ondo/ondoproxy.dll?cmd=wait&search=Files&item=0&s=4&unique=42\"></body></html>");
+  ASSERT_TRUE(PollUntilEnded());
+}
+
 TEST_F(ServerConversionsTest, ATimeOutAnOrphanAndTheTenMinutes) {
   UseViewer(StubViewer("exec sleep 30"), 1000);
   AddDocument("slow.pdf", "report");

@@ -6,6 +6,7 @@
 
 #include "platform/registry.h"
 #include "search/server/serveridentity.h"
+#include "search/server/serverrequest.h"
 #include "tests/search/server_fixture.h"
 
 namespace ondo::test {
@@ -88,17 +89,23 @@ TEST_F(ServerIdentityServerTest, EachRequestCarriesItsIdentityToTheCommands) {
     bool administrator;
   };
   const std::string nobodyWords = "&sids=Sx1x22x1x65534,S-1-1-0,Sx1x22x2x65534";
+  const std::string guard = std::string(kWriteGuardHeader) + ": 1\r\n";
   const Case cases[] = {
-      {"owner, no user", getuid(), "", "", true, "", 0, true},
-      {"owner as nobody", getuid(), "&user=nobody" + nobodyWords, "", true, "nobody", 3, false},
-      {"owner as nobody, words looked up", getuid(), "&user=nobody", "", true, "nobody", 0, false},
-      {"owner as root", getuid(), "&user=root&sids=Sx1x22x1x0,Sx1x1x0", "", true, "root", 2, true},
-      {"words that are no words", getuid(), "&user=x&sids=Sx1x1x0,a)|(y,bogus", "", true, "x", 1, false},
-      {"another site's page", getuid(), "", "Origin: http://evil.example\r\n", true, "", 0, false},
-      {"another site's link", getuid(), "", "Referer: http://evil.example/x\r\n", true, "", 0, false},
-      {"its own page", getuid(), "", "Referer: http://127.0.0.1:" + port + "/ondo?cmd=search\r\n", true, "", 0, true},
-      {"another user", getuid() + 4242, "&user=root&sids=Sx1x22x1x0", "", false, "", 0, false},
-      {"owner unknown", std::nullopt, "&user=root", "", false, "", 0, false},
+      {"owner, no user", getuid(), "", guard, true, "", 0, true},
+      {"owner without the write guard", getuid(), "", "", true, "", 0, false},
+      {"a write guard of another value", getuid(), "", std::string(kWriteGuardHeader) + ": yes\r\n", true, "", 0,
+       false},
+      {"owner as nobody", getuid(), "&user=nobody" + nobodyWords, guard, true, "nobody", 3, false},
+      {"owner as nobody, words looked up", getuid(), "&user=nobody", guard, true, "nobody", 0, false},
+      {"owner as root", getuid(), "&user=root&sids=Sx1x22x1x0,Sx1x1x0", guard, true, "root", 2, true},
+      {"words that are no words", getuid(), "&user=x&sids=Sx1x1x0,a)|(y,bogus", guard, true, "x", 1, false},
+      {"another site's page", getuid(), "", guard + "Origin: http://evil.example\r\n", true, "", 0, false},
+      {"another site's link", getuid(), "", guard + "Referer: http://evil.example/x\r\n", true, "", 0, false},
+      {"its own page", getuid(), "", guard + "Referer: http://127.0.0.1:" + port + "/ondo?cmd=search\r\n", true, "",
+       0, true},
+      {"typed by the user", getuid(), "", guard + "Sec-Fetch-Site: none\r\n", true, "", 0, true},
+      {"another user", getuid() + 4242, "&user=root&sids=Sx1x22x1x0", guard, false, "", 0, false},
+      {"owner unknown", std::nullopt, "&user=root", guard, false, "", 0, false},
   };
   for (const Case& c : cases) {
     peerUid = c.owner;
@@ -121,6 +128,28 @@ TEST_F(ServerIdentityServerTest, EachRequestCarriesItsIdentityToTheCommands) {
   EXPECT_TRUE((*seen)[0].identity.Trusted());
   EXPECT_TRUE((*seen)[0].identity.copyData);
   EXPECT_EQ((*seen)[0].identity.user, "nobody");
+}
+
+// A browser that marks a request as coming from another site (an image of
+// some page, a form it posts) is refused whatever the request carries; the
+// same page's own requests and typed addresses pass.
+TEST_F(ServerIdentityServerTest, ARequestFromAnotherSiteIsRefusedWhole) {
+  auto commands = std::make_unique<RecordingCommands>();
+  auto seen = commands->seen;
+  Start({}, std::move(commands));
+  peerUid = getuid();
+  const std::string guard = std::string(kWriteGuardHeader) + ": 1\r\n";
+  const std::pair<const char*, bool> cases[] = {
+      {"cross-site", false}, {"same-site", false}, {"something-new", false}, {"same-origin", true}, {"none", true}};
+  for (const auto& [site, passes] : cases) {
+    TestClient client(server->Port());
+    seen->clear();
+    const std::string reply = client.Get("/ondo?cmd=removeitem&itemnum=1", guard + "Sec-Fetch-Site: " + site + "\r\n");
+    EXPECT_EQ(seen->size(), passes ? 1u : 0u) << site;
+    if (!passes) {
+      EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 403") << site;
+    }
+  }
 }
 
 TEST_F(ServerIdentityServerTest, TheRealLookUpFindsTheConnectionsOwner) {

@@ -66,18 +66,74 @@ TEST(ServerRequestTest, HttpDatesBothWays) {
 
 TEST(ServerRequestTest, FramingKeepsPipelinedRequestsApartAndBoundsTheirSize) {
   TRequestFramer framer;
-  std::string request;
+  TFramedRequest request;
   EXPECT_TRUE(framer.Add("GET /a HTTP/1.1\r\nHost: x\r"));
   EXPECT_FALSE(framer.Next(request));
-  EXPECT_TRUE(framer.Add("\n\r\nGET /b HTTP/1.1\n\nGET /c"));
+  EXPECT_TRUE(framer.Add("\n\r\n\r\nGET /b HTTP/1.1\n\nGET /c"));
   ASSERT_TRUE(framer.Next(request));
-  EXPECT_EQ(request, "GET /a HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(request.head, "GET /a HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(request.refusal, 0);
   ASSERT_TRUE(framer.Next(request));
-  EXPECT_EQ(request, "GET /b HTTP/1.1\n\n");
+  EXPECT_EQ(request.head, "GET /b HTTP/1.1\n\n") << "the empty line before it is skipped";
   EXPECT_FALSE(framer.Next(request));
   EXPECT_FALSE(framer.Empty());
   EXPECT_FALSE(framer.Add(std::string(TRequestFramer::kMaxRequestBytes, 'x')));
   EXPECT_TRUE(framer.Empty());
+}
+
+// A body is skipped however it arrives, so a request line inside it is never
+// read as a request; what cannot be framed loses the connection's framing.
+TEST(ServerRequestTest, BodiesAreSkippedAndWhatCannotBeFramedIsRefused) {
+  const std::string smuggled = "GET /ondo?cmd=removeitem&itemnum=1 HTTP/1.1\r\n\r\n";
+  TRequestFramer framer;
+  TFramedRequest request;
+  ASSERT_TRUE(framer.Add("POST /ondo?cmd=search HTTP/1.1\r\nContent-Length: " + std::to_string(smuggled.size()) +
+                         "\r\n\r\n" + smuggled.substr(0, 10)));
+  ASSERT_TRUE(framer.Next(request));
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.refusal, 405);
+  EXPECT_FALSE(framer.Next(request));
+  ASSERT_TRUE(framer.Add(smuggled.substr(10) + "GET /after HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(framer.Next(request));
+  EXPECT_EQ(request.head, "GET /after HTTP/1.1\r\n\r\n");
+  EXPECT_FALSE(framer.Next(request));
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int refusal;
+  };
+  const Case cases[] = {
+      {"no request line", "hello there\r\n\r\n", 400},
+      {"request line after text", "junk GET /x HTTP/1.1\r\n\r\n", 400},
+      {"no protocol", "GET /x\r\n\r\n", 400},
+      {"target without /", "GET x HTTP/1.1\r\n\r\n", 400},
+      {"chunked body", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+      {"any transfer coding", "GET /x HTTP/1.1\r\ntransfer-encoding: identity\r\n\r\n", 400},
+      {"length not a number", "GET /x HTTP/1.1\r\nContent-Length: 5x\r\n\r\n", 400},
+      {"two lengths", "GET /x HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400},
+      {"too long a body", "GET /x HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 400},
+      {"HEAD", "HEAD /x HTTP/1.1\r\n\r\n", 405},
+      {"GET with a body", "GET /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 0},
+  };
+  for (const Case& c : cases) {
+    TRequestFramer one;
+    ASSERT_TRUE(one.Add(c.bytes + "GET /next HTTP/1.1\r\n\r\n")) << c.name;
+    ASSERT_TRUE(one.Next(request)) << c.name;
+    EXPECT_EQ(request.refusal, c.refusal) << c.name;
+    const bool more = one.Next(request);
+    EXPECT_EQ(more, c.refusal != 400) << c.name << ": nothing after a lost framing";
+    if (more) {
+      EXPECT_EQ(request.head, "GET /next HTTP/1.1\r\n\r\n") << c.name;
+    }
+  }
+}
+
+TEST(ServerRequestTest, OnlyPlainPathsAreLinkPaths) {
+  EXPECT_TRUE(IsLinkPath("/Ondo/ondoproxy.dll"));
+  for (const char* bad : {"", "Ondo/x", "/a b", "/a\"b", "/a'b", "/a<b", "/a?b", "javascript:x", "/a\r\nX: y"})
+    EXPECT_FALSE(IsLinkPath(bad)) << bad;
+  EXPECT_FALSE(IsLinkPath("/" + std::string(200, 'a')));
 }
 
 TEST(ServerRequestTest, ReplyTextHasEveryLineAndNoOther) {

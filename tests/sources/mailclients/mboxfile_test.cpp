@@ -43,6 +43,21 @@ TEST(MBoxFileTest, EnvelopeLines) {
   for (const Case& c : cases) EXPECT_EQ(IsEnvelopeLine(c.line, std::strlen(c.line)), c.envelope) << c.line;
 }
 
+TEST(MBoxFileTest, LineEndsBecomeCrLf) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"a\nb\n", "a\r\nb\r\n"},
+      {"a\r\nb", "a\r\nb"},
+      {"a\rb\r", "a\r\nb\r\n"},
+      {"\r\r\n\n", "\r\n\r\n\r\n"},
+      {"no end", "no end"},
+      {std::string("nul\0in\n", 7), std::string("nul\0in\r\n", 8)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToCrLf(c.in), c.out) << c.in;
+}
+
 TEST(MBoxFileTest, LineEndsBoundariesAndTheLastMessage) {
   const std::string env = "From - Mon Dec 28 01:02:03 2026";
   struct Case {

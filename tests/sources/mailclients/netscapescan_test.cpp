@@ -85,6 +85,7 @@ TEST_F(NetscapeScanTest, FirstScanIndexesEveryFolderAndAnUnchangedRescanOpensNon
   TestMessage qp{"qp", "soft=\nbreak qpword=3Dhere", "0000", "Content-Transfer-Encoding: quoted-printable\n"};
   TestMessage html{"html", "PGh0bWw+PGJvZHk+PGI+aHRtbHdvcmQ8L2I+PC9ib2R5PjwvaHRtbD4=", "0001",
                    "Content-Type: text/html\nContent-Transfer-Encoding: base64\n"};
+  qp.from = "bbb@ddd.com (John X. Doe)";
   WriteFile(mail + "/Inbox", Mbox({Plain("alpha"), qp, html}));
   WriteFile(mail + "/Inbox.msf", "summary");
   WriteFile(mail + "/Inbox.sbd/Work", Mbox({Plain("work")}));
@@ -97,6 +98,7 @@ TEST_F(NetscapeScanTest, FirstScanIndexesEveryFolderAndAnUnchangedRescanOpensNon
   EXPECT_EQ(items["plain alpha"][0].position, "0");
   EXPECT_EQ(items["qp"][0].position, std::to_string(Plain("alpha").Text().size()));
   EXPECT_EQ(items["qp"][0].state, "Unread");
+  EXPECT_EQ(database->GetFieldText(15, items["qp"][0].item), "John X. Doe [bbb@ddd.com]");
   EXPECT_NE(Body(items["qp"][0].item).find("softbreak qpword=here"), std::string::npos);
   EXPECT_NE(Body(items["html"][0].item).find("htmlword"), std::string::npos);
   EXPECT_NE(Body(items["plain work"][0].item).find("work in it"), std::string::npos);
@@ -282,6 +284,76 @@ TEST_F(NetscapeScanTest, AnExcludedFolderLeavesAndComesBackWhole) {
   exclude("");
   Scan();
   EXPECT_EQ(Items().size(), 3u);
+}
+
+TEST_F(NetscapeScanTest, RenamedAndDeletedFoldersLoseTheirItemsFromTheFirstScanOn) {
+  // A new data folder: the first scan is the first load of the index.
+  WriteFile(mail + "/Inbox", Mbox({Plain("in")}));
+  WriteFile(mail + "/Inbox.sbd/Special", Mbox({Plain("special")}));
+  WriteFile(mail + "/Inbox.sbd/Hostile", Mbox({Plain("hostile")}));
+  Scan();
+  ASSERT_EQ(Items().size(), 3u) << Log();
+  const auto expectOnlyIn = [&](const std::string& folder) {
+    const auto items = Items();
+    EXPECT_EQ(items.count("plain hostile"), 0u);
+    ASSERT_EQ(items.count("plain special"), 1u);
+    ASSERT_EQ(items.at("plain special").size(), 1u);
+    EXPECT_EQ(items.at("plain special")[0].folder, kFolder + "\\" + folder);
+    EXPECT_EQ(items.count("plain in"), 1u);
+  };
+  fs::rename(mail + "/Inbox.sbd/Special", mail + "/Inbox.sbd/Renamed");
+  fs::remove(mail + "/Inbox.sbd/Hostile");
+  Scan();
+  expectOnlyIn("Renamed");
+  Scan();
+  expectOnlyIn("Renamed");
+
+  // After a restart the folders of the last session are known still.
+  OnScanner([&] { scanner.reset(); });
+  database.reset();
+  database = std::make_unique<TAllDatabase>(100, "All", "all", dataFolder);
+  WaitForDatabaseLoad(database.get(), IndexCore());
+  database->Load();
+  OnScanner([&] { scanner = std::make_unique<TNetscapeEmailScanner>(); });
+  fs::rename(mail + "/Inbox.sbd/Renamed", mail + "/Inbox.sbd/Again");
+  Scan();
+  expectOnlyIn("Again");
+}
+
+// Two different messages whose header lines hash to one UID (a CRC-32
+// collision, bound to happen in a folder of some 100,000 messages) stay one
+// item each through an append and a compaction that swaps them.
+TEST_F(NetscapeScanTest, MessagesSharingAUidKeepTheirItems) {
+  const TestMessage first("collide 3302", "first body"), second("collide 53907", "second body");
+  WriteFile(mail + "/Inbox", Mbox({first, Plain("between"), second}));
+  Scan();
+  const auto before = Items();
+  ASSERT_EQ(before.at("collide 3302").size(), 1u);
+  ASSERT_EQ(before.at("collide 53907").size(), 1u);
+  ASSERT_EQ(before.at("collide 3302")[0].uid, before.at("collide 53907")[0].uid);  // the collision
+
+  const std::size_t logged = Log().size();
+  AppendFile(mail + "/Inbox", Plain("appended").Text());
+  Scan();
+  EXPECT_NE(Log().find("Indexed 1 new emails", logged), std::string::npos) << Log().substr(logged);
+  const auto appended = Items();
+  for (const char* subject : {"collide 3302", "collide 53907"}) {
+    ASSERT_EQ(appended.at(subject).size(), 1u) << subject;
+    EXPECT_EQ(appended.at(subject)[0].item, before.at(subject)[0].item) << subject;
+  }
+
+  WriteFile(mail + "/Inbox.new", Mbox({second, first, Plain("between"), Plain("appended")}));
+  fs::rename(mail + "/Inbox.new", mail + "/Inbox");
+  Scan();
+  const auto swapped = Items();
+  const std::string file = ReadFileText(mail + "/Inbox");
+  for (const char* subject : {"collide 3302", "collide 53907"}) {
+    ASSERT_EQ(swapped.at(subject).size(), 1u) << subject;
+    EXPECT_EQ(swapped.at(subject)[0].item, before.at(subject)[0].item) << subject;
+    EXPECT_EQ(swapped.at(subject)[0].position,
+              std::to_string(file.rfind("From - ", file.find("Subject: " + std::string(subject) + "\n"))))
+        << subject;
+  }
 }
 
 TEST_F(NetscapeScanTest, AttachmentExtractorTakesThePartOutOfTheMessage) {

@@ -6,28 +6,12 @@
 #include <ctime>
 #include <string>
 
+#include "tests/support/timezone_guard.h"
+
 using namespace ondo;
+using ondo::test::TimeZoneGuard;
 
 namespace {
-
-// Runs a test in a given time zone and puts the old one back.
-class TimeZoneGuard {
- public:
-  explicit TimeZoneGuard(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZoneGuard() {
-    if (hadOld_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
 
 TDateTime At(int year, int month, int day, int hour, int minute, int second = 0) {
   TDateTime value = 0;
