@@ -174,6 +174,7 @@ bool Database::EnsureLoaded() {
       state_ = State::kNotLoaded;
     }
   }
+  if (state_ == State::kFailed && OpenRetryDue()) state_ = State::kNotLoaded;
   if (state_ != State::kNotLoaded) return state_ == State::kLoaded;
   SendLoadEvent(kStarting, 1);
   bool reset = false;
@@ -196,12 +197,22 @@ bool Database::TryOpen(bool* reset) {
       state_ = State::kDamaged;
       commitFailed_ = true;
     } else {
+      // Raised and logged once for a run of failed opens: the retries
+      // (OpenRetryDue) do not report it again.
+      const bool again = openRetrying_;
       state_ = State::kFailed;
+      openRetrying_ = true;
+      failedWithoutAccess_ = !FolderWritable();
+      nextReopen_ = std::chrono::steady_clock::now() + kReopenGap;
+      if (again) return false;
       loadFailed_ = true;
     }
     core_->Log("Index " + std::to_string(id_) + ": could not open " + path_ + ": " + error.what());
+    return false;
   }
-  return state_ == State::kLoaded;
+  if (openRetrying_) core_->Log("Index " + std::to_string(id_) + ": opened once it could be written again");
+  openRetrying_ = false;
+  return true;
 }
 
 void Database::EnsureUsable() {
@@ -219,12 +230,25 @@ bool MayWrite(const std::string& path, bool mayBeMissing) {
 
 }  // namespace
 
-bool Database::ReopenIfWritable() {
-  if (!readOnly_) return true;
-  if (!MayWrite(path_, false) || !MayWrite(folder_, false) || !MayWrite(path_ + "-wal", true) ||
-      !MayWrite(path_ + "-shm", true)) {
+bool Database::FolderWritable(bool fileMayBeMissing) const {
+  return MayWrite(path_, fileMayBeMissing) && MayWrite(folder_, false) && MayWrite(path_ + "-wal", true) &&
+         MayWrite(path_ + "-shm", true);
+}
+
+bool Database::OpenRetryDue() {
+  // While the folder cannot be written (a read-only mount, say) the engine
+  // cannot make the log's side files: wait for the access; once it is back,
+  // try at once. A failure with access is tried again after a while.
+  if (!FolderWritable()) {
+    failedWithoutAccess_ = true;
     return false;
   }
+  return failedWithoutAccess_ || std::chrono::steady_clock::now() >= nextReopen_;
+}
+
+bool Database::ReopenIfWritable() {
+  if (!readOnly_) return true;
+  if (!FolderWritable(false)) return false;
   // A file that still opens read-only is tried again only after a while.
   const auto now = std::chrono::steady_clock::now();
   if (now < nextReopen_) return false;

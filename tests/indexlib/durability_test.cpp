@@ -3,7 +3,8 @@
 // erasing starts it afresh; a file made before the full-text table had its
 // prefix index is read as it is, and one of an older merge setting takes
 // the new one; a file that cannot be written is read, asks for no work and
-// is written again once it can be; the write-ahead log stays bounded while
+// is written again once it can be, and one in a folder that cannot be
+// written opens once it can be; the write-ahead log stays bounded while
 // items are written, even past a reader that held it, and goes at the close.
 #include <gmock/gmock.h>
 
@@ -622,6 +623,42 @@ TEST_F(DurabilityTest, AFileOpenedReadOnlyRefusesWritersUntilItCanBeWritten) {
     EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(2));
     EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
   });
+}
+
+// A folder that cannot be written when the file (closed cleanly, so without
+// its log's side files) is opened: the engine cannot open it, which is
+// reported once while it stays so; once the folder can be written the next
+// look opens it, with its items, without a restart.
+TEST_F(DurabilityTest, AFileInAFolderThatCannotBeWrittenOpensOnceItCanBe) {
+  {
+    auto db = OpenDatabase();
+    ASSERT_EQ(AddTestItem(db.Get(), {{kName, "first"}, {kBody, "alpha"}}), 0);
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = nullptr;
+  }
+  ASSERT_FALSE(std::filesystem::exists(DatabaseFile() + "-wal"));
+  RunAsOrdinaryUser([&] {
+    ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+    auto core = MakeCore();
+    auto db = OpenDatabase(7, core.Get());
+    bool ready = true, raised = false;
+    for (int look = 0; look < 3; ++look) {
+      ASSERT_EQ(db->IsReady(&ready), S_OK);
+      EXPECT_FALSE(ready);
+      ASSERT_EQ(db->LoadFailed(&raised), S_OK);
+      EXPECT_EQ(raised, look == 0);
+      ASSERT_EQ(db->ClearLoadFailed(), S_OK);
+    }
+    ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+    ASSERT_EQ(db->IsReady(&ready), S_OK);
+    EXPECT_TRUE(ready);
+    EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "second"}, {kBody, "beta"}}), 1);
+    Commit(core.Get());
+    EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(1));
+  });
+  chmod(folder_.c_str(), 0755);
 }
 
 }  // namespace
