@@ -21,6 +21,7 @@
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/scannermanager.h"
+#include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
@@ -64,6 +65,9 @@ class TFileScannerForwarder : public TFileScannerLink {
     if (g_fileScanner) g_fileScanner->FinishPendingFileText();
   }
   void InvalidateFolderScope() override { ondo::InvalidateFolderScope(); }
+  std::uint32_t MsUntilChangeWalk() override {
+    return g_fileScanner ? g_fileScanner->MsUntilChangeWalk() : kNoChangeWalkDue;
+  }
 };
 
 }  // namespace
@@ -190,6 +194,9 @@ void TFileScanner::AddDirectoryMonitor(const std::string& root) {
     monitor->SetKinds(kFileMonitorKinds);
     monitor->SetFolderFilter(WatchFilter());
     monitor->SetWatchBudget(watchBudget_);
+    // A change seen while the scanner thread waits is drained at once, so
+    // its quiet time counts from when it happened.
+    monitor->SetOnChange(ScannerThreadWaker());
     monitor->SetActive(true);
   } catch (const EDirMonError& error) {
     LogFileScan("Filescan: Cannot watch " + root + ": " + error.what());
@@ -231,9 +238,11 @@ void TFileScanner::PollDirectoryMonitors() {
   }
   bool changed = false;
   for (const auto& monitor : monitors_) {
+    // Only what the queue takes counts as a change: changes of paths the
+    // index leaves out (beside an indexed folder, say) do not hold back the
+    // walk of those it keeps.
     const std::string loss = DrainDirMonChanges(*monitor, [this, &changed](const std::string& path, int action) {
-      changeQueue_.QueueDirectoryChange(path, action);
-      changed = true;
+      if (changeQueue_.QueueDirectoryChange(path, action)) changed = true;
     });
     if (loss.empty() || !gathering_) continue;
     changeQueue_.Clear();
@@ -250,9 +259,18 @@ void TFileScanner::PollDirectoryMonitors() {
   StartChangeWalkWhenDue();
 }
 
+bool TFileScanner::ChangeWalkMayStart() {
+  return changesWaiting_ && gathering_ && CanScanIncrementally() && GetState().GetState() == kScanComplete;
+}
+
+std::uint32_t TFileScanner::MsUntilChangeWalk() {
+  if (!ChangeWalkMayStart()) return kNoChangeWalkDue;
+  const std::uint32_t quietFor = ScanTickCount() - lastChangeTick_;
+  return quietFor >= kChangeQuietMs ? 0 : kChangeQuietMs - quietFor;
+}
+
 void TFileScanner::StartChangeWalkWhenDue() {
-  if (!changesWaiting_ || !gathering_ || !CanScanIncrementally()) return;
-  if (GetState().GetState() != kScanComplete) return;
+  if (!ChangeWalkMayStart()) return;
   const std::uint32_t now = ScanTickCount();
   // A quiet queue is walked at once; changes that keep coming are walked
   // once they have waited, no sooner than the gap after the last walk.

@@ -107,6 +107,7 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void PollDirectoryMonitors() override;
   void FinishPendingFileText() override;
   void InvalidateFolderScope() override;
+  std::uint32_t MsUntilChangeWalk() override;
 
   // The scan asked for when the indexing scope changed: it runs even when
   // the scanner is complete; a running scan starts again, a paused one
@@ -173,6 +174,8 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void QueueDeniedFolders();
   // The walk of the change queue when it is due (see the file comment).
   void StartChangeWalkWhenDue();
+  // Whether changes wait and a walk of them could start now.
+  bool ChangeWalkMayStart();
   // Whether the index holds any item of the file source.
   static bool HasFileItems(TDatabase& database);
 

@@ -345,9 +345,17 @@ TEST_F(ChangeWalkTest, AQuietQueueIsWalkedAndTheIndexFollowsTheDisk) {
   MakeFile("t0/new.txt", 5);
   fs::rename(disk + "t1/f1.bin", disk + "t1/renamed.bin");
   fs::remove(disk + "t0/f2.bin");
+  const auto untilWalk = [this] {
+    std::uint32_t due = 0;
+    WithScanner([&](TFileScanner& scanner) { due = scanner.MsUntilChangeWalk(); });
+    return due;
+  };
   EXPECT_FALSE(PassAfter(0));
+  EXPECT_EQ(untilWalk(), kChangeQuietMs) << "the scanner thread's idle wait ends when the walk is due";
   EXPECT_FALSE(PassAfter(kChangeQuietMs - 1)) << "not quiet for long enough yet";
+  EXPECT_EQ(untilWalk(), 1u);
   ASSERT_TRUE(PassAfter(1));
+  EXPECT_EQ(untilWalk(), TFileScannerLink::kNoChangeWalkDue) << "the queue is taken by the walk";
   WithScanner([](TFileScanner& scanner) { EXPECT_FALSE(scanner.GetState().GetInitiatedByUser()); });
   RunScan();
   EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
