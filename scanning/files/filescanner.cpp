@@ -517,9 +517,19 @@ void TFileScanner::EndPass() {
   }
 }
 
-void TFileScanner::OnWritesLost() { changesComplete_ = false; }
+void TFileScanner::OnWritesLost() {
+  changesComplete_ = false;
+  // Once a pass, whether the pass goes on to its end or a failed step
+  // pauses it at once: the scan log says why it does not count as done.
+  if (!std::exchange(writesLostLogged_, true)) {
+    LogFileScan("Filescan: index writes failed; this pass does not count as done");
+  }
+}
 
-void TFileScanner::OnScanStart() { LogFileScan("Filescan: Scan started"); }
+void TFileScanner::OnScanStart() {
+  writesLostLogged_ = false;
+  LogFileScan("Filescan: Scan started");
+}
 
 void TFileScanner::ShowViewerWaitStatus() {
   TFileSourceState& s = FileSourceState();

@@ -199,6 +199,7 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   bool gathering_ = false;
   TDateTime monitoringStart_ = 0;
   bool changesComplete_ = false;
+  bool writesLostLogged_ = false;  // in the scan log, for this pass
   int lastResult_ = kStepGoOn;
   // The change queue's timing (scan ticks): the last change queued, the
   // first one still waiting, and the start of the last walk of the queue.
