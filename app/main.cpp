@@ -24,6 +24,7 @@
 #include "search/client/serverfolders.h"
 #include "search/client/serversearch.h"
 #include "search/server/serversettings.h"
+#include "store/indexbinding.h"
 #include "store/tabs/tabtable.h"
 
 int main(int argc, char** argv) {
@@ -57,5 +58,6 @@ int main(int argc, char** argv) {
   ondo::FreeServerSearch();
   ondo::SetWorkerThreads(nullptr);
   ondo::FreeTabDatabases();
+  ondo::CloseIndexCore();
   return status;
 }

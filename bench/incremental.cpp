@@ -1,5 +1,5 @@
 // An incremental scan against a full walk of the same tree: 100,000 files
-// in 1,000 folders, 100 of them changed. The incremental side measures what
+// in 1,000 folders, 100 of them changed (and 1,000, one in every folder). The incremental side measures what
 // the scan does from its start: read the monitor's notifications, queue
 // them, choose the roots and look at each changed path; the full side walks
 // every folder with the folder walker. Neither writes to an index, so the
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr int kFolders = 1000;
 constexpr int kFilesPerFolder = 100;
-constexpr int kChanged = 100;
+constexpr int kMostChanged = 1000;
 
 const std::string& Tree() {
   static const std::string root = [] {
@@ -41,8 +41,9 @@ const std::string& Tree() {
   return root;
 }
 
-std::string ChangedFile(int i) {
-  const int folder = i * (kFolders / kChanged);
+// The i-th of `changed` files, spread evenly over the folders.
+std::string ChangedFile(int i, int changed) {
+  const int folder = i * (kFolders / changed);
   return Tree() + "/f" + std::to_string(folder / 100) + "/g" + std::to_string(folder) + "/file" + std::to_string(i) +
          ".txt";
 }
@@ -65,11 +66,12 @@ void BM_IncrementalScan(benchmark::State& state) {
   ondo::TChangeQueueHooks hooks;
   hooks.gathering = [] { return true; };
   ondo::TChangeQueue queue(hooks);
+  const int changed = static_cast<int>(state.range(0));
   std::int64_t walked = 0;
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < kChanged; ++i) std::ofstream(ChangedFile(i), std::ios::app) << round;
+    for (int i = 0; i < changed; ++i) std::ofstream(ChangedFile(i, changed), std::ios::app) << round;
     ++round;
     queue.ClearRecentChanges();
     state.ResumeTiming();
@@ -82,9 +84,9 @@ void BM_IncrementalScan(benchmark::State& state) {
       ++walked;
     }
   }
-  if (walked != static_cast<std::int64_t>(state.iterations()) * kChanged) state.SkipWithError("changes were lost");
+  if (walked != static_cast<std::int64_t>(state.iterations()) * changed) state.SkipWithError("changes were lost");
   state.SetItemsProcessed(walked);
 }
-BENCHMARK(BM_IncrementalScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalScan)->Arg(100)->Arg(kMostChanged)->Unit(benchmark::kMillisecond);
 
 }  // namespace

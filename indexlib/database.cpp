@@ -57,7 +57,14 @@ constexpr int kMergePages = 16;
 // engine's own checkpoint would make that commit as long as the copy):
 // once it holds this many pages not yet copied, CommitStep asks for one
 // more slice, which copies them (a passive checkpoint, which never waits).
-constexpr int kCheckpointPages = 500;
+constexpr int kCheckpointPages = 2048;
+// A log that has grown past this many pages all the same (passive copies
+// cannot pass what a reader still reads) is copied whole and cut back to
+// nothing at the next commit boundary, waiting for readers as long as the
+// connection's busy time lets it.
+constexpr int kTruncatePages = 8192;
+// The size the log file is cut back to whenever it starts again.
+constexpr int64_t kLogSizeLimit = 16ll << 20;
 // How long a file that opened read-only again waits for the next attempt.
 constexpr auto kReopenGap = std::chrono::seconds(30);
 // The full-text index's own check runs once a load, as a slice after a
@@ -167,6 +174,7 @@ bool Database::EnsureLoaded() {
       state_ = State::kNotLoaded;
     }
   }
+  if (state_ == State::kFailed && OpenRetryDue()) state_ = State::kNotLoaded;
   if (state_ != State::kNotLoaded) return state_ == State::kLoaded;
   SendLoadEvent(kStarting, 1);
   bool reset = false;
@@ -189,12 +197,22 @@ bool Database::TryOpen(bool* reset) {
       state_ = State::kDamaged;
       commitFailed_ = true;
     } else {
+      // Raised and logged once for a run of failed opens: the retries
+      // (OpenRetryDue) do not report it again.
+      const bool again = openRetrying_;
       state_ = State::kFailed;
+      openRetrying_ = true;
+      failedWithoutAccess_ = !FolderWritable();
+      nextReopen_ = std::chrono::steady_clock::now() + kReopenGap;
+      if (again) return false;
       loadFailed_ = true;
     }
     core_->Log("Index " + std::to_string(id_) + ": could not open " + path_ + ": " + error.what());
+    return false;
   }
-  return state_ == State::kLoaded;
+  if (openRetrying_) core_->Log("Index " + std::to_string(id_) + ": opened once it could be written again");
+  openRetrying_ = false;
+  return true;
 }
 
 void Database::EnsureUsable() {
@@ -212,12 +230,25 @@ bool MayWrite(const std::string& path, bool mayBeMissing) {
 
 }  // namespace
 
-bool Database::ReopenIfWritable() {
-  if (!readOnly_) return true;
-  if (!MayWrite(path_, false) || !MayWrite(folder_, false) || !MayWrite(path_ + "-wal", true) ||
-      !MayWrite(path_ + "-shm", true)) {
+bool Database::FolderWritable(bool fileMayBeMissing) const {
+  return MayWrite(path_, fileMayBeMissing) && MayWrite(folder_, false) && MayWrite(path_ + "-wal", true) &&
+         MayWrite(path_ + "-shm", true);
+}
+
+bool Database::OpenRetryDue() {
+  // While the folder cannot be written (a read-only mount, say) the engine
+  // cannot make the log's side files: wait for the access; once it is back,
+  // try at once. A failure with access is tried again after a while.
+  if (!FolderWritable()) {
+    failedWithoutAccess_ = true;
     return false;
   }
+  return failedWithoutAccess_ || std::chrono::steady_clock::now() >= nextReopen_;
+}
+
+bool Database::ReopenIfWritable() {
+  if (!readOnly_) return true;
+  if (!FolderWritable(false)) return false;
   // A file that still opens read-only is tried again only after a while.
   const auto now = std::chrono::steady_clock::now();
   if (now < nextReopen_) return false;
@@ -353,6 +384,7 @@ void Database::ConfigureConnection() {
   connection_->Exec("PRAGMA journal_mode=WAL");
   connection_->Exec("PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16384");
   connection_->Exec("PRAGMA wal_autocheckpoint=0");
+  connection_->Exec("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit));
   sqlite3_wal_hook(connection_->Handle(), &CountLogPages, this);
   RegisterTokenizer(connection_->Handle());
 }
@@ -501,6 +533,7 @@ bool Database::CommitOpen() {
   mergeDue_ = true;
   try {
     Sql("COMMIT").Run();
+    if (logPages_ >= std::max(truncateAt_, kTruncatePages)) TruncateLog();
   } catch (const SqliteError& error) {
     sqlite3_exec(connection_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     core_->Log("Index " + std::to_string(id_) + ": commit failed: " + error.what());
@@ -514,6 +547,24 @@ bool Database::CommitOpen() {
     ForgetUncommitted();
   }
   return true;
+}
+
+// Outside a transaction: every page of the log goes into the file and the
+// log is cut to nothing; a reader that keeps it busy leaves it until the log
+// has grown by another share (so that commits do not each wait for it).
+void Database::TruncateLog() {
+  int logged = 0, copied = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(connection_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+  if (rc == SQLITE_OK) {
+    logPages_ = copiedPages_ = 0;
+    truncateAt_ = 0;
+    return;
+  }
+  truncateAt_ = logPages_ + kTruncatePages / 8;
+  if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+    core_->Log("Index " + std::to_string(id_) + ": log not cut back: " + sqlite3_errmsg(connection_->Handle()));
+  }
 }
 
 void Database::NoteLogPages(int pages) {
@@ -1204,6 +1255,9 @@ Connection& Database::SideConnection() {
     checkpointer_ = std::make_unique<Connection>(path_, false);
     sqlite3_busy_timeout(checkpointer_->Handle(), 1000);
     RegisterTokenizer(checkpointer_->Handle());
+    // A connection learns that the file keeps a write-ahead log only when
+    // it first reads: before that, a checkpoint of it copies nothing.
+    checkpointer_->Exec("SELECT count(*) FROM sqlite_master");
   }
   return *checkpointer_;
 }

@@ -142,6 +142,12 @@ class Database : public platform::ComObject<IOndoDatabase> {
   // can be written again, and if so the file opened anew. False while it
   // still cannot be written.
   bool ReopenIfWritable();
+  // Whether the file, its side files and its folder may be written (a
+  // missing file counts when `fileMayBeMissing`).
+  bool FolderWritable(bool fileMayBeMissing = true) const;
+  // After a failed open: whether to open again now (the folder became
+  // writable, or a while has passed with it writable).
+  bool OpenRetryDue();
   // Opens the file; on failure the state tells why and the condition is
   // raised.
   bool TryOpen(bool* reset);
@@ -162,6 +168,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   void Checkpoint();
   void CheckFullTextUnlocked();
   Connection& SideConnection();
+  void TruncateLog();
   bool MergeUntil(std::chrono::steady_clock::time_point deadline);
   void MakeLookupIndex(int32_t field);
   void SendLoadEvent(int kind, int32_t argument);
@@ -215,7 +222,9 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool commitFailed_ = false;
   bool errorAfterCommit_ = false;
   bool readOnly_ = false;  // the open file refuses writes (a read-only file or mount)
-  std::chrono::steady_clock::time_point nextReopen_{};  // of a file that opened read-only again
+  std::chrono::steady_clock::time_point nextReopen_{};  // of a file that opened read-only again, or not at all
+  bool openRetrying_ = false;        // the last open failed; it is tried again
+  bool failedWithoutAccess_ = false;  // ... and the folder could not be written since
 
   std::unique_ptr<Connection> connection_;
   std::mutex checkpointMutex_;               // guards checkpointer_
@@ -241,6 +250,7 @@ class Database : public platform::ComObject<IOndoDatabase> {
   bool mergeDue_ = false;   // a commit may have left segments to merge
   int logPages_ = 0;        // pages in the write-ahead log
   int copiedPages_ = 0;     // of those, already copied into the file
+  int truncateAt_ = 0;      // log pages past which a commit cuts the log back (at least kTruncatePages)
   std::map<int32_t, OpenItem> open_;
   std::set<int32_t> filled_;  // items closed when their body filled, until their last delivery
   SortKeys sortKeys_;

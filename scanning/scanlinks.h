@@ -86,6 +86,10 @@ class TFileScannerLink {
   virtual void FinishPendingFileText() = 0;
   // The indexed-folder list changed: the folder-scope cache is stale.
   virtual void InvalidateFolderScope() = 0;
+  // How long until waiting changes are due for their walk (0: now), for the
+  // loop's idle wait; kNoChangeWalkDue while none wait.
+  static constexpr std::uint32_t kNoChangeWalkDue = 0xFFFFFFFFu;
+  virtual std::uint32_t MsUntilChangeWalk() { return kNoChangeWalkDue; }
 };
 
 // The index library's core operations of one pass.

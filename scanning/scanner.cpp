@@ -121,9 +121,14 @@ void TScannerBase::StartScanFrom(std::uint8_t before) {
   if (TScannerManager* manager = TScannerManager::Instance()) manager->Reprioritize(nullptr);
   state_.SetStatusText("");
   if (before == kScanPaused) {
-    OnScanResume();
-    return;
+    if (!writesLost_) {
+      OnScanResume();
+      return;
+    }
+    // The paused pass lost writes: the scan starts again from its beginning.
+    StopScan();
   }
+  writesLost_ = false;
   OnScanStart();
   if (AllKind(databaseId_, clientId_)) CountScanStart(clientId_);
   firstIdleStep_ = true;
@@ -159,6 +164,20 @@ void TScannerBase::EndScan(bool reachedEnd) {
   AssertScannerThread();
   const std::uint8_t before = state_.GetState();
   if (before == kScanComplete || before == kScanShutDown) return;
+  if (reachedEnd && before != kScanIdle) {
+    // The pass's last writes are in the index before the pass counts as done.
+    if (TDatabase* database = FindDatabase(databaseId_)) CommitAndCheck(*database);
+    if (writesLost_) {
+      if (state_.GetState() == kScanScanning) {
+        if (TScannerManager* manager = TScannerManager::Instance()) {
+          manager->PauseForExhaustedResource(databaseId_, kErrorClickToTryAgain);
+        } else {
+          PauseWithStatus(kErrorClickToTryAgain);
+        }
+      }
+      return;
+    }
+  }
   state_.SetState(kScanComplete);
   if (before == kScanIdle) return;
   RequestIndexCommit();
@@ -220,6 +239,13 @@ void TScannerBase::EraseIndex() {
                           static_cast<platform::LPARAM>(clientId_));
   }
   OnIndexErased();
+}
+
+void TScannerBase::NoteWritesLost() {
+  const std::uint8_t state = state_.GetState();
+  if (state != kScanScanning && state != kScanPaused) return;
+  writesLost_ = true;
+  OnWritesLost();
 }
 
 void TScannerBase::NotifyDatabaseReloaded() {
@@ -445,6 +471,8 @@ void MarkScannersError(TDatabase* database, bool resourceError) {
   database->ReportUpdateFailure(resourceError);
   if (TScannerManager* manager = TScannerManager::Instance()) {
     if (resourceError) {
+      // The step that failed may have taken writes with it.
+      for (TScannerBase* s : manager->ScannersOf(database->GetId())) s->NoteWritesLost();
       manager->PauseForExhaustedResource(database->GetId(), kErrorClickToTryAgain);
     } else {
       manager->SetStatusUnlessInStates(database->GetId(), kErrorClickToTryAgain, StateBit(kScanComplete));

@@ -18,6 +18,14 @@
 // A stop request from the user and Disable end a scan with CompleteScan:
 // only a pass that really reached its end calls FinishScan.
 //
+// Lost writes: a write of the index that failed (a full disk, say) while a
+// scan runs or is paused loses what the pass put into the index since the
+// last commit. Such a pass does not count as done: FinishScan commits first,
+// and when writes were lost it pauses the scan (to be tried again with the
+// other scanners paused for an exhausted resource) instead of completing it.
+// The next start of a scan whose writes were lost begins a new scan
+// (OnScanStop, then OnScanStart) rather than resuming the old one.
+//
 // Every operation runs on the scanner thread; those that assert it raise
 // AssertionFailure naming "scanner".
 #include <atomic>
@@ -96,6 +104,10 @@ class TScannerBase : public TScanner, public TConduitScanner {
   void Disable();
   void EraseIndex() override;
   void NotifyDatabaseReloaded();
+  // A write of the scanner's database failed while it scans or is paused
+  // (no effect in another state).
+  void NoteWritesLost();
+  bool WritesLost() const { return writesLost_; }
 
   // Flags of the database, written into every scanner of it.
   bool IsBuilding() const { return building_; }
@@ -154,6 +166,8 @@ class TScannerBase : public TScanner, public TConduitScanner {
   void OnDatabaseReloaded() override {}
   virtual void OnShutdown() {}
   virtual void OnViewerAvailable() {}
+  // Writes of the running or paused scan were lost (see the file comment).
+  virtual void OnWritesLost() {}
 
  private:
   void StartScanFrom(std::uint8_t before);
@@ -182,6 +196,7 @@ class TScannerBase : public TScanner, public TConduitScanner {
   bool fullScanRequested_ = false;
   bool firstIdleStep_ = true;
   bool applyRequests_ = true;
+  bool writesLost_ = false;
 };
 
 // The low-disk check of the data folder's file system, run from every step:

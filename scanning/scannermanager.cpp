@@ -542,8 +542,10 @@ void CheckCommitConditions(TDatabase& database) {
   } else if (TakeCondition(library, &IOndoDatabase::TooLarge, &IOndoDatabase::ClearTooLarge)) {
     PostQueuedEvent(kEventDataFilesLarge, database.GetId());
   } else if (TakeCondition(library, &IOndoDatabase::ErrorAfterCommit, &IOndoDatabase::ClearErrorAfterCommit)) {
+    // The lost writes belong to the passes that run: they are walked again.
     // A commit lost to a full disk is tried again once there is room.
     if (TScannerManager* manager = TScannerManager::Instance()) {
+      for (TScannerBase* s : manager->ScannersOf(database.GetId())) s->NoteWritesLost();
       if (IsLowResourceError(StoreDataFolder())) {
         manager->PauseForExhaustedResource(database.GetId(), kErrorClickToTryAgain);
       } else {
@@ -579,6 +581,12 @@ bool CommitIndex() {
 void RequestIndexCommit() { g_commitRequested = true; }
 
 void CommitIndexNow() { CommitIndex(); }
+
+void CommitAndCheck(TDatabase& database) {
+  CommitIndex();
+  TDBAccessGuard guard;
+  CheckCommitConditions(database);
+}
 
 void AfterCommitCheck(bool& idle) {
   {

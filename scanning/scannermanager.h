@@ -142,6 +142,10 @@ void AfterCommitCheck(bool& idle);
 void RequestIndexCommit();
 // Commits now (the scanner thread's stop).
 void CommitIndexNow();
+// Commits now and handles the database's reports on that commit as the
+// after-commit check does (a lost commit reaches the scanners of the
+// database through TScannerBase::NoteWritesLost).
+void CommitAndCheck(TDatabase& database);
 
 // The manager as the scanner thread and the conduit merge call it.
 TScannerManagerLink& ScannerManagerLink();

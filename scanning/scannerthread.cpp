@@ -181,7 +181,13 @@ void TScannerThread::Pass() {
   // 12.
   if (idle) {
     wait_ = wait_ < kMaxDoublingWait ? wait_ * 2 : kLongestWait;
-    clock.WaitForMessage(wait_);
+    // Waiting changes are walked once they have been quiet long enough:
+    // the wait ends then, not up to a whole wait later (one already due
+    // that did not start waits as any).
+    std::uint32_t wait = wait_;
+    const std::uint32_t due = links_.fileScanner ? links_.fileScanner->MsUntilChangeWalk() : 0;
+    if (due > 0 && due < wait) wait = due;
+    clock.WaitForMessage(wait);
   } else {
     wait_ = 1;
     clock.Sleep(0);
@@ -193,6 +199,12 @@ void TScannerThread::ReportScannerActivity(bool loading, bool appActiveOrPolite)
 }
 
 TScannerThread* ScannerThread() { return g_thread.get(); }
+
+std::function<void()> ScannerThreadWaker() {
+  const platform::HWND window = g_thread ? g_thread->Window() : 0;
+  if (!window) return {};
+  return [window] { platform::PostMessage(window, platform::WM_NULL, 0, 0); };
+}
 
 TScannerThread& CreateScannerThread() {
   FreeScannerThread();

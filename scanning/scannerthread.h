@@ -22,8 +22,10 @@
 //   11. the library hears whether it is busy and whether the program is in
 //      front (or polite background indexing is on);
 //   12. after a pass with work no wait at all; while idle a wait for a
-//      message that doubles from 2 ms up to 512 ms, then 1000 ms each; a
-//      posted message, or a sent one once handled, ends the wait.
+//      message that doubles from 2 ms up to 512 ms, then 1000 ms each (ended
+//      sooner when waiting file changes are due for their walk); a posted
+//      message, or a sent one once handled, ends the wait (the directory
+//      monitors post one when a change comes to an empty list).
 //
 // Its hidden window is a window of the message layer published with the class
 // "TPUtilWindow" and the title "OndoScannerThread". Time comes from the scan
@@ -37,6 +39,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/text/dates.h"
@@ -126,5 +129,9 @@ TScannerThread* ScannerThread();
 TScannerThread& CreateScannerThread();
 // Frees the process's thread unless it was left detached.
 void FreeScannerThread();
+// A call that ends the process's scanner thread's idle wait (an empty
+// message to its hidden window), for another thread to call; nothing when
+// the thread has no window yet.
+std::function<void()> ScannerThreadWaker();
 
 }  // namespace ondo

@@ -53,6 +53,8 @@ ComPtr<IOndo> ReplaceIndexCore(ComPtr<IOndo> core) {
   return core;
 }
 
+void CloseIndexCore() { TheBinding().core.Reset(); }
+
 DllGetClassObjectFunc IndexLibraryClassObject() { return TheBinding().classObject; }
 
 std::string IndexLibraryFailureText() {

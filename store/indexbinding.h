@@ -18,6 +18,10 @@ IOndo* IndexCore();
 // Puts another core object in the bound one's place (a wrapper around it, in
 // tests) and returns the one it replaced, which the caller puts back.
 platform::ComPtr<IOndo> ReplaceIndexCore(platform::ComPtr<IOndo> core);
+// At the end of the run, once the databases are freed: lets go of the core,
+// so that the library commits and closes its files (which copies the
+// write-ahead log into the index file and removes it).
+void CloseIndexCore();
 // The library's DllGetClassObject; null until bound. The search objects are
 // made through it later.
 DllGetClassObjectFunc IndexLibraryClassObject();

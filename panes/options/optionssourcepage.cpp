@@ -269,7 +269,7 @@ void TOptionsForm2::SelectFoldersButtonClick() {
       auto view = GetScannerVarConduit(true);
       SaveIndexedFolders(*view);
       view->QueueScannerThreadEvent(TScannerThreadEvent([] {
-        if (TFileScanner* scanner = FileScanner()) scanner->Rescan(true);
+        if (TFileScanner* scanner = FileScanner()) scanner->RescanForNewScope();
       }));
     }
     return;

@@ -63,14 +63,14 @@ void TChangeQueue::AddChangeEntry(const std::string& path, int action) {
 // or for an ignored path. An add or modify already seen in this window of
 // the recent-changes set is dropped; a delete of a path already queued too.
 // A new path beyond the limit empties the queue and stops gathering.
-void TChangeQueue::QueueDirectoryChange(const std::string& path, int action) {
-  if (hooks_.mainWindowExists && !hooks_.mainWindowExists()) return;
-  if (!hooks_.gathering || !hooks_.gathering()) return;
-  if (IsIgnoredChange(path)) return;
+bool TChangeQueue::QueueDirectoryChange(const std::string& path, int action) {
+  if (hooks_.mainWindowExists && !hooks_.mainWindowExists()) return false;
+  if (!hooks_.gathering || !hooks_.gathering()) return false;
+  if (IsIgnoredChange(path)) return false;
   if (action == kChangeDelete) {
-    if (ActionOf(path) >= 0) return;
+    if (ActionOf(path) >= 0) return false;
   } else {
-    if (!recent_.insert(path).second) return;
+    if (!recent_.insert(path).second) return false;
     recentBytes_ += path.size() + sizeof(std::string);
   }
   if (entries_.size() < kChangeQueueLimit || ActionOf(path) >= 0) {
@@ -78,6 +78,7 @@ void TChangeQueue::QueueDirectoryChange(const std::string& path, int action) {
   } else {
     Overflow();
   }
+  return true;
 }
 
 void TChangeQueue::Overflow() {

@@ -58,8 +58,9 @@ class TChangeQueue {
   explicit TChangeQueue(TChangeQueueHooks hooks) : hooks_(std::move(hooks)) {}
   void SetHooks(TChangeQueueHooks hooks) { hooks_ = std::move(hooks); }
 
-  // One change reported by a monitor (see the .cpp for the rules).
-  void QueueDirectoryChange(const std::string& path, int action);
+  // One change reported by a monitor (see the .cpp for the rules); false
+  // when it was dropped (the queue did not change).
+  bool QueueDirectoryChange(const std::string& path, int action);
   // Whether a change of the path is of no interest to the index.
   bool IsIgnoredChange(const std::string& path) const;
   // Inserts the path at its sorted place. A path already queued keeps its

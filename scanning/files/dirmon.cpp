@@ -92,6 +92,7 @@ void TDSDirMon::Start() {
     changes_.Clear();
     denied_.clear();
   }
+  runningOnChange_ = onChange_;
   thread_ = std::thread([this] { Run(); });
   active_ = true;
 }
@@ -149,14 +150,19 @@ void TDSDirMon::Publish(TDirChanges& changes) {
   watchCount_ = tree_->WatchCount();
   const bool deniedChanged = tree_->TakeDeniedChanged();
   if (changes.empty() && loss.empty() && !deniedChanged) return;
-  std::lock_guard<std::mutex> lock(changeLock_);
-  if (deniedChanged) {
-    denied_.clear();
-    for (const std::string& relative : tree_->DeniedFolders()) denied_.push_back(folder_ + relative);
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(changeLock_);
+    if (deniedChanged) {
+      denied_.clear();
+      for (const std::string& relative : tree_->DeniedFolders()) denied_.push_back(folder_ + relative);
+    }
+    first = changes_.Empty() && (!changes.empty() || !loss.empty());
+    for (const auto& [name, action] : changes) changes_.Enter(name, action);
+    if (changes_.loss.empty()) changes_.loss = loss;
+    changes.clear();
   }
-  for (const auto& [name, action] : changes) changes_.Enter(name, action);
-  if (changes_.loss.empty()) changes_.loss = loss;
-  changes.clear();
+  if (first && runningOnChange_) runningOnChange_();
 }
 
 void TDSDirMon::ReadEvents(std::vector<char>& buffer) {

@@ -78,6 +78,10 @@ class TDSDirMon {
   // them); taken at the next Start and called on the monitor's thread, so it
   // must not touch another thread's state. None: every folder.
   void SetFolderFilter(TFolderFilter filter) { filter_ = std::move(filter); }
+  // Called on the monitor's thread when changes reach an empty change list
+  // (so once until the list is drained): a reader that waits can wake.
+  // Taken at the next Start; it must not touch another thread's state.
+  void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
   void SetActive(bool on);
   bool Active() const { return active_; }
@@ -115,6 +119,8 @@ class TDSDirMon {
   std::uint8_t kinds_ = kDefaultNotifyKinds;
   std::shared_ptr<TWatchBudget> budget_;
   TFolderFilter filter_;
+  std::function<void()> onChange_;
+  std::function<void()> runningOnChange_;  // the monitor thread's copy
   bool active_ = false;
 
   int inotifyFd_ = -1;

@@ -21,6 +21,7 @@
 #include "scanning/scanclock.h"
 #include "scanning/scanlog.h"
 #include "scanning/scannermanager.h"
+#include "scanning/scannerthread.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
@@ -64,6 +65,9 @@ class TFileScannerForwarder : public TFileScannerLink {
     if (g_fileScanner) g_fileScanner->FinishPendingFileText();
   }
   void InvalidateFolderScope() override { ondo::InvalidateFolderScope(); }
+  std::uint32_t MsUntilChangeWalk() override {
+    return g_fileScanner ? g_fileScanner->MsUntilChangeWalk() : kNoChangeWalkDue;
+  }
 };
 
 }  // namespace
@@ -71,6 +75,8 @@ class TFileScannerForwarder : public TFileScannerLink {
 TFileScanner::TFileScanner()
     : TScannerBase(kAllDatabaseIdValue, kFileSourceName, kFileSourceName, kFileSourceName, 0, kFileScannerClientId) {
   FileSourceState().scanner = this;
+  // The main window's progress bar shows the walk.
+  GetProgress().SetShown(true);
   TChangeQueueHooks hooks;
   hooks.gathering = [this] { return gathering_; };
   hooks.isPrivatePath = IsPrivatePath;
@@ -135,6 +141,11 @@ void TFileScanner::RestartMonitoringAndNotify() {
   if (TScannerManager* manager = TScannerManager::Instance()) manager->NotifyViewerAvailable();
 }
 
+void TFileScanner::RescanForNewScope() {
+  RestartMonitoring();
+  Rescan(GetState().GetState() != kScanComplete);
+}
+
 void TFileScanner::NoteFullScanCovered(TDateTime time) {
   if (gathering_ && monitoringStart_ <= time && MonitorsComplete()) changesComplete_ = true;
 }
@@ -183,6 +194,9 @@ void TFileScanner::AddDirectoryMonitor(const std::string& root) {
     monitor->SetKinds(kFileMonitorKinds);
     monitor->SetFolderFilter(WatchFilter());
     monitor->SetWatchBudget(watchBudget_);
+    // A change seen while the scanner thread waits is drained at once, so
+    // its quiet time counts from when it happened.
+    monitor->SetOnChange(ScannerThreadWaker());
     monitor->SetActive(true);
   } catch (const EDirMonError& error) {
     LogFileScan("Filescan: Cannot watch " + root + ": " + error.what());
@@ -222,14 +236,53 @@ void TFileScanner::PollDirectoryMonitors() {
     FreeDirectoryMonitors();
     StopMonitoring();
   }
+  bool changed = false;
   for (const auto& monitor : monitors_) {
-    const std::string loss = DrainDirMonChanges(
-        *monitor, [this](const std::string& path, int action) { changeQueue_.QueueDirectoryChange(path, action); });
+    // Only what the queue takes counts as a change: changes of paths the
+    // index leaves out (beside an indexed folder, say) do not hold back the
+    // walk of those it keeps.
+    const std::string loss = DrainDirMonChanges(*monitor, [this, &changed](const std::string& path, int action) {
+      if (changeQueue_.QueueDirectoryChange(path, action)) changed = true;
+    });
     if (loss.empty() || !gathering_) continue;
     changeQueue_.Clear();
     StopMonitoring();
     LogFileScan("Filescan: Dirmon stopped gathering at " + monitor->Folder() + ": " + loss);
   }
+  const std::uint32_t now = ScanTickCount();
+  if (changeQueue_.Empty()) {
+    changesWaiting_ = false;
+  } else if (changed || !changesWaiting_) {
+    lastChangeTick_ = now;
+    if (!std::exchange(changesWaiting_, true)) firstWaitingTick_ = now;
+  }
+  StartChangeWalkWhenDue();
+}
+
+bool TFileScanner::ChangeWalkMayStart() {
+  return changesWaiting_ && gathering_ && CanScanIncrementally() && GetState().GetState() == kScanComplete;
+}
+
+std::uint32_t TFileScanner::MsUntilChangeWalk() {
+  if (!ChangeWalkMayStart()) return kNoChangeWalkDue;
+  const std::uint32_t quietFor = ScanTickCount() - lastChangeTick_;
+  return quietFor >= kChangeQuietMs ? 0 : kChangeQuietMs - quietFor;
+}
+
+void TFileScanner::StartChangeWalkWhenDue() {
+  if (!ChangeWalkMayStart()) return;
+  const std::uint32_t now = ScanTickCount();
+  // A quiet queue is walked at once; changes that keep coming are walked
+  // once they have waited, no sooner than the gap after the last walk.
+  const bool quiet = now - lastChangeTick_ >= kChangeQuietMs;
+  const bool waitedLong = now - firstWaitingTick_ >= kChangeWalkGapMs &&
+                          (!changeWalkStarted_ || now - lastChangeWalkTick_ >= kChangeWalkGapMs);
+  if (!quiet && !waitedLong) return;
+  changeWalkStarted_ = true;
+  lastChangeWalkTick_ = now;
+  // What comes in from now on waits for the next walk.
+  changesWaiting_ = false;
+  StartScan();
 }
 
 void TFileScanner::MarkChangedItemsUnseen() {
@@ -296,9 +349,21 @@ void TFileScanner::OnIndexErased() {
 }
 
 void TFileScanner::StartWithProgram() {
-  if (TDatabase* database = FileDatabase()) database->Load();
+  TDatabase* database = FileDatabase();
+  const bool loaded = database && database->Load() && database->IsLoadState(2);
   const std::uint8_t state = GetState().GetState();
-  if (state != kScanScanning && state != kScanPaused) StartMonitoring();
+  if (state == kScanScanning || state == kScanPaused) return;
+  // An index emptied or removed while the marker stayed is built again.
+  if (loaded && !HasFileItems(*database)) GetState().SetFullScanComplete(false);
+  StartMonitoring();
+  // What changed while the program was not running is not queued: with
+  // monitoring, the full walk that makes the changes complete starts now.
+  if (gathering_ || !GetState().IsFullScanComplete()) StartScan();
+}
+
+bool TFileScanner::HasFileItems(TDatabase& database) {
+  const auto found = database.FindByField(1, kFileSourceName, 0);
+  return found && found->Count() > 0;
 }
 
 void TFileScanner::OnViewerAvailable() {
@@ -445,10 +510,26 @@ void TFileScanner::EndPass() {
   if (!CanScanIncrementally()) NoteFullScanCovered(s.fullScanStart);
   ClearFileTypeNames();
   FinishScan();
-  LogFileScan("Filescan: Scan finished");
+  if (GetState().GetState() == kScanComplete) {
+    LogFileScan("Filescan: Scan finished");
+  } else {
+    LogFileScan("Filescan: Scan paused: index writes failed; the walk starts again");
+  }
 }
 
-void TFileScanner::OnScanStart() { LogFileScan("Filescan: Scan started"); }
+void TFileScanner::OnWritesLost() {
+  changesComplete_ = false;
+  // Once a pass, whether the pass goes on to its end or a failed step
+  // pauses it at once: the scan log says why it does not count as done.
+  if (!std::exchange(writesLostLogged_, true)) {
+    LogFileScan("Filescan: index writes failed; this pass does not count as done");
+  }
+}
+
+void TFileScanner::OnScanStart() {
+  writesLostLogged_ = false;
+  LogFileScan("Filescan: Scan started");
+}
 
 void TFileScanner::ShowViewerWaitStatus() {
   TFileSourceState& s = FileSourceState();

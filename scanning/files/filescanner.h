@@ -30,6 +30,16 @@
 // monitors and every scan walks everything. After an index was erased the
 // scan starts again on the next pass.
 //
+// Live changes: while the changes are complete and the scanner is complete
+// (not scanning or paused), a non-empty change queue starts a walk of just
+// the queued paths once no change came for kChangeQuietMs; while changes
+// keep coming (never that quiet), once they have waited kChangeWalkGapMs,
+// at most one such walk every kChangeWalkGapMs. The walk is a scan like any other (not
+// started by the user), so the postpone rules hold it back as they hold a
+// scheduled one. A start of the program after a full scan cannot know what
+// changed while it was not running: the full walk starts at once; an index
+// found without file items at that start drops the full-scan marker first.
+//
 // Everything runs on the scanner thread.
 #include <cstdint>
 #include <functional>
@@ -62,6 +72,11 @@ inline constexpr std::uint32_t kWalkStepBudgetMs = 100;
 // The kinds of change the directory monitors report: file and folder
 // names, last write, creation and security.
 inline constexpr std::uint8_t kFileMonitorKinds = 211;
+// A change queue that no new change reached for this long is walked.
+inline constexpr std::uint32_t kChangeQuietMs = 2000;
+// Changes that keep coming are walked after waiting this long, and such
+// walks start no more often than this.
+inline constexpr std::uint32_t kChangeWalkGapMs = 5000;
 // How often the viewer's download status is shown again while awaited.
 inline constexpr double kViewerStatusRefreshDays = 0.333 / 86400.0;
 
@@ -76,6 +91,9 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void OnScanStop() override;
   void OnIndexErased() override;
   void OnViewerAvailable() override;
+  // The changes the lost pass took from the queue are gone: the next scan
+  // walks everything.
+  void OnWritesLost() override;
 
   // At the start of the program, once a full scan has completed in an
   // earlier run: the index is opened, so that a damaged one is found (and
@@ -89,6 +107,13 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   void PollDirectoryMonitors() override;
   void FinishPendingFileText() override;
   void InvalidateFolderScope() override;
+  std::uint32_t MsUntilChangeWalk() override;
+
+  // The scan asked for when the indexing scope changed: it runs even when
+  // the scanner is complete; a running scan starts again, a paused one
+  // starts again and stays paused. The monitors watch the new scope (the
+  // walk that follows is a full one).
+  void RescanForNewScope();
 
   // Monitoring flags.
   TDateTime StartMonitoring();
@@ -147,6 +172,12 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   // they were watched and can be read now (with no change of their own seen:
   // a new group of the user, say) are queued as added, so they are walked.
   void QueueDeniedFolders();
+  // The walk of the change queue when it is due (see the file comment).
+  void StartChangeWalkWhenDue();
+  // Whether changes wait and a walk of them could start now.
+  bool ChangeWalkMayStart();
+  // Whether the index holds any item of the file source.
+  static bool HasFileItems(TDatabase& database);
 
   bool monitorsCreated_ = false;
   std::vector<std::unique_ptr<TDSDirMon>> monitors_;
@@ -168,7 +199,15 @@ class TFileScanner : public TScannerBase, public TFileScannerLink {
   bool gathering_ = false;
   TDateTime monitoringStart_ = 0;
   bool changesComplete_ = false;
+  bool writesLostLogged_ = false;  // in the scan log, for this pass
   int lastResult_ = kStepGoOn;
+  // The change queue's timing (scan ticks): the last change queued, the
+  // first one still waiting, and the start of the last walk of the queue.
+  std::uint32_t lastChangeTick_ = 0;
+  std::uint32_t firstWaitingTick_ = 0;
+  bool changesWaiting_ = false;
+  std::uint32_t lastChangeWalkTick_ = 0;
+  bool changeWalkStarted_ = false;
 };
 
 // Makes the file scanner on the scanner thread (the first source scanner).

@@ -133,7 +133,7 @@ std::optional<ArchiveMember> ArchiveReader::ReadNext() {
 }
 
 bool ReadPackageMembers(const std::string& bytes, const std::function<bool(const std::string& name)>& wanted,
-                        const std::function<void(const ArchiveMember& member)>& take) {
+                        const std::function<void(ArchiveMember& member)>& take) {
   archive* a = archive_read_new();
   archive_read_support_format_zip(a);
   bool ok = archive_read_open_memory(a, bytes.data(), bytes.size()) == ARCHIVE_OK;
@@ -154,6 +154,10 @@ bool ReadPackageMembers(const std::string& bytes, const std::function<bool(const
     }
     ArchiveMember member;
     member.name = name;
+    // The size the package states, so that the bytes grow without copies.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+      member.bytes.reserve(std::min(static_cast<std::size_t>(archive_entry_size(entry)), kMaxDocumentBytes));
+    }
     char buffer[65536];
     la_ssize_t n;
     while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0 &&

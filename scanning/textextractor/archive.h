@@ -56,8 +56,9 @@ class ArchiveReader {
 };
 
 // Reads the members of a ZIP package whose names `wanted` accepts, in their
-// order, handing each to `take`; false when the package cannot be read.
+// order, handing each to `take` (which may keep its bytes by moving them);
+// false when the package cannot be read.
 bool ReadPackageMembers(const std::string& bytes, const std::function<bool(const std::string& name)>& wanted,
-                        const std::function<void(const ArchiveMember& member)>& take);
+                        const std::function<void(ArchiveMember& member)>& take);
 
 }  // namespace ondo::extractor

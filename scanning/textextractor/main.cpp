@@ -36,7 +36,12 @@ using namespace ondo::platform;
 
 namespace {
 
-constexpr rlim_t kMemoryLimit = rlim_t{2} << 30;
+// The address space a document may make the process take. Measured with
+// the readers as they are: a 100 MB PDF stays near 115 MB resident and a
+// 50 MB spreadsheet near 340 MB, while a billion-laughs file, a zip-bomb
+// document and a flate-bomb PDF are stopped at 420 to 480 MB resident (they
+// then fail as bad files, and the next document is read by a new process).
+constexpr rlim_t kMemoryLimit = rlim_t{512} << 20;
 constexpr rlim_t kCpuSecondsPerDocument = 15;
 constexpr int kReplyLimitMs = 30000;
 

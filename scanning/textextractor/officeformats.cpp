@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <utility>
 
 #include "scanning/textextractor/archive.h"
 #include "scanning/textextractor/textformats.h"
+#include "scanning/textextractor/xmlfeed.h"
 #include "scanning/extraction/textprotocol.h"
 
 namespace ondo::extractor {
@@ -29,12 +31,13 @@ int NumberIn(const std::string& name) {
 
 // Cell values of a worksheet that are not indexes into the shared strings.
 std::string SheetText(const std::string& bytes) {
-  QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  TFedXmlReader fed(bytes);
+  QXmlStreamReader& reader = fed.Reader();
   std::string out;
   bool sharedCell = false;
   bool inValue = false;
-  while (!reader.atEnd() && out.size() < kMaxTextBytes) {
-    const auto token = reader.readNext();
+  while (!fed.AtEnd() && out.size() < kMaxTextBytes) {
+    const auto token = fed.Next();
     if (token == QXmlStreamReader::StartElement) {
       if (reader.name() == u"c") sharedCell = reader.attributes().value("t") == u"s";
       else if (reader.name() == u"v" || reader.name() == u"t") inValue = true;
@@ -69,12 +72,12 @@ Extracted OfficeXmlText(const std::string& extension, const std::string& bytes) 
     if (sheet) return name == "xl/sharedStrings.xml" || Matches(name, "xl/worksheets/sheet\\d+\\.xml");
     return Matches(name, "ppt/(slides/slide|notesSlides/notesSlide)\\d+\\.xml");
   };
-  const bool read = ReadPackageMembers(bytes, wanted, [&](const ArchiveMember& member) {
+  const bool read = ReadPackageMembers(bytes, wanted, [&](ArchiveMember& member) {
     int kind = 0;
     if (word) kind = member.name == "word/document.xml" ? 0 : 1;
     if (sheet) kind = member.name == "xl/sharedStrings.xml" ? 0 : 1;
     if (slides) kind = member.name.find("notesSlide") != std::string::npos ? 1 : 0;
-    parts[{kind * 100000 + NumberIn(member.name), member.name}] = member.bytes;
+    parts[{kind * 100000 + NumberIn(member.name), member.name}] = std::move(member.bytes);
   });
   if (!read || parts.empty()) return {{}, kExtractBadFile};
   std::string out;

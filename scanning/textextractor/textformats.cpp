@@ -16,6 +16,7 @@
 #include "core/text/htmlscanner.h"
 #include "scanning/extraction/textprotocol.h"
 #include "scanning/textextractor/viewerformats.h"
+#include "scanning/textextractor/xmlfeed.h"
 
 namespace ondo::extractor {
 namespace {
@@ -497,10 +498,11 @@ std::string RtfToText(std::string_view rtf) {
 }
 
 std::string XmlToText(std::string_view bytes, const std::vector<std::string_view>& blocks, bool* wellFormed) {
-  QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  TFedXmlReader fed(bytes);
+  QXmlStreamReader& reader = fed.Reader();
   std::string out;
-  while (!reader.atEnd() && out.size() < kMaxTextBytes) {
-    const auto token = reader.readNext();
+  while (!fed.AtEnd() && out.size() < kMaxTextBytes) {
+    const auto token = fed.Next();
     if (token == QXmlStreamReader::Characters) {
       AppendText(out, reader.text().toString().toStdString());
     } else if (token == QXmlStreamReader::StartElement) {

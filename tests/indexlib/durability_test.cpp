@@ -3,7 +3,9 @@
 // erasing starts it afresh; a file made before the full-text table had its
 // prefix index is read as it is, and one of an older merge setting takes
 // the new one; a file that cannot be written is read, asks for no work and
-// is written again once it can be.
+// is written again once it can be, and one in a folder that cannot be
+// written opens once it can be; the write-ahead log stays bounded while
+// items are written, even past a reader that held it, and goes at the close.
 #include <gmock/gmock.h>
 
 #include <QProcess>
@@ -15,6 +17,7 @@
 #include <functional>
 
 #include "indexlib/ondolib.h"
+#include "tests/indexlib/fielditem.h"
 #include "tests/indexlib/fixture.h"
 #include "tests/support/ordinary_user.h"
 
@@ -73,6 +76,56 @@ class DurabilityTest : public IndexTest {
     return std::stoi(output.substr(at + 10));
   }
 };
+
+// Items written and committed as a first scan does: the log is copied into
+// the file as it grows and cut back, so it stays far below what was written;
+// a reader that held it only delays the cut until it is done.
+TEST_F(DurabilityTest, TheLogStaysBoundedWhileItemsAreWrittenAndGoesAtTheClose) {
+  auto db = OpenDatabase();
+  bool ok = false;
+  ASSERT_EQ(db->Load(&ok), S_OK);
+  const std::string wal = DatabaseFile() + "-wal";
+  std::uintmax_t largest = 0;
+  std::uint64_t written = 0;
+  sqlite3* reader = nullptr;
+  std::uint32_t seed = 7;
+  auto word = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return "w" + std::to_string(seed % 200000);
+  };
+  for (int32_t n = 0; n < 3000; ++n) {
+    std::string body;
+    while (body.size() < 8000) body += word() + " ";
+    written += body.size();
+    auto item = platform::MakeCom<FieldItem>(std::map<int32_t, std::string>{{kName, "f" + std::to_string(n)}, {kBody, body}});
+    int32_t status = 0;
+    ASSERT_EQ(db->AddItem(Writer(db.Get()).Get(), item.Get(), false, &status), S_OK);
+    if (n % 100 != 99) continue;
+    Commit(core_.Get());
+    std::error_code error;
+    largest = std::max(largest, std::filesystem::file_size(wal, error));
+    // A reader of another connection holds the log for a while.
+    if (n == 999) {
+      ASSERT_EQ(sqlite3_open_v2(DatabaseFile().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+    }
+    if (n == 1499) {
+      sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(reader);
+      reader = nullptr;
+    }
+  }
+  const std::uintmax_t bound = 64ull << 20;
+  EXPECT_GT(written, 20ull << 20);
+  EXPECT_LT(largest, bound) << "of " << written << " bytes written";
+  RecordProperty("largest_log_bytes", std::to_string(largest));
+  std::error_code error;
+  EXPECT_LT(std::filesystem::file_size(wal, error), 32ull << 20) << "cut back once the reader was done";
+  db.Reset();
+  core_.Reset();
+  EXPECT_FALSE(std::filesystem::exists(wal)) << "the close removes the log";
+}
 
 TEST_F(DurabilityTest, AKilledWriterLosesNoCommittedItem) {
   int32_t committed = -1;
@@ -570,6 +623,42 @@ TEST_F(DurabilityTest, AFileOpenedReadOnlyRefusesWritersUntilItCanBeWritten) {
     EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(2));
     EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
   });
+}
+
+// A folder that cannot be written when the file (closed cleanly, so without
+// its log's side files) is opened: the engine cannot open it, which is
+// reported once while it stays so; once the folder can be written the next
+// look opens it, with its items, without a restart.
+TEST_F(DurabilityTest, AFileInAFolderThatCannotBeWrittenOpensOnceItCanBe) {
+  {
+    auto db = OpenDatabase();
+    ASSERT_EQ(AddTestItem(db.Get(), {{kName, "first"}, {kBody, "alpha"}}), 0);
+    Commit(core_.Get());
+    db = nullptr;
+    core_ = nullptr;
+  }
+  ASSERT_FALSE(std::filesystem::exists(DatabaseFile() + "-wal"));
+  RunAsOrdinaryUser([&] {
+    ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+    auto core = MakeCore();
+    auto db = OpenDatabase(7, core.Get());
+    bool ready = true, raised = false;
+    for (int look = 0; look < 3; ++look) {
+      ASSERT_EQ(db->IsReady(&ready), S_OK);
+      EXPECT_FALSE(ready);
+      ASSERT_EQ(db->LoadFailed(&raised), S_OK);
+      EXPECT_EQ(raised, look == 0);
+      ASSERT_EQ(db->ClearLoadFailed(), S_OK);
+    }
+    ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+    ASSERT_EQ(db->IsReady(&ready), S_OK);
+    EXPECT_TRUE(ready);
+    EXPECT_THAT(SearchFor(db.Get(), "alpha"), ElementsAre(0));
+    EXPECT_EQ(AddTestItem(db.Get(), {{kName, "second"}, {kBody, "beta"}}), 1);
+    Commit(core.Get());
+    EXPECT_THAT(SearchFor(db.Get(), "beta"), ElementsAre(1));
+  });
+  chmod(folder_.c_str(), 0755);
 }
 
 }  // namespace

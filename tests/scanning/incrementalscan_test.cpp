@@ -139,6 +139,32 @@ TEST_F(IncrementalScanTest, TheMonitorsWatchWhatTheLatestListLetsTheWalkEnter) {
   WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.CanScanIncrementally()); });
 }
 
+// The scope dialog's OK asks for a scan, which runs at once even when the
+// scanner is complete: a folder set to "Nothing" leaves the index.
+TEST_F(IncrementalScanTest, TheScanAskedForByANewScopeRunsWhenTheScannerIsComplete) {
+  MakeFile("keep/a.bin");
+  MakeFile("drop/d.bin");
+  RunScan();
+  ASSERT_TRUE(Items().count(disk + "drop/d.bin"));
+  ListFolders({{disk + "drop/", kFolderNothing}});
+  OnScanner([] { SyncVarConduitToScanner(); });
+  WithScanner([](TFileScanner& scanner) {
+    ASSERT_EQ(scanner.GetState().GetState(), kScanComplete);
+    scanner.RescanForNewScope();
+    EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
+  });
+  RunScan();
+  EXPECT_FALSE(Items().count(disk + "drop/d.bin"));
+  EXPECT_FALSE(Items().count(disk + "drop/"));
+  EXPECT_TRUE(Items().count(disk + "keep/a.bin"));
+  // A paused scan starts again and stays paused.
+  WithScanner([](TFileScanner& scanner) {
+    scanner.PauseScan();
+    scanner.RescanForNewScope();
+    EXPECT_EQ(scanner.GetState().GetState(), kScanPaused);
+  });
+}
+
 TEST_F(IncrementalScanTest, AnUnreachableNetworkRootIsSkippedAndItsItemsKept) {
   const std::string share = platform::JoinPath(test::TestRoot(), "share");
   fs::create_directories(share + "/docs");
@@ -240,19 +266,151 @@ TEST_F(IncrementalScanTest, WithoutRealTimeFileScanNothingIsWatchedAndEveryScanI
 }
 
 // A restart once the first full scan has completed: the monitors start with
-// the program, not with the next scheduled scan.
-TEST_F(IncrementalScanTest, AfterARestartWithAFinishedIndexTheMonitorsStartWithTheProgram) {
+// the program and, as nothing told them what changed meanwhile, the full
+// walk starts at once rather than at the next scheduled scan.
+TEST_F(IncrementalScanTest, AfterARestartWithAFinishedIndexTheFullWalkStartsWithTheProgram) {
   MakeTreeAndScan(2, 2);
   OnScanner([] { FreeFileScanner(); });
   WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.Monitors().empty()); });
+  fs::rename(disk + "t0", disk + "t0-renamed");  // while the program was away
+  MakeFile("t1/away.bin");
   OnScanner([] { SetupScanners(test::ProgramStart(), ProgramSetupWorld()); });
   WithScanner([](TFileScanner& scanner) {
     EXPECT_FALSE(scanner.Monitors().empty());
     EXPECT_TRUE(scanner.Gathering());
-    EXPECT_NE(scanner.GetState().GetState(), kScanScanning);
+    EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
     for (const auto& monitor : scanner.Monitors()) ASSERT_TRUE(monitor->WaitReady(10000));
   });
-  MakeFile("t0/while-running.bin");
+  MakeFile("t1/while-running.bin");
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_FALSE(scanner.IncrementalWalk());
+    EXPECT_TRUE(scanner.CanScanIncrementally());
+  });
+}
+
+// An index emptied while the program was away, its full-scan marker kept:
+// the start drops the marker and walks everything again, also where no
+// monitor would start a walk.
+TEST_F(IncrementalScanTest, AnIndexFoundEmptyAtTheStartIsBuiltAgain) {
+  GetScannerVarConduit(true)->SetRealTimeFileScan(false);
+  MakeFile("a/x.bin");
+  MakeFile("b/y.bin");
+  RunScan();
+  ASSERT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  OnScanner([this] {
+    FreeFileScanner();
+    database->TDatabase::Erase("test");  // the index's own erase: no scanner hears of it
+    CreateFileScanner();                   // made before the set-up, as at a start
+  });
+  ASSERT_TRUE(IndexedPaths().empty());
+  ASSERT_TRUE(std::filesystem::exists(platform::JoinPath(dataFolder, "allFiles-fullscancomplete.dat")));
+  OnScanner([] { SetupScanners(test::ProgramStart(), ProgramSetupWorld()); });
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
+    EXPECT_FALSE(scanner.GetState().IsFullScanComplete());
+  });
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  WithScanner([](TFileScanner& scanner) { EXPECT_TRUE(scanner.GetState().IsFullScanComplete()); });
+}
+
+// After the full scan, a change is walked on its own once the queue has
+// been quiet for a while; changes that keep coming are walked every few
+// seconds; the postpone rules hold a walk back like any scan of theirs.
+class ChangeWalkTest : public IncrementalScanTest {
+ protected:
+  void SetUp() override {
+    IncrementalScanTest::SetUp();
+    fullEntries_ = MakeTreeAndScan(4, 5);
+  }
+  // Moves the clock, then one pass's drain of the monitors (after they read
+  // what the kernel holds); whether a scan is running afterwards.
+  bool PassAfter(std::uint32_t milliseconds) {
+    clock.Advance(milliseconds);
+    bool scanning = false;
+    WithScanner([&](TFileScanner& scanner) {
+      for (const auto& monitor : scanner.Monitors()) EXPECT_TRUE(monitor->Sync(10000));
+      scanner.PollDirectoryMonitors();
+      scanning = scanner.GetState().GetState() == kScanScanning;
+    });
+    return scanning;
+  }
+  std::int64_t fullEntries_ = 0;
+};
+
+TEST_F(ChangeWalkTest, AQuietQueueIsWalkedAndTheIndexFollowsTheDisk) {
+  EXPECT_FALSE(PassAfter(0)) << "nothing queued";
+  MakeFile("t0/new.txt", 5);
+  fs::rename(disk + "t1/f1.bin", disk + "t1/renamed.bin");
+  fs::remove(disk + "t0/f2.bin");
+  const auto untilWalk = [this] {
+    std::uint32_t due = 0;
+    WithScanner([&](TFileScanner& scanner) { due = scanner.MsUntilChangeWalk(); });
+    return due;
+  };
+  EXPECT_FALSE(PassAfter(0));
+  EXPECT_EQ(untilWalk(), kChangeQuietMs) << "the scanner thread's idle wait ends when the walk is due";
+  EXPECT_FALSE(PassAfter(kChangeQuietMs - 1)) << "not quiet for long enough yet";
+  EXPECT_EQ(untilWalk(), 1u);
+  ASSERT_TRUE(PassAfter(1));
+  EXPECT_EQ(untilWalk(), TFileScannerLink::kNoChangeWalkDue) << "the queue is taken by the walk";
+  WithScanner([](TFileScanner& scanner) { EXPECT_FALSE(scanner.GetState().GetInitiatedByUser()); });
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  EXPECT_LT(EntriesWalked() * 2, fullEntries_) << "only the changed paths are walked";
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_TRUE(scanner.ChangeQueue().Empty());
+    EXPECT_TRUE(scanner.CanScanIncrementally());
+  });
+  EXPECT_FALSE(PassAfter(kChangeWalkGapMs)) << "an empty queue starts nothing";
+}
+
+TEST_F(ChangeWalkTest, ChangesThatKeepComingAreWalkedEveryFewSeconds) {
+  // A change every half second, never quiet: walked once the first has
+  // waited, and while the churn goes on, no sooner than the gap after.
+  int n = 0;
+  const auto churnUntilWalk = [&] {
+    std::uint32_t waited = 0;
+    while (waited <= 2 * kChangeWalkGapMs) {
+      MakeFile("t0/c" + std::to_string(n++));
+      waited += 500;
+      if (PassAfter(500)) break;
+    }
+    return waited;
+  };
+  EXPECT_EQ(churnUntilWalk(), kChangeWalkGapMs + 500);
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  EXPECT_GE(churnUntilWalk(), kChangeWalkGapMs);
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+  // A lone change is walked once quiet, however soon after the last walk.
+  MakeFile("t1/late.bin");
+  EXPECT_FALSE(PassAfter(0));
+  EXPECT_FALSE(PassAfter(kChangeQuietMs - 1));
+  EXPECT_TRUE(PassAfter(1));
+  RunScan();
+  EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
+}
+
+TEST_F(ChangeWalkTest, APostponedWalkWaitsAndThenTakesTheQueue) {
+  MakeFile("t0/held.bin");
+  EXPECT_FALSE(PassAfter(0));
+  WithScanner([](TFileScanner& scanner) { scanner.GetState().SetNotBefore(ScanNow() + 1.0 / 1440); });
+  ASSERT_TRUE(PassAfter(kChangeQuietMs));
+  OnScanner([] {
+    for (int i = 0; i < 20; ++i) {
+      bool idle = true;
+      TScannerManager::Instance()->Step(idle);
+    }
+  });
+  WithScanner([](TFileScanner& scanner) {
+    EXPECT_EQ(scanner.GetState().GetState(), kScanScanning);
+    EXPECT_FALSE(scanner.ChangeQueue().Empty()) << "a postponed walk takes nothing";
+  });
+  clock.Advance(61000);
   RunScan();
   EXPECT_EQ(Difference(IndexedPaths(), DiskPaths()), "");
 }

@@ -3,6 +3,7 @@
 // commit.
 #include "scanning/scanner.h"
 #include "scanning/scannermanager.h"
+#include "store/lists/bufferedfile.h"
 #include "tests/scanning/scripteddatabase.h"
 
 namespace ondo::test {
@@ -253,6 +254,60 @@ TEST_F(IndexWorkTest, EachPassAfterACommitHandlesTheFirstReportedConditionAndCle
     EXPECT_EQ(c->clears, 1);
   }
   EXPECT_EQ(scripted->erasedWith.size(), 1u);
+}
+
+// Writes lost while a scan runs (a commit or a step that failed on a full
+// disk): the pass does not count as done, and the scan started again after
+// it begins anew rather than resuming the pass that lost them.
+TEST_F(IndexWorkTest, APassThatLostWritesIsPausedAndStartsAgainFromItsBeginning) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingScanner&)> loseWrites;
+    std::function<void(RecordingScanner&)> tryAgain;
+  };
+  const Case cases[] = {
+      {"the last commit of the pass fails",
+       [&](RecordingScanner& files) {
+         library->errorAfterCommit.raised = true;
+         OnScanner([&] { files.FinishScan(); });
+       },
+       [&](RecordingScanner& files) { OnScanner([&] { files.StartScan(); }); }},
+      {"a step fails on a full disk, and the scan is tried again by itself",
+       [&](RecordingScanner& files) {
+         files.onIdle = [](bool&) { throw EWriteError("index", 112); };
+         Pass();
+         files.onIdle = nullptr;
+       },
+       [&](RecordingScanner&) {
+         clock.Advance(TScannerManager::kResourceRetryMs);
+         Pass();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingScanner& files = Make(11);
+    OnScanner([&] {
+      files.GetState().SetFullScanComplete(false);
+      files.StartScan();
+    });
+    c.loseWrites(files);
+    OnScanner([&] {
+      EXPECT_EQ(files.GetState().GetState(), kScanPaused);
+      EXPECT_FALSE(files.GetState().IsFullScanComplete()) << "no marker from a pass that lost writes";
+    });
+    files.calls.clear();
+    c.tryAgain(files);
+    EXPECT_EQ(files.Count("resume"), 0);
+    EXPECT_EQ(files.Count("stop"), 1);
+    EXPECT_EQ(files.Count("start"), 1);
+    OnScanner([&] {
+      EXPECT_EQ(files.GetState().GetState(), kScanScanning);
+      files.FinishScan();
+      EXPECT_EQ(files.GetState().GetState(), kScanComplete);
+      EXPECT_TRUE(files.GetState().IsFullScanComplete());
+      scanners.clear();
+    });
+  }
 }
 
 // While passes do work the index commits once a second; an idle pass, a

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "scanning/files/filescanner.h"
 #include "scanning/widgets/progressbarlink.h"
 #include "store/indexbinding.h"
 #include "tests/core/logs/report_test_host.h"
@@ -83,6 +84,21 @@ TEST_F(ProgressBarTest, ShowsTheScannerStatusAndPaintsTheBar) {
   EXPECT_FALSE(bar->isVisible());
   bar->ShowScanner(nullptr);
   EXPECT_FALSE(bar->isVisible());
+}
+
+// The file source's walk reaches the bar like any other scan.
+TEST_F(ProgressBarTest, ShowsTheFileScannersWalk) {
+  OnScanner([] {
+    TFileScanner& files = CreateFileScanner();
+    files.StartScan();
+    files.GetProgress().SetPercent(25);
+  });
+  SyncVarConduitToUI();
+  bar->ShowScanner(FileScanner());
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Label()->text().toStdString(), "Files: Indexing 25.00% complete");
+  EXPECT_EQ(bar->grab().toImage().pixelColor(10, 10), QColor(0x99, 0x99, 0x99));
+  OnScanner([] { FreeFileScanner(); });
 }
 
 TEST_F(ProgressBarTest, YieldingReplacesThePercentageAfter500Ms) {

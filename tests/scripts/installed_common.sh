@@ -230,6 +230,50 @@ PY
 }
 wait_indexed() { wait_for 120 index_has "$1" "$2" || fail "index" "fewer than $2 items with \"$1\" indexed in 120 s"; }
 
+# paths_below <folder>: the files and folders below it on disk, sorted, each
+# a full path (a folder's with its trailing "/"). indexed_paths_below
+# <folder>: the same for the file items the program's indexes hold (as
+# committed).
+paths_below() {
+  (cd "$1" && find . -mindepth 1 \( -type d -printf '%P/\n' -o -printf '%P\n' \)) | sed "s|^|$1/|" | LC_ALL=C sort
+}
+indexed_paths_below() {
+  python3 - "$data" "$1" <<'PY' | LC_ALL=C sort
+import glob, os, sqlite3, sys
+folder, tree = sys.argv[1], sys.argv[2] + "/"
+paths = set()
+for path in glob.glob(os.path.join(glob.escape(folder), "ondoidx-*.db")):
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+        # f0 source, f2 name, f3 folder; a folder's own item (flags f11
+        # ending in 1) holds its full path in f3.
+        for source, name, where, flags in db.execute("SELECT f0, f2, f3, f11 FROM items"):
+            if source != "Files" or not where:
+                continue
+            full = where if (flags or "").endswith("1") else where + (name or "")
+            if full.startswith(tree) and full != tree:
+                paths.add(full)
+        db.close()
+    except sqlite3.Error:
+        pass
+for p in paths:
+    print(p)
+PY
+}
+# index_matches_disk <folder>: the index holds exactly the paths below the
+# folder (else the first differences go to $work/difference.txt);
+# matches_within <seconds> <folder> waits for it and shows them when not.
+index_matches_disk() {
+  [ "$(paths_below "$1")" = "$(indexed_paths_below "$1")" ] && return 0
+  diff <(paths_below "$1") <(indexed_paths_below "$1") | head -10 >"$work/difference.txt"
+  return 1
+}
+matches_within() {
+  wait_for "$1" index_matches_disk "$2" && return 0
+  cat "$work/difference.txt"
+  return 1
+}
+
 # index_after_first_start <folder>: a first start writes the program's own
 # folder list and packages; the files index then covers only <folder> from
 # the next start.

@@ -22,18 +22,26 @@ std::vector<int> Removed(const std::array<bool, kOptionNodeCount>& kept) {
 // portal features keep.
 TEST(OptionRows, NodeRemovalFollowsEditionPortalAndAdministrator) {
   const auto rows = DefaultOptionRows();
-  const struct {
-    TOptionTreeFilter filter;
+  struct Case {
+    bool portalFeaturesOn;
+    bool workgroupServer;
+    std::vector<int> adminHidden;
     std::vector<int> removed;
-  } cases[] = {
-      {{false, false, {}}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowServer}},
-      {{true, false, {}}, {kRowMemory, kRowServer}},
-      {{false, true, {}},
-       {kRowPortal, kRowAddressBook, kRowMessenger, kRowEmail, 9, 10, 11, 12, 13, kRowContacts, 15, 16}},
-      {{false, false, {kRowEmail}}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowEmail, 9, 10, 11, 12, 13, kRowServer}},
-      {{false, false, {kRowOutlookEmail}}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowOutlookEmail, kRowServer}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Removed(KeptOptionNodes(rows, c.filter)), c.removed);
+  const std::vector<Case> cases = {
+      {false, false, {}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowServer}},
+      {true, false, {}, {kRowMemory, kRowServer}},
+      {false, true, {}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowEmail, 9, 10, 11, 12, 13, kRowContacts, 15, 16}},
+      {false, false, {kRowEmail}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowEmail, 9, 10, 11, 12, 13, kRowServer}},
+      {false, false, {kRowOutlookEmail}, {kRowPortal, kRowAddressBook, kRowMessenger, kRowOutlookEmail, kRowServer}},
+  };
+  for (const Case& c : cases) {
+    TOptionTreeFilter filter;
+    filter.portalFeaturesOn = c.portalFeaturesOn;
+    filter.workgroupServer = c.workgroupServer;
+    filter.adminHiddenRows = c.adminHidden;
+    EXPECT_EQ(Removed(KeptOptionNodes(rows, filter)), c.removed);
+  }
   auto hidden = rows;
   hidden[kRowContacts].hidden = true;
   EXPECT_EQ(Removed(KeptOptionNodes(hidden, {})),

@@ -75,24 +75,25 @@ TEST_F(ChangeQueueTest, CombinationOfActionsOnOnePath) {
 }
 
 TEST_F(ChangeQueueTest, RepeatedChangesInOneWindowQueuedOnce) {
-  queue_.QueueDirectoryChange("/h/f", kChangeModify);
-  queue_.QueueDirectoryChange("/h/f", kChangeAdd);  // dropped: seen in this window
+  EXPECT_TRUE(queue_.QueueDirectoryChange("/h/f", kChangeModify));
+  EXPECT_FALSE(queue_.QueueDirectoryChange("/h/f", kChangeAdd));  // dropped: seen in this window
   EXPECT_EQ(queue_.ActionOf("/h/f"), kChangeModify);
   queue_.ClearRecentChanges();
-  queue_.QueueDirectoryChange("/h/f", kChangeAdd);
+  EXPECT_TRUE(queue_.QueueDirectoryChange("/h/f", kChangeAdd));
   EXPECT_EQ(queue_.ActionOf("/h/f"), kChangeAdd);
 }
 
 TEST_F(ChangeQueueTest, NothingQueuedWhenNotGatheringOrIgnored) {
+  // What is dropped says so: it does not count as a change of the queue.
   windowExists_ = false;
-  queue_.QueueDirectoryChange("/h/a", kChangeAdd);
+  EXPECT_FALSE(queue_.QueueDirectoryChange("/h/a", kChangeAdd));
   windowExists_ = true;
   gathering_ = false;
-  queue_.QueueDirectoryChange("/h/b", kChangeAdd);
+  EXPECT_FALSE(queue_.QueueDirectoryChange("/h/b", kChangeAdd));
   gathering_ = true;
-  queue_.QueueDirectoryChange("/data/x", kChangeAdd);
-  queue_.QueueDirectoryChange("/skip/y", kChangeModify);
-  queue_.QueueDirectoryChange("/h/ntuser.dat", kChangeModify);
+  EXPECT_FALSE(queue_.QueueDirectoryChange("/data/x", kChangeAdd));
+  EXPECT_FALSE(queue_.QueueDirectoryChange("/skip/y", kChangeModify));
+  EXPECT_TRUE(queue_.QueueDirectoryChange("/h/ntuser.dat", kChangeModify));
   EXPECT_EQ(Flatten(queue_.Entries()), (Entries{{"/h/ntuser.dat", kChangeModify}}));
   EXPECT_FALSE(queue_.InRecentChanges("/h/a"));
 }

@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,22 @@ TEST_F(DirMonTest, FileChangesAnywhereInTheTree) {
                             {root_ + "/top.txt", kChangeDelete}};
   EXPECT_EQ(DrainUntil(expected), expected);
   EXPECT_EQ(loss_, "");
+}
+
+// The reader hears of changes that reach an empty list, once until it
+// drains them: a burst wakes it once.
+TEST_F(DirMonTest, ChangesReachingAnEmptyListWakeTheReaderOnce) {
+  std::atomic<int> wakes{0};
+  monitor_.SetOnChange([&wakes] { ++wakes; });
+  StartMonitor();
+  for (int i = 0; i < 20; ++i) std::ofstream(Path("b/burst" + std::to_string(i))) << i;
+  ASSERT_TRUE(monitor_.Sync(10000));
+  EXPECT_EQ(wakes.load(), 1);
+  DrainUntil({{root_ + "/b/burst19", kChangeAdd}});
+  std::ofstream(Path("A/after.txt")) << "a";
+  ASSERT_TRUE(monitor_.Sync(10000));
+  EXPECT_EQ(wakes.load(), 2);
+  monitor_.SetActive(false);
 }
 
 TEST_F(DirMonTest, NewFoldersAreWatchedAndRemovedOnesDropped) {
