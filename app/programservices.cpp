@@ -15,6 +15,7 @@
 #include "mainwindow/window/closing.h"
 #include "mainwindow/commands/filedeletion.h"
 #include "mainwindow/window/mainform.h"
+#include "mainwindow/startup/mailclientlink.h"
 #include "mainwindow/searches/searchtreesetup.h"
 #include "mainwindow/searches/searchpackages.h"
 #include "panes/options/adminoptions.h"
@@ -53,6 +54,7 @@
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
 #include "sources/mailclients/netscapesource.h"
+#include "sources/mailclients/outlookexpress/oesource.h"
 #include "sources/outlook/outlookprobes.h"
 #include "store/dbaccesslock.h"
 #include "store/indexbinding.h"
@@ -109,6 +111,8 @@ void TProgramServices::CreateVarConduits() {
   InstallOutlookProbes();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
+  InstallOEEmailSource();
+  SetClientItemOpener(kOEClient, [](int32_t, int32_t item) { return OpenMessageAsEml(item); });
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }

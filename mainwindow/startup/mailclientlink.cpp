@@ -1,10 +1,16 @@
 #include "mainwindow/startup/mailclientlink.h"
 
 #include <atomic>
+#include <map>
 
 namespace ondo {
 
 namespace {
+
+std::map<std::string, ClientItemOpener>& Openers() {
+  static std::map<std::string, ClientItemOpener> openers;
+  return openers;
+}
 
 // No Outlook, Notes or portal source in this program yet.
 class TNoMailClients : public IMailClientLink {
@@ -13,6 +19,10 @@ class TNoMailClients : public IMailClientLink {
   void OutlookRestart() override {}
   void StopBodyExtractor() override {}
   void CleanupMAPI(bool) override {}
+  bool OpenItemInClient(const std::string& client, int32_t tabId, int32_t item) override {
+    const auto opener = Openers().find(client);
+    return opener != Openers().end() && opener->second && opener->second(tabId, item);
+  }
 };
 
 TNoMailClients& NoMailClients() {
@@ -32,6 +42,8 @@ IMailClientLink& MailClientLink() {
   IMailClientLink* link = Installed().load();
   return link ? *link : NoMailClients();
 }
+
+void SetClientItemOpener(const std::string& client, ClientItemOpener opener) { Openers()[client] = std::move(opener); }
 
 void SetMailClientLink(IMailClientLink* link) { Installed().store(link); }
 

@@ -1,0 +1,182 @@
+#pragma once
+// The Outlook Express e-mail source: client number 2, client name "OE" in
+// field 8. Its scanner walks the folders of "folders.dbx" with the
+// incremental mbox walker (each folder file a TOEFolderItems), the body and
+// attachment extractors find a message again by its folder path (field 10)
+// and UID (68; 69 on attachment rows), and the install routine wires it in.
+//
+// A folder's key (selection dialog, excluded and selected lists) is the
+// FolderId in decimal, "\" and its Path; items and the folder database know
+// a folder by its Path. The folder with FolderId 5 and everything below it
+// is left out unless the user selected it.
+//
+// The scanner and its walker live on the scanner thread; the folder
+// selection and the extractors run on the calling thread with files of
+// their own.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scanning/mail/attachments.h"
+#include "scanning/mail/emailbodyextractor.h"
+#include "scanning/mail/emailscanner.h"
+#include "sources/mailclients/incrementalmbox.h"
+#include "sources/mailclients/outlookexpress/oestore.h"
+
+class QObject;
+
+namespace ondo {
+
+inline constexpr std::int32_t kOEEmailKind = 2;
+inline constexpr const char* kOEClient = "OE";
+
+// "<FolderId>\<Path>".
+std::string OEFolderKey(const TOEFolderInfo& folder);
+
+// The item's fields from a message record (field 8 "OE", 10, 75, 22, 15, 4,
+// 76, 77, 5, 79 and the UID 68 over the message id and match key, with "#"
+// and the counter for a further copy).
+void OEMessageToItem(TEmailMessage& item, const TOEFolderInfo& folder, const TOEMessageInfo& record,
+                     int duplicate = 0);
+
+// Leaves out the folders below FolderId 5 unless selected (sorted keys), and
+// every folder without a file.
+void PruneFolders(TOEFolderList& folders, const std::vector<std::string>& selected);
+
+// The message list of one folder file, as the walker reads it: the records
+// are read in steps of up to 50 ms (a step gives no message), then given in
+// order.
+class TOEFolderItems : public TMailFolder {
+ public:
+  TOEFolderItems(const TOEFolderInfo& folder, const std::string& storeRoot);
+  bool IsOpen() const { return file_.IsOpen(); }
+
+  bool ReadNextMessage(TEmailMessage& item) override;
+  bool LoadBody(TEmailMessage& item) override;
+  std::int64_t GetPosition() override { return index_ + 1; }
+  std::int64_t GetSize() override { return file_.ItemCount() > 0 ? file_.ItemCount() : 0; }
+  bool HasChanged() override;
+  bool EndedEarly() override { return failed_; }
+  TFolderStamp Stamp() override { return file_.Stamp(); }
+
+  // Reads every record now (look-ups).
+  void LoadAll();
+  const TOEMessageList& Records() const { return records_; }
+  const TOEMessageInfo* Current() const;
+  TOEFile& File() { return file_; }
+  bool TooDeep() const { return file_.TooDeep(); }
+
+ private:
+  void LoadStep();
+
+  TOEFolderInfo folder_;
+  TOEFile file_;
+  TOEMessageList records_;
+  TOEPendingList pending_;
+  bool started_ = false;
+  bool loading_ = true;
+  bool failed_ = false;
+  std::int64_t index_ = -1;
+};
+
+class TIncrementalOE : public TIncrementalMBox {
+ public:
+  TIncrementalOE(TScanProgress& progress, TProgressScanner& scanner);
+  // Set when a folder file nested too deep in this scan.
+  bool TooDeep() const { return tooDeep_; }
+
+ protected:
+  TFolderList GetFolderList() override;
+  std::vector<std::string> GetExcludedFolders() override;
+  std::string GetClientName() override { return kOEClient; }
+  std::unique_ptr<TMailFolder> CreateFolder(const TMBoxFolder& row) override;
+  void ExtractAttachments(TEmailMessage& item, bool& mustWait, std::string& names) override;
+  void RekeyDuplicate(TEmailMessage& item, std::int64_t size, int duplicate) override;
+  bool KeepsFolderProps(const TMBoxFolder& row) override { return !row.FolderName.empty(); }
+
+ private:
+  std::string root_;
+  TOEFolderList folders_;  // by the rows' order
+  TOEFolderItems* reading_ = nullptr;  // owned by the base walker
+  bool tooDeep_ = false;
+};
+
+class TOEEmailScanner : public TEmailScanner {
+ public:
+  static constexpr std::uint32_t kStepMs = 100;
+
+  TOEEmailScanner();
+  ~TOEEmailScanner() override;
+
+  void FillFolderSelection(QObject* form, std::string& text) override;
+  void OnScanStart() override;
+  void OnScanIdle(bool& idle) override;
+  void OnScanStop() override;
+  void OnViewerAvailable() override;
+  bool IsClientInstalled() override;
+
+  TIncrementalOE* Walker() const { return walker_.get(); }
+
+ private:
+  std::unique_ptr<TIncrementalOE> walker_;
+  bool noticeShown_ = false;
+};
+
+TOEEmailScanner* CreateOEEmailScanner();
+TOEEmailScanner* OEEmailScanner();
+void FreeOEEmailScanner();
+
+// Source 2's folder lists from the caller's conduit copy (sorted keys).
+std::vector<std::string> OEExcludedFolders();
+std::vector<std::string> OESelectedFolders();
+
+// The folder with this Path (case-sensitive), from "folders.dbx"; false
+// when none.
+bool FindOEFolderByPath(const std::string& path, TOEFolderInfo& folder);
+// The message with this UID in the folder, its body read; null when none.
+std::unique_ptr<TEmailMessage> FindOEMessage(std::uint32_t uid, const std::string& folderPath);
+
+class TOEEmailBodyExtractor : public TEmailBodyExtractor {
+ public:
+  explicit TOEEmailBodyExtractor(std::int32_t row) : TEmailBodyExtractor(row) {}
+
+ protected:
+  void Start() override;
+  void Locate() override;
+  std::string GetBodyText() override;
+  bool IsBodyHtml() override;
+
+ private:
+  std::string folderPath_;
+  std::uint32_t uid_ = 0;
+  std::unique_ptr<TEmailMessage> message_;
+};
+
+class TOEAttachmentExtractor : public TAttachmentExtractor {
+ public:
+  TOEAttachmentExtractor(std::int32_t row, bool complemented) : TAttachmentExtractor(row, complemented) {}
+
+ protected:
+  void Open() override;
+  void Extract() override;
+  void Close() override;
+
+ private:
+  std::string folderPath_, target_;
+  std::uint32_t parentUid_ = 0;
+  int partIndex_ = 0;
+  std::unique_ptr<TEmailMessage> message_;
+  TMailPart* part_ = nullptr;
+};
+
+std::unique_ptr<TEmailBodyExtractor> CreateOEBodyExtractor(std::int32_t row);
+std::unique_ptr<TAttachmentExtractor> CreateOEAttachmentExtractor(std::int32_t row, bool complemented);
+
+// Run at the conduit set-up (before the scanner thread runs): the scanner
+// joins the links' createScanners, "OE" gets its extractors and its ".eml"
+// writer.
+void InstallOEEmailSource();
+
+}  // namespace ondo
