@@ -103,7 +103,7 @@ class TDbxWriter {
     text(8, m.subject);
     text(13, m.sender);
     props.push_back({18, static_cast<std::uint32_t>(data.size())});
-    const std::uint64_t when = m.received ? m.received : 134114616000000000ull;
+    const std::uint64_t when = m.received ? m.received : 134429256000000000ull;
     for (int i = 0; i < 8; ++i) data += static_cast<char>((when >> (8 * i)) & 0xFF);
     props.push_back({0x91, static_cast<std::uint32_t>(m.text.size())});
     return AddObject(props, data);
