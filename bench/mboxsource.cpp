@@ -18,6 +18,7 @@
 #include <random>
 #include <thread>
 
+#include "bench/mailscanrun.h"
 #include "bench/mboxgen.h"
 #include "bench/scanbench.h"
 #include "scanning/mail/emailscanner.h"
@@ -28,31 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Setting(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : fallback;
-  return value > 0 ? value : fallback;
-}
-
 // Runs one scan of the source on a scanner thread; seconds.
 double RunScan(ondo::TAllDatabase& database) {
-  double seconds = 0;
-  std::thread worker([&] {
-    ondo::SetScannerThreadId(std::this_thread::get_id());
-    ondo::SyncVarConduitToScanner();
-    static ondo::TNetscapeEmailScanner* scanner = new ondo::TNetscapeEmailScanner();
-    const auto start = std::chrono::steady_clock::now();
-    scanner->StartScan();
-    while (scanner->GetState().GetState() == ondo::kScanScanning) {
-      bool idle = true;
-      scanner->Step(&database, idle);
-      ondo::AfterCommitCheck(idle);
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ondo::SetScannerThreadId(std::thread::id());
-  });
-  worker.join();
-  return seconds;
+  static ondo::TEmailScanner* scanner = nullptr;
+  return ondo::bench::RunEmailScan(database, scanner, [] { return new ondo::TNetscapeEmailScanner(); });
 }
 
 std::int32_t LiveItems(ondo::TAllDatabase& database) {
@@ -70,9 +50,9 @@ void BM_MozillaSource(benchmark::State& state) {
     state.SkipWithError("no index library");
     return;
   }
-  const int messages = Setting("ONDO_BENCH_MBOX_MESSAGES", 20000);
+  const int messages = ondo::bench::EnvSetting("ONDO_BENCH_MBOX_MESSAGES", 20000);
   const char* const given = std::getenv("ONDO_BENCH_MBOX_FILE");
-  const int folders = given ? 1 : Setting("ONDO_BENCH_MBOX_FOLDERS", 200);
+  const int folders = given ? 1 : ondo::bench::EnvSetting("ONDO_BENCH_MBOX_FOLDERS", 200);
   const std::string home = std::getenv("HOME");
   const std::string profile = home + "/.thunderbird/p.default";
   const std::string mail = profile + "/Mail/Local Folders";

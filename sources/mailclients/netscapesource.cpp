@@ -92,47 +92,12 @@ std::vector<std::string> MozillaExcludedFolders() {
 
 // ---- the scanner ----
 
-TNetscapeEmailScanner::TNetscapeEmailScanner() : TEmailScanner(kMozillaEmailKind) {}
+TNetscapeEmailScanner::TNetscapeEmailScanner() : TWalkerEmailScanner(kMozillaEmailKind) {}
 
 TNetscapeEmailScanner::~TNetscapeEmailScanner() = default;
 
-void TNetscapeEmailScanner::OnScanStart() {
-  walker_.reset();
-  TEmailScanner::OnScanStart();
-}
-
-void TNetscapeEmailScanner::OnScanIdle(bool& idle) {
-  if (!walker_) {
-    LogEmailScan(std::string(50, '*'), 1);
-    LogEmailScan("Starting Incremental Netscape Scan", 1);
-    walker_ = std::make_unique<TIncrementalNetscape>(GetProgress(), *this);
-    walker_->Begin();
-    idle = false;
-    BeginFullScan(walker_->Active());
-    return;
-  }
-  idle = false;
-  TScanClock& clock = ScanClock();
-  const std::uint32_t started = clock.TickCount();
-  do {
-    if (walker_->PrecheckStep()) continue;
-    if (walker_->Step()) {
-      EndFullScan();  // stops the scan: the walker is freed
-      return;
-    }
-    if (walker_->MessagePending()) return;
-  } while (walker_ && clock.TickCount() - started < kStepMs);
-}
-
-void TNetscapeEmailScanner::OnScanStop() {
-  walker_.reset();
-  LogEmailScan("Done Incrementally Scanning Netscape", 1);
-  FlushEmailFolderScanTimes();
-  ScanStopped();
-}
-
-void TNetscapeEmailScanner::OnViewerAvailable() {
-  if (walker_ && walker_->AttachmentsPending()) Rescan(false);
+std::unique_ptr<TIncrementalMBox> TNetscapeEmailScanner::MakeWalker() {
+  return std::make_unique<TIncrementalNetscape>(GetProgress(), *this);
 }
 
 bool TNetscapeEmailScanner::IsClientInstalled() {
@@ -271,19 +236,10 @@ void TNetscapeAttachmentExtractor::Extract() {
       }
       if (!found) return;
     }
-    TMailMessage2000* mime = message_->Message();
-    if (mime->PartsChanged()) mime->IndexParts();
-    if (partIndex_ < 0 || partIndex_ >= mime->Attachments().Count()) {
+    if (!decoder_.Begin(*message_, partIndex_)) {
       SetState(3);
       return;
     }
-    part_ = mime->Attachments().GetPart(partIndex_);
-    target_ = UniqueTempPath(SafeMailFileName(GetAttachmentName(*message_, partIndex_)), false);
-    if (target_.empty()) {
-      SetState(3);
-      return;
-    }
-    part_->BeginDecode();
     SetState(2);
   } catch (const std::exception& error) {
     LogEmailScan(error.what(), 1);
@@ -292,20 +248,10 @@ void TNetscapeAttachmentExtractor::Extract() {
 }
 
 void TNetscapeAttachmentExtractor::Close() {
-  TScanClock& clock = ScanClock();
-  const std::uint32_t started = clock.TickCount();
-  bool done = false;
-  while (!(done = part_->DecodeNextLine()) && clock.TickCount() - started < 50) {
-  }
-  if (!done) return;
-  std::string bytes = part_->DecodedBody();
-  if (Complemented()) ComplementStreamBytes(bytes);
-  std::ofstream out(target_, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out.flush()) SetResult(target_);
+  if (!decoder_.Step(Complemented())) return;
+  SetResult(decoder_.Result());
   message_.reset();
   folder_.reset();
-  part_ = nullptr;
   SetState(3);
 }
 
@@ -316,21 +262,7 @@ std::unique_ptr<TAttachmentExtractor> CreateNetscapeAttachmentExtractor(std::int
 // ---- wiring ----
 
 void InstallNetscapeEmailSource() {
-  TScanningLinks links = ScanningLinks();
-  links.createScanners = [others = links.createScanners] {
-    if (others) others();
-    CreateNetscapeEmailScanner();
-  };
-  SetScanningLinks(links);
-  SetBodyExtractorFactory(kMozillaClient, CreateNetscapeBodyExtractor);
-  RegisterAttachmentExtractorFactory(kMozillaClient, CreateNetscapeAttachmentExtractor);
-  RegisterAttachmentFileFactory(kMozillaClient, [](std::int32_t row, bool complemented, bool& isTemporary,
-                                                   std::string& path) {
-    std::unique_ptr<TAttachmentExtractor> extractor = CreateNetscapeAttachmentExtractor(row, complemented);
-    extractor->RunToEnd();
-    path = extractor->Result();
-    isTemporary = !path.empty();
-  });
+  InstallWalkerEmailSource(kMozillaClient, [] { CreateNetscapeEmailScanner(); }, CreateNetscapeBodyExtractor, CreateNetscapeAttachmentExtractor);
 }
 
 }  // namespace ondo

@@ -19,6 +19,7 @@
 #include "scanning/mail/emailbodyextractor.h"
 #include "scanning/mail/emailscanner.h"
 #include "sources/mailclients/netscapefolders.h"
+#include "sources/mailclients/walkerscanner.h"
 
 class QObject;
 
@@ -38,25 +39,19 @@ class TIncrementalNetscape : public TIncrementalMBox {
   void ExtractAttachments(TEmailMessage& item, bool& mustWait, std::string& names) override;
 };
 
-class TNetscapeEmailScanner : public TEmailScanner {
+class TNetscapeEmailScanner : public TWalkerEmailScanner {
  public:
-  // A step of the walk lasts up to this long (scan clock).
-  static constexpr std::uint32_t kStepMs = 100;
-
   TNetscapeEmailScanner();
   ~TNetscapeEmailScanner() override;
 
   void FillFolderSelection(QObject* form, std::string& text) override;
-  void OnScanStart() override;
-  void OnScanIdle(bool& idle) override;
-  void OnScanStop() override;
-  void OnViewerAvailable() override;
   bool IsClientInstalled() override;
 
-  TIncrementalNetscape* Walker() const { return walker_.get(); }
+  TIncrementalNetscape* Walker() const { return static_cast<TIncrementalNetscape*>(BaseWalker()); }
 
- private:
-  std::unique_ptr<TIncrementalNetscape> walker_;
+ protected:
+  std::string WalkName() const override { return "Netscape"; }
+  std::unique_ptr<TIncrementalMBox> MakeWalker() override;
 };
 
 // The one scanner of the program (made on the scanner thread); null before.
@@ -102,14 +97,14 @@ class TNetscapeAttachmentExtractor : public TAttachmentExtractor {
   void Close() override;    // decodes for up to 50 ms per call; writes the file (state 3)
 
  private:
-  std::string folderName_, profileName_, target_;
+  std::string folderName_, profileName_;
   std::uint32_t parentUid_ = 0;
   std::int64_t position_ = 0;
   int partIndex_ = 0;
   bool searched_ = false;
   std::unique_ptr<TNetscapeFolder> folder_;
   std::unique_ptr<TEmailMessage> message_;
-  TMailPart* part_ = nullptr;
+  TPartDecoder decoder_;
 };
 
 std::unique_ptr<TEmailBodyExtractor> CreateNetscapeBodyExtractor(std::int32_t row);

@@ -106,8 +106,14 @@ std::vector<std::string> OESelectedFolders() { return SourceFolderList(true); }
 
 // ---- the folder items ----
 
-TOEFolderItems::TOEFolderItems(const TOEFolderInfo& folder, const std::string& storeRoot)
-    : folder_(folder), file_(folder.FileName, storeRoot) {}
+TOEFolderItems::TOEFolderItems(const TOEFolderInfo& folder, const std::string& storeRoot, TOEWalkState* state)
+    : folder_(folder), file_(folder.FileName, storeRoot), state_(state) {
+  if (state_) state_->reading = this;
+}
+
+TOEFolderItems::~TOEFolderItems() {
+  if (state_ && state_->reading == this) state_->reading = nullptr;
+}
 
 void TOEFolderItems::LoadStep() {
   TScanClock& clock = ScanClock();
@@ -116,6 +122,7 @@ void TOEFolderItems::LoadStep() {
     if (!file_.ReadMessagesStep(records_, pending_, started_)) {
       // A walk that stopped before its last node read the folder in part.
       failed_ = failed_ || file_.WalkFailed();
+      if (state_ && file_.TooDeep()) state_->tooDeep = true;
       loading_ = false;
       return;
     }
@@ -172,7 +179,7 @@ TFolderList TIncrementalOE::GetFolderList() {
   if (!file.IsOpen()) return rows;
   LogEmailScan("Enumerating OE Folders", 1);
   file.ReadFolders(folders_);
-  tooDeep_ = tooDeep_ || file.TooDeep();
+  state_.tooDeep = state_.tooDeep || file.TooDeep();
   PruneFolders(folders_, OESelectedFolders());
   LogEmailScan("Found " + std::to_string(folders_.size()) + " folders", 1);
   for (const TOEFolderInfo& folder : folders_)
@@ -194,11 +201,8 @@ std::vector<std::string> TIncrementalOE::GetExcludedFolders() {
 std::unique_ptr<TMailFolder> TIncrementalOE::CreateFolder(const TMBoxFolder& row) {
   for (const TOEFolderInfo& folder : folders_) {
     if (folder.Path != row.FolderName || root_ + folder.FileName != row.FileName) continue;
-    auto items = std::make_unique<TOEFolderItems>(folder, root_);
+    auto items = std::make_unique<TOEFolderItems>(folder, root_, &state_);
     if (!items->IsOpen()) return nullptr;
-    // The folders of the first phase are freed at once; the last one made
-    // is the one being read.
-    reading_ = items.get();
     return items;
   }
   return nullptr;
@@ -209,7 +213,7 @@ void TIncrementalOE::ExtractAttachments(TEmailMessage& item, bool& mustWait, std
 }
 
 void TIncrementalOE::RekeyDuplicate(TEmailMessage& item, std::int64_t /*size*/, int duplicate) {
-  const TOEMessageInfo* record = reading_ ? reading_->Current() : nullptr;
+  const TOEMessageInfo* record = state_.reading ? state_.reading->Current() : nullptr;
   if (!record) return;
   for (const TOEFolderInfo& folder : folders_)
     if (folder.Path == item.FolderPath && std::to_string(folder.FolderId) == item.FolderId) {
@@ -220,52 +224,24 @@ void TIncrementalOE::RekeyDuplicate(TEmailMessage& item, std::int64_t /*size*/, 
 
 // ---- the scanner ----
 
-TOEEmailScanner::TOEEmailScanner() : TEmailScanner(kOEEmailKind) {}
+TOEEmailScanner::TOEEmailScanner() : TWalkerEmailScanner(kOEEmailKind) {}
 
 TOEEmailScanner::~TOEEmailScanner() = default;
 
 void TOEEmailScanner::OnScanStart() {
-  walker_.reset();
   noticeShown_ = false;
-  TEmailScanner::OnScanStart();
+  TWalkerEmailScanner::OnScanStart();
 }
 
-void TOEEmailScanner::OnScanIdle(bool& idle) {
-  if (!walker_) {
-    LogEmailScan(std::string(50, '*'), 1);
-    LogEmailScan("Starting Incremental OE Scan", 1);
-    walker_ = std::make_unique<TIncrementalOE>(GetProgress(), *this);
-    walker_->Begin();
-    idle = false;
-    BeginFullScan(walker_->Active());
-    return;
-  }
-  idle = false;
-  TScanClock& clock = ScanClock();
-  const std::uint32_t started = clock.TickCount();
-  do {
-    if (walker_->TooDeep() && !noticeShown_) {
-      noticeShown_ = true;
-      PostQueuedEvent(kEventOEIndexTooDeep);
-    }
-    if (walker_->PrecheckStep()) continue;
-    if (walker_->Step()) {
-      EndFullScan();
-      return;
-    }
-    if (walker_->MessagePending()) return;
-  } while (walker_ && clock.TickCount() - started < kStepMs);
+std::unique_ptr<TIncrementalMBox> TOEEmailScanner::MakeWalker() {
+  return std::make_unique<TIncrementalOE>(GetProgress(), *this);
 }
 
-void TOEEmailScanner::OnScanStop() {
-  walker_.reset();
-  LogEmailScan("Done Incrementally Scanning OE", 1);
-  FlushEmailFolderScanTimes();
-  ScanStopped();
-}
-
-void TOEEmailScanner::OnViewerAvailable() {
-  if (walker_ && walker_->AttachmentsPending()) Rescan(false);
+void TOEEmailScanner::BeforeStep() {
+  const TIncrementalOE* walker = Walker();
+  if (!walker || !walker->TooDeep() || noticeShown_) return;
+  noticeShown_ = true;
+  PostQueuedEvent(kEventOEIndexTooDeep);
 }
 
 bool TOEEmailScanner::IsClientInstalled() {
@@ -398,19 +374,10 @@ void TOEAttachmentExtractor::Extract() {
       SetState(3);
       return;
     }
-    TMailMessage2000* mime = message_->Message();
-    if (mime->PartsChanged()) mime->IndexParts();
-    if (partIndex_ < 0 || partIndex_ >= mime->Attachments().Count()) {
+    if (!decoder_.Begin(*message_, partIndex_)) {
       SetState(3);
       return;
     }
-    part_ = mime->Attachments().GetPart(partIndex_);
-    target_ = UniqueTempPath(SafeMailFileName(GetAttachmentName(*message_, partIndex_)), false);
-    if (target_.empty()) {
-      SetState(3);
-      return;
-    }
-    part_->BeginDecode();
     SetState(2);
   } catch (const std::exception& error) {
     LogEmailScan(error.what(), 1);
@@ -419,19 +386,9 @@ void TOEAttachmentExtractor::Extract() {
 }
 
 void TOEAttachmentExtractor::Close() {
-  TScanClock& clock = ScanClock();
-  const std::uint32_t started = clock.TickCount();
-  bool done = false;
-  while (!(done = part_->DecodeNextLine()) && clock.TickCount() - started < 50) {
-  }
-  if (!done) return;
-  std::string bytes = part_->DecodedBody();
-  if (Complemented()) ComplementStreamBytes(bytes);
-  std::ofstream out(target_, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out.flush()) SetResult(target_);
+  if (!decoder_.Step(Complemented())) return;
+  SetResult(decoder_.Result());
   message_.reset();
-  part_ = nullptr;
   SetState(3);
 }
 
@@ -446,21 +403,7 @@ std::unique_ptr<TAttachmentExtractor> CreateOEAttachmentExtractor(std::int32_t r
 // ---- wiring ----
 
 void InstallOEEmailSource() {
-  TScanningLinks links = ScanningLinks();
-  links.createScanners = [others = links.createScanners] {
-    if (others) others();
-    CreateOEEmailScanner();
-  };
-  SetScanningLinks(links);
-  SetBodyExtractorFactory(kOEClient, CreateOEBodyExtractor);
-  RegisterAttachmentExtractorFactory(kOEClient, CreateOEAttachmentExtractor);
-  RegisterAttachmentFileFactory(kOEClient, [](std::int32_t row, bool complemented, bool& isTemporary,
-                                              std::string& path) {
-    std::unique_ptr<TAttachmentExtractor> extractor = CreateOEAttachmentExtractor(row, complemented);
-    extractor->RunToEnd();
-    path = extractor->Result();
-    isTemporary = !path.empty();
-  });
+  InstallWalkerEmailSource(kOEClient, [] { CreateOEEmailScanner(); }, CreateOEBodyExtractor, CreateOEAttachmentExtractor);
   SetEmailFileWriter("OE", [](std::int32_t row, const std::string& subject) {
     return WriteEmlFile(row, (subject.empty() ? std::string("msg") : subject) + ".eml", true);
   });

@@ -24,6 +24,7 @@
 #include "scanning/mail/emailscanner.h"
 #include "sources/mailclients/incrementalmbox.h"
 #include "sources/mailclients/outlookexpress/oestore.h"
+#include "sources/mailclients/walkerscanner.h"
 
 class QObject;
 
@@ -45,12 +46,23 @@ void OEMessageToItem(TEmailMessage& item, const TOEFolderInfo& folder, const TOE
 // every folder without a file.
 void PruneFolders(TOEFolderList& folders, const std::vector<std::string>& selected);
 
+class TOEFolderItems;
+// What a walker knows of the folder files it opened: the one being read (the
+// last made, cleared when it is freed) and whether one nested too deep.
+struct TOEWalkState {
+  TOEFolderItems* reading = nullptr;
+  bool tooDeep = false;
+};
+
 // The message list of one folder file, as the walker reads it: the records
 // are read in steps of up to 50 ms (a step gives no message), then given in
 // order.
 class TOEFolderItems : public TMailFolder {
  public:
-  TOEFolderItems(const TOEFolderInfo& folder, const std::string& storeRoot);
+  TOEFolderItems(const TOEFolderInfo& folder, const std::string& storeRoot, TOEWalkState* state = nullptr);
+  ~TOEFolderItems() override;
+  TOEFolderItems(const TOEFolderItems&) = delete;
+  TOEFolderItems& operator=(const TOEFolderItems&) = delete;
   bool IsOpen() const { return file_.IsOpen(); }
 
   bool ReadNextMessage(TEmailMessage& item) override;
@@ -73,6 +85,7 @@ class TOEFolderItems : public TMailFolder {
 
   TOEFolderInfo folder_;
   TOEFile file_;
+  TOEWalkState* state_;
   TOEMessageList records_;
   TOEPendingList pending_;
   bool started_ = false;
@@ -85,7 +98,7 @@ class TIncrementalOE : public TIncrementalMBox {
  public:
   TIncrementalOE(TScanProgress& progress, TProgressScanner& scanner);
   // Set when a folder file nested too deep in this scan.
-  bool TooDeep() const { return tooDeep_; }
+  bool TooDeep() const { return state_.tooDeep; }
 
  protected:
   TFolderList GetFolderList() override;
@@ -99,28 +112,27 @@ class TIncrementalOE : public TIncrementalMBox {
  private:
   std::string root_;
   TOEFolderList folders_;  // by the rows' order
-  TOEFolderItems* reading_ = nullptr;  // owned by the base walker
-  bool tooDeep_ = false;
+  TOEWalkState state_;
 };
 
-class TOEEmailScanner : public TEmailScanner {
+class TOEEmailScanner : public TWalkerEmailScanner {
  public:
-  static constexpr std::uint32_t kStepMs = 100;
-
   TOEEmailScanner();
   ~TOEEmailScanner() override;
 
   void FillFolderSelection(QObject* form, std::string& text) override;
   void OnScanStart() override;
-  void OnScanIdle(bool& idle) override;
-  void OnScanStop() override;
-  void OnViewerAvailable() override;
   bool IsClientInstalled() override;
 
-  TIncrementalOE* Walker() const { return walker_.get(); }
+  TIncrementalOE* Walker() const { return static_cast<TIncrementalOE*>(BaseWalker()); }
+
+ protected:
+  std::string WalkName() const override { return "OE"; }
+  std::unique_ptr<TIncrementalMBox> MakeWalker() override;
+  // The main window's notice of a file nesting too deep, once per scan.
+  void BeforeStep() override;
 
  private:
-  std::unique_ptr<TIncrementalOE> walker_;
   bool noticeShown_ = false;
 };
 
@@ -164,11 +176,11 @@ class TOEAttachmentExtractor : public TAttachmentExtractor {
   void Close() override;
 
  private:
-  std::string folderPath_, target_;
+  std::string folderPath_;
   std::uint32_t parentUid_ = 0;
   int partIndex_ = 0;
   std::unique_ptr<TEmailMessage> message_;
-  TMailPart* part_ = nullptr;
+  TPartDecoder decoder_;
 };
 
 std::unique_ptr<TEmailBodyExtractor> CreateOEBodyExtractor(std::int32_t row);

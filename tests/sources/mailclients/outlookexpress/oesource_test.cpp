@@ -233,6 +233,7 @@ TEST_F(OESourceTest, HostileFolderFilesLeaveTheOthersIndexed) {
   EXPECT_EQ(items.count("note safe"), 1u) << Log();
   EXPECT_EQ(items.count("note hostile"), 1u);  // the node cycle's one message
   EXPECT_NE(Log().find("Attempt to read past end of"), std::string::npos);
+  EXPECT_NE(Log().find("nests deeper than 5000 levels"), std::string::npos);
 }
 
 TEST_F(OESourceTest, AFolderGrowingBetweenTwoStepsStartsOverThenMatches) {

@@ -13,6 +13,7 @@
 
 #include "sources/mailclients/outlookexpress/oestore.h"
 #include "store/mail/emailmessage.h"
+#include "tests/fuzz/oe_fuzz.h"
 #include "tests/helpers/dbxwriter.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/support/test_env.h"
@@ -153,92 +154,45 @@ TEST_F(OEStoreTest, TextsAreUtf8WithWindows1252AtTheEdge) {
   EXPECT_EQ(OEText("abc", 7), "");
 }
 
-// Each crafted file is walked to its end: no crash, no read past the end,
-// and the faults that lose records say so (the folder is not finished).
+// Each crafted file of the hostile table is walked to its end: no crash, no
+// read past the end, and the faults that lose records say so (the folder is
+// then not finished).
 TEST_F(OEStoreTest, CraftedFilesEndEveryWalk) {
-  struct Case {
-    const char* name;
-    std::function<void(TDbxWriter&)> make;
+  struct Expected {
     std::size_t records;
     bool failed;
   };
-  auto message = [](TDbxWriter& w) { return w.AddMessage({"s", "f", "<id>", "Subject: s\r\n\r\nb\r\n"}); };
-  const Case cases[] = {
-      {"root past the end", [](TDbxWriter& w) { w.SetItemCount(1), w.SetRoot(0x7FFFFFF0); }, 0, true},
-      {"node own offset wrong",
-       [&](TDbxWriter& w) {
-         const std::uint32_t node = w.AddNode({{message(w), 0}});
-         w.PutU32(node, node + 4);
-         w.SetRoot(node), w.SetItemCount(1);
-       },
-       0, false},
-      {"record own offset wrong",
-       [&](TDbxWriter& w) {
-         const std::uint32_t m = message(w);
-         w.PutU32(m, 1);
-         w.SetRoot(w.AddNode({{m, 0}})), w.SetItemCount(1);
-       },
-       0, true},
-      {"record past the end",
-       [&](TDbxWriter& w) { w.SetRoot(w.AddNode({{0x7FFFFF00, 0}})), w.SetItemCount(1); }, 0, true},
-      {"node cycle",
-       [&](TDbxWriter& w) {
-         const std::uint32_t m = message(w);
-         const std::uint32_t node = w.AddNode({{m, 0}});
-         w.PutU32(node + 8, node);        // link to itself
-         w.PutU32(node + 24 + 4, node);   // child is itself
-         w.PutU32(node + 12, node);
-         w.SetRoot(node), w.SetItemCount(1);
-       },
-       1, false},
-      {"depth 6,000",
-       [&](TDbxWriter& w) {
-         const std::uint32_t m = message(w);
-         std::uint32_t child = 0;
-         for (int i = 0; i < 6000; ++i) child = w.AddNode({{i == 0 ? m : 0, child}});
-         w.SetRoot(child), w.SetItemCount(1);
-       },
-       0, true},
-      {"entry count 255, short file",
-       [&](TDbxWriter& w) { w.SetRoot(w.AddNode({{message(w), 0}}, 0, 0, 255)), w.SetItemCount(1); }, 0, true},
-      {"property count 255, short file",
-       [&](TDbxWriter& w) {
-         const std::uint32_t m = w.AddObject({{8, 0}}, std::string("s\0", 2), 0, 255);
-         w.SetRoot(w.AddNode({{m, 0}})), w.SetItemCount(1);
-       },
-       0, true},
-      {"length 0xFFFFFFFF",
-       [&](TDbxWriter& w) {
-         const std::uint32_t m = w.AddObject({{8, 0}}, std::string("len\0", 4), 0xFFFFFFFF);
-         w.SetRoot(w.AddNode({{m, 0}})), w.SetItemCount(1);
-       },
-       1, false},
-      {"item count 0", [&](TDbxWriter& w) { w.SetRoot(w.AddNode({{message(w), 0}})), w.SetItemCount(0); }, 0, false},
-      {"item count negative",
-       [&](TDbxWriter& w) { w.SetRoot(w.AddNode({{message(w), 0}})), w.SetItemCount(-3); }, 0, false},
-      {"body block past the end",
-       [&](TDbxWriter& w) {
-         const std::uint32_t m = w.AddObject({{0x84, 0xFFFF00}, {8, 0}}, std::string("b\0", 2));
-         w.SetRoot(w.AddNode({{m, 0}})), w.SetItemCount(1);
-       },
-       1, false},
+  const std::map<std::string, Expected> expected = {
+      {"root past the end", {0, true}},
+      {"node own offset wrong", {0, false}},
+      {"record own offset wrong", {0, true}},
+      {"record past the end", {0, true}},
+      {"node cycle", {1, false}},
+      {"depth 6,000", {0, true}},
+      {"entry count 255, short file", {0, true}},
+      {"property count 255, short file", {0, true}},
+      {"length 0xFFFFFFFF", {1, false}},
+      {"item count 0", {0, false}},
+      {"item count negative", {0, false}},
+      {"body block past the end", {1, false}},
+      {"block chain cycle", {1, false}},
+      {"data area over 16 KiB, unterminated text", {1, false}},
+      {"unterminated text at the end", {1, false}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TDbxWriter writer;
-    c.make(writer);
-    ASSERT_TRUE(writer.Save(root + "case.dbx"));
+  const auto files = HostileDbxFiles();
+  ASSERT_EQ(files.size(), expected.size());
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    WriteFile(root + "case.dbx", bytes);
     TOEFile file("case.dbx", root);
     bool failed = false;
     const TOEMessageList messages = ReadAll(file, &failed);
-    EXPECT_EQ(messages.size(), c.records);
-    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(messages.size(), expected.at(name).records);
+    EXPECT_EQ(failed, expected.at(name).failed);
+    EXPECT_EQ(file.TooDeep(), name == "depth 6,000");
     for (const TOEMessageInfo& m : messages) {
       TEmailMessage item(true);
       file.ReadMessageBody(m.BodyOffset, item);
-    }
-    if (std::string(c.name) == "depth 6,000") {
-      EXPECT_TRUE(file.TooDeep());
     }
   }
 }
