@@ -118,6 +118,8 @@ void BM_OutlookExpressSource(benchmark::State& state) {
   rusage self{};
   getrusage(RUSAGE_SELF, &self);
   fs::remove_all(store);
+  std::shared_ptr<ondo::IItemResults> all = surroundings.Database().FindByField(2, "", -1);
+  state.counters["indexed"] = all ? all->Count() : 0;
   state.counters["messages"] = written;
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["first_s"] = first;

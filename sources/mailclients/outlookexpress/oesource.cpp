@@ -79,7 +79,29 @@ void OEMessageToItem(TEmailMessage& item, const TOEFolderInfo& folder, const TOE
                              "", 0);
 }
 
+std::unordered_set<std::string> ListedWithParents(const TOEFolderList& folders, const std::vector<std::string>& keys) {
+  std::unordered_set<std::string> listed(keys.begin(), keys.end());
+  std::unordered_multimap<std::int32_t, std::size_t> children;
+  for (std::size_t i = 0; i < folders.size(); ++i)
+    if (folders[i].ParentId != folders[i].FolderId) children.emplace(folders[i].ParentId, i);
+  // Deepest first, so that a parent is judged after its children.
+  std::vector<std::size_t> order(folders.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return folders[a].Level > folders[b].Level; });
+  for (const std::size_t at : order) {
+    const auto range = children.equal_range(folders[at].FolderId);
+    if (range.first == range.second) continue;
+    bool all = true;
+    for (auto child = range.first; child != range.second && all; ++child)
+      all = listed.count(OEFolderKey(folders[child->second])) > 0;
+    if (all) listed.insert(OEFolderKey(folders[at]));
+  }
+  return listed;
+}
+
 void PruneFolders(TOEFolderList& folders, const std::vector<std::string>& selected) {
+  const std::unordered_set<std::string> chosen = ListedWithParents(folders, selected);
   std::unordered_multimap<std::int32_t, std::size_t> children;
   for (std::size_t i = 0; i < folders.size(); ++i) children.emplace(folders[i].ParentId, i);
   std::vector<std::size_t> stack;
@@ -91,7 +113,7 @@ void PruneFolders(TOEFolderList& folders, const std::vector<std::string>& select
     stack.pop_back();
     if (!done.insert(at).second) continue;
     TOEFolderInfo& folder = folders[at];
-    if (IsFolderListed(selected, OEFolderKey(folder))) continue;  // kept with everything below
+    if (chosen.count(OEFolderKey(folder))) continue;  // kept with everything below
     folder.FileName.clear();
     const auto range = children.equal_range(folder.FolderId);
     for (auto child = range.first; child != range.second; ++child) stack.push_back(child->second);
@@ -180,6 +202,7 @@ TFolderList TIncrementalOE::GetFolderList() {
   LogEmailScan("Enumerating OE Folders", 1);
   file.ReadFolders(folders_);
   state_.tooDeep = state_.tooDeep || file.TooDeep();
+  all_ = folders_;
   PruneFolders(folders_, OESelectedFolders());
   LogEmailScan("Found " + std::to_string(folders_.size()) + " folders", 1);
   for (const TOEFolderInfo& folder : folders_)
@@ -190,7 +213,7 @@ TFolderList TIncrementalOE::GetFolderList() {
 std::vector<std::string> TIncrementalOE::GetExcludedFolders() {
   // The walker knows a row by "\" + Path (no profile).
   std::vector<std::string> keys;
-  for (const std::string& key : OEExcludedFolders()) {
+  for (const std::string& key : ListedWithParents(all_, OEExcludedFolders())) {
     const std::size_t slash = key.find('\\');
     keys.push_back(slash == std::string::npos ? key : key.substr(slash));
   }
@@ -258,7 +281,7 @@ void TOEEmailScanner::FillFolderSelection(QObject* form, std::string& text) {
   text.clear();
   std::sort(folders.begin(), folders.end(),
             [](const TOEFolderInfo& a, const TOEFolderInfo& b) { return a.Path < b.Path; });
-  const std::vector<std::string> excluded = OEExcludedFolders();
+  const std::unordered_set<std::string> excluded = ListedWithParents(folders, OEExcludedFolders());
   // What the scan leaves out unless selected shows unchecked.
   TOEFolderList kept = folders;
   PruneFolders(kept, OESelectedFolders());
@@ -274,7 +297,7 @@ void TOEEmailScanner::FillFolderSelection(QObject* form, std::string& text) {
     const auto parent = nodeOf.find(folder.ParentId);
     if (folder.Level > 0 && parent == nodeOf.end()) continue;
     const std::string key = OEFolderKey(folder);
-    const bool off = IsFolderListed(excluded, key) || (!folder.FileName.empty() && !scanned.count(key));
+    const bool off = excluded.count(key) || (!folder.FileName.empty() && !scanned.count(key));
     nodes.push_back({folder.Name, key, folder.Level > 0 ? parent->second : -1, off ? 1 : 2});
     nodeOf[folder.FolderId] = static_cast<int>(nodes.size()) - 1;
   }

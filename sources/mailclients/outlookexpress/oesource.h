@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "scanning/mail/attachments.h"
@@ -42,8 +43,12 @@ std::string OEFolderKey(const TOEFolderInfo& folder);
 void OEMessageToItem(TEmailMessage& item, const TOEFolderInfo& folder, const TOEMessageInfo& record,
                      int duplicate = 0);
 
-// Leaves out the folders below FolderId 5 unless selected (sorted keys), and
-// every folder without a file.
+// The keys with every folder whose children all are listed (the selection
+// tree writes its leaves only: a parent counts as chosen when all below it
+// are).
+std::unordered_set<std::string> ListedWithParents(const TOEFolderList& folders, const std::vector<std::string>& keys);
+// Leaves out the folders below FolderId 5 unless selected (keys), and every
+// folder without a file.
 void PruneFolders(TOEFolderList& folders, const std::vector<std::string>& selected);
 
 class TOEFolderItems;
@@ -112,6 +117,7 @@ class TIncrementalOE : public TIncrementalMBox {
  private:
   std::string root_;
   TOEFolderList folders_;  // by the rows' order
+  TOEFolderList all_;      // as read, before the pruning
   TOEWalkState state_;
 };
 

@@ -86,12 +86,16 @@ class OESourceTest : public ScannerTest {
     extractor.RunToEnd();
     return extractor.BodyHtml();
   }
-  void Select(const std::string& included) {
+  // The selected (include) or unchecked folder list of the source.
+  void SetList(bool include, const std::string& keys) {
     SyncVarConduitToUI();
     {
       IScannerVarConduit view = GetScannerVarConduit(true);
       TCurScanState state = view->GetCurScanState(100, kOEEmailKind);
-      state.SetIncludeFolders(included);
+      if (include)
+        state.SetIncludeFolders(keys);
+      else
+        state.SetExcludeFolders(keys);
       view->WriteCurScanState(state);
     }
     OnScanner([] { SyncVarConduitToScanner(); });
@@ -131,8 +135,9 @@ TEST_F(OESourceTest, AStoreIsScannedWithItsPathsAndAnUnchangedRescanOpensNothing
   EXPECT_EQ(Log().substr(logged).find("Scanning \""), std::string::npos) << Log().substr(logged);
   EXPECT_EQ(Items()["note alpha"][0].item, items["note alpha"][0].item);
 
-  // Selected in the dialog, the FolderId 5 subtree joins the scan.
-  Select("5\\Deleted Items");
+  // Checked in the dialog (which writes its leaves), the FolderId 5 subtree
+  // joins the scan.
+  SetList(true, "6\\Deleted Items\\Old");
   Scan();
   items = Items();
   EXPECT_EQ(items.count("note trash"), 1u) << Log();
@@ -154,6 +159,22 @@ TEST_F(OESourceTest, TheSelectionTreeShowsTheDeletedItemsSubtreeUnchecked) {
   EXPECT_FALSE(checked.at("5\\Deleted Items"));
   EXPECT_FALSE(checked.at("6\\Deleted Items\\Old"));
   EXPECT_EQ(checked.count("7\\Missing"), 0u);
+}
+
+TEST_F(OESourceTest, UncheckingEveryFolderBelowAParentLeavesTheParentOutToo) {
+  Folders({{1, 0, "Inbox", "Inbox.dbx"}, {9, 1, "Work", "Work.dbx"}, {3, 0, "Sub", "Sub.dbx"}});
+  ASSERT_TRUE(WriteDbxFolder(store + "Inbox.dbx", {Msg("in")}));
+  ASSERT_TRUE(WriteDbxFolder(store + "Work.dbx", {Msg("work")}));
+  ASSERT_TRUE(WriteDbxFolder(store + "Sub.dbx", {Msg("sub")}));
+  Scan();
+  ASSERT_EQ(Items().size(), 3u) << Log();
+  // The dialog writes its unchecked leaves: Inbox's only child.
+  SetList(false, "9\\Inbox\\Work");
+  Scan();
+  const auto items = Items();
+  EXPECT_EQ(items.count("note in"), 0u) << Log();
+  EXPECT_EQ(items.count("note work"), 0u);
+  EXPECT_EQ(items.count("note sub"), 1u);
 }
 
 TEST_F(OESourceTest, AReadFlagChangeGivesANewUidAndTheOldItemGoes) {
