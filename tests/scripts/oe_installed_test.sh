@@ -8,8 +8,11 @@
 # out; the preview shows a body read from its chain of blocks (a message of
 # three blocks), the attachment's row shows the attached text, and Enter on
 # a row opens "<subject>.eml" with the desktop's handler (a recording
-# handler). The store's files are byte-identical afterwards. Screenshots are
-# kept in $ONDO_TEST_KEEP's work folder.
+# handler). In Tools > Options, the Outlook Express row's "Select Folders To
+# Scan..." shows Deleted Items unchecked; checked there, "Index Outlook
+# Express now" scans it and the folder below it. The store's files are
+# byte-identical afterwards. Screenshots are kept in $ONDO_TEST_KEEP's work
+# folder.
 #
 # Usage: oe_installed_test.sh <build folder>   (under an X display)
 set -u
@@ -149,6 +152,44 @@ else
   fail "eml" "nothing opened: $(cat "$opened" 2>/dev/null)"
 fi
 shot opened
+
+# ---- the options dialog's Outlook Express row ----
+activate
+drive key alt+t sleep 300 key o
+wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
+optx=$shownx opty=$showny
+# The tree's "Outlook Express" row (under Indexing, Email).
+drive click $((optx + 122)) $((opty + 116)) sleep 800
+shot options-oe
+drive click $((optx + 272)) $((opty + 328))
+if wait_for 20 shown "Folder Selection"; then
+  pass "Select Folders To Scan... opens the Folder Selection"
+  shot folders
+  # "Deleted Items" (the top node, unchecked: left out by default) checked, then OK.
+  drive click $((optx + 225)) $((opty + 110)) sleep 500
+  shot folders-checked
+  drive click $((optx + 465)) $((opty + 466))
+  wait_for 10 hidden "Folder Selection" || fail "folders" "still shown"
+  selected() { grep -qF 'Deleted Items' "$data/includefolderlist-allOE.txt" 2>/dev/null; }
+  wait_for 10 selected && pass "the checked Deleted Items subtree is in the selected list" ||
+    fail "folders" "included: $(cat "$data"/include*OE* 2>/dev/null); files: $(ls "$data" | grep -i folderlist)"
+else
+  fail "folders" "no Folder Selection window"
+fi
+# "Index Outlook Express now": the next scan takes the Deleted Items subtree in.
+before=$(oe_scans)
+drive click $((optx + 292)) $((opty + 163))
+if wait_for 60 oe_scanned $((before + 1)); then
+  pass "Index Outlook Express now starts a scan"
+  wait_for 30 index_has trashmoth 1 && wait_for 30 in_folder oldwyrm "Deleted Items\\Old" &&
+    pass "once selected, the Deleted Items subtree is scanned" ||
+    fail "folders" "not scanned after its selection: $(grep -n 'Found\|Scanning' "$scanlog" | tail -6)"
+else
+  fail "index-now" "no scan: $(tail -3 "$scanlog")"
+fi
+shot options-indexed
+drive key Escape
+wait_for 10 hidden Options || fail "options" "still shown"
 
 stop
 [ "$(store_sums)" = "$sums" ] && pass "the store's files are unchanged" || fail "store" "changed"
