@@ -54,7 +54,8 @@ void WriteStore(const std::string& store, int messages, int folders) {
     for (int i = 0; i < count; ++i) list.push_back(Generated(written++, random));
     const std::string file = "Folder" + std::to_string(f) + ".dbx";
     ondo::test::WriteDbxFolder(store + file, list);
-    rows.push_back({f + 1, 0, "Folder " + std::to_string(f), file});
+    // Ids from 10: FolderId 5 is Deleted Items, left out of the scan.
+    rows.push_back({f + 10, 0, "Folder " + std::to_string(f), file});
   }
   ondo::test::WriteDbxFolders(store + "folders.dbx", rows);
 }
@@ -103,7 +104,7 @@ void BM_OutlookExpressSource(benchmark::State& state) {
   }
   // A body by its UID in the first folder: the folder's last message.
   {
-    ondo::TOEFolderInfo folder{1, 0, "Folder 0", "Folder0.dbx", "Folder 0", 0};
+    ondo::TOEFolderInfo folder{10, 0, "Folder 0", "Folder0.dbx", "Folder 0", 0};
     const auto loadStart = std::chrono::steady_clock::now();
     ondo::TOEFolderItems items(folder, store);
     items.LoadAll();

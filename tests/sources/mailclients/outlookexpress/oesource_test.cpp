@@ -14,6 +14,7 @@
 #include "scanning/varconduit.h"
 #include "sources/mailclients/outlookexpress/oesource.h"
 #include "store/database.h"
+#include "tests/fuzz/oe_fuzz.h"
 #include "tests/helpers/dbxwriter.h"
 #include "tests/scanning/scanner_fixture.h"
 #include "tests/sources/mailclients/profile_fixture.h"
@@ -220,41 +221,26 @@ TEST_F(OESourceTest, AFolderReadOnlyInPartKeepsItsItemsAndGetsNoScanTime) {
   EXPECT_EQ(LoadEmailFolderStamp(store + "Inbox.dbx"), now.Text());
 }
 
+// The hostile table, one folder file each, beside a sound folder: the scan
+// completes and the sound folder is indexed.
 TEST_F(OESourceTest, HostileFolderFilesLeaveTheOthersIndexed) {
   std::vector<TDbxWriter::Folder> folders{{1, 0, "Inbox", "Inbox.dbx"}};
-  const auto hostile = [&](int id, const std::function<void(TDbxWriter&)>& make) {
-    TDbxWriter writer;
-    make(writer);
-    const std::string name = "h" + std::to_string(id) + ".dbx";
-    ASSERT_TRUE(writer.Save(store + name));
-    folders.push_back({id, 0, "Hostile " + std::to_string(id), name});
-  };
-  auto message = [](TDbxWriter& w) { return w.AddMessage(Msg("hostile")); };
-  hostile(10, [](TDbxWriter& w) { w.SetItemCount(1), w.SetRoot(0x7FFFFFF0); });
-  hostile(11, [&](TDbxWriter& w) {
-    std::uint32_t child = 0;
-    for (int i = 0; i < 6000; ++i) child = w.AddNode({{i == 0 ? message(w) : 0, child}});
-    w.SetRoot(child), w.SetItemCount(1);
-  });
-  hostile(12, [&](TDbxWriter& w) { w.SetRoot(w.AddNode({{message(w), 0}}, 0, 0, 255)), w.SetItemCount(1); });
-  hostile(13, [&](TDbxWriter& w) {
-    const std::uint32_t node = w.AddNode({{message(w), 0}});
-    w.PutU32(node + 8, node);
-    w.SetRoot(node), w.SetItemCount(1);
-  });
-  hostile(14, [&](TDbxWriter& w) {
-    const std::uint32_t m = w.AddObject({{8, 0}, {0x84, 0x7FFFFF}}, std::string("len\0", 4), 0xFFFFFFFF);
-    w.SetRoot(w.AddNode({{m, 0}})), w.SetItemCount(1);
-  });
-  hostile(15, [&](TDbxWriter& w) { w.SetRoot(w.AddNode({{message(w), 0}})), w.SetItemCount(-1); });
+  int id = 10;
+  for (const auto& [name, bytes] : HostileDbxFiles()) {
+    const std::string file = "h" + std::to_string(id) + ".dbx";
+    WriteFile(store + file, bytes);
+    folders.push_back({id++, 0, name, file});
+  }
   ASSERT_TRUE(WriteDbxFolder(store + "Inbox.dbx", {Msg("safe")}));
   Folders(folders);
   Scan();
   const auto items = Items();
   EXPECT_EQ(items.count("note safe"), 1u) << Log();
-  EXPECT_EQ(items.count("note hostile"), 1u);  // the node cycle's one message
   EXPECT_NE(Log().find("Attempt to read past end of"), std::string::npos);
   EXPECT_NE(Log().find("nests deeper than 5000 levels"), std::string::npos);
+  EXPECT_NE(Log().find("oeFile.ReadMessage FAILED"), std::string::npos);
+  // Read only in part, the damaged folders are read again next time.
+  EXPECT_NE(Log().find("was read only in part"), std::string::npos);
 }
 
 TEST_F(OESourceTest, AFolderGrowingBetweenTwoStepsStartsOverThenMatches) {
