@@ -1,11 +1,8 @@
 #include "sources/mailclients/netscapesource.h"
 
-#include <fstream>
 
-#include "core/tempfiles.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannerevents.h"
-#include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
@@ -14,7 +11,6 @@
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/mail/mailmessage.h"
-#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 

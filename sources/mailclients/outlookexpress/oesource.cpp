@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/queuedevents.h"
-#include "core/tempfiles.h"
 #include "scanning/scanclock.h"
-#include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
@@ -19,8 +16,6 @@
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/mail/maildates.h"
-#include "store/mail/mailmessage.h"
-#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 
