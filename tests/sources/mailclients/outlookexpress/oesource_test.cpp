@@ -279,8 +279,19 @@ TEST_F(OESourceTest, TheAttachmentIsExtractedAndTheEmlFileHasSafeHeaders) {
   ASSERT_TRUE(WriteDbxFolder(store + "Inbox.dbx", {m}));
   Scan();
   std::int32_t row = -1;
-  for (const auto& [subject, rows] : Items()) row = rows[0].item;
+  Row parent{};
+  for (const auto& [subject, rows] : Items()) parent = rows[0], row = rows[0].item;
   ASSERT_GE(row, 0) << Log();
+  // The attachment's row as the attachment queue makes it (here without the viewer).
+  TestItem attachmentRow({{8, "OE"}, {10, parent.folder}, {69, parent.uid}, {71, "1"}});
+  ASSERT_NE(database->AddItem(database->GetWriter(), attachmentRow, false), 1);
+  std::unique_ptr<TAttachmentExtractor> extractor =
+      CreateOEAttachmentExtractor(database->LastAddedItem(), false);
+  extractor->RunToEnd();
+  ASSERT_FALSE(extractor->Result().empty());
+  EXPECT_EQ(ReadFileText(extractor->Result()), "attached words");
+  EXPECT_EQ(fs::path(extractor->Result()).filename(), "notes.txt");
+  fs::remove(extractor->Result());
   TOEEmailBodyExtractor body(row);
   body.RunToEnd();
   EXPECT_NE(body.BodyHtml().find("the body"), std::string::npos);
