@@ -40,6 +40,7 @@ TIncrementalMBox::~TIncrementalMBox() { Close(); }
 
 void TIncrementalMBox::Begin() {
   folders_ = GetFolderList();
+  if (!FolderListRead()) return;
   const std::vector<std::string> excluded = GetExcludedFolders();
   for (int i = folders_.Count() - 1; i >= 0; --i) {
     const TMBoxFolder& row = folders_.Folders(i);

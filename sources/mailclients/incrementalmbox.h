@@ -93,6 +93,9 @@ class TIncrementalMBox {
   // The item's UID for a further copy of a message (mbox: the header hash
   // with "#" and the counter).
   virtual void RekeyDuplicate(TEmailMessage& item, std::int64_t size, int duplicate);
+  // False when the source's folder list could not be read at all (its
+  // store is missing): the walker stays inactive and nothing is removed.
+  virtual bool FolderListRead() { return true; }
   // Whether the row has folder properties (mbox: rows of a profile).
   virtual bool KeepsFolderProps(const TMBoxFolder& row) { return !row.ProfileName.empty(); }
 

@@ -194,6 +194,7 @@ TFolderList TIncrementalOE::GetFolderList() {
   if (root_.empty()) return rows;
   TOEFile file("folders.dbx", root_);
   if (!file.IsOpen()) return rows;
+  listRead_ = true;
   LogEmailScan("Enumerating OE Folders", 1);
   file.ReadFolders(folders_);
   state_.tooDeep = state_.tooDeep || file.TooDeep();

@@ -113,12 +113,15 @@ class TIncrementalOE : public TIncrementalMBox {
   void ExtractAttachments(TEmailMessage& item, bool& mustWait, std::string& names) override;
   void RekeyDuplicate(TEmailMessage& item, std::int64_t size, int duplicate) override;
   bool KeepsFolderProps(const TMBoxFolder& row) override { return !row.FolderName.empty(); }
+  // Without "folders.dbx" the scan ends at once, as complete, keeping the items.
+  bool FolderListRead() override { return listRead_; }
 
  private:
   std::string root_;
   TOEFolderList folders_;  // by the rows' order
   TOEFolderList all_;      // as read, before the pruning
   TOEWalkState state_;
+  bool listRead_ = false;
 };
 
 class TOEEmailScanner : public TWalkerEmailScanner {

@@ -136,6 +136,12 @@ TEST_F(OESourceTest, AStoreIsScannedWithItsPathsAndAnUnchangedRescanOpensNothing
   EXPECT_EQ(Log().substr(logged).find("Scanning \""), std::string::npos) << Log().substr(logged);
   EXPECT_EQ(Items()["note alpha"][0].item, items["note alpha"][0].item);
 
+  // A store out of reach (no "folders.dbx"): the scan completes, the items stay.
+  fs::rename(store + "folders.dbx", store + "folders.away");
+  Scan();
+  EXPECT_EQ(Items().size(), 3u) << Log();
+  fs::rename(store + "folders.away", store + "folders.dbx");
+
   // Checked in the dialog (which writes its leaves), the FolderId 5 subtree
   // joins the scan.
   SetList(true, "6\\Deleted Items\\Old");
