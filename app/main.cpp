@@ -16,6 +16,8 @@
 #include "core/widgets/qtdisplayinfo.h"
 #include "core/widgets/reportforms.h"
 #include "core/workerthreads.h"
+#include "install/appendedfiles.h"
+#include "install/widgets/installforms.h"
 #include "mainwindow/window/exceptionhook.h"
 #include "scanning/startupthreads.h"
 #include "scanning/extraction/textaccess.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   ondo::InstallMessageWidgets();
   ondo::InstallReportForms();
   ondo::InstallQtDisplayInfo();
+  ondo::InstallAppendedPayloadReader();
+  ondo::InstallInstallForms();
   ondo::SetStartupServices(std::make_unique<ondo::TProgramServices>());
   ondo::SetRunningExtractorLookup(ondo::FindRunningCopyExtractor);
   ondo::SetWorkerThreads(ondo::MakeScannerWorkerThreads());

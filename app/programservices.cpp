@@ -11,9 +11,12 @@
 
 #include "core/processstate.h"
 #include "core/settings/buildidentity.h"
+#include "install/installflow.h"
+#include "install/installutils.h"
 #include "install/unzip.h"
 #include "mainwindow/window/closing.h"
 #include "mainwindow/commands/filedeletion.h"
+#include "mainwindow/commands/queuednotices.h"
 #include "mainwindow/window/mainform.h"
 #include "mainwindow/startup/mailclientlink.h"
 #include "mainwindow/searches/searchtreesetup.h"
@@ -29,12 +32,14 @@
 #include "panes/header/processchores.h"
 #include "panes/searches/searchtreemodel.h"
 #include "panes/dialogs/tabmanager.h"
+#include "panes/preview/filterpack.h"
 #include "platform/folders.h"
 #include "scanning/mail/emailscanner.h"
 #include "scanning/tabs/externalscanner.h"
 #include "scanning/files/filescanner.h"
 #include "scanning/mail/pimscanners.h"
 #include "scanning/usersearch/searchvarconduit.h"
+#include "scanning/scannersetup.h"
 #include "scanning/startupthreads.h"
 #include "scanning/tabs/tabdatascanner.h"
 #include "scanning/tabs/usertabs.h"
@@ -53,7 +58,10 @@
 #include "search/server/serversettings.h"
 #include "search/widgets/serverwarningform.h"
 #include "search/windowservices.h"
+#include "sources/mailclients/eudora/eudorasource.h"
 #include "sources/mailclients/netscapesource.h"
+#include "sources/mailclients/lotus/lotusinstall.h"
+#include "sources/mailclients/lotus/lotuspassword.h"
 #include "sources/mailclients/outlookexpress/oesource.h"
 #include "sources/outlook/outlookprobes.h"
 #include "store/dbaccesslock.h"
@@ -113,6 +121,9 @@ void TProgramServices::CreateVarConduits() {
   InstallNetscapeEmailSource();
   InstallOEEmailSource();
   SetClientItemOpener(kOEClient, [](int32_t, int32_t item) { return OpenMessageAsEml(item); });
+  InstallEudoraEmailSource([] { return ViewerDownloadStatusText(ViewerDownloadProgress()); });
+  InstallLotusNotesSource();
+  SetQueuedEventHandler(kEventNotesPassword, [](std::int64_t) { PromptLotusPasswordForScan(); });
 }
 
 QWidget* TProgramServices::CreateScanningProgressBar(QWidget* window) { return CreateMainWindowProgressBar(window); }
@@ -136,6 +147,21 @@ void TProgramServices::SaveSearchesTrees() {
 void TProgramServices::ExtractZipMembers(const std::string& zipPath, const std::string& target) {
   ondo::ExtractZipMembers(zipPath, target, false, true);
 }
+
+std::string TProgramServices::LoadGraphicsDllFromPayload() {
+  return ondo::LoadGraphicsDllFromPayload(platform::ProgramPath());
+}
+
+bool TProgramServices::CheckInstallConflicts() { return ondo::CheckInstallConflicts(); }
+
+bool TProgramServices::RunInstaller() {
+  TInstallFlowLinks links;
+  links.notesClientLoads = [] { return SetupClientLink().loadLotusNotes && SetupClientLink().loadLotusNotes(); };
+  links.closeTrayHelper = [] { ondo::KillOndoSystray(); };
+  return RunOneTimeInstall(platform::ProgramPath(), links);
+}
+
+void TProgramServices::ReleaseGraphicsDll() { ReleasePayloadGraphics(); }
 
 void TProgramServices::TrimWorkingSet() { ondo::TrimWorkingSet(); }
 
@@ -171,6 +197,7 @@ std::unique_ptr<TMainWindowBase> TProgramServices::CreateMainWindow() {
   SetUpHotKeys();
   TOptionsServices options = OptionsServices();
   options.openTabManager = OpenTabManager;
+  options.openLotusPassword = [] { (void)ShowLotusPasswordPrompt(); };
   SetOptionsServices(options);
   InstallServerMessageHooks();
   InstallServerWarningForm();

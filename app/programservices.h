@@ -33,6 +33,12 @@ class TProgramServices : public TWidgetStartupServices {
   // The tray helper ondo-systray (mainwindow/window/systray.h).
   void StartOndoSystray() override;
   void KillOndoSystray() override;
+  // The installer (install/installflow.h): the graphics module from the
+  // payload, the checks against installations already there, the install.
+  std::string LoadGraphicsDllFromPayload() override;
+  bool CheckInstallConflicts() override;
+  bool RunInstaller() override;
+  void ReleaseGraphicsDll() override;
   // A shown TPreloadForm (panes/dialogs/preloadform.h) for the running edition.
   std::unique_ptr<TSplashBase> CreateSplash(bool stayOnTop) override;
 };

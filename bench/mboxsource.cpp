@@ -18,7 +18,7 @@
 #include <random>
 #include <thread>
 
-#include "bench/mailscanrun.h"
+#include "bench/mailscanbench.h"
 #include "bench/mboxgen.h"
 #include "bench/scanbench.h"
 #include "scanning/mail/emailscanner.h"
@@ -29,16 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs one scan of the source on a scanner thread; seconds.
-double RunScan(ondo::TAllDatabase& database) {
-  static ondo::TEmailScanner* scanner = nullptr;
-  return ondo::bench::RunEmailScan(database, scanner, [] { return new ondo::TNetscapeEmailScanner(); });
-}
+using ondo::bench::BenchSetting;
+using ondo::bench::LiveItems;
 
-std::int32_t LiveItems(ondo::TAllDatabase& database) {
-  std::shared_ptr<ondo::IItemResults> all = database.FindByField(2, "", -1);
-  return all ? all->Count() : 0;
-}
+double RunScan(ondo::TAllDatabase& database) { return ondo::bench::RunMailScan<ondo::TNetscapeEmailScanner>(database); }
 
 void BM_MozillaSource(benchmark::State& state) {
   int argc = 1;
@@ -50,9 +44,9 @@ void BM_MozillaSource(benchmark::State& state) {
     state.SkipWithError("no index library");
     return;
   }
-  const int messages = ondo::bench::EnvSetting("ONDO_BENCH_MBOX_MESSAGES", 20000);
+  const int messages = BenchSetting("ONDO_BENCH_MBOX_MESSAGES", 20000);
   const char* const given = std::getenv("ONDO_BENCH_MBOX_FILE");
-  const int folders = given ? 1 : ondo::bench::EnvSetting("ONDO_BENCH_MBOX_FOLDERS", 200);
+  const int folders = given ? 1 : BenchSetting("ONDO_BENCH_MBOX_FOLDERS", 200);
   const std::string home = std::getenv("HOME");
   const std::string profile = home + "/.thunderbird/p.default";
   const std::string mail = profile + "/Mail/Local Folders";

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <random>
 
-#include "bench/mailscanrun.h"
+#include "bench/mailscanbench.h"
 #include "bench/scanbench.h"
 #include "platform/registry.h"
 #include "sources/mailclients/outlookexpress/oesource.h"
@@ -61,8 +61,8 @@ void WriteStore(const std::string& store, int messages, int folders) {
 }
 
 void BM_OutlookExpressSource(benchmark::State& state) {
-  const int messages = ondo::bench::EnvSetting("ONDO_BENCH_OE_MESSAGES", 100000);
-  const int folders = ondo::bench::EnvSetting("ONDO_BENCH_OE_FOLDERS", 20);
+  const int messages = ondo::bench::BenchSetting("ONDO_BENCH_OE_MESSAGES", 100000);
+  const int folders = ondo::bench::BenchSetting("ONDO_BENCH_OE_FOLDERS", 20);
   const int firstFolder = std::min(messages, 20000);
   // Written first, by a child process: the peak memory measured is the
   // source's.
@@ -95,12 +95,10 @@ void BM_OutlookExpressSource(benchmark::State& state) {
     reg.WriteString("Store Root", store);
   }
   ondo::ResetStoreRoot();
-  static ondo::TEmailScanner* scanner = nullptr;
-  const auto make = [] { return new ondo::TOEEmailScanner(); };
   double first = 0, unchanged = 0, lookupMs = 0, loadMs = 0;
   for (auto _ : state) {
-    first = ondo::bench::RunEmailScan(surroundings.Database(), scanner, make);
-    unchanged = ondo::bench::RunEmailScan(surroundings.Database(), scanner, make);
+    first = ondo::bench::RunMailScan<ondo::TOEEmailScanner>(surroundings.Database());
+    unchanged = ondo::bench::RunMailScan<ondo::TOEEmailScanner>(surroundings.Database());
   }
   // A body by its UID in the first folder: the folder's last message.
   {
@@ -119,8 +117,7 @@ void BM_OutlookExpressSource(benchmark::State& state) {
   rusage self{};
   getrusage(RUSAGE_SELF, &self);
   fs::remove_all(store);
-  std::shared_ptr<ondo::IItemResults> all = surroundings.Database().FindByField(2, "", -1);
-  state.counters["indexed"] = all ? all->Count() : 0;
+  state.counters["indexed"] = ondo::bench::LiveItems(surroundings.Database());
   state.counters["messages"] = written;
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["first_s"] = first;

@@ -36,6 +36,18 @@ inline std::string MakeRoot(const char* name) {
   return root;
 }
 
+// The scanner manager as the scanning link and the databases' services, and
+// a user who has been idle for an hour.
+inline void InstallScanningLinks() {
+  TScanningLinks links;
+  links.manager = &ScannerManagerLink();
+  SetScanningLinks(links);
+  SetScannerServices(&ScanningServices());
+  TScannerHooks hooks;
+  hooks.idleTime = [] { return 3600000u; };
+  SetScannerHooks(hooks);
+}
+
 class ScanSurroundings {
  public:
   // A fresh root, removed at the end, and the index library of the build
@@ -65,13 +77,7 @@ class ScanSurroundings {
     SetIdentity(identity);
     bound_ = BindIndexLibraryFrom(libraryFolder);
     if (!bound_) return;
-    TScanningLinks links;
-    links.manager = &ScannerManagerLink();
-    SetScanningLinks(links);
-    SetScannerServices(&ScanningServices());
-    TScannerHooks hooks;
-    hooks.idleTime = [] { return 3600000u; };
-    SetScannerHooks(hooks);
+    InstallScanningLinks();
     database_ = std::make_unique<TAllDatabase>(100, "All", "all", data);
     WaitForDatabaseLoad(database_.get(), IndexCore());
     database_->Load();

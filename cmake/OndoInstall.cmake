@@ -1,6 +1,6 @@
 # Installation layout: program files in <prefix>/lib/ondo, a link
 # <prefix>/bin/ondo, the installation's registry roots in <prefix>/etc/ondo.
-install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray ondo-mapi RUNTIME DESTINATION lib/ondo)
+install(TARGETS ondo ondo-textextractor ondo-authproxy ondo-systray ondo-mapi ondo-notesdb RUNTIME DESTINATION lib/ondo)
 install(TARGETS ondo-htmlexport RUNTIME DESTINATION lib/ondo/Stellent/Filters)
 
 # The graphics module: a Qt resource file loaded by full path from the
@@ -12,31 +12,27 @@ foreach(graphics_name ondographics murragraphics)
   install(FILES "${CMAKE_BINARY_DIR}/lib/ondo/${graphics_name}.rcc" DESTINATION lib/ondo)
 endforeach()
 
-# Writes the uninstall entry that the start-up checks into the installation's
-# machine registry (merged into an existing one).
-add_executable(ondo-install-entry "${CMAKE_SOURCE_DIR}/core/tools/install_entry.cpp")
-target_link_libraries(ondo-install-entry PRIVATE ondo_core ondo_platform Qt6::Core)
-set_target_properties(ondo-install-entry PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
-add_dependencies(ondo ondo-install-entry)
+# Registers an installation (install/registerinstall.h): the uninstall entry
+# that the start-up checks and the product values in its machine registry
+# (merged into an existing one), the bin link and the file list. The
+# installer runs the same routine itself.
+add_executable(ondo-register-install "${CMAKE_SOURCE_DIR}/install/tools/register_install.cpp")
+target_link_libraries(ondo-register-install PRIVATE ondo_install ondo_core ondo_platform Qt6::Core)
+set_target_properties(ondo-register-install PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+add_dependencies(ondo ondo-register-install)
 
-install(CODE "set(ONDO_INSTALL_ENTRY_TOOL \"$<TARGET_FILE:ondo-install-entry>\")")
-install(CODE [[
-  set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-  file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/etc/ondo")
-  file(CREATE_LINK "../lib/ondo/ondo" "${prefix}/bin/ondo" SYMBOLIC)
-  file(CREATE_LINK "../lib/ondo/ondo-mapi" "${prefix}/bin/ondo-mapi" SYMBOLIC)
-  execute_process(
-    COMMAND "${ONDO_INSTALL_ENTRY_TOOL}" "${prefix}/etc/ondo" "${CMAKE_INSTALL_PREFIX}/lib/ondo/ondo"
-    RESULT_VARIABLE entry_result)
-  if(NOT entry_result EQUAL 0)
-    message(FATAL_ERROR "Could not write the uninstall entry into ${prefix}/etc/ondo")
-  endif()
-]])
+# Build tool: makes the installer by appending the payload entries behind the
+# program file (not installed).
+add_executable(ondo-append-payload "${CMAKE_SOURCE_DIR}/install/tools/append_payload.cpp")
+target_link_libraries(ondo-append-payload PRIVATE ondo_install)
+set_target_properties(ondo-append-payload PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 
 # Data files the program reads from its own folder: copied next to the built
 # program (so the build folder runs like an installation) and installed.
 set(ONDO_PROGRAM_DATA_FILES
   "${CMAKE_SOURCE_DIR}/core/data/charsetmap.txt"
+  # the installer's form texts
+  "${CMAKE_SOURCE_DIR}/install/data/installtext.ini"
   # the translation table and its language list
   "${CMAKE_SOURCE_DIR}/core/data/translations.sil"
   "${CMAKE_SOURCE_DIR}/core/data/languages.ini"
@@ -81,7 +77,9 @@ set(ONDO_PROGRAM_DATA_FILES
   # the preview's own pages: a missing folder, an archive member, errors
   "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/doesntexist.html"
   "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/file_archived.html"
-  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/preview_error_template.html")
+  "${CMAKE_SOURCE_DIR}/mainwindow/data/preview/preview_error_template.html"
+  # the Notes layer's password add-in
+  "${CMAKE_SOURCE_DIR}/platform/notes/data/lnpass")
 foreach(data_file ${ONDO_PROGRAM_DATA_FILES})
   get_filename_component(data_name "${data_file}" NAME)
   configure_file("${data_file}" "${CMAKE_BINARY_DIR}/lib/ondo/${data_name}" COPYONLY)
@@ -137,3 +135,30 @@ add_custom_command(OUTPUT ${factory_search_files}
 add_custom_target(ondo_factory_searches ALL DEPENDS ${factory_search_files})
 add_dependencies(ondo ondo_factory_searches)
 install(FILES ${factory_search_files} DESTINATION lib/ondo)
+
+# Last of all, once every file is in place: the registration component.
+install(CODE "set(ONDO_REGISTER_TOOL \"$<TARGET_FILE:ondo-register-install>\")" COMPONENT registration)
+install(CODE [[
+  set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/etc/ondo")
+  file(CREATE_LINK "../lib/ondo/ondo-mapi" "${prefix}/bin/ondo-mapi" SYMBOLIC)
+  execute_process(
+    COMMAND "${ONDO_REGISTER_TOOL}" "${prefix}/etc/ondo" "${CMAKE_INSTALL_PREFIX}/lib/ondo/ondo"
+    RESULT_VARIABLE entry_result)
+  if(NOT entry_result EQUAL 0)
+    message(FATAL_ERROR "Could not register the installation in ${prefix}/etc/ondo")
+  endif()
+]] COMPONENT registration)
+
+# The installer: the program files staged into <build>/stage (the "files"
+# component only), then <build>/ondo-setup, the staged program with the
+# payload appended (cmake/OndoInstaller.cmake).
+add_custom_target(installer
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${CMAKE_BINARY_DIR}/stage"
+  COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --prefix "${CMAKE_BINARY_DIR}/stage" --component files
+  COMMAND "${CMAKE_COMMAND}" -DSTAGE=${CMAKE_BINARY_DIR}/stage/lib/ondo -DWORK=${CMAKE_BINARY_DIR}/installer-work
+    -DOUTPUT=${CMAKE_BINARY_DIR}/ondo-setup -DAPPEND_TOOL=$<TARGET_FILE:ondo-append-payload>
+    -DREGISTER_TOOL=$<TARGET_FILE:ondo-register-install> -P "${CMAKE_SOURCE_DIR}/cmake/OndoInstaller.cmake"
+  COMMENT "Making the installer ${CMAKE_BINARY_DIR}/ondo-setup"
+  VERBATIM)
+add_dependencies(installer ondo ondo-append-payload ondo-register-install)

@@ -17,6 +17,7 @@
 
 #include "core/text/asciitext.h"
 #include "core/tempfiles.h"
+#include "install/littleendian.h"
 
 namespace ondo {
 
@@ -33,11 +34,6 @@ constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kChunkSize = 256 * 1024;
 constexpr int kMaxNestingDepth = 8;
 
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Kept out of line: inlined into a 4-byte read, GCC's vectorised loop draws a
 // false buffer-overflow warning at -O3.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "platform/folders.h"
@@ -39,8 +40,17 @@ TRegDataType DataTypeOf(std::uint32_t type) {
   throw ERegistryException("Invalid data type for '" + name + "'");
 }
 
+std::mutex g_installationMutex;
+std::string g_installationFolder;
+
 std::string InstallRegistryFolder() {
-  std::string folder = ProgramFolder();
+  std::string folder;
+  {
+    std::lock_guard lock(g_installationMutex);
+    folder = g_installationFolder;
+  }
+  if (folder.empty()) folder = ProgramFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string tail = "/lib/ondo";
   std::string prefix;
   if (folder.size() >= tail.size() && folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0) {
@@ -61,6 +71,11 @@ const char* RegRootName(RegRoot root) {
     case RegRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
   }
   return "";
+}
+
+void SetInstallationProgramFolder(const std::string& programFolder) {
+  std::lock_guard lock(g_installationMutex);
+  g_installationFolder = programFolder;
 }
 
 std::string RegistryHivePath(RegRoot root) {

@@ -185,6 +185,12 @@ class TRegistry {
 // The file that holds a root (see the top of this file).
 std::string RegistryHivePath(RegRoot root);
 
+// The program folder whose installation holds HKEY_LOCAL_MACHINE and
+// HKEY_CLASSES_ROOT, in place of the running program's (the installer points
+// them at the installation it writes); "" goes back to the running
+// program's.
+void SetInstallationProgramFolder(const std::string& programFolder);
+
 // Applies a ".reg" file to the registry: "[key]" sections create keys,
 // "[-key]" deletes a key with its subkeys, "name"=- deletes a value. Accepts
 // UTF-8 (with or without a BOM) and UTF-16LE with a BOM, under either the

@@ -210,8 +210,7 @@ void LoadConduitSettings(W& view) {
   view.SetTellanLastSSOTime(0);
 
   view.SetLotusUserName(ini.AdminReadString(kGeneral, "LotusUserName", "", true, kLotusAdmin, "UserName"));
-  view.SetLotusPassword(UnprotectCredential(TCredentialKind::Notes, LoadCredentialLine(TCredentialKind::Notes),
-                                            view.GetLotusUserName()));
+  view.SetLotusPassword(UnprotectLotusPassword(LoadCredentialLine(TCredentialKind::Notes), view.GetLotusUserName()));
   view.SetLotusAutoSignIn(
       ini.AdminReadBool(kGeneral, "LotusAutoSignIn", view.GetLotusAutoSignIn(), true, kLotusAdmin, "Auto Login"));
 
@@ -266,8 +265,7 @@ void SaveConduitSettings(W& view) {
   const std::string lotusUser = view.GetLotusUserName();
   ini.AdminWriteString(kGeneral, "LotusUserName", lotusUser, true, kLotusAdmin, "UserName");
   SaveCredentialLine(TCredentialKind::Notes,
-                     ProtectCredential(TCredentialKind::Notes,
-                                       view.GetLotusAutoSignIn() ? view.GetLotusPassword() : std::string(), lotusUser));
+                     ProtectLotusPassword(view.GetLotusAutoSignIn() ? view.GetLotusPassword() : std::string(), lotusUser));
   ini.UpdateFile();
 }
 

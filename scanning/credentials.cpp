@@ -116,6 +116,25 @@ std::string UnprotectCredential(TCredentialKind kind, const std::string& line, c
   return password;
 }
 
+std::string ProtectLotusPassword(const std::string& password, const std::string& userName) {
+  return password.empty() ? std::string() : ProtectCredential(TCredentialKind::Notes, password, userName);
+}
+
+std::string UnprotectLotusPassword(const std::string& line, const std::string& userName) {
+  if (line.empty()) return {};
+  if (line.rfind(kLinePrefix, 0) == 0) return UnprotectCredential(TCredentialKind::Notes, line, userName);
+  return ScrambleLotusPassword(line, userName);
+}
+
+std::string ScrambleLotusPassword(const std::string& text, const std::string& /*userName*/) {
+  std::string result = text;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const unsigned value = 1 + (7 * (i + 1)) % 31;
+    result[i] = static_cast<char>(static_cast<unsigned char>(result[i]) ^ value);
+  }
+  return result;
+}
+
 std::string LoadCredentialLine(TCredentialKind kind) {
   std::ifstream in(platform::JoinPath(StoreDataFolder(), FileName(kind)), std::ios::binary);
   std::string line;

@@ -21,6 +21,20 @@ std::string ProtectCredential(TCredentialKind kind, const std::string& password,
 // The password of a protected line; empty when the line does not open.
 std::string UnprotectCredential(TCredentialKind kind, const std::string& line, const std::string& userName);
 
+// "plo.dat": an empty password is stored as an empty line; any other as the
+// sealed line above.
+std::string ProtectLotusPassword(const std::string& password, const std::string& userName);
+// The password of a "plo.dat" line: an empty line gives none; a sealed line
+// ("ondo1:") gives its password, or none when it does not open; a line
+// without the sealed mark is the older form (ScrambleLotusPassword). The
+// next save writes the sealed form.
+std::string UnprotectLotusPassword(const std::string& line, const std::string& userName);
+// The older form of "plo.dat", its own inverse: each byte is combined by
+// exclusive-or with 1 + (7 * p) mod 31, p its 1-based position, so that
+// printable text stays printable and on one line. The user name has no
+// effect.
+std::string ScrambleLotusPassword(const std::string& text, const std::string& userName);
+
 // The first line of the kind's file in the data folder; empty when missing.
 std::string LoadCredentialLine(TCredentialKind kind);
 // Replaces the kind's file with the one line (0600); failures are logged.

@@ -183,16 +183,38 @@ bool TProgressScanner::DeleteItem(std::int32_t item) {
 
 void TProgressScanner::RemoveFolderItems(const std::string& folder, const std::string& profile,
                                          const std::string& store) {
+  if (std::shared_ptr<IItemList> list = FolderItems(folder, profile, store)) Database().DeleteItems(list.get());
+}
+
+std::int32_t TProgressScanner::CountFolderItems(const std::string& folder, const std::string& profile,
+                                                const std::string& store) {
+  std::shared_ptr<IItemList> list = FolderItems(folder, profile, store);
+  return list ? list->Count() : 0;
+}
+
+std::shared_ptr<IItemList> TProgressScanner::FolderItems(const std::string& folder, const std::string& profile,
+                                                         const std::string& store) {
   EnsureFields();
-  DeleteAll(Database(),
-            {{folder, folderField_}, {GetSourceName(), kSourceField}, {store, kStoreField}, {profile, kProfileField}});
+  std::int32_t profileField = kProfileField, storeField = kStoreField, sourceField = kSourceField;
+  GetFolderOwnerFields(profileField, storeField, sourceField);
+  return Where(Database(),
+               {{folder, folderField_}, {GetSourceName(), sourceField}, {store, storeField}, {profile, profileField}});
 }
 
 void TProgressScanner::RemoveFolderFromIndex(const std::string& profile) {
   if (GetDatabaseId() != kAllDatabaseIdValue) {
     throw std::runtime_error("TProgressScanner.RemoveFolderFromIndex: Invalid DB");
   }
-  DeleteAll(Database(), {{profile, kProfileField}, {GetSourceName(), kSourceField}});
+  std::int32_t profileField = kProfileField, storeField = kStoreField, sourceField = kSourceField;
+  GetFolderOwnerFields(profileField, storeField, sourceField);
+  DeleteAll(Database(), {{profile, profileField}, {GetSourceName(), sourceField}});
+}
+
+void TProgressScanner::GetFolderOwnerFields(std::int32_t& profileField, std::int32_t& storeField,
+                                            std::int32_t& sourceField) {
+  profileField = kProfileField;
+  storeField = kStoreField;
+  sourceField = kSourceField;
 }
 
 }  // namespace ondo

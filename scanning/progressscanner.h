@@ -12,6 +12,7 @@
 
 #include "scanning/scanner.h"
 #include "store/itemnum.h"
+#include "store/itemresults.h"
 
 namespace ondo {
 
@@ -32,6 +33,10 @@ class TProgressScanner : public TScannerBase {
   // The source-number and folder fields (79 and 10 of the All database);
   // a scanner of any other database must override it.
   virtual void GetProgressScannerFields(std::int32_t& sourceNumberField, std::int32_t& folderField);
+  // The fields RemoveFolderItems and RemoveFolderFromIndex match besides the
+  // folder field: profile, store id and source name (20, 74 and 0 of the
+  // All database); a PIM table's scanner gives its own.
+  virtual void GetFolderOwnerFields(std::int32_t& profileField, std::int32_t& storeField, std::int32_t& sourceField);
   // The parent-link and child-link fields; -1 and -1 for none.
   virtual void GetChildLinkFields(std::int32_t& parentLinkField, std::int32_t& childLinkField);
 
@@ -49,10 +54,14 @@ class TProgressScanner : public TScannerBase {
 
   // Deletes every item of this source in one folder of one profile and store.
   void RemoveFolderItems(const std::string& folder, const std::string& profile, const std::string& store);
+  // The number of those items.
+  std::int32_t CountFolderItems(const std::string& folder, const std::string& profile, const std::string& store);
   // Every item of this source in a profile (All database only).
   void RemoveFolderFromIndex(const std::string& profile);
 
  private:
+  std::shared_ptr<IItemList> FolderItems(const std::string& folder, const std::string& profile,
+                                         const std::string& store);
   void EnsureFields();
   bool DeleteAlone(TDatabase& database, std::int32_t item);
   TDatabase& Database();

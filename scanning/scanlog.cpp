@@ -66,6 +66,13 @@ std::string ScanLogPath(const std::string& folder, const std::string& kind) {
   return platform::JoinPath(folder, SafeScanLogKind(kind) + "scan.log");
 }
 
+std::string StampedScanLogLine(const std::string& text) {
+  std::ostringstream line;
+  line << FormatDateTime(R"(m"/"dd"/"yyyy h":"nn":"ss":"zzz AM/PM)", ScanNow()) << " (" << ::gettid() << ") - "
+       << text << "\r\n";
+  return line.str();
+}
+
 void WriteScanLog(const std::string& folder, const std::string& kind, const std::string& text) {
   try {
     std::lock_guard<std::mutex> hold(ScanLogLock());
@@ -74,10 +81,7 @@ void WriteScanLog(const std::string& folder, const std::string& kind, const std:
     if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxScanLogSize) ::unlink(path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file) return;
-    std::ostringstream line;
-    line << FormatDateTime(R"(m"/"dd"/"yyyy h":"nn":"ss":"zzz AM/PM)", ScanNow()) << " (" << ::gettid() << ") - "
-         << text << "\r\n";
-    const std::string bytes = line.str();
+    const std::string bytes = StampedScanLogLine(text);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fflush(file);
     std::fclose(file);

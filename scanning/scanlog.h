@@ -29,6 +29,9 @@ std::string SafeScanLogKind(const std::string& kind);
 // Folder + kind + "scan.log".
 std::string ScanLogPath(const std::string& folder, const std::string& kind);
 
+// One line as every scan log writes it: stamp, thread id, text, CR LF.
+std::string StampedScanLogLine(const std::string& text);
+
 // Appends one stamped line to the kind's log in `folder`.
 void WriteScanLog(const std::string& folder, const std::string& kind, const std::string& text);
 

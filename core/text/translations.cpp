@@ -112,4 +112,9 @@ TTranslationTable& Translations() {
 
 std::string Translate(const std::string& id, const std::string& form) { return Translations().Text(id, form); }
 
+std::string FillPlaceholder(std::string text, const std::string& value) {
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
 }  // namespace ondo

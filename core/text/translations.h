@@ -45,5 +45,7 @@ class TTranslationTable {
 TTranslationTable& Translations();
 // Translations().Text(id, form).
 std::string Translate(const std::string& id, const std::string& form = "");
+// The text with its first "%s" replaced by `value` (unchanged without one).
+std::string FillPlaceholder(std::string text, const std::string& value);
 
 }  // namespace ondo

@@ -1,5 +1,7 @@
 #include "mainwindow/commands/queuednotices.h"
 
+#include <map>
+
 #include "core/mainwindowhandlers.h"
 #include "core/processstate.h"
 #include "core/startupservices.h"
@@ -23,6 +25,11 @@ std::string Lines(std::initializer_list<const char*> ids) {
 std::string Fill(std::string text, const std::string& value) {
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
   return text;
+}
+
+std::map<int, std::function<void(std::int64_t)>>& Handlers() {
+  static std::map<int, std::function<void(std::int64_t)>> handlers;
+  return handlers;
 }
 
 // The data folder stands for its drive.
@@ -94,7 +101,20 @@ void TQueuedNotices::Install(platform::HWND window) {
 
 void TQueuedNotices::ShowQueuedEventNotice(int code, std::int64_t argument) { queue_.OnQueuedEvent(code, argument); }
 
+void SetQueuedEventHandler(int code, std::function<void(std::int64_t argument)> handler) {
+  if (handler) {
+    Handlers()[code] = std::move(handler);
+  } else {
+    Handlers().erase(code);
+  }
+}
+
 void TQueuedNotices::Show(int code, std::int64_t argument) {
+  if (const auto handler = Handlers().find(code); handler != Handlers().end()) {
+    const auto run = handler->second;
+    run(argument);
+    return;
+  }
   std::string caption;
   if (code == kEventDataFilesLarge) {
     if (TDatabase* database = FindDatabase(static_cast<int32_t>(argument))) caption = database->GetCaption();

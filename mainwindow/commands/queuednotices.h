@@ -2,8 +2,9 @@
 // The notices the window shows for queued events from the scanner side
 // (core/queuedevents.h): codes 0 to 5 are one-button message dialogs whose
 // text is translation ids joined by CR LF, 6 the indexes-rebuilt notice.
-// Codes 7 to 11 belong to the portal and Notes sign-on forms, which this
-// build does not have: they are written to the event log only.
+// Codes 7 to 11 belong to the portal and Notes sign-on forms: a code whose
+// source installed a handler (SetQueuedEventHandler) runs it; the others
+// are written to the event log only.
 //
 // TQueuedNotices takes the window's "WM_ONDO_QUEUED_EVENT" messages (the
 // main-window handler table) and shows one notice at a time in arrival
@@ -31,6 +32,10 @@ struct TQueuedNoticeText {
 // folder's drive of code 5.
 std::optional<TQueuedNoticeText> QueuedNoticeText(int code, std::int64_t argument, const std::string& productName,
                                                   const std::string& databaseCaption, const std::string& dataDrive);
+
+// The handler of a sign-on code (7 to 11), run in the notice's turn on the
+// user-interface thread; empty removes it.
+void SetQueuedEventHandler(int code, std::function<void(std::int64_t argument)> handler);
 
 class TQueuedNotices {
  public:

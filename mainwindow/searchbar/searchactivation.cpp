@@ -160,8 +160,8 @@ void TSearchActivation::ClearSearchSelection() {
 bool TSearchActivation::RevertNodeToSaved(TSearchNodeData* data) {
   if (!data) return false;
   CacheNodeSearchState(*data);
-  if (!data->savedState) return false;
-  if (data->workingState) data->workingState->TakeSearchTermsFrom(*data->savedState);
+  if (!data->SavedState()) return false;
+  if (data->workingState) data->workingState->TakeSearchTermsFrom(*data->SavedState());
   CurSearchSelectionInfo().Clear();
   LoadNodeSearch(data, true);
   return true;

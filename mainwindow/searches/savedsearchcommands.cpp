@@ -360,7 +360,7 @@ bool TSavedSearchCommands::OpenSavedSearchFile(const std::string& path) {
 
 void TSavedSearchCommands::SaveSearch1Click() {
   TSearchNodeData* data = form_.Activation().GetSelectedSearchNodeData();
-  if (!data || !data->savedState) return;
+  if (!data || !data->SavedState()) return;
   if (Edition() == kEditionWorkgroupServer && data->inFavorites &&
       !AskYesNo(WithLineBreaks(TextOf("IDS_WGSERVER_SAVEWARNING",
                                       "Once you save this published search, it will cause all clients to lose any "
@@ -371,7 +371,7 @@ void TSavedSearchCommands::SaveSearch1Click() {
   try {
     SaveSearchStateFile(path, data->GetSearchUID(), data->GetSearchVersion() + 1, true, true, true,
                         data->GetIconIndex());
-    if (auto again = LoadSearchStateFile(path)) data->savedState = std::move(again);
+    if (auto again = LoadSearchStateFile(path)) data->SetSavedState(std::move(again));
   } catch (const std::exception& error) {
     WriteLogLine(std::string("Saved search ") + path + " not saved: " + error.what());
     ErrorBox(error.what());
@@ -385,7 +385,7 @@ void TSavedSearchCommands::SaveSearchAsButtonClick() {
   TSearchNodeData* current = form_.Activation().GetSelectedSearchNodeData();
   TSaveSearchAsForm dialog(*saved, &form_);
   dialog.setObjectName("SaveSearchAsForm");
-  dialog.iconIndex = current && current->savedState ? current->GetIconIndex() : 5;
+  dialog.iconIndex = current && current->SavedState() ? current->GetIconIndex() : 5;
   dialog.exec();
 }
 

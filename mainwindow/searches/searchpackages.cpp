@@ -153,7 +153,7 @@ void InstallSearchesPackage(TTreeManager& tree, TSearchesInstaller& installer,
     if (TTreeNode* node = LocalNode(tree, name); node && node->data) {
       // A replaced copy: the node's search is the package's from now on.
       node->data->type = type;
-      node->data->savedState = std::move(state);
+      node->data->SetSavedState(std::move(state));
       node->data->workingState.reset();
       continue;
     }

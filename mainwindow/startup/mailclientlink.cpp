@@ -3,6 +3,9 @@
 #include <atomic>
 #include <map>
 
+#include "sources/outlook/mapilifecycle.h"
+#include "sources/outlook/outlookrelease.h"
+
 namespace ondo {
 
 namespace {
@@ -12,21 +15,28 @@ std::map<std::string, ClientItemOpener>& Openers() {
   return openers;
 }
 
-// No Outlook, Notes or portal source in this program yet.
-class TNoMailClients : public IMailClientLink {
+// The Outlook source: its release and restart, and MAPI's end when the
+// window goes; the items of the mail clients that have an opener. Notes and
+// the portal have no source in this program yet.
+class TOutlookMailClients : public IMailClientLink {
  public:
-  void OutlookRelease() override {}
-  void OutlookRestart() override {}
+  void OutlookRelease() override { ReleaseOutlook(); }
+  void OutlookRestart() override { RestartOutlook(); }
   void StopBodyExtractor() override {}
-  void CleanupMAPI(bool) override {}
+  // Every session is logged off whatever `logOff` says: nothing keeps one
+  // for another program here.
+  void CleanupMAPI(bool) override {
+    ::ondo::CleanupMAPI();
+    ::ondo::UninitializeMAPI();
+  }
   bool OpenItemInClient(const std::string& client, int32_t tabId, int32_t item) override {
     const auto opener = Openers().find(client);
     return opener != Openers().end() && opener->second && opener->second(tabId, item);
   }
 };
 
-TNoMailClients& NoMailClients() {
-  static TNoMailClients link;
+TOutlookMailClients& ProgramLink() {
+  static TOutlookMailClients link;
   return link;
 }
 
@@ -40,7 +50,7 @@ std::atomic<IMailClientLink*>& Installed() {
 
 IMailClientLink& MailClientLink() {
   IMailClientLink* link = Installed().load();
-  return link ? *link : NoMailClients();
+  return link ? *link : ProgramLink();
 }
 
 void SetClientItemOpener(const std::string& client, ClientItemOpener opener) { Openers()[client] = std::move(opener); }

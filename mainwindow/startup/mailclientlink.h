@@ -1,8 +1,8 @@
 #pragma once
 // The main window's calls into the Outlook, mail-client, messenger and
-// portal sources. Until those sources are part of the program, the link in
-// force answers as a machine without them: nothing to release or restart,
-// no body extractor, no mail session to shut down. Tests install a link of
+// portal sources. The program's own link calls the Outlook source
+// (sources/outlook/outlookrelease.h, sources/outlook/mapilifecycle.h); the
+// other clients answer as a machine without them. Tests install a link of
 // their own.
 //
 // OutlookRelease and OutlookRestart run on the scanner thread (they are

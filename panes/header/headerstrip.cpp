@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "core/logs/usagelog.h"
@@ -16,6 +17,7 @@
 #include "panes/mainformlink.h"
 #include "panes/resourcebitmaps.h"
 #include "search/saved/savedsearch.h"
+#include "store/tabs/columnsets.h"
 #include "store/tabs/tabtable.h"
 
 namespace ondo {
@@ -44,6 +46,30 @@ void RepaintHeaders(const TTabInfo& tab) {
   for (const TColumnInfo& column : tab.Columns) {
     if (column.HeaderPanel && column.HeaderPanel->Inner()) column.HeaderPanel->Inner()->update();
   }
+}
+
+// A built-in tab's strip shows the tab's default columns, in their order
+// at their widths, until a saved search lays it out; its other columns
+// wait hidden in table order. A tab that lacks one of them (its record was
+// given other columns) shows all it has.
+void ApplyDefaultColumns(const TTabInfo& tab, TPanelLayout& layout) {
+  const std::span<const char* const> captions = DefaultTabColumns(tab.TabId);
+  std::vector<TColSearchState> states;
+  for (size_t place = 0; place < captions.size(); ++place) {
+    for (int32_t index = 0; index < tab.ColumnCount(); ++index) {
+      const TColumnInfo& column = tab.Columns[static_cast<size_t>(index)];
+      if (column.Caption != captions[place] || !column.HeaderPanel) continue;
+      TColSearchState& state = states.emplace_back();
+      state.ColumnPosition = column.HeaderPanel->subPanelId;
+      state.Width = column.Width;
+      state.ColIndex = static_cast<int32_t>(place);
+      break;
+    }
+  }
+  if (states.size() != captions.size()) return;
+  std::vector<const TColSearchState*> pointers;
+  for (const TColSearchState& state : states) pointers.push_back(&state);
+  layout.ApplyColumnStates(pointers);
 }
 
 void SaveCurrentSearch(int32_t window) {
@@ -107,6 +133,7 @@ void CreateTabPanel(TTabInfo& tab) {
 
 TCustomizePanel* BuildHeaderPanels(TTabInfo& tab, int32_t window, QWidget* container) {
   TCustomizePanel* panel = TabCustomizePanel(tab);
+  const bool made = !panel;
   if (!panel) {
     panel = new TCustomizePanel(container);
     panel->windowIndex = window;
@@ -167,6 +194,10 @@ TCustomizePanel* BuildHeaderPanels(TTabInfo& tab, int32_t window, QWidget* conta
     inner->Edit()->setVisible(column.HasSearchEdit);
     column.HeaderPanel->subPanelId = panel->AddControl(inner);
     column.HeaderPanel->columnIndex = index;
+  }
+  if (made && !tab.IsUserTab()) {
+    ApplyDefaultColumns(tab, panel->Layout());
+    panel->Relayout();
   }
   return panel;
 }

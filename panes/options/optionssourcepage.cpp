@@ -28,6 +28,7 @@
 #include "scanning/scannermanager.h"
 #include "scanning/scanschedule.h"
 #include "scanning/varconduit.h"
+#include "sources/outlook/outlookstate.h"
 
 namespace ondo {
 
@@ -244,7 +245,11 @@ void TOptionsForm2::ManualIndexButtonClick() {
   if (state->ScannerState == 1) {
     state->SetScanState(kScanRequestPause);
   } else {
-    if (row.source == 1 || row.source == 6) state->SetFullScanRequested(1);
+    if (row.source == 1 || row.source == 6) {
+      // An Outlook row: the user asks for a connection again.
+      state->SetFullScanRequested(1);
+      SetExchangeLogonRefused(false);
+    }
     state->SetInitiatedByUser(1);
     state->SetScanState(kScanRequestRun);
   }

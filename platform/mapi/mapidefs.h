@@ -57,6 +57,10 @@ inline constexpr ULONG PR_ATTACH_NUM = PROP_TAG(PT_LONG, 0x0E21);
 inline constexpr ULONG PR_BODY = PROP_TAG(PT_STRING8, 0x1000);
 inline constexpr ULONG PR_RTF_COMPRESSED = PROP_TAG(PT_BINARY, 0x1009);
 inline constexpr ULONG PR_HTML = PROP_TAG(PT_BINARY, 0x1013);
+// The same property read as text.
+inline constexpr ULONG PR_BODY_HTML = PROP_TAG(PT_STRING8, 0x1013);
+inline constexpr ULONG PR_IMPORTANCE = PROP_TAG(PT_LONG, 0x0017);
+inline constexpr ULONG PR_SENSITIVITY = PROP_TAG(PT_LONG, 0x0036);
 inline constexpr ULONG PR_RECORD_KEY = PROP_TAG(PT_BINARY, 0x0FF9);
 inline constexpr ULONG PR_STORE_RECORD_KEY = PROP_TAG(PT_BINARY, 0x0FFA);
 inline constexpr ULONG PR_STORE_ENTRYID = PROP_TAG(PT_BINARY, 0x0FFB);

@@ -376,8 +376,8 @@ void TServerFolders::ReconcilePublishedNames(bool succeeded) {
     manager_.Tree().BeginUpdate();
     std::vector<bool> held(published_.size(), false);
     for (TTreeNode* child : std::vector<TTreeNode*>(folder->Children())) {
-      if (!HasServerLocation(child) || !child->data || !child->data->savedState) continue;
-      const uint32_t uid = child->data->savedState->SearchUID;
+      if (!HasServerLocation(child) || !child->data || !child->data->StateRead()) continue;
+      const uint32_t uid = child->data->GetSearchUID();
       std::size_t i = 0;
       while (i < published_.size() && published_[i].uid != uid) ++i;
       if (i < published_.size()) {
@@ -385,7 +385,7 @@ void TServerFolders::ReconcilePublishedNames(bool succeeded) {
         const std::string name = GetNodeName(child);
         if (published_[i].name != name && IsValidSearchName(published_[i].name))
           manager_.RenameSearch(child, name, published_[i].name);
-        if (published_[i].version != child->data->savedState->SearchVersion) fetch_.push_back(static_cast<int32_t>(i));
+        if (published_[i].version != child->data->GetSearchVersion()) fetch_.push_back(static_cast<int32_t>(i));
         continue;
       }
       const TCurSearchSelectionInfo& current = CurSearchSelectionInfo();
@@ -496,11 +496,11 @@ bool TServerFolders::StorePublishedSearch(TTreeNode* folder, const std::string& 
         fs::permissions(workingCopy, fs::perms::owner_write, fs::perm_options::add, error);
         fs::remove(workingCopy, error);
       }
-      const std::string oldTab = known->savedState ? known->savedState->TabName : std::string();
+      const std::string oldTab = known->SavedState() ? known->SavedState()->TabName : std::string();
       CreateServerSearchTab(*work);
       work = ReadAgainUnderItsTab(std::move(work), xml, options, useOwnServer);
       work->SaveToFile();
-      known->savedState = work->Clone(false);
+      known->SetSavedState(work->Clone(false));
       if (oldTab != work->TabName) RemoveTabNamed(oldTab);
       if (wasCurrent && kept) {
         current = *kept;

@@ -94,9 +94,13 @@ bool InstallFactorySearches(bool force, const std::set<std::string>& skipNames) 
 
 void UpgradeAllSourceSearches() {
   for (const auto& data : LocalSearches()) {
-    if (data->deleted || !data->savedState || !UpgradeSourceSearch(*data->savedState)) continue;
+    if (data->deleted || !data->StateRead()) continue;
+    // A head read whose column names the upgrade would keep as they are
+    // stays a head: the whole file is read when the search is used.
+    if (data->SavedStateIsHead() && !SourceUpgradeMayChange(*data->StateRead(), data->HeadColumnNames())) continue;
+    if (!data->SavedState() || !UpgradeSourceSearch(*data->SavedState())) continue;
     try {
-      data->savedState->SaveToFile();
+      data->SavedState()->SaveToFile();
     } catch (const std::runtime_error& error) {
       // A full disk: the search is used upgraded in memory and written at a
       // later start; its file and working copy stay as they are.
@@ -107,7 +111,7 @@ void UpgradeAllSourceSearches() {
       }
       continue;
     }
-    if (auto again = LoadSearchStateFile(data->GetFilePath())) data->savedState = std::move(again);
+    if (auto again = LoadSearchStateFile(data->GetFilePath())) data->SetSavedState(std::move(again));
     std::error_code error;
     fs::remove(data->GetWorkingCopyPath(), error);
     data->workingState.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "core/text/crc32.h"
@@ -18,9 +19,10 @@ constexpr int kListWidth = 509;
 constexpr int kListHeight = 315;
 constexpr const char* kDateTime = "Date/Time";
 
-const std::vector<const char*>& DocumentColumns() {
-  static const std::vector<const char*> columns = {"Name", "Type", kDateTime, "Size", "Path", "Folder Name"};
-  return columns;
+// The searches of a tab show the tab's default columns.
+std::vector<const char*> TabColumns(int32_t tabId) {
+  const std::span<const char* const> columns = DefaultTabColumns(tabId);
+  return {columns.begin(), columns.end()};
 }
 
 const TColumnInfo& ColumnNamed(const TTabInfo& tab, const std::string& caption) {
@@ -69,19 +71,17 @@ const std::vector<TFactorySearchDef>& FactorySearchDefs() {
   static const std::vector<TFactorySearchDef> defs = {
       {"All", "Files", 0, kListWidth,
        {"Source", "Name", "Type", kDateTime, "From", "To", "Subject", "Folder Name", "Path"}, {}, kDateTime, true},
-      {"Attachments", "Attachment", 1, kListWidth,
-       {"From", "To", "Subject", kDateTime, "Name", "Type", "Size", "Folder Name"},
+      {"Attachments", "Attachment", 1, kListWidth, TabColumns(kAttachmentTabId),
        {{"Type", "attached="}, {"Source", "-files="}}, kDateTime, true},
-      {"Contacts", "Contact", 2, 560, {"File As", "Client", "Categories", "Email Address", "IM Address"},
-       {{"Source", "contacts="}, {"Type", "-attached="}}, "File As", false},
-      {"Documents", "Files", 4, kListWidth, DocumentColumns(), {{"Source", "files="}}, kDateTime, true},
-      {"Email", "Email", 3, kListWidth, {"From", "To", "Subject", kDateTime, "Folder Name", "Attachments"},
-       {{"Source", "email="}, {"Type", "-attached="}}, kDateTime, true},
-      {"IM", "IM", 5, 602, {"From", "To", "Message", kDateTime, "Archive Type"},
-       {{"Archive Type", "Log="}, {"Source", "IM="}}, kDateTime, true},
-      {"Music", "Files", 8, kListWidth, DocumentColumns(),
+      {"Contacts", "Contact", 2, 560, TabColumns(kContactTabId), {{"Source", "contacts="}, {"Type", "-attached="}},
+       "File As", false},
+      {"Documents", "Files", 4, kListWidth, TabColumns(kFilesTabId), {{"Source", "files="}}, kDateTime, true},
+      {"Email", "Email", 3, kListWidth, TabColumns(kEmailTabId), {{"Source", "email="}, {"Type", "-attached="}},
+       kDateTime, true},
+      {"IM", "IM", 5, 602, TabColumns(kIMTabId), {{"Archive Type", "Log="}, {"Source", "IM="}}, kDateTime, true},
+      {"Music", "Files", 8, kListWidth, TabColumns(kFilesTabId),
        {{"Type", "mp3= OR wma= OR wav= OR m4a="}, {"Source", "files="}}, kDateTime, true},
-      {"Pictures", "Files", 9, kListWidth, DocumentColumns(),
+      {"Pictures", "Files", 9, kListWidth, TabColumns(kFilesTabId),
        {{"Type", "jpg= OR gif= OR bmp= OR tif= OR png="}, {"Source", "files="}}, kDateTime, true},
   };
   return defs;

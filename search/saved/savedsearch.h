@@ -121,6 +121,13 @@ struct TSearchReadOptions {
   // not convert and (ReadXmlText) a negative icon raise EInvalidSearchText
   // instead of an internal check or a conversion error.
   bool peerText = false;
+  // Only the state's own elements before its first column state or sort
+  // order are read (a list's names, types, UIDs, icons and server parts);
+  // the names of the column states passed over go to `columnNames` when
+  // given, as written. The UID a file without one gets is the whole
+  // document's, as with a whole read.
+  bool headOnly = false;
+  std::vector<std::string>* columnNames = nullptr;
 };
 
 class TSearchState {
@@ -292,5 +299,10 @@ std::string RemoveTerms(const std::string& text, const std::string& part);
 // columns). False, and nothing changes, for a server search or a state
 // whose tab is missing; else whether anything changed.
 bool UpgradeSourceSearch(TSearchState& state);
+// Whether UpgradeSourceSearch could change the state of a file whose head is
+// `head` and whose column states carry `columnNames` (as written): false
+// only when it would not (a server search, a missing tab, or a Source
+// column, every name a caption of the tab and every caption named).
+bool SourceUpgradeMayChange(const TSearchState& head, const std::vector<std::string>& columnNames);
 
 }  // namespace ondo

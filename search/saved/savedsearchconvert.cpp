@@ -1,6 +1,8 @@
 // Turning a search state into a server search, setting one up from its tab,
 // and bringing old local states up to the per-source columns.
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/text/asciitext.h"
 #include "search/saved/savedsearch.h"
@@ -230,6 +232,28 @@ bool UpgradeSourceSearch(TSearchState& state) {
   RenumberColumns(columns);
   state.ReorderColStates(columns);
   return true;
+}
+
+bool SourceUpgradeMayChange(const TSearchState& head, const std::vector<std::string>& columnNames) {
+  if (head.IsServerSearch()) return false;
+  const TabInfoPtr tab = head.FindTab();
+  if (!tab) return false;
+  std::lock_guard lock(TabTableLock());
+  // Names spelt as the captions are found at once; others compared as the
+  // upgrade compares them.
+  std::unordered_set<std::string_view> captions, names(columnNames.begin(), columnNames.end());
+  for (const TColumnInfo& column : tab->Columns) captions.insert(column.Caption);
+  bool hasSource = false;
+  for (const std::string& name : columnNames) {
+    if (!captions.contains(name) && ColumnIndexOfCaption(*tab, name) < 0) return true;
+    hasSource = hasSource || AsciiUpperText(name) == "SOURCE";
+  }
+  if (!hasSource) return true;
+  for (const TColumnInfo& column : tab->Columns) {
+    const auto named = [&column](const std::string& name) { return EqualsIgnoringCase(name, column.Caption); };
+    if (!names.contains(column.Caption) && std::none_of(columnNames.begin(), columnNames.end(), named)) return true;
+  }
+  return false;
 }
 
 }  // namespace ondo

@@ -8,6 +8,7 @@
 // comes back as written. The structure names and examples are written
 // escaped twice (to keep their tab separators through the white-space
 // packing) and take one DecodeNumericEntities after the parser.
+#include <algorithm>
 #include <optional>
 
 #include "core/logs/assertion.h"
@@ -244,7 +245,28 @@ void TSearchState::ReadXml(std::string_view document, const TSearchReadOptions& 
     defaultUid = StringCrc32(text);
   }
   Reset(defaultUid, 1, -1);
-  TSearchStateReader(*this, ScanXmlParts(document), options).Run();
+  if (!options.headOnly) {
+    TSearchStateReader(*this, ScanXmlParts(document), options).Run();
+    return;
+  }
+  const std::size_t cut = std::min(document.find("<ColState"), document.find("<SortOrder"));
+  if (cut == std::string_view::npos) {
+    TSearchStateReader(*this, ScanXmlParts(document), options).Run();
+    return;
+  }
+  if (options.columnNames) {
+    constexpr std::string_view kNameStart = "<ColState Name=\"";
+    for (std::size_t at = document.find(kNameStart, cut); at != std::string_view::npos;
+         at = document.find(kNameStart, at)) {
+      at += kNameStart.size();
+      const std::size_t end = document.find('"', at);
+      if (end == std::string_view::npos) break;
+      options.columnNames->emplace_back(document.substr(at, end - at));
+    }
+  }
+  std::string head(document.substr(0, cut));
+  head += "</SearchState>";
+  TSearchStateReader(*this, ScanXmlParts(head), options).Run();
 }
 
 }  // namespace ondo

@@ -180,9 +180,9 @@ void CacheNodeSearchState(TSearchNodeData& nodeData) {
   // A Shift-click carries the terms over even with CarryOverSearchTerms off,
   // so with that click type they are kept in any case.
   IScannerVarConduit conduit = GetScannerVarConduit(false);
-  if (nodeData.savedState && (conduit->GetCarryOverSearchTerms() || conduit->GetCarryOverClickType() == 1)) {
+  if (nodeData.SavedState() && (conduit->GetCarryOverSearchTerms() || conduit->GetCarryOverClickType() == 1)) {
     auto carried = nodeData.workingState->Clone();
-    carried->KeepOnlyTermsAddedTo(*nodeData.savedState);
+    carried->KeepOnlyTermsAddedTo(*nodeData.SavedState());
     CarriedOver() = std::move(carried);
   }
   if (TreeHooks().checkTrees) TreeHooks().checkTrees("cache search state");
@@ -276,8 +276,8 @@ void ResumeWorkingCopyOnNextLoad(const TSearchLocator& locator) {
 }
 
 void MergeCarriedOverTerms(TSearchNodeData& nodeData) {
-  if (!CarriedOver() || !nodeData.workingState || !nodeData.savedState) return;
-  nodeData.workingState->MergeSearchTerms(*CarriedOver(), *nodeData.savedState);
+  if (!CarriedOver() || !nodeData.workingState || !nodeData.SavedState()) return;
+  nodeData.workingState->MergeSearchTerms(*CarriedOver(), *nodeData.SavedState());
 }
 
 bool ShouldCarryOverSearchTerms(bool shiftHeld) {

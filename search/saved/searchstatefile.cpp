@@ -61,16 +61,43 @@ void WriteXmlErrorBlock(const std::string& path) {
 
 // Reads the file into the state: a ".Ondo" file through the state's own
 // reader, a working copy (".OndoB") as text under the saved search's name.
-void ReadStateFile(TSearchState& state, const std::string& path) {
+void ReadStateFile(TSearchState& state, const std::string& path, const TSearchReadOptions& options) {
   const std::string fileName = SearchFileName(path);
   if (AsciiUpperText(ExtensionOf(path)) == ".ONDO") {
     state.SetFileName(fileName);
-    state.LoadFromFile();
+    state.LoadFromFile(options);
     return;
   }
   std::string text;
   if (ReadWholeFile(path, text)) state.ReadXml(text);
   state.SetBaseName(fileName.substr(0, fileName.size() - ExtensionOf(path).size()));
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<TSearchState> LoadSearchState(const std::string& path, const TSearchReadOptions& options) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  if (AsciiUpperText(ExtensionOf(path)).find(".ONDO") == std::string::npos) {
+    WriteLogBlock({"Attempting to load non-ondo saved search file.", "Filename: " + path});
+    throw ESearchStateFile("Attempting to load invalid save file.");
+  }
+  auto state = std::make_unique<TSearchState>(0, -1, 1);
+  state->SetFolder(SearchFileFolder(path));
+  try {
+    ReadStateFile(*state, path, options);
+  } catch (const EInvalidStateName&) {
+    // No saved-search name: reported below as a file without a state.
+  } catch (const std::exception&) {
+    // The reader's own error passes on, with the file in the usage log.
+    WriteXmlErrorBlock(path);
+    throw;
+  }
+  if (!state->TabName.empty() && !state->FileName().empty() && !state->Folder().empty()) return state;
+  WriteXmlErrorBlock(path);
+  throw ESearchStateFile("Error loading search state from XML.");
 }
 
 }  // namespace
@@ -86,27 +113,13 @@ std::string SearchFileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<TSearchState> LoadSearchStateFile(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-  if (AsciiUpperText(ExtensionOf(path)).find(".ONDO") == std::string::npos) {
-    WriteLogBlock({"Attempting to load non-ondo saved search file.", "Filename: " + path});
-    throw ESearchStateFile("Attempting to load invalid save file.");
-  }
-  auto state = std::make_unique<TSearchState>(0, -1, 1);
-  state->SetFolder(SearchFileFolder(path));
-  try {
-    ReadStateFile(*state, path);
-  } catch (const EInvalidStateName&) {
-    // No saved-search name: reported below as a file without a state.
-  } catch (const std::exception&) {
-    // The reader's own error passes on, with the file in the usage log.
-    WriteXmlErrorBlock(path);
-    throw;
-  }
-  if (!state->TabName.empty() && !state->FileName().empty() && !state->Folder().empty()) return state;
-  WriteXmlErrorBlock(path);
-  throw ESearchStateFile("Error loading search state from XML.");
+std::unique_ptr<TSearchState> LoadSearchStateFile(const std::string& path) { return LoadSearchState(path, {}); }
+
+std::unique_ptr<TSearchState> LoadSearchStateHead(const std::string& path, std::vector<std::string>& columnNames) {
+  TSearchReadOptions options;
+  options.headOnly = true;
+  options.columnNames = &columnNames;
+  return LoadSearchState(path, options);
 }
 
 }  // namespace ondo

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "search/saved/savedsearch.h"
 
@@ -25,6 +26,10 @@ class ESearchStateFile : public std::runtime_error {
 // after the same block.
 // User-interface thread (a server search's missing tab is created).
 std::unique_ptr<TSearchState> LoadSearchStateFile(const std::string& path);
+// The same with only the file's head read (TSearchReadOptions::headOnly):
+// the column names it passed over are appended to `columnNames`. A working
+// copy (".OndoB") is read whole.
+std::unique_ptr<TSearchState> LoadSearchStateHead(const std::string& path, std::vector<std::string>& columnNames);
 
 // The folder and file name of a path (the folder "." when it has none).
 std::string SearchFileFolder(const std::string& path);

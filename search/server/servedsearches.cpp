@@ -42,8 +42,8 @@ std::unique_ptr<TSearchState> ServedState(const std::string& name) {
   TSearchNodeData* data = favorites->FindNodeData(TSearchLocator(name, true, ""));
   if (!data) return nullptr;
   try {
-    if (!data->savedState) LoadNodeSearch(data, false);
-    return data->savedState ? data->savedState->Clone(false) : nullptr;
+    if (!data->SavedState()) LoadNodeSearch(data, false);
+    return data->SavedState() ? data->SavedState()->Clone(false) : nullptr;
   } catch (const std::exception&) {
     return nullptr;  // a saved file that no longer reads serves nothing
   }

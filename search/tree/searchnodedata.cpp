@@ -36,14 +36,34 @@ int KindRank(const std::string& path) {
 
 }  // namespace
 
-TSearchNodeData::TSearchNodeData(const std::string& name, bool local, const std::string& folder_)
+TSearchNodeData::TSearchNodeData(const std::string& name, bool local, const std::string& folder_, bool headOnly)
     : folder(folder_) {
   locator.name = name;
   locator.local = local;
-  savedState = LoadSearchStateFile(GetFilePath());
-  if (!savedState) throw ESearchStateFile("No saved search file " + GetFilePath());
-  if (savedState->IsServerSearch()) locator.location = savedState->ServerPart().Location;
-  type = savedState->Type;
+  savedState_ = headOnly ? LoadSearchStateHead(GetFilePath(), headColumns_) : LoadSearchStateFile(GetFilePath());
+  if (!savedState_) throw ESearchStateFile("No saved search file " + GetFilePath());
+  head_ = headOnly;
+  if (savedState_->IsServerSearch()) locator.location = savedState_->ServerPart().Location;
+  type = savedState_->Type;
+}
+
+TSearchState* TSearchNodeData::SavedState() const {
+  if (head_) {
+    head_ = false;
+    headColumns_.clear();
+    try {
+      if (std::unique_ptr<TSearchState> whole = LoadSearchStateFile(GetFilePath())) savedState_ = std::move(whole);
+    } catch (const std::exception&) {
+      // The file's block is in the usage log; the head read at start stays.
+    }
+  }
+  return savedState_.get();
+}
+
+void TSearchNodeData::SetSavedState(std::unique_ptr<TSearchState> state) {
+  savedState_ = std::move(state);
+  head_ = false;
+  headColumns_.clear();
 }
 
 std::string TSearchNodeData::GetFilePath() const {
@@ -56,7 +76,7 @@ std::string TSearchNodeData::GetWorkingCopyPath() const {
 
 std::string TSearchNodeData::GetCaption() const {
   if (locator.local) return locator.name;
-  ONDO_ASSERT(savedState->IsServerSearch(), "TreeManager");
+  ONDO_ASSERT(IsServerSearch(), "TreeManager");
   return SearchOnServerCaption(locator.name, locator.location);
 }
 
@@ -72,8 +92,8 @@ std::string SearchOnServerCaption(const std::string& name, const std::string& lo
 
 void SetSearchImageHook(std::function<int32_t(const std::string&)> hook) { ImageHook() = std::move(hook); }
 
-std::unique_ptr<TSearchNodeData> CreateSearchNodeData(const std::string& path, bool local) {
-  auto data = std::make_unique<TSearchNodeData>(BaseNameOfPath(path), local, SearchFileFolder(path));
+std::unique_ptr<TSearchNodeData> CreateSearchNodeData(const std::string& path, bool local, bool headOnly) {
+  auto data = std::make_unique<TSearchNodeData>(BaseNameOfPath(path), local, SearchFileFolder(path), headOnly);
   data->imageIndex = ImageHook() ? ImageHook()(path) : 1;
   return data;
 }
@@ -98,7 +118,7 @@ void LoadLocalSearches(const std::string& folder, bool local, TDynamicSearchNode
   std::sort(paths.begin(), paths.end(), CompareSearchFilesByKind);
   for (const std::string& path : paths) {
     try {
-      list.push_back(CreateSearchNodeData(path, local));
+      list.push_back(CreateSearchNodeData(path, local, true));
     } catch (const std::exception&) {
       // The file's diagnostic block is in the usage log; the others load.
     }

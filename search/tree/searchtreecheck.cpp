@@ -36,14 +36,14 @@ void CheckFileState(const TTreeNode* node, const TSearchNodeData& data, const TS
   const std::string name = GetNodeName(node);
   Rule(file.Type == data.type);
   Rule(file.GetBaseName() == name);
-  if (data.savedState->IsServerSearch()) {
+  if (data.SavedState()->IsServerSearch()) {
     Rule(!GetNodeServerLoc(node).empty());
     Rule(file.IsServerSearch());
     Rule(GetNodeServerLoc(node) == data.GetLocation());
   } else {
     Rule(GetNodeServerLoc(node).empty());
   }
-  Rule(data.savedState->GetBaseName() == name && data.savedState->IsCompatible(file));
+  Rule(data.SavedState()->GetBaseName() == name && data.SavedState()->IsCompatible(file));
   if (data.workingState) Rule(data.workingState->GetBaseName() == name && data.workingState->IsCompatible(file));
 }
 
@@ -52,7 +52,7 @@ void CheckSearchNode(const TTreeNode* node) {
   const TSearchNodeData& data = *node->data;
   Rule(GetNodeName(node) == data.GetName());
   Rule(!data.deleted);
-  Rule(data.savedState != nullptr);
+  Rule(data.SavedState() != nullptr);
   std::error_code error;
   Rule(std::filesystem::exists(data.GetFilePath(), error));
   std::unique_ptr<TSearchState> file;

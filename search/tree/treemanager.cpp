@@ -235,7 +235,7 @@ TTreeNode* TTreeManager::AddSearchNode(TTreeNode* parent, TSearchNodeData* data,
   node->SetText(0, caption.empty() ? data->GetName() : caption);
   SetNodeType(node, kSearchNodeType);
   SetNodeName(node, data->GetName());
-  if (data->savedState && data->savedState->IsServerSearch()) SetNodeServerLoc(node, data->GetLocation());
+  if (data->IsServerSearch()) SetNodeServerLoc(node, data->GetLocation());
   SetInLocalSearches(node, data->IsLocal());
   node->data = data;
   TTreeNode* target = nullptr;
@@ -330,8 +330,8 @@ bool TTreeManager::RevertSelectedSearch() {
   if (!IsSearchNode(node) || !node->data) return false;
   TSearchNodeData& data = *node->data;
   CacheNodeSearchState(data);
-  if (!data.workingState || !data.savedState) return false;
-  data.workingState->TakeSearchTermsFrom(*data.savedState);
+  if (!data.workingState || !data.SavedState()) return false;
+  data.workingState->TakeSearchTermsFrom(*data.SavedState());
   const TSearchLocator locator = data.locator;
   ClearSelection();
   CurSearchSelectionInfo().Clear();

@@ -155,7 +155,7 @@ bool TTreeManager::RenameSearch(TTreeNode* node, const std::string& oldName, con
   SetNodeName(node, newName);
   data.locator.name = newName;
   if (data.workingState) data.workingState->SetBaseName(newName);
-  if (data.savedState) data.savedState->SetBaseName(newName);
+  if (data.SavedState()) data.SavedState()->SetBaseName(newName);
   try {
     // The file keeps the one spelling of the extension, so that no second
     // file of the name is left beside it.

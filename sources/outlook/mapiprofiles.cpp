@@ -8,6 +8,7 @@
 #include "core/text/translations.h"
 #include "scanning/scanlog.h"
 #include "sources/outlook/mapierrors.h"
+#include "sources/outlook/mapilifecycle.h"
 #include "sources/outlook/outlookprobes.h"
 #include "sources/outlook/outlooksessions.h"
 #include "sources/outlook/pstlist.h"
@@ -38,12 +39,6 @@ bool IsPstServiceName(const SPropValue& v) {
 
 void Warn(const std::string& text) { ShowMessageDialog(text, TMsgDlgType::Warning, mbOK, 0, mrOk, true); }
 
-std::string WithPath(std::string text, const std::string& path) {
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
-  return text;
-}
-
 // What became of a set-up that failed after the file was found.
 enum class Failure { KeepPath, DropPath };
 
@@ -63,7 +58,7 @@ std::optional<Failure> BuildPstProfile(IProfAdmin* admin, const std::string& nam
   hr = services->CreateMsgService("MSPST MS", name, 0, 0);
   if (hr == MAPI_E_NOT_FOUND) {
     Log("PST file message service not found");
-    Warn(WithPath(Translate("IDS_1101"), path) + "\n" + Translate("IDS_1102"));
+    Warn(FillPlaceholder(Translate("IDS_1101"), path) + "\n" + Translate("IDS_1102"));
     return Failure::DropPath;
   }
   if (Failed(hr)) {
@@ -248,6 +243,28 @@ bool SetupPSTProfile(const std::string& path) {
   if (*failure == Failure::DropPath) RemovePSTFile(path);
   else Log("SetupPSTProfile: keeping " + path + " in the PST list for the next logon");
   return false;
+}
+
+bool DeletePstProfile(const std::string& path) {
+  const std::string profile = GetPstProfileName(path);
+  OutlookStoreList().RemoveProfile(profile);
+  OutlookSessionList().Remove(profile);
+  ComPtr<IProfAdmin> admin;
+  if (Failed(AdminProfiles(admin.ReleaseAndGetAddressOf())) || !admin) return false;
+  return Succeeded(admin->DeleteProfile(profile, 0));
+}
+
+void RemovePstProfiles() {
+  try {
+    const std::optional<PstList> list = LoadPstFileList();
+    if (!list) return;
+    InitializeMAPI();
+    if (!IsOutlookMailSupportOn()) return;
+    ComPtr<IProfAdmin> admin;
+    if (Failed(AdminProfiles(admin.ReleaseAndGetAddressOf())) || !admin) return;
+    for (auto it = list->rbegin(); it != list->rend(); ++it) admin->DeleteProfile(GetPstProfileName(*it), 0);
+  } catch (...) {
+  }
 }
 
 void SetProfileAdminSource(std::function<HRESULT(IProfAdmin**)> source) { AdminSource() = std::move(source); }

@@ -27,6 +27,13 @@ std::optional<std::vector<std::string>> GetNonDefaultProfileNames();
 // again.
 bool SetupPSTProfile(const std::string& path);
 
+// Deletes the temporary profile of a listed ".pst" file and lets go of its
+// cached session and stores; false when there was no profile to delete.
+bool DeletePstProfile(const std::string& path);
+// The uninstall's clean-up: the temporary profiles of every listed ".pst"
+// file, last first (the list itself is kept). Errors end it silently.
+void RemovePstProfiles();
+
 // Where the routines above get the profile administration: MAPIAdminProfiles
 // unless a test hands another source (an empty function restores it).
 void SetProfileAdminSource(std::function<platform::HRESULT(platform::mapi::IProfAdmin**)> source);

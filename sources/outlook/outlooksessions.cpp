@@ -13,11 +13,6 @@ using namespace platform;
 using namespace platform::mapi;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-std::recursive_mutex& CacheLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-
 std::function<void(const std::string&)>& ForgetHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
@@ -25,24 +20,29 @@ std::function<void(const std::string&)>& ForgetHook() {
 
 }  // namespace
 
+std::recursive_mutex& OutlookCacheLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 TOutlookSessionList::~TOutlookSessionList() { Clear(); }
 
 void TOutlookSessionList::Add(const std::string& profile, ComPtr<IMAPISession> session) {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   entries_.push_back({profile, std::move(session)});
 }
 
 bool TOutlookSessionList::HasProfile(const std::string& profile) const { return GetSession(profile) != nullptr; }
 
 ComPtr<IMAPISession> TOutlookSessionList::GetSession(const std::string& profile) const {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   for (const Entry& e : entries_)
     if (e.profile == profile) return e.session;
   return nullptr;
 }
 
 void TOutlookSessionList::Remove(const std::string& profile) {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->profile != profile) {
       ++it;
@@ -54,7 +54,7 @@ void TOutlookSessionList::Remove(const std::string& profile) {
 }
 
 void TOutlookSessionList::Clear() {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   for (Entry& e : entries_)
     if (e.session) e.session->Logoff(0, 0, 0);
   entries_.clear();
@@ -64,7 +64,7 @@ TOutlookStoreList::~TOutlookStoreList() { Clear(); }
 
 HRESULT TOutlookStoreList::OpenMsgStore(const std::string& profile, IMAPISession* session, ComPtr<IMsgStore>* store,
                                         bool bcm, const TMapiItem& storeItem) {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   for (const Entry& e : entries_)
     if (e.entryId.SameEntryId(storeItem)) {
       *store = e.store;
@@ -102,7 +102,7 @@ void TOutlookStoreList::Release(Entry& entry) {
 }
 
 void TOutlookStoreList::RemoveProfile(const std::string& profile) {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   for (std::size_t i = entries_.size(); i-- > 0;) {
     if (entries_[i].profile != profile) continue;
     Release(entries_[i]);
@@ -111,13 +111,13 @@ void TOutlookStoreList::RemoveProfile(const std::string& profile) {
 }
 
 void TOutlookStoreList::Clear() {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   for (std::size_t i = entries_.size(); i-- > 0;) Release(entries_[i]);
   entries_.clear();
 }
 
 std::size_t TOutlookStoreList::Count() const {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   return entries_.size();
 }
 
@@ -134,7 +134,7 @@ TOutlookStoreList& OutlookStoreList() {
 }
 
 void SetForgetEmailStoreHook(std::function<void(const std::string&)> hook) {
-  Guard guard(CacheLock());
+  Guard guard(OutlookCacheLock());
   ForgetHook() = std::move(hook);
 }
 

@@ -5,6 +5,7 @@
 // guards both.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ class TOutlookStoreList {
   void Release(Entry& entry);
   std::vector<Entry> entries_;
 };
+
+// The one lock of both caches, also taken by the walks' shared state
+// (sources/outlook/outlookstate.h). Recursive: a cache may call back.
+std::recursive_mutex& OutlookCacheLock();
 
 // The process's caches (made with MAPI, cleared at its clean-up).
 TOutlookSessionList& OutlookSessionList();

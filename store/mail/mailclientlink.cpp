@@ -9,7 +9,14 @@ TMailClientLink*& CurrentLink() {
   return link;
 }
 
+TLotusHandOffCalls& LotusCalls() {
+  static TLotusHandOffCalls calls;
+  return calls;
+}
+
 }  // namespace
+
+void SetLotusHandOffCalls(TLotusHandOffCalls calls) { LotusCalls() = std::move(calls); }
 
 bool TMailClientLink::OutlookSendNewMessage(const std::string&, const std::string&, const std::vector<std::string>&) {
   return false;
@@ -30,11 +37,15 @@ void TMailClientLink::RespondInOutlook(int, const std::string&, const std::strin
 
 void TMailClientLink::RespondInLotus(int, int32_t, int32_t) {}
 
-bool TMailClientLink::EnsureLotusPassword() { return false; }
+bool TMailClientLink::EnsureLotusPassword() { return LotusCalls().ensurePassword && LotusCalls().ensurePassword(); }
 
-void TMailClientLink::ApplyStoredLotusPassword() {}
+void TMailClientLink::ApplyStoredLotusPassword() {
+  if (LotusCalls().applyPassword) LotusCalls().applyPassword();
+}
 
-void TMailClientLink::ReleaseLotusPassword() {}
+void TMailClientLink::ReleaseLotusPassword() {
+  if (LotusCalls().releasePassword) LotusCalls().releasePassword();
+}
 
 void SetMailHandOffLink(TMailClientLink* link) { CurrentLink() = link; }
 

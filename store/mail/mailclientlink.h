@@ -9,6 +9,7 @@
 //
 // User-interface thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ class TMailClientLink {
   virtual void ApplyStoredLotusPassword();
   virtual void ReleaseLotusPassword();
 };
+
+// The Notes source's password calls, which every link's Notes half (the
+// three password methods above) forwards to unless a link overrides them;
+// empty members keep the "no Notes" answers.
+struct TLotusHandOffCalls {
+  std::function<bool()> ensurePassword;
+  std::function<void()> applyPassword;
+  std::function<void()> releasePassword;
+};
+void SetLotusHandOffCalls(TLotusHandOffCalls calls);
 
 // The link in force; null restores the default. Not owned. (Named apart
 // from the main window's link to the mail sources, mainwindow/

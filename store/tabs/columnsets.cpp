@@ -159,17 +159,26 @@ constexpr TColumnDef kTasksColumns[] = {
 
 constexpr TColumnDef kWebColumns[] = {{"Results", -1, 100, kColumnText, false, false}};
 
+// The All-database tabs show the columns of their shipped searches (Files
+// those of its file searches); the calendar, notes, journal and tasks tabs
+// show their whole sets.
+constexpr const char* kEmailDefault[] = {"From", "To", "Subject", "Date/Time", "Folder Name", "Attachments"};
+constexpr const char* kFilesDefault[] = {"Name", "Type", "Date/Time", "Size", "Path", "Folder Name"};
+constexpr const char* kAttachmentDefault[] = {"From", "To", "Subject", "Date/Time", "Name", "Type", "Size", "Folder Name"};
+constexpr const char* kContactDefault[] = {"File As", "Client", "Categories", "Email Address", "IM Address"};
+constexpr const char* kIMDefault[] = {"From", "To", "Message", "Date/Time", "Archive Type"};
+
 constexpr std::array<TBuiltInTabDef, 10> kBuiltInTabs = {{
-    {"Email", kEmailTabId, kAllDatabaseId, kAllColumns},
-    {"Files", kFilesTabId, kAllDatabaseId, kAllColumns},
-    {"Web", kWebTabId, kNoDatabaseId, kWebColumns},
-    {"Attachment", kAttachmentTabId, kAllDatabaseId, kAllColumns},
-    {"Contact", kContactTabId, kAllDatabaseId, kAllColumns},
-    {"Calendar", kCalendarTabId, kCalendarTabId, kCalendarColumns},
-    {"Notes", kNotesTabId, kNotesTabId, kNotesColumns},
-    {"Journal", kJournalTabId, kJournalTabId, kJournalColumns},
-    {"OTasks", kTasksTabId, kTasksTabId, kTasksColumns},
-    {"IM", kIMTabId, kAllDatabaseId, kAllColumns},
+    {"Email", kEmailTabId, kAllDatabaseId, kAllColumns, kEmailDefault},
+    {"Files", kFilesTabId, kAllDatabaseId, kAllColumns, kFilesDefault},
+    {"Web", kWebTabId, kNoDatabaseId, kWebColumns, {}},
+    {"Attachment", kAttachmentTabId, kAllDatabaseId, kAllColumns, kAttachmentDefault},
+    {"Contact", kContactTabId, kAllDatabaseId, kAllColumns, kContactDefault},
+    {"Calendar", kCalendarTabId, kCalendarTabId, kCalendarColumns, {}},
+    {"Notes", kNotesTabId, kNotesTabId, kNotesColumns, {}},
+    {"Journal", kJournalTabId, kJournalTabId, kJournalColumns, {}},
+    {"OTasks", kTasksTabId, kTasksTabId, kTasksColumns, {}},
+    {"IM", kIMTabId, kAllDatabaseId, kAllColumns, kIMDefault},
 }};
 
 }  // namespace
@@ -180,6 +189,13 @@ std::span<const TColumnDef> CalendarColumnSet() { return kCalendarColumns; }
 std::span<const TColumnDef> NotesColumnSet() { return kNotesColumns; }
 std::span<const TColumnDef> JournalColumnSet() { return kJournalColumns; }
 std::span<const TColumnDef> TasksColumnSet() { return kTasksColumns; }
+
+std::span<const char* const> DefaultTabColumns(int32_t tabId) {
+  for (const TBuiltInTabDef& def : kBuiltInTabs) {
+    if (def.tabId == tabId) return def.defaultColumns;
+  }
+  return {};
+}
 
 int ScreenSizeRow(int width, int height) {
   if (width == 1280 && height == 1024) return 1;

@@ -25,6 +25,9 @@ struct TBuiltInTabDef {
   int32_t tabId;
   int32_t databaseId;
   std::span<const TColumnDef> columns;
+  // The captions a tab shows, left to right, until a saved search lays it
+  // out; empty: every column.
+  std::span<const char* const> defaultColumns;
 };
 
 // Tab ids of the built-in tabs and the ids of their databases.
@@ -50,6 +53,10 @@ std::span<const TColumnDef> CalendarColumnSet();
 std::span<const TColumnDef> NotesColumnSet();
 std::span<const TColumnDef> JournalColumnSet();
 std::span<const TColumnDef> TasksColumnSet();
+// The built-in tab's default captions (TBuiltInTabDef::defaultColumns);
+// empty for a tab that shows every column and for a tab id that is not
+// built in.
+std::span<const char* const> DefaultTabColumns(int32_t tabId);
 
 // The row of the default-width tables for a screen size: 1 for 1280 x 1024,
 // 2 for 1600 x 1200, 0 for every other size.

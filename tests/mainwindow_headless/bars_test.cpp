@@ -313,5 +313,16 @@ TEST(QueuedNoticesTest, OneAtATimeInArrivalOrderAndNoneWhileClosing) {
   EXPECT_EQ(shown.size(), 3u);
 }
 
+// A sign-on code runs its source's handler in its turn, not a log line.
+TEST(QueuedNoticesTest, ASignOnCodeRunsItsHandler) {
+  std::vector<std::int64_t> prompted;
+  SetQueuedEventHandler(kEventNotesPassword, [&](std::int64_t argument) { prompted.push_back(argument); });
+  TQueuedNotices notices([](const TQueuedNoticeText&) { ADD_FAILURE() << "no dialog text for a sign-on code"; });
+  notices.ShowQueuedEventNotice(kEventNotesPassword, 5);
+  SetQueuedEventHandler(kEventNotesPassword, {});
+  notices.ShowQueuedEventNotice(kEventNotesPassword, 6);
+  EXPECT_EQ(prompted, (std::vector<std::int64_t>{5}));
+}
+
 }  // namespace
 }  // namespace ondo

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "core/logs/usagelog.h"
 #include "panes/header/columnchooserform.h"
@@ -17,6 +18,7 @@
 #include "panes/header/processchores.h"
 #include "panes/resourcebitmaps.h"
 #include "search/saved/savedsearch.h"
+#include "store/tabs/columnsets.h"
 #include "store/tabs/tabtable.h"
 #include "store/tabs/usertabhost.h"
 #include "tests/panes/listpane_fixture.h"
@@ -73,6 +75,51 @@ TEST_F(HeaderWidgetsTest, HeadersAre37PixelsWithTheirEditAndShapeTheList) {
   EXPECT_EQ(state_->RowHeight(), state_->LineHeight());
   ApplyHeaderRowCount(2, 0);
   EXPECT_EQ(state_->RowHeight(), 2 * state_->LineHeight());
+}
+
+// A built-in tab's strip, before any saved search lays it out, shows the
+// columns of the tab's shipped searches (the PIM tabs their whole sets);
+// the others wait hidden, so a copy carries only the ones shown.
+TEST_F(HeaderWidgetsTest, BuiltInTabsShowTheirDefaultColumnsUntilASearchLaysThemOut) {
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"Email", {"From", "To", "Subject", "Date/Time", "Folder Name", "Attachments"}},
+      {"Files", {"Name", "Type", "Date/Time", "Size", "Path", "Folder Name"}},
+      {"Attachment", {"From", "To", "Subject", "Date/Time", "Name", "Type", "Size", "Folder Name"}},
+      {"Contact", {"File As", "Client", "Categories", "Email Address", "IM Address"}},
+      {"IM", {"From", "To", "Message", "Date/Time", "Archive Type"}},
+  };
+  for (const TBuiltInTabDef& def : BuiltInTabs()) {
+    SCOPED_TRACE(def.name);
+    TabInfoPtr tab = AppendTabInfo(1);
+    tab->Name = def.name;
+    tab->TabId = def.tabId;
+    for (const TColumnDef& c : def.columns) {
+      SetColumnInfo(tab->Columns.emplace_back(), c.caption, c.fieldId, c.rightAlign, c.keepRightEnd, c.kind, c.width);
+    }
+    TCustomizePanel* panel = BuildHeaderPanels(*tab, 1, container_.get());
+    std::vector<std::string> shown;
+    for (int32_t index : ShownColumnsInPanelOrder(*tab)) shown.push_back(tab->Columns[static_cast<size_t>(index)].Caption);
+    const auto wanted = expected.find(def.name);
+    if (wanted == expected.end()) {
+      EXPECT_EQ(shown.size(), def.columns.size());
+      continue;
+    }
+    EXPECT_EQ(shown, wanted->second);
+    EXPECT_EQ(panel->Layout().Hidden().size(), def.columns.size() - shown.size());
+    EXPECT_EQ(panel->Layout().FindPanel(ShownColumnsInPanelOrder(*tab)[0])->width,
+              tab->Columns[static_cast<size_t>(ShownColumnsInPanelOrder(*tab)[0])].Width);
+    // A saved search's layout still rules.
+    TSearchState state;
+    state.TabName = def.name;
+    auto only = std::make_unique<TColSearchState>();
+    only->Name = def.columns[0].caption;
+    only->Width = 90;
+    state.AppendColState(std::move(only));
+    SetCurrentTabInfo(1, tab);
+    ApplyColumnStates(1, state);
+    EXPECT_EQ(ShownColumnsInPanelOrder(*tab), std::vector<int32_t>{0});
+  }
+  ClearTabTable(1);
 }
 
 TEST_F(HeaderWidgetsTest, TheChooserAddsFirstAndGreysAndKeepsTheLastColumn) {

@@ -228,6 +228,43 @@ TEST_F(ConduitSettingsTest, SavedPasswordsAreProtectedAndFollowTheirSwitches) {
   EXPECT_FALSE(FileText("qvd.dat").empty()) << "an empty protected line";
 }
 
+// "plo.dat": no password is one empty line; a line of the older form is read
+// and written sealed at the next save; a sealed line that does not open
+// gives no password.
+TEST_F(ConduitSettingsTest, TheNotesPasswordFileKeepsItsFormsApart) {
+  SetUpLinks();
+  {
+    auto view = GetScannerVarConduit(true);
+    view->SetLotusUserName("lou");
+    view->SetLotusPassword("notes-secret");
+    view->SetLotusAutoSignIn(false);
+  }
+  Save();
+  EXPECT_EQ(FileText("plo.dat"), "\n");
+
+  const std::string older = ScrambleLotusPassword("Notes-Secret 9", "anyone");
+  EXPECT_NE(older, "Notes-Secret 9");
+  EXPECT_EQ(ScrambleLotusPassword(older, "lou"), "Notes-Secret 9") << "its own inverse, whatever the user";
+  EXPECT_EQ(older.find_first_of("\r\n"), std::string::npos);
+  SaveCredentialLine(TCredentialKind::Notes, older);
+  ini->AdminWriteBool("General", "LotusAutoSignIn", true, true, "GeneralLotusOptions", "Auto Login");
+  Restart({});
+  Load();
+  EXPECT_EQ(UIVarConduit().settings.LotusPassword, "Notes-Secret 9");
+  Save();
+  const std::string sealed = FileText("plo.dat");
+  EXPECT_EQ(sealed.rfind("ondo1:", 0), 0u);
+  EXPECT_EQ(sealed.find("Notes-Secret"), std::string::npos);
+  EXPECT_EQ(sealed.find(older), std::string::npos);
+
+  std::string broken = sealed.substr(0, sealed.size() - 1);
+  broken[broken.size() - 3] = broken[broken.size() - 3] == 'A' ? 'B' : 'A';
+  SaveCredentialLine(TCredentialKind::Notes, broken);
+  Restart({});
+  Load();
+  EXPECT_EQ(UIVarConduit().settings.LotusPassword, "") << "a sealed line is never read as the older form";
+}
+
 TEST_F(ConduitSettingsTest, ProtectedLinesOpenOnlyForTheirKindUserAndKey) {
   const std::string line = ProtectCredential(TCredentialKind::Portal, "pw", "u");
   EXPECT_EQ(UnprotectCredential(TCredentialKind::Portal, line, "u"), "pw");

@@ -6,7 +6,7 @@
 #   installed_finish
 #
 # installed_setup makes a private work folder (kept when ONDO_TEST_KEEP is
-# set), points HOME and the XDG folders into it, installs the build into
+# set; with ONDO_TEST_KEEP=failed only when the script fails), points HOME and the XDG folders into it, installs the build into
 # $work/prefix and sets: build, work, ondo (the installed program), program
 # (its program folder), data (the program's data folder), userreg (the user
 # registry file), events (the message log), helpers (the test helpers of the
@@ -45,12 +45,16 @@ check() {
 }
 
 installed_cleanup() {
+  local status=$?
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   [ -n "${copy_pid:-}" ] && kill -9 "$copy_pid" 2>/dev/null
   for p in "${extra_pids[@]}"; do kill -9 "$p" 2>/dev/null; done
   # Tray helpers left by copies that were killed (the second copy's too).
   for p in $(pgrep -f "^$work/([^/]*/)?prefix/lib/ondo/ondo-systray" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
-  [ -n "${ONDO_TEST_KEEP:-}" ] || rm -rf "$work"
+  case "${ONDO_TEST_KEEP:-}" in
+    "") rm -rf "$work" ;;
+    failed) if [ "$status" = 0 ]; then rm -rf "$work"; else echo "work folder kept in $work"; fi ;;
+  esac
 }
 
 # installed_setup <topic> <build folder> [offscreen]
@@ -68,6 +72,15 @@ installed_setup() {
   export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
   export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp ONDO_HEADLESS=1 QT_QPA_PLATFORM=$platform
   export QTWEBENGINE_DISABLE_SANDBOX=1
+  # The installer's default installation is this one: no run reads or writes
+  # the machine's own.
+  export ONDO_DEFAULT_PREFIX=$work/prefix
+  # The service manager: a fake that records its calls in $work/systemctl.calls
+  # and reports every service inactive, so that no run starts or stops a real
+  # service.
+  printf '#!/bin/sh\necho "$@" >>"%s"\nexit 3\n' "$work/systemctl.calls" >"$work/systemctl"
+  chmod +x "$work/systemctl"
+  export ONDO_SYSTEMCTL=$work/systemctl
   unset ONDO_REGISTRY_DIR ONDO_MACHINE_RUNTIME_DIR WAYLAND_DISPLAY
   docs=$HOME/Documents
   mkdir -p "$docs" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
@@ -83,7 +96,7 @@ installed_setup() {
 
 installed_finish() {
   [ -n "$pid" ] && stop
-  [ -n "${ONDO_TEST_KEEP:-}" ] && echo "screenshots in $work"
+  [ -n "${ONDO_TEST_KEEP:-}" ] && [ "$ONDO_TEST_KEEP" != failed ] && echo "screenshots in $work"
   [ "$failures" = 0 ]
   exit
 }
@@ -247,7 +260,7 @@ window_origin() {
 # flags (the edition names the product key); data follows the edition's
 # data folder. Before the program's first start.
 set_edition() {
-  cp "$build/tools/ondo-install-entry" "$work/install-entry"
+  cp "$build/tools/ondo-register-install" "$work/install-entry"
   local file
   for file in "$program/ondo" "$work/install-entry"; do
     python3 - "$file" "$1" <<'PY' || { echo "FAIL: the startup flags of $file were not replaced"; exit 1; }
@@ -761,6 +774,7 @@ fixtures_dir() {
   local d
   for d in "${ONDO_FIXTURES_DIR:-}" "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/shared/fixtures/documents" \
            /work/shared/fixtures/documents; do
-    [ -n "$d" ] && [ -f "$d/README.md" ] && { printf '%s' "$d"; return; }
+    # The folder's own path (links resolved), as the program names files in it.
+    [ -n "$d" ] && [ -f "$d/README.md" ] && { (cd "$d" && pwd -P | tr -d '\n'); return; }
   done
 }

@@ -3,7 +3,8 @@
 # as a user meets them: three files of ~/Documents found on the Files tab
 # (one name with a blank and "#"), all three rows selected with the mouse,
 # then Ctrl+C (with "LargeCopies" on another process reads the three file
-# URLs and the visible columns' text from the clipboard), a drag of the rows
+# URLs and the visible columns' text from the clipboard: the Files tab's
+# default six, Name to Folder Name), a drag of the rows
 # onto a window of our own (it gets the three URLs), and File > Export
 # Results... to a text file (a header line and the three rows, tab-separated,
 # lines ending with CR LF). Screenshots kept in $ONDO_TEST_KEEP's work folder.
@@ -47,8 +48,12 @@ done
 [ "$(wc -l <<<"$text")" = 4 ] && pass "the text is a header line and three rows" ||
   fail "copy" "text lines: $(wc -l <<<"$text"): $text"
 header=$(head -1 <<<"$text")
-[[ "$header" == *Name*$'\t'* ]] && pass "the header line holds the captions, tab-separated ($header)" ||
+# No saved search laid the Files tab out: its default columns, no more.
+files_columns=$'Name\tType\tDate/Time\tSize\tPath\tFolder Name'
+[ "$header" = "$files_columns" ] && pass "the header line holds the Files tab's default captions, tab-separated" ||
   fail "copy" "header: $header"
+[ "$(head -2 <<<"$text" | tail -1 | awk -F'\t' '{ print NF }')" = 6 ] && pass "a row carries six fields" ||
+  fail "copy" "row: $(head -2 <<<"$text" | tail -1)"
 for name in "${names[@]}"; do
   grep -qF "$name" <<<"$text" && pass "a text line shows $name" || fail "copy" "no $name in the text"
 done
@@ -91,6 +96,8 @@ out=$work/results.txt
 if [ -f "$out" ]; then
   [ "$(wc -l <"$out")" = 4 ] && pass "a header and three rows" || fail "export" "$(wc -l <"$out") lines"
   grep -q $'\r$' "$out" && pass "lines end with CR LF" || fail "export" "no CR LF"
+  [ "$(head -1 "$out" | tr -d '\r')" = "$files_columns" ] && pass "the export's header names the default columns" ||
+    fail "export" "header: $(head -1 "$out")"
   for name in "${names[@]}"; do
     grep -qF "$name" "$out" && pass "the export lists $name" || fail "export" "no $name"
   done

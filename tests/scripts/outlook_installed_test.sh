@@ -121,11 +121,119 @@ stop
 [ "$with_contacts" -gt $((without_contacts + 40)) ] && pass "the Contacts tab came and went with the profile" ||
   fail "contacts tab" "ink with the profile $with_contacts, without $without_contacts"
 
+# ---- the walk and the scans of the Outlook bases (outlook_driver's test kind) ----
+# A default profile with a .pst of its own and a writable store, another
+# profile that reaches the same store; a data folder of the driver's.
+driver() { "$helpers/outlook_driver" --data "$work/driver" "$@"; }
+cat >"$work/walk.json" <<'JSON'
+{"store": {"name": "Walk Store"}, "root": {"folders": [{"name": "Top", "role": "ipm_subtree", "folders": [
+  {"name": "Inbox", "messages": [{"subject": "one"}, {"subject": "two"}, {"subject": "three"}],
+   "folders": [{"name": "Junk", "messages": [{"subject": "deep"}]}]},
+  {"name": "Junk", "messages": [{"subject": "spam"}]}]}]}}
+JSON
+"$mapi" store init "$work/walk.db" "Walk Store" && "$mapi" store import "$work/walk.db" "$work/walk.json" ||
+  fail "driver" "no writable store"
+"$mapi" profile add --default Walker && "$mapi" pst add Walker "$fixture" && "$mapi" pst add Walker "$work/walk.db" ||
+  fail "driver" "no profile"
+driver walk >"$work/walk.txt"
+[ "$(grep -c '^store' "$work/walk.txt")" = 2 ] && pass "the walk lists the profile's two stores" ||
+  fail "walk" "$(cat "$work/walk.txt")"
+# depths in walk order: store after store, each root (1) first and then its
+# subfolders breadth-first (depths never fall back within a store)
+depths=$(awk -F'\t' '$1 == "folder" { print $2 }' "$work/walk.txt" | tr '\n' ' ')
+awk -F'\t' '$1 == "folder" { if ($2 != 1 && $2 < last) bad = 1; last = $2 } END { exit bad }' "$work/walk.txt" &&
+  [ "$(grep -c "^folder	1	" "$work/walk.txt")" = 2 ] &&
+  pass "each store's root, then its subfolders breadth-first ($depths)" || fail "walk" "order $depths"
+[ "$(driver --depth 1 walk | awk -F'\t' '$1 == "folder" && $2 > 1' | wc -l)" = 0 ] &&
+  pass "depth limit 1: store roots only" || fail "walk" "deeper folders at depth 1"
+[ "$(driver --depth 2 walk | awk -F'\t' '$1 == "folder" && $2 > 2' | wc -l)" = 0 ] &&
+  [ "$(driver --depth 2 walk | awk -F'\t' '$1 == "folder" && $2 == 2' | wc -l)" -gt 0 ] &&
+  pass "depth limit 2: roots and their subfolders" || fail "walk" "depth 2"
+excluded=$(driver --exclude Junk walk | awk -F'\t' '$1 == "folder" { print $3 }')
+! grep -qx '\\Junk' <<<"$excluded" && grep -qx '\\Inbox\\Junk' <<<"$excluded" &&
+  pass "an excluded name under the root is skipped, deeper it is walked" || fail "walk" "exclusion: $excluded"
+"$mapi" profile add Second && "$mapi" pst add Second "$work/walk.db" >/dev/null
+driver --now 46000 scan test >"$work/scan1.txt"
+grep -q "Not adding duplicate store: Walk Store" "$work/driver/emailscan.log" &&
+  pass "a store reached through two profiles is walked once in a logon" || fail "scan" "no duplicate store line"
+grep -q "scan complete" "$work/scan1.txt" && pass "the first scan completes" || fail "scan" "$(cat "$work/scan1.txt")"
+# store_rows: the writable store's messages as "folder<TAB>subject", sorted
+# (the dump's paths start at the store's root, the index's below the top of
+# the message tree)
+store_rows() { "$mapi" store dump "$work/walk.db" | awk -F'\t' '$1 == "message" { sub(/^\\Top/, "", $3); print $3 "\t" $4 }' | sort; }
+index_rows() { driver dump-index | awk -F'\t' '$3 ~ /^(one|two|three|deep|spam)$/ { print $2 "\t" $3 }' | sort; }
+[ "$(index_rows)" = "$(store_rows)" ] && pass "the index holds the store's messages" ||
+  fail "scan" "index [$(index_rows)] store [$(store_rows)]"
+two=$("$mapi" store dump "$work/walk.db" | awk -F'\t' '$1 == "message" && $4 == "two" { print $2 }')
+three=$("$mapi" store dump "$work/walk.db" | awk -F'\t' '$1 == "message" && $4 == "three" { print $2 }')
+"$mapi" rm "$work/walk.db" "$two" && "$mapi" touch "$work/walk.db" "$three" || fail "scan" "rm or touch failed"
+: >"$work/driver/emailscan.log"
+driver --now 46000.5 --last-full 46000 scan test >/dev/null
+grep -q 'Folder count mismatch in "Inbox"' "$work/driver/emailscan.log" &&
+  pass "the second scan logs the Inbox's count mismatch and passes it again" || fail "rescan" "no mismatch line"
+[ "$(index_rows)" = "$(store_rows)" ] && pass "after the rescan the index matches the store" ||
+  fail "rescan" "index [$(index_rows)] store [$(store_rows)]"
+: >"$work/driver/emailscan.log"
+driver --now 46000.9583 --last-full 46000 scan test >/dev/null
+grep -q "Forcing full scan" "$work/driver/emailscan.log" && fail "marker" "forced at 23 hours" ||
+  pass "23 hours after the last full scan no full scan is forced"
+: >"$work/driver/emailscan.log"
+driver --now 46001.0417 --last-full 46000 scan test >/dev/null
+grep -q "Forcing full scan after at least 24 hours" "$work/driver/emailscan.log" &&
+  pass "25 hours after the last full scan a full scan is forced" || fail "marker" "not forced at 25 hours"
+grep -A1000 "Forcing full scan" "$work/driver/emailscan.log" | grep -q "Scan finished" &&
+  test ! -e "$work/driver/allfullscan-Outlook.dat" && pass "the marker is gone after \"Scan finished\"" ||
+  fail "marker" "left behind"
+"$mapi" profile delete Walker >/dev/null; "$mapi" profile delete Second >/dev/null
+
 # ---- "MailSupport" 0: no profiles ----
 "$mapi" profile add Other >/dev/null
 ONDO_REGISTRY_DIR=$work/prefix/etc/ondo "$helpers/outlook_probe" set-mailsupport 0 ||
   fail "mailsupport" "not written"
 [ "$(probe mailsupport)" = 0 ] && pass "MailSupport 0 turns MAPI profiles off" ||
   fail "mailsupport" "profiles still supported"
+
+# ---- a suspend and a resume: the Outlook source lets go and takes up again ----
+# The program listens for the login manager on the system bus: a private bus
+# stands in for it, with a stand-in login manager that sends PrepareForSleep.
+private_bus
+DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+export DBUS_SYSTEM_BUS_ADDRESS
+coproc LOGIN1 { exec "$helpers/login1_fake" 2>>"$work/login1.err"; }
+extra_pids+=("$LOGIN1_PID")
+login1_say() {
+  local answer=""
+  echo "$1" >&"${LOGIN1[1]}"
+  read -r -t 10 answer <&"${LOGIN1[0]}"
+  [ "$answer" = "sent $1" ]
+}
+read -r -t 10 ready <&"${LOGIN1[0]}"
+[ "${ready:-}" = ready ] && pass "the login manager's stand-in owns its name" ||
+  fail "login1" "not ready: $(cat "$work/login1.err")"
+pim_logs="emailscan.log contactscan.log calendarscan.log journalscan.log notescan.log otaskscan.log"
+# in_pim_logs <text>: each of the six Outlook scan logs holds the text.
+in_pim_logs() {
+  local log
+  for log in $pim_logs; do grep -q "$1" "$data/$log" 2>/dev/null || return 1; done
+}
+rm -f "$data"/*scan.log
+start
+wait_for 20 shown "Ondo( - [^\"]*)?" || fail "start" "the window is not shown"
+login1_say true || fail "suspend" "the signal was not sent"
+wait_for 30 in_pim_logs "Outlook release" && pass "a suspend releases Outlook in the six scan logs" ||
+  fail "suspend" "no \"Outlook release\" in every scan log"
+posted=$(grep -n "Posting OutlookRelease event" "$data/emailscan.log" | head -1 | cut -d: -f1)
+released=$(grep -n "Outlook release" "$data/emailscan.log" | head -1 | cut -d: -f1)
+[ -n "$posted" ] && [ "$posted" -lt "${released:-0}" ] && pass "the suspend was posted to the scanner thread first" ||
+  fail "suspend" "no \"Posting OutlookRelease event\" before the release in emailscan.log"
+in_pim_logs "CleanupMAPI" && pass "the release cleans MAPI up" || fail "suspend" "no CleanupMAPI in every scan log"
+login1_say false || fail "resume" "the signal was not sent"
+wait_for 30 in_pim_logs "Outlook restart" && pass "a resume restarts the Outlook scans in the six scan logs" ||
+  fail "resume" "no \"Outlook restart\" in every scan log"
+stop
+# Nothing in this run logged on to MAPI: its end writes no uninitialisation.
+grep -q "MAPIUninitialize" "$data/emailscan.log" && fail "end" "MAPIUninitialize without an initialisation" ||
+  pass "the end uninitialises MAPI only when it was initialised"
+exec {LOGIN1[1]}>&-
 
 installed_finish

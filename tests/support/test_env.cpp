@@ -38,9 +38,13 @@ class FreshFolders : public ::testing::EmptyTestEventListener {
       setenv(var, p.c_str(), 1);
     }
   }
-  void OnTestEnd(const ::testing::TestInfo&) override {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    // ONDO_TEST_KEEP keeps every test's folder; ONDO_TEST_KEEP=failed only
+    // a failed test's.
+    const char* keep = std::getenv("ONDO_TEST_KEEP");
+    const bool kept = keep && (std::string(keep) != "failed" || info.result()->Failed());
     std::error_code ec;
-    if (!std::getenv("ONDO_TEST_KEEP")) fs::remove_all(g_root, ec);
+    if (!kept) fs::remove_all(g_root, ec);
     g_root.clear();
   }
 };

@@ -10,8 +10,8 @@
 #include "scanning/scanlog.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
+#include "sources/mailclients/mailrows.h"
 #include "sources/mailclients/mboxemail.h"
-#include "sources/mailclients/netscapesource.h"
 #include "store/alldatabase.h"
 #include "store/database.h"
 #include "store/dbaccesslock.h"
@@ -24,35 +24,6 @@ namespace {
 TOEEmailScanner* g_scanner = nullptr;
 constexpr std::uint32_t kLoadStepMs = 50;
 constexpr std::int32_t kDeletedItemsId = 5;
-
-std::vector<std::string> SourceFolderList(bool include) {
-  try {
-    std::vector<std::string> list =
-        GetScannerVarConduit(false)->GetFolderList(include, kAllDatabaseIdValue, kOEEmailKind, false);
-    std::sort(list.begin(), list.end());
-    return list;
-  } catch (const std::exception&) {
-    return {};  // no scan state for the source yet
-  }
-}
-
-std::uint32_t FieldUid(const std::string& text) {
-  try {
-    return static_cast<std::uint32_t>(std::stoul(text));
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-// Fields of an All-database row; false without the database.
-bool ReadRow(std::int32_t row, std::initializer_list<std::int32_t> fields, std::vector<std::string>& texts) {
-  TDBAccessGuard guard;
-  TDatabase* all = FindDatabase(kAllDatabaseIdValue);
-  if (!all) return false;
-  texts.clear();
-  for (const std::int32_t field : fields) texts.push_back(all->GetFieldText(field, row));
-  return true;
-}
 
 }  // namespace
 
@@ -118,8 +89,8 @@ void PruneFolders(TOEFolderList& folders, const std::vector<std::string>& select
                 folders.end());
 }
 
-std::vector<std::string> OEExcludedFolders() { return SourceFolderList(false); }
-std::vector<std::string> OESelectedFolders() { return SourceFolderList(true); }
+std::vector<std::string> OEExcludedFolders() { return ExcludedMailFolders(kOEEmailKind); }
+std::vector<std::string> OESelectedFolders() { return SelectedMailFolders(kOEEmailKind); }
 
 // ---- the folder items ----
 
@@ -243,13 +214,13 @@ void TIncrementalOE::RekeyDuplicate(TEmailMessage& item, std::int64_t /*size*/, 
 
 // ---- the scanner ----
 
-TOEEmailScanner::TOEEmailScanner() : TWalkerEmailScanner(kOEEmailKind) {}
+TOEEmailScanner::TOEEmailScanner() : TMBoxEmailScanner(kOEEmailKind, "OE") {}
 
 TOEEmailScanner::~TOEEmailScanner() = default;
 
 void TOEEmailScanner::OnScanStart() {
   noticeShown_ = false;
-  TWalkerEmailScanner::OnScanStart();
+  TMBoxEmailScanner::OnScanStart();
 }
 
 std::unique_ptr<TIncrementalMBox> TOEEmailScanner::MakeWalker() {
@@ -350,13 +321,14 @@ std::unique_ptr<TEmailMessage> FindOEMessage(std::uint32_t uid, const std::strin
 // ---- the extractors ----
 
 void TOEEmailBodyExtractor::Start() {
-  std::vector<std::string> f;
-  if (!ReadRow(Row(), {10, 68}, f)) {
+  bool loaded = false;
+  const std::vector<std::string> f = RowFields(Row(), {10, 68}, loaded);
+  if (!loaded) {
     SetState(kDone);
     return;
   }
   folderPath_ = f[0];
-  uid_ = FieldUid(f[1]);
+  uid_ = ToUid(f[1]);
   SetState(kLocate);
 }
 
@@ -372,43 +344,23 @@ void TOEEmailBodyExtractor::Locate() {
 
 std::string TOEEmailBodyExtractor::GetBodyText() { return message_ ? message_->Body : std::string(); }
 
-bool TOEEmailBodyExtractor::IsBodyHtml() { return message_ && message_->BodyIsHtml; }
-
 void TOEAttachmentExtractor::Open() {
-  std::vector<std::string> f;
-  if (!ReadRow(Row(), {10, 69, 71}, f)) {
+  bool loaded = false;
+  const std::vector<std::string> f = RowFields(Row(), {10, 69, 71}, loaded);
+  if (!loaded) {
     SetState(3);
     return;
   }
   folderPath_ = f[0];
-  parentUid_ = FieldUid(f[1]);
-  partIndex_ = f[2].empty() ? 0 : static_cast<int>(FieldUid(f[2])) - 1;
+  parentUid_ = ToUid(f[1]);
+  SetPartNumber(f[2]);
   SetState(1);
 }
 
-void TOEAttachmentExtractor::Extract() {
-  try {
-    message_ = FindOEMessage(parentUid_, folderPath_);
-    if (!message_) {
-      SetState(3);
-      return;
-    }
-    if (!decoder_.Begin(*message_, partIndex_)) {
-      SetState(3);
-      return;
-    }
-    SetState(2);
-  } catch (const std::exception& error) {
-    LogEmailScan(error.what(), 1);
-    SetState(3);
-  }
-}
-
-void TOEAttachmentExtractor::Close() {
-  if (!decoder_.Step(Complemented())) return;
-  SetResult(decoder_.Result());
-  message_.reset();
-  SetState(3);
+bool TOEAttachmentExtractor::FindMessage() {
+  message_ = FindOEMessage(parentUid_, folderPath_);
+  if (!message_) SetState(3);
+  return message_ != nullptr;
 }
 
 std::unique_ptr<TEmailBodyExtractor> CreateOEBodyExtractor(std::int32_t row) {
@@ -422,7 +374,7 @@ std::unique_ptr<TAttachmentExtractor> CreateOEAttachmentExtractor(std::int32_t r
 // ---- wiring ----
 
 void InstallOEEmailSource() {
-  InstallWalkerEmailSource(kOEClient, [] { CreateOEEmailScanner(); }, CreateOEBodyExtractor, CreateOEAttachmentExtractor);
+  InstallMBoxEmailSource(kOEClient, [] { CreateOEEmailScanner(); }, CreateOEBodyExtractor, CreateOEAttachmentExtractor);
   SetEmailFileWriter("OE", [](std::int32_t row, const std::string& subject) {
     return WriteEmlFile(row, (subject.empty() ? std::string("msg") : subject) + ".eml", true);
   });

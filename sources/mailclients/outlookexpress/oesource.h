@@ -25,7 +25,8 @@
 #include "scanning/mail/emailscanner.h"
 #include "sources/mailclients/incrementalmbox.h"
 #include "sources/mailclients/outlookexpress/oestore.h"
-#include "sources/mailclients/walkerscanner.h"
+#include "sources/mailclients/mboxscanner.h"
+#include "sources/mailclients/messageextractors.h"
 
 class QObject;
 
@@ -124,7 +125,7 @@ class TIncrementalOE : public TIncrementalMBox {
   bool listRead_ = false;
 };
 
-class TOEEmailScanner : public TWalkerEmailScanner {
+class TOEEmailScanner : public TMBoxEmailScanner {
  public:
   TOEEmailScanner();
   ~TOEEmailScanner() override;
@@ -133,10 +134,9 @@ class TOEEmailScanner : public TWalkerEmailScanner {
   void OnScanStart() override;
   bool IsClientInstalled() override;
 
-  TIncrementalOE* Walker() const { return static_cast<TIncrementalOE*>(BaseWalker()); }
+  TIncrementalOE* Walker() const { return static_cast<TIncrementalOE*>(MBoxWalker()); }
 
  protected:
-  std::string WalkName() const override { return "OE"; }
   std::unique_ptr<TIncrementalMBox> MakeWalker() override;
   // The main window's notice of a file nesting too deep, once per scan.
   void BeforeStep() override;
@@ -159,37 +159,32 @@ bool FindOEFolderByPath(const std::string& path, TOEFolderInfo& folder);
 // The message with this UID in the folder, its body read; null when none.
 std::unique_ptr<TEmailMessage> FindOEMessage(std::uint32_t uid, const std::string& folderPath);
 
-class TOEEmailBodyExtractor : public TEmailBodyExtractor {
+class TOEEmailBodyExtractor : public TMessageBodyExtractor {
  public:
-  explicit TOEEmailBodyExtractor(std::int32_t row) : TEmailBodyExtractor(row) {}
+  using TMessageBodyExtractor::TMessageBodyExtractor;
 
  protected:
   void Start() override;
   void Locate() override;
+  // The body FindOEMessage read.
   std::string GetBodyText() override;
-  bool IsBodyHtml() override;
 
  private:
   std::string folderPath_;
   std::uint32_t uid_ = 0;
-  std::unique_ptr<TEmailMessage> message_;
 };
 
-class TOEAttachmentExtractor : public TAttachmentExtractor {
+class TOEAttachmentExtractor : public TMessagePartExtractor {
  public:
-  TOEAttachmentExtractor(std::int32_t row, bool complemented) : TAttachmentExtractor(row, complemented) {}
+  using TMessagePartExtractor::TMessagePartExtractor;
 
  protected:
   void Open() override;
-  void Extract() override;
-  void Close() override;
+  bool FindMessage() override;
 
  private:
   std::string folderPath_;
   std::uint32_t parentUid_ = 0;
-  int partIndex_ = 0;
-  std::unique_ptr<TEmailMessage> message_;
-  TPartDecoder decoder_;
 };
 
 std::unique_ptr<TEmailBodyExtractor> CreateOEBodyExtractor(std::int32_t row);

@@ -108,8 +108,9 @@ TEST_F(ResultListTest, TheEmailTabsLowerHeaderFocusesTheColumnsField) {
   Idle();
   const TabInfoPtr email = LookupTabInfo(0, kEmailTab);
   const auto before = email->SortSpec ? TSortSpec(*email->SortSpec) : TSortSpec();
-  Click(0, 13);
-  EXPECT_EQ(window_->focusWidget(), SearchEdit(kEmailTab, 0));
+  const int32_t from = ColumnOf(kEmailTab, 15);  // shown on the Email tab
+  Click(from, 13);
+  EXPECT_EQ(window_->focusWidget(), SearchEdit(kEmailTab, from));
   EXPECT_TRUE(email->SortSpec ? email->SortSpec->SameAs(&before) : before.Count() == 0) << "nothing sorted";
 }
 

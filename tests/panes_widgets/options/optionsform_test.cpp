@@ -23,6 +23,7 @@
 #include "core/startmodes.h"
 #include "panes/options/filetreeform.h"
 #include "panes/options/hotkeyoptions.h"
+#include "sources/outlook/outlookstate.h"
 #include "panes/options/selecttreeform.h"
 #include "scanning/scanner.h"
 #include "tests/panes_widgets/widget_fixture.h"
@@ -265,6 +266,19 @@ TEST_F(OptionsFormTest, TheSourcePageFollowsItsRow) {
   }
   dialog.Control<QPushButton>("ManualIndexButton")->click();
   EXPECT_EQ(GetScannerVarConduit(true)->GetCurScanState(100, 11).ScanState, kScanRequestRun);
+}
+
+// Starting a scan of an Outlook row lets the scan connect to Exchange again
+// after the user chose not to.
+TEST_F(OptionsFormTest, StartingAnOutlookScanAllowsExchangeAgain) {
+  AddScanState(6);
+  SetExchangeLogonRefused(true);
+  TOptionsForm2 dialog(15, 0, false, false);
+  ShowAndWait(dialog);
+  ASSERT_EQ(dialog.SelectedRow(), kRowOutlookContacts);
+  dialog.Control<QPushButton>("ManualIndexButton")->click();
+  EXPECT_EQ(GetScannerVarConduit(true)->GetCurScanState(100, 6).ScanState, kScanRequestRun);
+  EXPECT_FALSE(ExchangeLogonRefused());
 }
 
 }  // namespace

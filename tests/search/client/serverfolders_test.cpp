@@ -148,13 +148,13 @@ TEST_F(ServerFolders, AFirstCheckStoresOnlyTheGoodSearchesInsideTheServersFolder
   // The client's own settings win over what the server wrote.
   TSearchNodeData* good = FindSearchNodeData(TSearchLocator{"Good", false, "127.0.0.1"});
   ASSERT_NE(good, nullptr);
-  EXPECT_EQ(good->savedState->ServerPart().Location, "127.0.0.1");
-  EXPECT_EQ(good->savedState->ServerPart().Port, std::to_string(peer->Port()));
-  EXPECT_FALSE(good->savedState->ServerPart().SSL);
+  EXPECT_EQ(good->SavedState()->ServerPart().Location, "127.0.0.1");
+  EXPECT_EQ(good->SavedState()->ServerPart().Port, std::to_string(peer->Port()));
+  EXPECT_FALSE(good->SavedState()->ServerPart().SSL);
   // Its columns bound to the tab made for it.
-  EXPECT_EQ(good->savedState->ColStateCount(), 3);
-  ASSERT_TRUE(good->savedState->FindTab());
-  EXPECT_EQ(good->savedState->FindTab()->TabData->Location, "127.0.0.1");
+  EXPECT_EQ(good->SavedState()->ColStateCount(), 3);
+  ASSERT_TRUE(good->SavedState()->FindTab());
+  EXPECT_EQ(good->SavedState()->FindTab()->TabData->Location, "127.0.0.1");
   EXPECT_NE(UsageLog().find("was skipped"), std::string::npos);
   // The names, then one batch of the four searches.
   ASSERT_GE(peer->Requests().size(), 2u);
@@ -167,7 +167,7 @@ TEST_F(ServerFolders, AFirstCheckStoresOnlyTheGoodSearchesInsideTheServersFolder
   manager->Tree().Expand(folder);
   Check(folder);
   EXPECT_EQ(Children(folder), (std::vector<std::string>{"Renamed", "Good"}));
-  EXPECT_EQ(FindSearchNodeData(TSearchLocator{"Good", false, "127.0.0.1"})->savedState->SearchVersion, 2u);
+  EXPECT_EQ(FindSearchNodeData(TSearchLocator{"Good", false, "127.0.0.1"})->SavedState()->SearchVersion, 2u);
   EXPECT_EQ(ServerTabs(), tabsBefore + 2);  // the old version's tab went
   EXPECT_TRUE(fs::exists(platform::JoinPath(savedSearches, "127.0.0.1/Renamed.Ondo")));
 

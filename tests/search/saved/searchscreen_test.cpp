@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/text/asciitext.h"
 #include "scanning/varconduit.h"
 #include "search/saved/factorysearches.h"
 #include "search/saved/searchstatefile.h"
@@ -216,6 +217,95 @@ TEST_F(SearchScreenTest, UpgradingOldSourceSearchesRewritesThemAndDropsWorkingCo
   EXPECT_EQ(reread->FindColState("Name")->Search, "a");
 }
 
+
+// The start reads each local search's head only: its names, type, UID and
+// icon are there at once, its columns when it is first used; a search the
+// upgrade would change is still upgraded at the start.
+TEST_F(SearchScreenTest, LocalSearchesStartAsHeadsAndAreReadWholeWhenUsed) {
+  std::vector<std::pair<std::string, std::string>> every;
+  for (const TColumnInfo& column : FindTab("Files")->Columns) every.emplace_back(column.Caption, "");
+  every.front().second = "ledger";
+  SaveSearch("Whole", "Files", "main words", every);
+  SaveSearch("Old", "Files", "", {{"FILENAME", "a"}});
+  // No UID written: the one made from the whole text, as a whole read gives.
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(platform::JoinPath(folder_, "Whole.Ondo"), text));
+  const std::size_t uid = text.find("\t<SearchUID>");
+  text.erase(uid, text.find('\n', uid) + 1 - uid);
+  Write("NoUid.Ondo", text);
+  LoadLocalSearches(folder_, true, LocalSearches());
+  UpgradeAllSourceSearches();
+  ASSERT_EQ(LocalSearches().size(), 3u);
+  TSearchNodeData* whole = FindSearchNodeData(TSearchLocator("Whole", true, ""));
+  TSearchNodeData* old = FindSearchNodeData(TSearchLocator("Old", true, ""));
+  TSearchNodeData* noUid = FindSearchNodeData(TSearchLocator("NoUid", true, ""));
+  ASSERT_TRUE(whole && old && noUid);
+  EXPECT_FALSE(old->SavedStateIsHead()) << "upgraded at the start";
+  EXPECT_NE(old->SavedState()->FindColState("Source"), nullptr);
+  ASSERT_TRUE(whole->SavedStateIsHead());
+  EXPECT_EQ(whole->StateRead()->ColStateCount(), 0);
+  EXPECT_EQ(whole->HeadColumnNames().size(), every.size());
+  EXPECT_EQ(whole->GetSearchUID(), 7u);
+  EXPECT_EQ(whole->GetIconIndex(), 3);
+  EXPECT_EQ(whole->StateRead()->Search, "main words");
+  EXPECT_EQ(whole->StateRead()->TabName, "Files");
+  const uint32_t headUid = noUid->GetSearchUID();
+  EXPECT_EQ(headUid, LoadSearchStateFile(noUid->GetFilePath())->SearchUID);
+  // First use: the whole file.
+  TSearchState* read = whole->SavedState();
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(whole->SavedStateIsHead());
+  EXPECT_EQ(read->ColStateCount(), static_cast<int32_t>(every.size()));
+  EXPECT_EQ(read->FindColState(every.front().first)->Search, "ledger");
+  EXPECT_EQ(read->SearchUID, 7u);
+  EXPECT_EQ(noUid->SavedState()->SearchUID, headUid);
+  // A file gone before its first use keeps the head it had.
+  fs::remove(noUid->GetFilePath());
+  FreeLocalSearches();
+  LoadLocalSearches(folder_, true, LocalSearches());
+  whole = FindSearchNodeData(TSearchLocator("Whole", true, ""));
+  fs::remove(whole->GetFilePath());
+  ASSERT_NE(whole->SavedState(), nullptr);
+  EXPECT_EQ(whole->SavedState()->Search, "main words");
+}
+
+// The upgrade's quick test on a head's column names: "no" only where the
+// upgrade itself changes nothing (a "maybe" costs a whole read).
+TEST_F(SearchScreenTest, TheUpgradesQuickTestSaysNoOnlyWhenTheUpgradeChangesNothing) {
+  std::vector<std::string> every;
+  for (const TColumnInfo& column : FindTab("Files")->Columns) every.push_back(column.Caption);
+  std::vector<std::string> capitals = every, unknown = every, missing, noSource;
+  for (std::string& name : capitals) name = AsciiUpperText(name);
+  unknown.push_back("Nowhere");
+  for (const std::string& name : every) {
+    if (name != "Path") missing.push_back(name);
+    if (name != "Source") noSource.push_back(name);
+  }
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    bool mayChange;
+    bool changes;
+  } cases[] = {{"every caption", every, false, false},
+               {"every caption in capitals", capitals, false, false},
+               {"an unknown name", unknown, true, true},
+               {"a caption missing", missing, true, true},
+               {"no Source (the upgrade adds it, which is no change by itself)", noSource, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSearchState state(9, 3, 1);
+    state.TabName = "Files";
+    int32_t index = 0;
+    for (const std::string& name : c.names) AddColumn(state, name, "", true, index++, 0, 100);
+    TSearchState head(9, 3, 1);
+    head.TabName = "Files";
+    EXPECT_EQ(SourceUpgradeMayChange(head, c.names), c.mayChange);
+    EXPECT_EQ(UpgradeSourceSearch(state), c.changes);
+  }
+  TSearchState server(9, 3, 1);
+  server.TabName = "Nowhere";
+  EXPECT_FALSE(SourceUpgradeMayChange(server, {"x"})) << "a missing tab is left alone";
+}
 
 TEST_F(SearchScreenTest, ABlankWorkingStateIsReportedAndRaised) {
   SaveSearch("Mail", "Email", "", {{"From", ""}});

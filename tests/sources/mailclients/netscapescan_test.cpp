@@ -12,7 +12,7 @@
 #include "scanning/varconduit.h"
 #include "sources/mailclients/netscapesource.h"
 #include "store/database.h"
-#include "tests/scanning/scanner_fixture.h"
+#include "tests/sources/mailclients/mailscan_fixture.h"
 #include "tests/sources/mailclients/profile_fixture.h"
 #include "tests/store/index_test_util.h"
 #include "tests/support/index_search.h"
@@ -27,38 +27,17 @@ struct Row {
   std::string subject, folder, state, position, uid;
 };
 
-class NetscapeScanTest : public ScannerTest {
+class NetscapeScanTest : public MailScanTest<TNetscapeEmailScanner> {
  protected:
   void SetUp() override {
-    ScannerTest::SetUp();
-    ResetEmailFolderScanTimes();
+    MailScanTest::SetUp();
     mail = MakeThunderbirdProfile();
-    OnScanner([&] { scanner = std::make_unique<TNetscapeEmailScanner>(); });
+    MakeScanner();
   }
-  void TearDown() override {
-    OnScanner([&] { scanner.reset(); });
-    ResetEmailFolderScanTimes();
-    ScannerTest::TearDown();
-  }
-  void Scan() {
-    OnScanner([&] {
-      scanner->StartScan();
-      for (int i = 0; i < 100000 && scanner->GetState().GetState() == kScanScanning; ++i) {
-        bool idle = true;
-        scanner->Step(database.get(), idle);
-      }
-    });
-    ASSERT_EQ(scanner->GetState().GetState(), kScanComplete) << Log();
-  }
-  std::string Log() { return ReadFileText(platform::JoinPath(dataFolder, "emailscan.log")); }
   // Every live item of the source, by subject.
   std::map<std::string, std::vector<Row>> Items() {
     std::map<std::string, std::vector<Row>> rows;
-    std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
-    std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
-    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
-      const std::int32_t item = list->ItemAt(i);
-      if (database->GetFieldText(8, item) != "Mozilla") continue;
+    for (const std::int32_t item : ClientItems("Mozilla")) {
       Row row{item, database->GetFieldText(77, item), database->GetFieldText(10, item), database->GetFieldText(22, item),
               database->GetFieldText(78, item), database->GetFieldText(68, item)};
       rows[row.subject].push_back(row);
@@ -72,7 +51,6 @@ class NetscapeScanTest : public ScannerTest {
   }
 
   std::string mail;
-  std::unique_ptr<TNetscapeEmailScanner> scanner;
 };
 
 const std::string kFolder = "Local Folders\\Inbox";

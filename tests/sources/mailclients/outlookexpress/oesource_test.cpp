@@ -16,8 +16,7 @@
 #include "store/database.h"
 #include "tests/fuzz/oe_fuzz.h"
 #include "tests/helpers/dbxwriter.h"
-#include "tests/scanning/scanner_fixture.h"
-#include "tests/sources/mailclients/profile_fixture.h"
+#include "tests/sources/mailclients/mailscan_fixture.h"
 #include "tests/store/index_test_util.h"
 
 namespace ondo::test {
@@ -37,49 +36,30 @@ TDbxWriter::Message Msg(const std::string& word, std::uint32_t flags = 0x80, con
           flags};
 }
 
-class OESourceTest : public ScannerTest {
+class OESourceTest : public MailScanTest<TOEEmailScanner> {
  protected:
   void SetUp() override {
-    ScannerTest::SetUp();
-    ResetEmailFolderScanTimes();
+    MailScanTest::SetUp();
     store = platform::JoinPath(dataFolder, "oestore") + "/";
     fs::create_directories(store);
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Outlook Express", true));
     reg.WriteString("Store Root", store);
     ResetStoreRoot();
-    OnScanner([&] { scanner = std::make_unique<TOEEmailScanner>(); });
+    MakeScanner();
   }
   void TearDown() override {
-    OnScanner([&] { scanner.reset(); });
-    ResetEmailFolderScanTimes();
+    MailScanTest::TearDown();
     ResetStoreRoot();
-    ScannerTest::TearDown();
   }
   void Folders(const std::vector<TDbxWriter::Folder>& folders) {
     ASSERT_TRUE(WriteDbxFolders(store + "folders.dbx", folders));
   }
-  void Scan() {
-    OnScanner([&] {
-      scanner->StartScan();
-      for (int i = 0; i < 100000 && scanner->GetState().GetState() == kScanScanning; ++i) {
-        bool idle = true;
-        scanner->Step(database.get(), idle);
-      }
-    });
-    ASSERT_EQ(scanner->GetState().GetState(), kScanComplete) << Log();
-  }
-  std::string Log() { return ReadFileText(platform::JoinPath(dataFolder, "emailscan.log")); }
   std::map<std::string, std::vector<Row>> Items() {
     std::map<std::string, std::vector<Row>> rows;
-    std::shared_ptr<IItemResults> all = database->FindByField(2, "", -1);
-    std::shared_ptr<IItemList> list = all ? all->Sort(nullptr) : nullptr;
-    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
-      const std::int32_t item = list->ItemAt(i);
-      if (database->GetFieldText(8, item) != "OE") continue;
+    for (const std::int32_t item : ClientItems("OE"))
       rows[database->GetFieldText(77, item)].push_back(
           {item, database->GetFieldText(10, item), database->GetFieldText(22, item), database->GetFieldText(68, item)});
-    }
     return rows;
   }
   std::string Body(std::int32_t item) {
@@ -103,7 +83,6 @@ class OESourceTest : public ScannerTest {
   }
 
   std::string store;
-  std::unique_ptr<TOEEmailScanner> scanner;
 };
 
 const std::vector<TDbxWriter::Folder> kStore = {{1, 0, "Inbox", "Inbox.dbx"},

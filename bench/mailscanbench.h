@@ -1,35 +1,34 @@
 #pragma once
-// One scan of an e-mail source on a thread that plays the scanner thread,
-// for the mail-client benchmarks: the scanner is made there on first use
-// and kept for the later scans.
+// The scan runs and counts the mail-client source benchmarks share.
 #include <chrono>
 #include <cstdlib>
-#include <functional>
+#include <memory>
 #include <thread>
 
 #include "core/settings/adminini.h"
-#include "scanning/mail/emailscanner.h"
+#include "scanning/scanner.h"
 #include "scanning/scannermanager.h"
-#include "scanning/threadroles.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 
 namespace ondo::bench {
 
-// A positive number from the environment, else the fallback.
-inline int EnvSetting(const char* name, int fallback) {
+// An environment variable's positive number, else the fallback.
+inline int BenchSetting(const char* name, int fallback) {
   const char* text = std::getenv(name);
   const int value = text ? std::atoi(text) : fallback;
   return value > 0 ? value : fallback;
 }
 
-// Runs the scan to its end; seconds.
-inline double RunEmailScan(TAllDatabase& database, TEmailScanner*& scanner, const std::function<TEmailScanner*()>& make) {
+// One pass of the source's scanner (one for the process, made on the first
+// call) run to its end on a scanner thread; seconds.
+template <class Scanner>
+double RunMailScan(TAllDatabase& database) {
   double seconds = 0;
   std::thread worker([&] {
     SetScannerThreadId(std::this_thread::get_id());
     SyncVarConduitToScanner();
-    if (!scanner) scanner = make();
+    static Scanner* scanner = new Scanner();
     const auto start = std::chrono::steady_clock::now();
     scanner->StartScan();
     while (scanner->GetState().GetState() == kScanScanning) {
@@ -42,6 +41,11 @@ inline double RunEmailScan(TAllDatabase& database, TEmailScanner*& scanner, cons
   });
   worker.join();
   return seconds;
+}
+
+inline std::int32_t LiveItems(TAllDatabase& database) {
+  std::shared_ptr<IItemResults> all = database.FindByField(2, "", -1);
+  return all ? all->Count() : 0;
 }
 
 }  // namespace ondo::bench
