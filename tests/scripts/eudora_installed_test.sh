@@ -85,12 +85,8 @@ sums=$(folder_sums)
 
 # ---- the first start: [General] "EudoraFolder" names the folder ----
 scanlog=$data/emailscan.log
-eudora_scans() {
-  local n
-  n=$(grep -c "Done Incrementally Scanning Eudora" "$scanlog" 2>/dev/null)
-  echo "${n:-0}"
-}
-eudora_scanned() { [ "$(eudora_scans)" -ge "$1" ]; }
+eudora_scans() { client_scans Eudora; }
+eudora_scanned() { client_scanned Eudora "$1"; }
 mkdir -p "$data" "$work/empty"
 printf '[General]\nShowMinimizeAlert=0\nEudoraFolder=%s\n' "$eudora" >"$data/state.ini"
 index_only "$work/empty"
@@ -160,16 +156,9 @@ pdf_ink=$("$helpers/pixel_count" "$work/attachment-row.png" $((winx + 420)) $((w
   fail "attachment-row" "no page text drawn ($pdf_ink dark pixels, see attachment-row.png)"
 
 # ---- the options dialog's Eudora row ----
-activate
-drive key alt+t sleep 300 key o
-wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
-optx=$shownx opty=$showny
 # The tree's "Eudora" row (above "Mozilla Clients"), then its "Select
 # Folders To Scan..."
-drive click $((optx + ${ONDO_EUDORA_ROW_X:-90})) $((opty + ${ONDO_EUDORA_ROW_Y:-126})) sleep 800
-shot options-eudora
-drive click $((optx + 272)) $((opty + 328))
-if wait_for 20 shown "Folder Selection"; then
+if mail_folder_selection "${ONDO_EUDORA_ROW_X:-90}" "${ONDO_EUDORA_ROW_Y:-126}" options-eudora; then
   pass "Select Folders To Scan... opens the Folder Selection"
   selx=$shownx sely=$showny
   drive click $((selx + 20)) $((sely + 41)) sleep 500

@@ -634,24 +634,57 @@ mbox_folder() {
   cat >"$mail_dir/$1"
   printf '// summary\n' >"$mail_dir/$1.msf"
 }
-# mail_scans: the finished passes of the Mozilla mail source in its log;
-# mail_scanned <n>: at least n of them.
-mail_scans() {
+# client_scans <name>: the finished passes of the mail source the e-mail
+# scan log names <name> ("Netscape", "Eudora", "OE"); client_scanned <name>
+# <n>: at least n of them. mail_scans and mail_scanned: the Mozilla source's.
+client_scans() {
   local n
-  n=$(grep -c "Done Incrementally Scanning Netscape" "$data/emailscan.log" 2>/dev/null)
+  n=$(grep -c "Done Incrementally Scanning $1" "$data/emailscan.log" 2>/dev/null)
   echo "${n:-0}"
 }
-mail_scanned() { [ "$(mail_scans)" -ge "$1" ]; }
+client_scanned() { [ "$(client_scans "$1")" -ge "$2" ]; }
+mail_scans() { client_scans Netscape; }
+mail_scanned() { client_scanned Netscape "$1"; }
+# taken_out <name glob> <text>: a file under $TMPDIR matching the glob holds
+# the text, as it is or complemented (the viewer's copy): an attachment
+# taken out of its message.
+taken_out() {
+  find "$TMPDIR" -name "$1" -print0 2>/dev/null | python3 -c '
+import sys
+text = sys.argv[1].encode()
+for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
+    data = open(path, "rb").read()
+    if text in data or text in bytes(255 - c for c in data):
+        sys.exit(0)
+sys.exit(1)' "$2"
+}
 # mail_first_scan: the first start, with the files index on an empty
 # folder so the mail source has its turn, waited for until the source has
 # scanned the profile (the program runs on).
-mail_first_scan() {
+mail_first_scan() { client_first_scan Netscape "the mail source scans the profile"; }
+# client_first_scan <name> <pass text>: the same for the mail source the
+# scan log names <name>.
+client_first_scan() {
   mkdir -p "$data" "$work/empty"
   printf '[General]\nShowMinimizeAlert=0\n' >"$data/state.ini"
   index_only "$work/empty"
   start
-  wait_for 120 mail_scanned 1 && pass "the mail source scans the profile" ||
+  wait_for 120 client_scanned "$1" 1 && pass "$2" ||
     fail "scan" "no finished scan: $(tail -5 "$data/emailscan.log" 2>/dev/null)"
+}
+# mail_folder_selection <x> <y> <shot>: Tools > Options... opened (optx,
+# opty: the dialog's corner), the options tree's row at x, y from it chosen
+# (the shot taken), then its "Select Folders To Scan..."; true once the
+# Folder Selection shows.
+mail_folder_selection() {
+  activate
+  drive key alt+t sleep 300 key o
+  wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
+  optx=$shownx opty=$showny
+  drive click $((optx + $1)) $((opty + $2)) sleep 800
+  shot "$3"
+  drive click $((optx + 272)) $((opty + 328))
+  wait_for 20 shown "Folder Selection"
 }
 
 # record_mailto: the desktop's handler for mailto links (xdg-email asks it

@@ -148,19 +148,10 @@ shot email-attachment
 # word of the file lists it, and choosing it takes the file out of its
 # message in the mbox for the preview.
 # The copy holds the file's bytes, complemented when it is for the viewer.
-taken_out() {
-  find "$TMPDIR" -name 'trees*.txt' -print0 2>/dev/null | python3 -c '
-import sys
-for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
-    data = open(path, "rb").read()
-    if b"orchard list" in data or b"orchard list" in bytes(255 - c for c in data):
-        sys.exit(0)
-sys.exit(1)'
-}
 find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
 search_tab 1 orchard
 drive click "$rowx" "$rowy"
-wait_for 20 taken_out && pass "the attachment's row is found by its text and previewed from the mbox" ||
+wait_for 20 taken_out 'trees*.txt' "orchard list" && pass "the attachment's row is found by its text and previewed from the mbox" ||
   fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
 shot attachment-row
 search_tab 3 tamarindo
@@ -180,15 +171,8 @@ status_ink=$("$helpers/pixel_count" "$work/contact.png" $((winx + 310)) $((winy 
   fail "contact" "status panel drawn ($status_ink dark pixels, see contact.png)"
 
 # ---- the options dialog's Mozilla row ----
-activate
-drive key alt+t sleep 300 key o
-wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
-optx=$shownx opty=$showny
 # The tree's "Mozilla Clients" row, then its "Select Folders To Scan..."
-drive click $((optx + 117)) $((opty + 144)) sleep 800
-shot options-mozilla
-drive click $((optx + 272)) $((opty + 328))
-if wait_for 20 shown "Folder Selection"; then
+if mail_folder_selection 117 144 options-mozilla; then
   pass "Select Folders To Scan... opens the Folder Selection"
   selx=$shownx sely=$showny
   # The profile's node and its account's opened, the first folder's box

@@ -63,12 +63,8 @@ REG
 # ---- the desktop's handler for .eml files ----
 record_opening message/rfc822
 
-oe_scans() {
-  local n
-  n=$(grep -c "Done Incrementally Scanning OE" "$data/emailscan.log" 2>/dev/null)
-  echo "${n:-0}"
-}
-oe_scanned() { [ "$(oe_scans)" -ge "$1" ]; }
+oe_scans() { client_scans OE; }
+oe_scanned() { client_scanned OE "$1"; }
 # in_folder <word> <folder>: an indexed item holds the word and names the folder.
 in_folder() {
   python3 - "$data" "$1" "$2" <<'PY'
@@ -89,12 +85,7 @@ PY
 }
 
 # ---- the first start: the source scans the store ----
-mkdir -p "$data" "$work/empty"
-printf '[General]\nShowMinimizeAlert=0\n' >"$data/state.ini"
-index_only "$work/empty"
-start
-wait_for 120 oe_scanned 1 && pass "the Outlook Express source scans the store" ||
-  fail "scan" "no finished scan: $(tail -5 "$data/emailscan.log" 2>/dev/null)"
+client_first_scan OE "the Outlook Express source scans the store"
 scanlog=$data/emailscan.log
 grep -q "Found 2 folders" "$scanlog" && pass "two folders are scanned (Inbox, Local\\Sub; the Deleted Items subtree, the top folder without a file and the missing file left out)" ||
   fail "scan" "$(grep -n 'Found' "$scanlog")"
@@ -123,19 +114,10 @@ choose email.html "Long letter" && wait_for 10 page_has emailbody.html "marmalad
 shot email-blocks
 
 # The attachment's own row: found by its text, taken out of its message.
-taken_out() {
-  find "$TMPDIR" -name 'trees*.txt' -print0 2>/dev/null | python3 -c '
-import sys
-for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
-    data = open(path, "rb").read()
-    if b"orchardine list" in data or b"orchardine list" in bytes(255 - c for c in data):
-        sys.exit(0)
-sys.exit(1)'
-}
 find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
 search_tab 1 orchardine
 drive click "$rowx" "$rowy"
-wait_for 20 taken_out && pass "the attachment's row is found by its text and previewed from the store" ||
+wait_for 20 taken_out 'trees*.txt' "orchardine list" && pass "the attachment's row is found by its text and previewed from the store" ||
   fail "attachment-row" "no trees.txt taken out: $(find "$TMPDIR" -type f | head -5)"
 shot attachment-row
 
@@ -154,15 +136,8 @@ fi
 shot opened
 
 # ---- the options dialog's Outlook Express row ----
-activate
-drive key alt+t sleep 300 key o
-wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
-optx=$shownx opty=$showny
 # The tree's "Outlook Express" row (under Indexing, Email).
-drive click $((optx + 122)) $((opty + 116)) sleep 800
-shot options-oe
-drive click $((optx + 272)) $((opty + 328))
-if wait_for 20 shown "Folder Selection"; then
+if mail_folder_selection 122 116 options-oe; then
   pass "Select Folders To Scan... opens the Folder Selection"
   shot folders
   # "Deleted Items" (the top node, unchecked: left out by default) checked, then OK.
