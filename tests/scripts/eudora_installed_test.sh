@@ -85,13 +85,11 @@ sums=$(folder_sums)
 
 # ---- the first start: [General] "EudoraFolder" names the folder ----
 scanlog=$data/emailscan.log
-eudora_scans() { client_scans Eudora; }
-eudora_scanned() { client_scanned Eudora "$1"; }
 mkdir -p "$data" "$work/empty"
 printf '[General]\nShowMinimizeAlert=0\nEudoraFolder=%s\n' "$eudora" >"$data/state.ini"
 index_only "$work/empty"
 start
-wait_for 120 eudora_scanned 1 && pass "the Eudora source scans the mail folder" ||
+wait_for 120 client_scanned Eudora 1 && pass "the Eudora source scans the mail folder" ||
   fail "scan" "no finished scan: $(tail -5 "$scanlog" 2>/dev/null)"
 grep -q "Using $files for Eudora attachment folder." "$scanlog" && pass "the attachment folder comes from eudora.ini" ||
   fail "attachments" "$(grep -i attach "$scanlog" | head -3)"
@@ -168,8 +166,7 @@ if mail_folder_selection "${ONDO_EUDORA_ROW_X:-90}" "${ONDO_EUDORA_ROW_Y:-126}" 
 else
   fail "folders" "no Folder Selection window"
 fi
-drive key Escape
-wait_for 10 hidden Options || fail "options" "still shown"
+close_options
 stop
 [ "$(folder_sums)" = "$sums" ] && pass "the mail folder's files are still unchanged" || fail "folder" "changed"
 
@@ -182,7 +179,7 @@ index_only "$work/empty"
 "$helpers/registry_writer" write HKCU '\Software\Qualcomm\Eudora\Commandline' current \
   "\"/opt/e/eudora\" $eudora" >/dev/null || fail "setup" "no command line value"
 start
-wait_for 120 eudora_scanned 1 && pass "with the command line alone the folder is scanned" ||
+wait_for 120 client_scanned Eudora 1 && pass "with the command line alone the folder is scanned" ||
   fail "registry" "no scan: $(tail -3 "$scanlog")"
 stop
 grep -qxF "EudoraFolder=$eudora" "$data/state.ini" && pass "the folder is written to EudoraFolder" ||

@@ -636,15 +636,38 @@ mbox_folder() {
 }
 # client_scans <name>: the finished passes of the mail source the e-mail
 # scan log names <name> ("Netscape", "Eudora", "OE"); client_scanned <name>
-# <n>: at least n of them. mail_scans and mail_scanned: the Mozilla source's.
+# <n>: at least n of them.
 client_scans() {
   local n
   n=$(grep -c "Done Incrementally Scanning $1" "$data/emailscan.log" 2>/dev/null)
   echo "${n:-0}"
 }
 client_scanned() { [ "$(client_scans "$1")" -ge "$2" ]; }
-mail_scans() { client_scans Netscape; }
-mail_scanned() { client_scanned Netscape "$1"; }
+# close_options: Escape closes the options dialog.
+close_options() {
+  drive key Escape
+  wait_for 10 hidden Options || fail "options" "still shown"
+}
+# index_now <name> <x> <seconds>: the options page's "Index ... now" button
+# at x from the dialog's left (optx, opty) clicked; true once the mail
+# source the scan log names <name> finishes one more pass in time.
+index_now() {
+  local before
+  before=$(client_scans "$1")
+  drive click $((optx + $2)) $((opty + 163))
+  wait_for "$3" client_scanned "$1" $((before + 1))
+}
+# attachment_row <word> <text> <where>: on the Attachments search the word
+# lists the attachment's row (the first); choosing it takes "trees*.txt"
+# holding the text out of its message for the preview (shot attachment-row).
+attachment_row() {
+  find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
+  search_tab 1 "$1"
+  drive click "$rowx" "$rowy"
+  wait_for 20 taken_out 'trees*.txt' "$2" && pass "the attachment's row is found by its text and previewed from the $3" ||
+    fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
+  shot attachment-row
+}
 # taken_out <name glob> <text>: a file under $TMPDIR matching the glob holds
 # the text, as it is or complemented (the viewer's copy): an attachment
 # taken out of its message.

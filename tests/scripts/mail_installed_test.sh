@@ -148,12 +148,7 @@ shot email-attachment
 # word of the file lists it, and choosing it takes the file out of its
 # message in the mbox for the preview.
 # The copy holds the file's bytes, complemented when it is for the viewer.
-find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
-search_tab 1 orchard
-drive click "$rowx" "$rowy"
-wait_for 20 taken_out 'trees*.txt' "orchard list" && pass "the attachment's row is found by its text and previewed from the mbox" ||
-  fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
-shot attachment-row
+attachment_row orchard "orchard list" mbox
 search_tab 3 tamarindo
 choose email.html "Dinner" && pass "the Sent folder's message is found" || fail "sent" "not shown"
 
@@ -198,9 +193,7 @@ else
 fi
 # "Index Mozilla Clients now": a scan starts at once, without the unchecked
 # folder.
-before=$(mail_scans)
-drive click $((optx + 287)) $((opty + 163))
-if wait_for 30 mail_scanned $((before + 1)); then
+if index_now Netscape 287 30; then
   pass "Index Mozilla Clients now starts a scan"
   tail -4 "$scanlog" | grep -q "Actually scanning 1 folders" && pass "the scan leaves the unchecked folder out" ||
     fail "index-now" "$(tail -4 "$scanlog")"
@@ -220,8 +213,7 @@ else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi
 shot options-indexed
-drive key Escape
-wait_for 10 hidden Options || fail "options" "still shown"
+close_options
 activate
 if [ -n "${gone:-}" ]; then
   search_tab 3 "$gone"

@@ -63,8 +63,6 @@ REG
 # ---- the desktop's handler for .eml files ----
 record_opening message/rfc822
 
-oe_scans() { client_scans OE; }
-oe_scanned() { client_scanned OE "$1"; }
 # in_folder <word> <folder>: an indexed item holds the word and names the folder.
 in_folder() {
   python3 - "$data" "$1" "$2" <<'PY'
@@ -114,12 +112,7 @@ choose email.html "Long letter" && wait_for 10 page_has emailbody.html "marmalad
 shot email-blocks
 
 # The attachment's own row: found by its text, taken out of its message.
-find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
-search_tab 1 orchardine
-drive click "$rowx" "$rowy"
-wait_for 20 taken_out 'trees*.txt' "orchardine list" && pass "the attachment's row is found by its text and previewed from the store" ||
-  fail "attachment-row" "no trees.txt taken out: $(find "$TMPDIR" -type f | head -5)"
-shot attachment-row
+attachment_row orchardine "orchardine list" store
 
 # Enter on an e-mail row: "<subject>.eml" opened with the desktop's handler.
 search_tab 3 zephyrwick
@@ -152,9 +145,7 @@ else
   fail "folders" "no Folder Selection window"
 fi
 # "Index Outlook Express now": the next scan takes the Deleted Items subtree in.
-before=$(oe_scans)
-drive click $((optx + 292)) $((opty + 163))
-if wait_for 60 oe_scanned $((before + 1)); then
+if index_now OE 292 60; then
   pass "Index Outlook Express now starts a scan"
   wait_for 30 index_has trashmoth 1 && wait_for 30 in_folder oldwyrm "Deleted Items\\Old" &&
     pass "once selected, the Deleted Items subtree is scanned" ||
@@ -163,8 +154,7 @@ else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi
 shot options-indexed
-drive key Escape
-wait_for 10 hidden Options || fail "options" "still shown"
+close_options
 
 stop
 [ "$(store_sums)" = "$sums" ] && pass "the store's files are unchanged" || fail "store" "changed"
