@@ -18,6 +18,7 @@
 #include "mainwindow/commands/filedeletion.h"
 #include "mainwindow/commands/queuednotices.h"
 #include "mainwindow/window/mainform.h"
+#include "mainwindow/startup/mailclientlink.h"
 #include "mainwindow/searches/searchtreesetup.h"
 #include "mainwindow/searches/searchpackages.h"
 #include "panes/options/adminoptions.h"
@@ -62,6 +63,7 @@
 #include "sources/mailclients/netscapesource.h"
 #include "sources/mailclients/lotus/lotusinstall.h"
 #include "sources/mailclients/lotus/lotuspassword.h"
+#include "sources/mailclients/outlookexpress/oesource.h"
 #include "sources/outlook/outlookprobes.h"
 #include "sources/portal/portalendpoints.h"
 #include "sources/portal/portalgate.h"
@@ -120,6 +122,8 @@ void TProgramServices::CreateVarConduits() {
   InstallOutlookProbes();
   InstallExternalScanner();
   InstallNetscapeEmailSource();
+  InstallOEEmailSource();
+  SetClientItemOpener(kOEClient, [](int32_t, int32_t item) { return OpenMessageAsEml(item); });
   InstallEudoraEmailSource([] { return ViewerDownloadStatusText(ViewerDownloadProgress()); });
   InstallLotusNotesSource();
   SetQueuedEventHandler(kEventNotesPassword, [](std::int64_t) { PromptLotusPasswordForScan(); });

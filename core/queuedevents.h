@@ -31,6 +31,7 @@ enum QueuedEventCode : int {
   kEventAddressBookSignOn = 9,
   kEventMessengerSignOn = 10,
   kEventNotesPassword = 11,
+  kEventOEIndexTooDeep = 12,     // an Outlook Express folder file nests too deep
 };
 
 // The message number, the same in every process of the user (registered on

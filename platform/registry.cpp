@@ -373,7 +373,9 @@ bool ImportRegFile(const std::string& path, std::string* error) {
   }
   std::map<RegRoot, std::vector<const RegFileSection*>> byRoot;
   for (const auto& s : content.sections) byRoot[s.root].push_back(&s);
-  for (const auto& [root, sections] : byRoot) {
+  for (const auto& [root, rootSections] : byRoot) {
+    // Named apart: a lambda takes no structured binding in every compiler.
+    const std::vector<const RegFileSection*>& sections = rootSections;
     try {
       RegHive::For(root)->Modify([&](RegKey& tree) {
         for (const RegFileSection* s : sections) {

@@ -61,6 +61,13 @@ std::optional<TQueuedNoticeText> QueuedNoticeText(int code, std::int64_t argumen
     case kEventLowDiskSpace:
       return TQueuedNoticeText{TMsgDlgType::Error,
                                Lines({"IDS_1116", "IDS_1117"}) + "\r\n" + Fill(Translate("IDS_1118"), dataDrive)};
+    case kEventOEIndexTooDeep: {
+      std::string text = Translate("IDS_091");
+      if (text.empty() || text == "IDS_091")
+        text = "An Outlook Express folder file of your mail is damaged: its index nests too deep. %s indexed "
+               "the rest of it; see the e-mail scan log for the file.";
+      return TQueuedNoticeText{TMsgDlgType::Warning, Fill(text, productName)};
+    }
     case kEventIndexesRebuilt:
       return TQueuedNoticeText{TMsgDlgType::Information, Lines({"IDS_40", "IDS_41"})};
     case kEventPortalSignInFailed:

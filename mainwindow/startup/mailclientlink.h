@@ -9,6 +9,7 @@
 // queued there as scanner-thread events); everything else on the
 // user-interface thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ondo {
@@ -32,6 +33,11 @@ class IMailClientLink {
   // "Lotus": one in the Notes client); false when the client is not there.
   virtual bool NewContact(const std::string& /*client*/) { return false; }
 };
+
+// What the program's own link does for OpenItemInClient with one client,
+// installed by the client's source at start-up (user-interface thread).
+using ClientItemOpener = std::function<bool(int32_t tabId, int32_t item)>;
+void SetClientItemOpener(const std::string& client, ClientItemOpener opener);
 
 // The link in force (never null).
 IMailClientLink& MailClientLink();

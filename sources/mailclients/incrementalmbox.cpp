@@ -40,6 +40,7 @@ TIncrementalMBox::~TIncrementalMBox() { Close(); }
 
 void TIncrementalMBox::Begin() {
   folders_ = GetFolderList();
+  if (!FolderListRead()) return;
   const std::vector<std::string> excluded = GetExcludedFolders();
   for (int i = folders_.Count() - 1; i >= 0; --i) {
     const TMBoxFolder& row = folders_.Folders(i);
@@ -78,7 +79,7 @@ void TIncrementalMBox::SyncFolderProps() {
     database->RemoveFolderProps(client, key);
   }
   for (const TMBoxFolder& row : folders_)
-    if (!row.ProfileName.empty()) database->GetFolderProps(client, row.ProfileName + "|" + row.FolderName);
+    if (KeepsFolderProps(row)) database->GetFolderProps(client, row.ProfileName + "|" + row.FolderName);
 }
 
 bool TIncrementalMBox::PrecheckStep() {
@@ -223,12 +224,16 @@ void TIncrementalMBox::MatchKnownMessage(std::int64_t size) {
       return;
     }
     ++duplicate;
-    FillEmailFromMime(*message_, size, message_->FolderPath, 0, duplicate);
+    RekeyDuplicate(*message_, size, duplicate);
   }
 }
 
 // A known message found at another position (the client compacted the
 // folder) takes it in place, with its attachment rows: nothing is added again.
+void TIncrementalMBox::RekeyDuplicate(TEmailMessage& item, std::int64_t size, int duplicate) {
+  FillEmailFromMime(item, size, item.FolderPath, 0, duplicate);
+}
+
 void TIncrementalMBox::KeepPosition(std::int32_t item) {
   TDatabase* database = FindDatabase(kAllDatabaseIdValue);
   if (!database) return;
@@ -245,6 +250,7 @@ bool TIncrementalMBox::PrepareMessage(bool& mustWait) {
   mustWait = false;
   TMailMessage2000* mime = message_->Message();
   if (!messagePending_) {
+    if (current_ && !current_->LoadBody(*message_)) return false;
     if (mime && mime->PartsChanged()) mime->IndexParts();
     SetEmailBody(*message_);
     message_->ReadMimeHeaders();

@@ -53,6 +53,9 @@ class TMailFolder {
   virtual TFolderStamp Stamp() = 0;
   // The last message read was cut at TMBoxFile::kMaxKeptBytes.
   virtual bool LastTruncated() { return false; }
+  // Reads the text of the message just given, for a source that gives its
+  // header fields first; false: it cannot be read and is passed over.
+  virtual bool LoadBody(TEmailMessage& /*item*/) { return true; }
 };
 
 class TIncrementalMBox {
@@ -87,6 +90,14 @@ class TIncrementalMBox {
   // Null when the folder cannot be opened; may raise.
   virtual std::unique_ptr<TMailFolder> CreateFolder(const TMBoxFolder& row) = 0;
   virtual void ExtractAttachments(TEmailMessage& item, bool& mustWait, std::string& names) = 0;
+  // The item's UID for a further copy of a message (mbox: the header hash
+  // with "#" and the counter).
+  virtual void RekeyDuplicate(TEmailMessage& item, std::int64_t size, int duplicate);
+  // False when the source's folder list could not be read at all (its
+  // store is missing): the walker stays inactive and nothing is removed.
+  virtual bool FolderListRead() { return true; }
+  // Whether the row has folder properties (mbox: rows of a profile).
+  virtual bool KeepsFolderProps(const TMBoxFolder& row) { return !row.ProfileName.empty(); }
 
  private:
   enum class ReadResult { Message, Restarted, End };

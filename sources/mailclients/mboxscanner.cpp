@@ -3,12 +3,27 @@
 #include <algorithm>
 
 #include "scanning/scanclock.h"
+#include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
 #include "store/alldatabase.h"
 
 namespace ondo {
+
+namespace {
+
+std::vector<std::string> MailFolderList(std::int32_t kind, bool selected) {
+  try {
+    std::vector<std::string> list = GetScannerVarConduit(false)->GetFolderList(selected, kAllDatabaseIdValue, kind, false);
+    std::sort(list.begin(), list.end());
+    return list;
+  } catch (const std::exception&) {
+    return {};  // no scan state for the source yet
+  }
+}
+
+}  // namespace
 
 TMBoxEmailScanner::TMBoxEmailScanner(std::int32_t kind, std::string clientTitle)
     : TEmailScanner(kind), clientTitle_(std::move(clientTitle)) {}
@@ -34,6 +49,7 @@ void TMBoxEmailScanner::OnScanIdle(bool& idle) {
   TScanClock& clock = ScanClock();
   const std::uint32_t started = clock.TickCount();
   do {
+    BeforeStep();
     if (walker_->PrecheckStep()) continue;
     if (walker_->Step()) {
       if (walker_->AttachmentsPending() && KeepOpenForViewer()) {
@@ -66,15 +82,9 @@ void TMBoxEmailScanner::FillSelectionModel(QObject* form, const TFolderList& tre
   if (model) FillSelectTreeModel(*model, FillFolderTree(treeRows, excluded));
 }
 
-std::vector<std::string> ExcludedMailFolders(std::int32_t kind) {
-  try {
-    std::vector<std::string> list = GetScannerVarConduit(false)->GetFolderList(false, kAllDatabaseIdValue, kind, false);
-    std::sort(list.begin(), list.end());
-    return list;
-  } catch (const std::exception&) {
-    return {};  // no scan state for the source yet
-  }
-}
+std::vector<std::string> ExcludedMailFolders(std::int32_t kind) { return MailFolderList(kind, false); }
+
+std::vector<std::string> SelectedMailFolders(std::int32_t kind) { return MailFolderList(kind, true); }
 
 void FillSelectTreeModel(TSelectTreeModel& model, const std::vector<TFolderTreeNode>& nodes) {
   std::vector<int> made;
@@ -86,6 +96,29 @@ void FillSelectTreeModel(TSelectTreeModel& model, const std::vector<TFolderTreeN
     const int state = node.StateImage == 1 ? kSelectUnchecked : kSelectChecked;
     made.push_back(model.AddNode(parent, node.Caption, state, TSelectTreeData{node.Key, 0, "", false, false}));
   }
+}
+
+void AddMailScannerMaker(void (*createScanner)()) {
+  TScanningLinks links = ScanningLinks();
+  links.createScanners = [others = links.createScanners, createScanner] {
+    if (others) others();
+    createScanner();
+  };
+  SetScanningLinks(links);
+}
+
+void InstallMBoxEmailSource(const std::string& clientName, void (*createScanner)(), BodyExtractorFactory bodies,
+                            TAttachmentExtractorFactory attachments) {
+  AddMailScannerMaker(createScanner);
+  SetBodyExtractorFactory(clientName, std::move(bodies));
+  RegisterAttachmentExtractorFactory(clientName, attachments);
+  RegisterAttachmentFileFactory(clientName, [attachments](std::int32_t row, bool complemented, bool& isTemporary,
+                                                          std::string& path) {
+    std::unique_ptr<TAttachmentExtractor> extractor = attachments(row, complemented);
+    extractor->RunToEnd();
+    path = extractor->Result();
+    isTemporary = !path.empty();
+  });
 }
 
 }  // namespace ondo

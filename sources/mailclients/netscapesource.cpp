@@ -1,11 +1,7 @@
 #include "sources/mailclients/netscapesource.h"
 
-#include <fstream>
-
-#include "core/tempfiles.h"
 #include "scanning/scanclock.h"
 #include "scanning/scannerevents.h"
-#include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
 #include "scanning/selecttreemodel.h"
 #include "scanning/varconduit.h"
@@ -15,7 +11,6 @@
 #include "store/database.h"
 #include "store/dbaccesslock.h"
 #include "store/mail/mailmessage.h"
-#include "store/mail/mimecodecs.h"
 
 namespace ondo {
 
@@ -136,14 +131,6 @@ void TNetscapeEmailBodyExtractor::Locate() {
   }
 }
 
-std::string TNetscapeEmailBodyExtractor::GetBodyText() {
-  if (!message_) return {};
-  SetEmailBody(*message_);
-  return message_->Body;
-}
-
-bool TNetscapeEmailBodyExtractor::IsBodyHtml() { return message_ && message_->BodyIsHtml; }
-
 std::unique_ptr<TEmailBodyExtractor> CreateNetscapeBodyExtractor(std::int32_t row) {
   return std::make_unique<TNetscapeEmailBodyExtractor>(row);
 }
@@ -161,68 +148,29 @@ void TNetscapeAttachmentExtractor::Open() {
   profileName_ = f[1];
   parentUid_ = ToUid(f[2]);
   position_ = ToPosition(f[3]);
-  partIndex_ = f[4].empty() ? 0 : static_cast<int>(ToPosition(f[4]) - 1);
+  SetPartNumber(f[4]);
   SetState(1);
 }
 
-void TNetscapeAttachmentExtractor::Extract() {
-  try {
-    if (!searched_) {
-      searched_ = true;
-      message_ = ReadMozillaMessageAt(profileName_, folderName_, position_, parentUid_);
-      if (!message_) {
-        folder_ = FindNetscapeFolder(profileName_, folderName_);
-        if (!folder_) {
-          SetState(3);
-          return;
-        }
-        message_ = std::make_unique<TEmailMessage>(true);
-        return;
-      }
-    } else {
-      bool found = false;
-      if (!SearchFolder(*folder_, *message_, parentUid_, found)) {
-        SetState(3);
-        return;
-      }
-      if (!found) return;
-    }
-    TMailMessage2000* mime = message_->Message();
-    if (mime->PartsChanged()) mime->IndexParts();
-    if (partIndex_ < 0 || partIndex_ >= mime->Attachments().Count()) {
+bool TNetscapeAttachmentExtractor::FindMessage() {
+  if (!searched_) {
+    searched_ = true;
+    message_ = ReadMozillaMessageAt(profileName_, folderName_, position_, parentUid_);
+    if (message_) return true;
+    folder_ = FindNetscapeFolder(profileName_, folderName_);
+    if (!folder_) {
       SetState(3);
-      return;
+      return false;
     }
-    part_ = mime->Attachments().GetPart(partIndex_);
-    target_ = UniqueTempPath(SafeMailFileName(GetAttachmentName(*message_, partIndex_)), false);
-    if (target_.empty()) {
-      SetState(3);
-      return;
-    }
-    part_->BeginDecode();
-    SetState(2);
-  } catch (const std::exception& error) {
-    LogEmailScan(error.what(), 1);
+    message_ = std::make_unique<TEmailMessage>(true);
+    return false;
+  }
+  bool found = false;
+  if (!SearchFolder(*folder_, *message_, parentUid_, found)) {
     SetState(3);
+    return false;
   }
-}
-
-void TNetscapeAttachmentExtractor::Close() {
-  TScanClock& clock = ScanClock();
-  const std::uint32_t started = clock.TickCount();
-  bool done = false;
-  while (!(done = part_->DecodeNextLine()) && clock.TickCount() - started < 50) {
-  }
-  if (!done) return;
-  std::string bytes = part_->DecodedBody();
-  if (Complemented()) ComplementStreamBytes(bytes);
-  std::ofstream out(target_, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out.flush()) SetResult(target_);
-  message_.reset();
-  folder_.reset();
-  part_ = nullptr;
-  SetState(3);
+  return found;
 }
 
 std::unique_ptr<TAttachmentExtractor> CreateNetscapeAttachmentExtractor(std::int32_t row, bool complemented) {
@@ -232,21 +180,8 @@ std::unique_ptr<TAttachmentExtractor> CreateNetscapeAttachmentExtractor(std::int
 // ---- wiring ----
 
 void InstallNetscapeEmailSource() {
-  TScanningLinks links = ScanningLinks();
-  links.createScanners = [others = links.createScanners] {
-    if (others) others();
-    CreateNetscapeEmailScanner();
-  };
-  SetScanningLinks(links);
-  SetBodyExtractorFactory(kMozillaClient, CreateNetscapeBodyExtractor);
-  RegisterAttachmentExtractorFactory(kMozillaClient, CreateNetscapeAttachmentExtractor);
-  RegisterAttachmentFileFactory(kMozillaClient, [](std::int32_t row, bool complemented, bool& isTemporary,
-                                                   std::string& path) {
-    std::unique_ptr<TAttachmentExtractor> extractor = CreateNetscapeAttachmentExtractor(row, complemented);
-    extractor->RunToEnd();
-    path = extractor->Result();
-    isTemporary = !path.empty();
-  });
+  InstallMBoxEmailSource(kMozillaClient, [] { CreateNetscapeEmailScanner(); }, CreateNetscapeBodyExtractor,
+                         CreateNetscapeAttachmentExtractor);
 }
 
 }  // namespace ondo

@@ -20,6 +20,7 @@
 #include "scanning/mail/emailscanner.h"
 #include "sources/mailclients/mboxscanner.h"
 #include "sources/mailclients/netscapefolders.h"
+#include "sources/mailclients/messageextractors.h"
 
 class QObject;
 
@@ -61,15 +62,13 @@ void FreeNetscapeEmailScanner();
 // The sorted excluded folder keys of source 4 from the caller's conduit copy.
 std::vector<std::string> MozillaExcludedFolders();
 
-class TNetscapeEmailBodyExtractor : public TEmailBodyExtractor {
+class TNetscapeEmailBodyExtractor : public TMessageBodyExtractor {
  public:
-  explicit TNetscapeEmailBodyExtractor(std::int32_t row) : TEmailBodyExtractor(row) {}
+  using TMessageBodyExtractor::TMessageBodyExtractor;
 
  protected:
   void Start() override;
   void Locate() override;
-  std::string GetBodyText() override;
-  bool IsBodyHtml() override;
 
  private:
   std::string folderName_, profileName_;
@@ -77,27 +76,24 @@ class TNetscapeEmailBodyExtractor : public TEmailBodyExtractor {
   std::int64_t position_ = 0;
   bool searched_ = false;
   std::unique_ptr<TNetscapeFolder> folder_;
-  std::unique_ptr<TEmailMessage> message_;
 };
 
-class TNetscapeAttachmentExtractor : public TAttachmentExtractor {
+class TNetscapeAttachmentExtractor : public TMessagePartExtractor {
  public:
-  TNetscapeAttachmentExtractor(std::int32_t row, bool complemented) : TAttachmentExtractor(row, complemented) {}
+  using TMessagePartExtractor::TMessagePartExtractor;
 
  protected:
-  void Open() override;     // reads the row (state 1, or 3 without the All database)
-  void Extract() override;  // finds the parent message and its part (state 2, or 3)
-  void Close() override;    // decodes for up to 50 ms per call; writes the file (state 3)
+  void Open() override;  // reads the row (state 1, or 3 without the All database)
+  // The message at its stored position, else searched for in its folder by UID.
+  bool FindMessage() override;
+  void EndSearch() override { folder_.reset(); }
 
  private:
-  std::string folderName_, profileName_, target_;
+  std::string folderName_, profileName_;
   std::uint32_t parentUid_ = 0;
   std::int64_t position_ = 0;
-  int partIndex_ = 0;
   bool searched_ = false;
   std::unique_ptr<TNetscapeFolder> folder_;
-  std::unique_ptr<TEmailMessage> message_;
-  TMailPart* part_ = nullptr;
 };
 
 std::unique_ptr<TEmailBodyExtractor> CreateNetscapeBodyExtractor(std::int32_t row);

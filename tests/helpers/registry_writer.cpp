@@ -2,6 +2,7 @@
 //
 //   registry_writer write <root> <key> <name> <text>   exit 0 written, 3 open refused, 4 write raised
 //   registry_writer read <root> <key> <name>           prints the text; exit 2 when the key is missing
+//   registry_writer import <file.reg>                  a ".reg" file's keys and values; exit 5 refused
 //   registry_writer many <key> <prefix> <count>        HKCU: <prefix><i> = i, one registry object each
 //   registry_writer loop <key> <name>                  HKCU: <name> = 1, 2, 3 ... until killed;
 //                                                      prints "ready" after the first write
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
   std::string cmd = argc > 1 ? argv[1] : "";
   try {
     if (cmd == "write" && argc == 6) return Write(RootOf(argv[2]), argv[3], argv[4], argv[5]);
+    if (cmd == "import" && argc == 3) {
+      std::string error;
+      if (ImportRegFile(argv[2], &error)) return 0;
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 5;
+    }
     if (cmd == "read" && argc == 5) {
       TRegistry reg(KEY_READ);
       reg.SetRootKey(RootOf(argv[2]));

@@ -290,6 +290,8 @@ TEST(QueuedNoticesTest, OneAtATimeInArrivalOrderAndNoneWhileClosing) {
   EXPECT_NE(QueuedNoticeText(2, 100, "Ondo", "Files", "")->text.find("reindex your Files  database"), std::string::npos);
   EXPECT_FALSE(QueuedNoticeText(9, 0, "Ondo", "", ""));
   EXPECT_EQ(QueuedNoticeText(8, 0, "Ondo", "", "")->text, "Tellan Login\r\nIncorrect ID or Password.");
+  EXPECT_NE(QueuedNoticeText(kEventOEIndexTooDeep, 0, "Ondo", "", "")->text.find("Ondo indexed the rest"),
+            std::string::npos);
 
   std::vector<std::string> shown;
   std::unique_ptr<TQueuedNotices> notices;

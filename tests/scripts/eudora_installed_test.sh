@@ -85,17 +85,11 @@ sums=$(folder_sums)
 
 # ---- the first start: [General] "EudoraFolder" names the folder ----
 scanlog=$data/emailscan.log
-eudora_scans() {
-  local n
-  n=$(grep -c "Done Incrementally Scanning Eudora" "$scanlog" 2>/dev/null)
-  echo "${n:-0}"
-}
-eudora_scanned() { [ "$(eudora_scans)" -ge "$1" ]; }
 mkdir -p "$data" "$work/empty"
 printf '[General]\nShowMinimizeAlert=0\nEudoraFolder=%s\n' "$eudora" >"$data/state.ini"
 index_only "$work/empty"
 start
-wait_for 120 eudora_scanned 1 && pass "the Eudora source scans the mail folder" ||
+wait_for 120 client_scanned Eudora 1 && pass "the Eudora source scans the mail folder" ||
   fail "scan" "no finished scan: $(tail -5 "$scanlog" 2>/dev/null)"
 grep -q "Using $files for Eudora attachment folder." "$scanlog" && pass "the attachment folder comes from eudora.ini" ||
   fail "attachments" "$(grep -i attach "$scanlog" | head -3)"
@@ -160,16 +154,9 @@ pdf_ink=$("$helpers/pixel_count" "$work/attachment-row.png" $((winx + 420)) $((w
   fail "attachment-row" "no page text drawn ($pdf_ink dark pixels, see attachment-row.png)"
 
 # ---- the options dialog's Eudora row ----
-activate
-drive key alt+t sleep 300 key o
-wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
-optx=$shownx opty=$showny
 # The tree's "Eudora" row (above "Mozilla Clients"), then its "Select
 # Folders To Scan..."
-drive click $((optx + ${ONDO_EUDORA_ROW_X:-90})) $((opty + ${ONDO_EUDORA_ROW_Y:-126})) sleep 800
-shot options-eudora
-drive click $((optx + 272)) $((opty + 328))
-if wait_for 20 shown "Folder Selection"; then
+if mail_folder_selection "${ONDO_EUDORA_ROW_X:-90}" "${ONDO_EUDORA_ROW_Y:-126}" options-eudora; then
   pass "Select Folders To Scan... opens the Folder Selection"
   selx=$shownx sely=$showny
   drive click $((selx + 20)) $((sely + 41)) sleep 500
@@ -179,8 +166,7 @@ if wait_for 20 shown "Folder Selection"; then
 else
   fail "folders" "no Folder Selection window"
 fi
-drive key Escape
-wait_for 10 hidden Options || fail "options" "still shown"
+close_options
 stop
 [ "$(folder_sums)" = "$sums" ] && pass "the mail folder's files are still unchanged" || fail "folder" "changed"
 
@@ -193,7 +179,7 @@ index_only "$work/empty"
 "$helpers/registry_writer" write HKCU '\Software\Qualcomm\Eudora\Commandline' current \
   "\"/opt/e/eudora\" $eudora" >/dev/null || fail "setup" "no command line value"
 start
-wait_for 120 eudora_scanned 1 && pass "with the command line alone the folder is scanned" ||
+wait_for 120 client_scanned Eudora 1 && pass "with the command line alone the folder is scanned" ||
   fail "registry" "no scan: $(tail -3 "$scanlog")"
 stop
 grep -qxF "EudoraFolder=$eudora" "$data/state.ini" && pass "the folder is written to EudoraFolder" ||

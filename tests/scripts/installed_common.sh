@@ -687,24 +687,80 @@ mbox_folder() {
   cat >"$mail_dir/$1"
   printf '// summary\n' >"$mail_dir/$1.msf"
 }
-# mail_scans: the finished passes of the Mozilla mail source in its log;
-# mail_scanned <n>: at least n of them.
-mail_scans() {
+# client_scans <name>: the finished passes of the mail source the e-mail
+# scan log names <name> ("Netscape", "Eudora", "OE"); client_scanned <name>
+# <n>: at least n of them.
+client_scans() {
   local n
-  n=$(grep -c "Done Incrementally Scanning Netscape" "$data/emailscan.log" 2>/dev/null)
+  n=$(grep -c "Done Incrementally Scanning $1" "$data/emailscan.log" 2>/dev/null)
   echo "${n:-0}"
 }
-mail_scanned() { [ "$(mail_scans)" -ge "$1" ]; }
+client_scanned() { [ "$(client_scans "$1")" -ge "$2" ]; }
+# close_options: Escape closes the options dialog.
+close_options() {
+  drive key Escape
+  wait_for 10 hidden Options || fail "options" "still shown"
+}
+# index_now <name> <x> <seconds>: the options page's "Index ... now" button
+# at x from the dialog's left (optx, opty) clicked; true once the mail
+# source the scan log names <name> finishes one more pass in time.
+index_now() {
+  local before
+  before=$(client_scans "$1")
+  drive click $((optx + $2)) $((opty + 163))
+  wait_for "$3" client_scanned "$1" $((before + 1))
+}
+# attachment_row <word> <text> <where>: on the Attachments search the word
+# lists the attachment's row (the first); choosing it takes "trees*.txt"
+# holding the text out of its message for the preview (shot attachment-row).
+attachment_row() {
+  find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
+  search_tab 1 "$1"
+  drive click "$rowx" "$rowy"
+  wait_for 20 taken_out 'trees*.txt' "$2" && pass "the attachment's row is found by its text and previewed from the $3" ||
+    fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
+  shot attachment-row
+}
+# taken_out <name glob> <text>: a file under $TMPDIR matching the glob holds
+# the text, as it is or complemented (the viewer's copy): an attachment
+# taken out of its message.
+taken_out() {
+  find "$TMPDIR" -name "$1" -print0 2>/dev/null | python3 -c '
+import sys
+text = sys.argv[1].encode()
+for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
+    data = open(path, "rb").read()
+    if text in data or text in bytes(255 - c for c in data):
+        sys.exit(0)
+sys.exit(1)' "$2"
+}
 # mail_first_scan: the first start, with the files index on an empty
 # folder so the mail source has its turn, waited for until the source has
 # scanned the profile (the program runs on).
-mail_first_scan() {
+mail_first_scan() { client_first_scan Netscape "the mail source scans the profile"; }
+# client_first_scan <name> <pass text>: the same for the mail source the
+# scan log names <name>.
+client_first_scan() {
   mkdir -p "$data" "$work/empty"
   printf '[General]\nShowMinimizeAlert=0\n' >"$data/state.ini"
   index_only "$work/empty"
   start
-  wait_for 120 mail_scanned 1 && pass "the mail source scans the profile" ||
+  wait_for 120 client_scanned "$1" 1 && pass "$2" ||
     fail "scan" "no finished scan: $(tail -5 "$data/emailscan.log" 2>/dev/null)"
+}
+# mail_folder_selection <x> <y> <shot>: Tools > Options... opened (optx,
+# opty: the dialog's corner), the options tree's row at x, y from it chosen
+# (the shot taken), then its "Select Folders To Scan..."; true once the
+# Folder Selection shows.
+mail_folder_selection() {
+  activate
+  drive key alt+t sleep 300 key o
+  wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
+  optx=$shownx opty=$showny
+  drive click $((optx + $1)) $((opty + $2)) sleep 800
+  shot "$3"
+  drive click $((optx + 272)) $((opty + 328))
+  wait_for 20 shown "Folder Selection"
 }
 
 # record_mailto: the desktop's handler for mailto links (xdg-email asks it

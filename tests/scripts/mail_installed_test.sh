@@ -148,21 +148,7 @@ shot email-attachment
 # word of the file lists it, and choosing it takes the file out of its
 # message in the mbox for the preview.
 # The copy holds the file's bytes, complemented when it is for the viewer.
-taken_out() {
-  find "$TMPDIR" -name 'trees*.txt' -print0 2>/dev/null | python3 -c '
-import sys
-for path in filter(None, sys.stdin.buffer.read().split(b"\0")):
-    data = open(path, "rb").read()
-    if b"orchard list" in data or b"orchard list" in bytes(255 - c for c in data):
-        sys.exit(0)
-sys.exit(1)'
-}
-find "$TMPDIR" -name 'trees*.txt' -delete 2>/dev/null
-search_tab 1 orchard
-drive click "$rowx" "$rowy"
-wait_for 20 taken_out && pass "the attachment's row is found by its text and previewed from the mbox" ||
-  fail "attachment-row" "no trees.txt taken out of the message: $(find "$TMPDIR" -type f | head -5)"
-shot attachment-row
+attachment_row orchard "orchard list" mbox
 search_tab 3 tamarindo
 choose email.html "Dinner" && pass "the Sent folder's message is found" || fail "sent" "not shown"
 
@@ -180,15 +166,8 @@ status_ink=$("$helpers/pixel_count" "$work/contact.png" $((winx + 310)) $((winy 
   fail "contact" "status panel drawn ($status_ink dark pixels, see contact.png)"
 
 # ---- the options dialog's Mozilla row ----
-activate
-drive key alt+t sleep 300 key o
-wait_for 20 shown Options && pass "Tools > Options... opens the options dialog" || fail "options" "no Options window"
-optx=$shownx opty=$showny
 # The tree's "Mozilla Clients" row, then its "Select Folders To Scan..."
-drive click $((optx + 117)) $((opty + 144)) sleep 800
-shot options-mozilla
-drive click $((optx + 272)) $((opty + 328))
-if wait_for 20 shown "Folder Selection"; then
+if mail_folder_selection 117 144 options-mozilla; then
   pass "Select Folders To Scan... opens the Folder Selection"
   selx=$shownx sely=$showny
   # The profile's node and its account's opened, the first folder's box
@@ -214,9 +193,7 @@ else
 fi
 # "Index Mozilla Clients now": a scan starts at once, without the unchecked
 # folder.
-before=$(mail_scans)
-drive click $((optx + 287)) $((opty + 163))
-if wait_for 30 mail_scanned $((before + 1)); then
+if index_now Netscape 287 30; then
   pass "Index Mozilla Clients now starts a scan"
   tail -4 "$scanlog" | grep -q "Actually scanning 1 folders" && pass "the scan leaves the unchecked folder out" ||
     fail "index-now" "$(tail -4 "$scanlog")"
@@ -236,8 +213,7 @@ else
   fail "index-now" "no scan: $(tail -3 "$scanlog")"
 fi
 shot options-indexed
-drive key Escape
-wait_for 10 hidden Options || fail "options" "still shown"
+close_options
 activate
 if [ -n "${gone:-}" ]; then
   search_tab 3 "$gone"

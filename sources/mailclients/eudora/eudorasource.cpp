@@ -2,7 +2,6 @@
 
 #include "core/settings/buildidentity.h"
 #include "scanning/files/filesourceservices.h"
-#include "scanning/scanlinks.h"
 #include "scanning/scanlog.h"
 #include "scanning/varconduit.h"
 #include "sources/mailclients/eudora/eudoraattachments.h"
@@ -132,14 +131,6 @@ void TEudoraEmailBodyExtractor::Locate() {
   }
 }
 
-std::string TEudoraEmailBodyExtractor::GetBodyText() {
-  if (!message_) return {};
-  SetEmailBody(*message_);
-  return message_->Body;
-}
-
-bool TEudoraEmailBodyExtractor::IsBodyHtml() { return message_ && message_->BodyIsHtml; }
-
 std::unique_ptr<TEmailBodyExtractor> CreateEudoraBodyExtractor(std::int32_t row) {
   return std::make_unique<TEudoraEmailBodyExtractor>(row);
 }
@@ -148,12 +139,7 @@ std::unique_ptr<TEmailBodyExtractor> CreateEudoraBodyExtractor(std::int32_t row)
 
 void InstallEudoraEmailSource(std::function<std::string()> viewerStatus) {
   ViewerStatus() = std::move(viewerStatus);
-  TScanningLinks links = ScanningLinks();
-  links.createScanners = [others = links.createScanners] {
-    if (others) others();
-    CreateEudoraEmailScanner();
-  };
-  SetScanningLinks(links);
+  AddMailScannerMaker([] { CreateEudoraEmailScanner(); });
   SetBodyExtractorFactory(kEudoraClient, CreateEudoraBodyExtractor);
   TFileSourceServices services = FileSourceServices();
   services.eudoraMailFolder = LocateEudoraMailFolder;

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "scanning/mail/emailbodyextractor.h"
-#include "sources/mailclients/mboxscanner.h"
 #include "sources/mailclients/eudora/eudorafolders.h"
+#include "sources/mailclients/mboxscanner.h"
+#include "sources/mailclients/messageextractors.h"
 
 class QObject;
 
@@ -67,15 +68,13 @@ void FreeEudoraEmailScanner();
 // The sorted excluded folder keys of source 3 from the caller's conduit copy.
 std::vector<std::string> EudoraExcludedFolders();
 
-class TEudoraEmailBodyExtractor : public TEmailBodyExtractor {
+class TEudoraEmailBodyExtractor : public TMessageBodyExtractor {
  public:
-  explicit TEudoraEmailBodyExtractor(std::int32_t row) : TEmailBodyExtractor(row) {}
+  using TMessageBodyExtractor::TMessageBodyExtractor;
 
  protected:
   void Start() override;
   void Locate() override;
-  std::string GetBodyText() override;
-  bool IsBodyHtml() override;
 
  private:
   std::string folderName_;
@@ -83,7 +82,6 @@ class TEudoraEmailBodyExtractor : public TEmailBodyExtractor {
   std::int64_t position_ = 0;
   bool searched_ = false;
   std::unique_ptr<TEudoraFolder> folder_;
-  std::unique_ptr<TEmailMessage> message_;
 };
 
 std::unique_ptr<TEmailBodyExtractor> CreateEudoraBodyExtractor(std::int32_t row);
