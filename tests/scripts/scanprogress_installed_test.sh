@@ -37,8 +37,10 @@ until marker || [ "$seen" -ge 1 ] || [ "$n" -ge 100 ]; do
 done
 check "the progress bar shows during the first scan" test "$seen" = 1
 wait_for 300 marker || fail "scan" "no full-scan marker after 300 s"
-sleep 1
-shot done 500
-check "no fill once the scan is complete" test "$(bar_fill done)" -lt 40
+# The status bar follows the scanner's state at its next refresh: on a busy
+# machine that can come a few seconds after the marker.
+no_fill() { shot done 0; [ "$(bar_fill done)" -lt 40 ]; }
+wait_for 30 no_fill && pass "no fill once the scan is complete" ||
+  fail "no fill once the scan is complete" "$(bar_fill done) pixels of fill (see done.png)"
 stop
 installed_finish
