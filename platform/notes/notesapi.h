@@ -106,7 +106,7 @@ class INotesDatabase {
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   // Server, "!!" and path of the open database; empty when closed.
-  virtual std::string OwnSpec() const = 0;
+  virtual std::string OwnLocator() const = 0;
   // The view and folder titles with their aliases ("Contacts|People").
   virtual std::vector<std::string> ViewTitles() = 0;
   // The entries of the view of that title (with or without alias); none for

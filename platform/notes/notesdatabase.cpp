@@ -188,15 +188,15 @@ class TFileDatabase : public INotesDatabase {
       throw ENotesError(kStatusWrongPassword, "the ID password is not handed over");
     db_ = OpenFile(*file, SQLITE_OPEN_READWRITE);
     Exec(db_, kSchema);
-    spec_ = server.empty() ? path : server + "!!" + path;
+    locator_ = server.empty() ? path : server + "!!" + path;
   }
   void Close() override {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
-    spec_.clear();
+    locator_.clear();
   }
   bool IsOpen() const override { return db_ != nullptr; }
-  std::string OwnSpec() const override { return spec_; }
+  std::string OwnLocator() const override { return locator_; }
 
   std::vector<std::string> ViewTitles() override {
     TStatement rows(Db(), "SELECT title FROM views ORDER BY rowid");
@@ -258,7 +258,7 @@ class TFileDatabase : public INotesDatabase {
   std::string folder_;
   std::function<bool()> passwordReady_;
   sqlite3* db_ = nullptr;
-  std::string spec_;
+  std::string locator_;
 };
 
 }  // namespace

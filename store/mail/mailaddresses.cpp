@@ -46,7 +46,7 @@ class TEntryReader {
       if (entry.rawName.empty()) entry.rawName = comment_;
       entry.address = angleAddress_;
     } else {
-      // An addr-spec: its words joined without blanks; a quoted string is
+      // A bare address (local part @ domain): its words joined without blanks; a quoted string is
       // its local part only when '@' follows it, else a name.
       std::vector<TWord> nameWords;
       for (std::size_t i = 0; i < words_.size(); ++i) {

@@ -52,24 +52,24 @@ const char* Weekday(std::int64_t index) {
 
 }  // namespace
 
-void EnsureMappingSection(TSafeIni& mapping, const std::string& spec) {
-  if (mapping.SectionExists(spec)) return;
+void EnsureMappingSection(TSafeIni& mapping, const std::string& locator) {
+  if (mapping.SectionExists(locator)) return;
   const bool suspended = mapping.UpdatesSuspended;
   mapping.UpdatesSuspended = true;
   auto keys = [&](const auto& list) {
     for (const char* key : list) {
-      if (!mapping.ValueExists(spec, key)) mapping.WriteString(spec, key, "");
+      if (!mapping.ValueExists(locator, key)) mapping.WriteString(locator, key, "");
     }
   };
-  mapping.WriteString(spec, "xxx1", kRule);
-  mapping.WriteString(spec, "xxx2", "-- These are required fields. If no value is specified, --");
-  mapping.WriteString(spec, "xxx3", "--  a default will be used instead.                     --");
-  mapping.WriteString(spec, "xxx4", kRule);
+  mapping.WriteString(locator, "xxx1", kRule);
+  mapping.WriteString(locator, "xxx2", "-- These are required fields. If no value is specified, --");
+  mapping.WriteString(locator, "xxx3", "--  a default will be used instead.                     --");
+  mapping.WriteString(locator, "xxx4", kRule);
   keys(kRequiredKeys);
-  mapping.WriteString(spec, "xxx5", kRule);
-  mapping.WriteString(spec, "xxx6", "-- These are optional fields. If no value is specified, --");
-  mapping.WriteString(spec, "xxx7", "--  the corresponding column will be left empty.        --");
-  mapping.WriteString(spec, "xxx8", kRule);
+  mapping.WriteString(locator, "xxx5", kRule);
+  mapping.WriteString(locator, "xxx6", "-- These are optional fields. If no value is specified, --");
+  mapping.WriteString(locator, "xxx7", "--  the corresponding column will be left empty.        --");
+  mapping.WriteString(locator, "xxx8", kRule);
   keys(kOptionalKeys);
   mapping.UpdatesSuspended = suspended;
   mapping.UpdateFile();

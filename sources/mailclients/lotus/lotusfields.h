@@ -1,6 +1,6 @@
 #pragma once
 // Reading a Notes document's fields through the per-database field mapping
-// "LotusMapping.ini" (a section per database spec, a key per field: the
+// "LotusMapping.ini" (a section per database locator, a key per field: the
 // Notes item name that holds it).
 //
 // Look-up of a key (every reader but ReadSubject and ReadBody): the mapped
@@ -34,7 +34,7 @@ inline constexpr const char* kLotusMappingFile = "LotusMapping.ini";
 // Writes the template of keys for a database when its section is missing:
 // the required keys, then the optional ones, each under its comment lines
 // ("xxx1" to "xxx8"), every value empty; a key listed twice is written once.
-void EnsureMappingSection(TSafeIni& mapping, const std::string& spec);
+void EnsureMappingSection(TSafeIni& mapping, const std::string& locator);
 
 class TLotusFieldReader {
  public:

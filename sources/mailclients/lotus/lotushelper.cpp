@@ -6,7 +6,7 @@
 #include "platform/folders.h"
 #include "sources/mailclients/lotus/lotusloader.h"
 #include "sources/mailclients/lotus/lotuspassword.h"
-#include "sources/mailclients/lotus/lotusspecs.h"
+#include "sources/mailclients/lotus/lotuslocators.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 
@@ -28,7 +28,7 @@ bool TLotusScanHelper::MarkItemSeen(std::int32_t item, TDatabase& database) { re
 
 void TLotusScanHelper::SetUpDatabase() {
   NotesDb = notes::NotesApi().NewDatabase();
-  MailDatabaseSpec = MailDatabaseSpecOf(notes::NotesApi().EnvironmentString("MailServer"),
+  MailDatabaseLocator = MailDatabaseLocatorOf(notes::NotesApi().EnvironmentString("MailServer"),
                                         notes::NotesApi().EnvironmentString("MailFile"));
   AddressBooks = notes::NotesApi().AddressBooks();
 }
@@ -53,7 +53,7 @@ bool TLotusScanHelper::OpenMailDatabase() {
   return NotesDb != nullptr;
 }
 
-std::string TLotusScanHelper::GetMailDatabaseSpec() { return OpenMailDatabase() ? MailDatabaseSpec : std::string(); }
+std::string TLotusScanHelper::GetMailDatabaseLocator() { return OpenMailDatabase() ? MailDatabaseLocator : std::string(); }
 
 bool TLotusScanHelper::IsNotesLoaded() { return LoadLotusNotes(); }
 
@@ -82,7 +82,7 @@ const TLotusFieldReader& TLotusScanHelper::Fields() {
   return *fields_;
 }
 
-void TLotusScanHelper::EnsureMappingSection(const std::string& spec) { ondo::EnsureMappingSection(MappingIni(), spec); }
+void TLotusScanHelper::EnsureMappingSection(const std::string& locator) { ondo::EnsureMappingSection(MappingIni(), locator); }
 
 TDSWordList& TLotusScanHelper::NoteKeys() {
   if (!noteKeys_) {

@@ -46,15 +46,15 @@ class TLotusScanHelper {
   // database object; false when Notes cannot be located or loaded, or in
   // the portal and workgroup-server editions.
   bool OpenMailDatabase();
-  // OpenMailDatabase, then the mail database's spec (empty on failure).
-  std::string GetMailDatabaseSpec();
+  // OpenMailDatabase, then the mail database's locator (empty on failure).
+  std::string GetMailDatabaseLocator();
   bool IsNotesLoaded();
   void CloseDatabase();
   // Closes the database (errors ignored), releases the password hand-over,
   // drops the mapping file and, unless a selection is in progress, the
   // database list.
   void CloseSources(bool selectionInProgress = false);
-  void EnsureMappingSection(const std::string& spec);
+  void EnsureMappingSection(const std::string& locator);
   // The mapping file, opened on first use; its reader.
   TSafeIni& MappingIni();
   const TLotusFieldReader& Fields();
@@ -63,7 +63,7 @@ class TLotusScanHelper {
   TDSWordList& NoteKeys();
 
   std::vector<std::string> DatabaseList;  // kept sorted
-  std::string MailDatabaseSpec;
+  std::string MailDatabaseLocator;
   std::vector<std::string> AddressBooks;
   std::int32_t NoteIndex = 0;
   std::int32_t ProgressCounter = 0;
@@ -73,7 +73,7 @@ class TLotusScanHelper {
   std::int32_t Kind = 0;
   std::int32_t DatabaseField = 0;
   std::int32_t UidField = 0;
-  std::string CurrentSpec;
+  std::string CurrentLocator;
   std::string CurrentDatabaseKey;
   std::string CurrentUnid;
   std::string CurrentFolder;

@@ -49,7 +49,7 @@ TEST_F(NotesDatabaseTest, ReadsNotesItemsViewsAndAttachments) {
   EXPECT_THROW(db->Open("", "mail\\none.nsf"), ENotesError);
   db->Open("", "mail\\u1.nsf");
   EXPECT_TRUE(db->IsOpen());
-  EXPECT_EQ(db->OwnSpec(), "mail\\u1.nsf");
+  EXPECT_EQ(db->OwnLocator(), "mail\\u1.nsf");
   EXPECT_EQ(db->ViewTitles(), (std::vector<std::string>{"($Inbox)", "Contacts|People"}));
   const std::vector<TViewEntry> inbox = db->ViewEntries("($Inbox)");
   ASSERT_EQ(inbox.size(), 2u);  // the deleted note is not listed

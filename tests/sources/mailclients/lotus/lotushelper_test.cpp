@@ -1,4 +1,4 @@
-// The scan helper's set-up of the Notes side: the mail database's spec from
+// The scan helper's set-up of the Notes side: the mail database's locator from
 // the client's settings, the address books, and no set-up without Notes.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ class LotusHelperTest : public ::testing::Test {
 TEST_F(LotusHelperTest, WithoutNotesNothingIsSetUp) {
   Helper helper;
   EXPECT_FALSE(helper.OpenMailDatabase());
-  EXPECT_EQ(helper.GetMailDatabaseSpec(), "");
+  EXPECT_EQ(helper.GetMailDatabaseLocator(), "");
   EXPECT_FALSE(IsLotusInitialized());
 }
 
@@ -46,7 +46,7 @@ TEST_F(LotusHelperTest, TheMailDatabaseComesFromTheClientSettings) {
   notes_.Set("Notes", "NAMES", "names.nsf, team.nsf");
   notes_.Register();
   Helper first, second;
-  EXPECT_EQ(first.GetMailDatabaseSpec(), "S1/G1!mail\\u1.nsf");
+  EXPECT_EQ(first.GetMailDatabaseLocator(), "S1/G1!mail\\u1.nsf");
   EXPECT_EQ(first.AddressBooks, (std::vector<std::string>{"names.nsf", "team.nsf"}));
   EXPECT_TRUE(IsLotusInitialized());
   EXPECT_TRUE(second.OpenMailDatabase()) << "a later helper gets its own database object";

@@ -1,8 +1,8 @@
 #pragma once
 // Names of Notes databases, views and notes that every Lotus part shares.
 //
-// Database spec: server, "!" and path; a local database is its path alone.
-// Database key: the CRC-32 of the spec (core/text/crc32.h) as 8 upper-case
+// Database locator: server, "!" and path; a local database is its path alone.
+// Database key: the CRC-32 of the locator (core/text/crc32.h) as 8 upper-case
 // hexadecimal digits. View key: database key, "::", view title. Note key:
 // database key, "::", view title, "\" and the note id as 10 decimal digits.
 // A view title keeps its alias ("Contacts|People") and may hold "\" for a
@@ -13,25 +13,25 @@
 
 namespace ondo {
 
-struct TDatabaseSpecParts {
+struct TDatabaseLocatorParts {
   std::string server;
   std::string path;
 };
 
 // At the first "!": the trimmed text before it is the server, the trimmed
 // text after it the path; without "!" the whole text is the path.
-TDatabaseSpecParts SplitDatabaseSpec(const std::string& spec);
-std::string JoinDatabaseSpec(const std::string& server, const std::string& path);
+TDatabaseLocatorParts SplitDatabaseLocator(const std::string& locator);
+std::string JoinDatabaseLocator(const std::string& server, const std::string& path);
 // Both split; a path that begins with "!" loses it (an open database's own
-// spec is server, "!!", path). Same when servers and paths fold alike
-// (core/text/folding.h). A spec whose path is empty is the same only as
+// locator is server, "!!", path). Same when servers and paths fold alike
+// (core/text/folding.h). A locator whose path is empty is the same only as
 // another with an empty path and the same server.
-bool SameDatabaseSpec(const std::string& a, const std::string& b);
+bool SameDatabaseLocator(const std::string& a, const std::string& b);
 // The user's mail database: the file alone, unless the server is
 // "CN=<name>/O=<organisation>..." : then "<name>/<text after /O=>!file".
-std::string MailDatabaseSpecOf(const std::string& server, const std::string& file);
+std::string MailDatabaseLocatorOf(const std::string& server, const std::string& file);
 
-std::string DatabaseKey(const std::string& spec);
+std::string DatabaseKey(const std::string& locator);
 std::string ViewKey(const std::string& databaseKey, const std::string& viewTitle);
 std::string NoteKey(const std::string& databaseKey, const std::string& viewTitle, std::int32_t noteId);
 // The selection entries of a database ("<position>") and of a view
@@ -41,14 +41,14 @@ std::string ViewSelectionEntry(int position, const std::string& viewTitle);
 
 struct TDecodedNoteKey {
   std::string databaseKey;
-  std::string spec;
+  std::string locator;
   std::string server;
   std::string path;
   std::int32_t noteId = 0;
 };
 
-// The key's database among the specs and its note id. False when the
-// database key is not exactly 8 hexadecimal digits or matches no spec, or
+// The key's database among the locators and its note id. False when the
+// database key is not exactly 8 hexadecimal digits or matches no locator, or
 // the text after the last "\" is not a decimal number above 0 (nothing else
 // may follow the digits).
 bool DecodeNoteKey(const std::string& key, const std::vector<std::string>& databases, TDecodedNoteKey& decoded);

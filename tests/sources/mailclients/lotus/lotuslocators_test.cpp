@@ -1,4 +1,4 @@
-// Database specs, keys and their decoding: the tables every Lotus part
+// Database locators, keys and their decoding: the tables every Lotus part
 // relies on.
 #include <gtest/gtest.h>
 
@@ -6,37 +6,37 @@
 #include <vector>
 
 #include "core/text/crc32.h"
-#include "sources/mailclients/lotus/lotusspecs.h"
+#include "sources/mailclients/lotus/lotuslocators.h"
 
 namespace ondo::test {
 namespace {
 
-TEST(LotusSpecs, SplitJoinAndTheMailDatabase) {
-  EXPECT_EQ(SplitDatabaseSpec(" S1/G1 ! mail\\u1.nsf ").server, "S1/G1");
-  EXPECT_EQ(SplitDatabaseSpec(" S1/G1 ! mail\\u1.nsf ").path, "mail\\u1.nsf");
-  EXPECT_EQ(SplitDatabaseSpec("names.nsf").server, "");
-  EXPECT_EQ(JoinDatabaseSpec("", "names.nsf"), "names.nsf");
+TEST(LotusLocators, SplitJoinAndTheMailDatabase) {
+  EXPECT_EQ(SplitDatabaseLocator(" S1/G1 ! mail\\u1.nsf ").server, "S1/G1");
+  EXPECT_EQ(SplitDatabaseLocator(" S1/G1 ! mail\\u1.nsf ").path, "mail\\u1.nsf");
+  EXPECT_EQ(SplitDatabaseLocator("names.nsf").server, "");
+  EXPECT_EQ(JoinDatabaseLocator("", "names.nsf"), "names.nsf");
   struct Case {
     const char* server;
     const char* file;
-    const char* spec;
+    const char* locator;
   };
   for (const Case& c : {Case{"CN=S1/O=G1", "mail\\u1.nsf", "S1/G1!mail\\u1.nsf"},
                         Case{"", "mail\\u1.nsf", "mail\\u1.nsf"},
                         Case{"S1/G1", "mail\\u1.nsf", "mail\\u1.nsf"},
                         Case{"CN=S1", "mail\\u1.nsf", "mail\\u1.nsf"},
                         Case{"CN=S1/OU=Sales/O=G1", "m.nsf", "S1/OU=Sales/G1!m.nsf"}})
-    EXPECT_EQ(MailDatabaseSpecOf(c.server, c.file), c.spec) << c.server;
+    EXPECT_EQ(MailDatabaseLocatorOf(c.server, c.file), c.locator) << c.server;
 }
 
-TEST(LotusSpecs, SameSpecFoldsCaseAndNeedsAPath) {
+TEST(LotusLocators, SameLocatorFoldsCaseAndNeedsAPath) {
   struct Case {
     const char* a;
     const char* b;
     bool same;
   };
   const Case cases[] = {
-      {"S1/G1!mail\\u1.nsf", "s1/g1!!MAIL\\U1.NSF", true},  // an open database's own spec
+      {"S1/G1!mail\\u1.nsf", "s1/g1!!MAIL\\U1.NSF", true},  // an open database's own locator
       {"Serveur/Équipe!Données.nsf", "SERVEUR/ÉQUIPE!DONNÉES.NSF", true},
       {"mail.nsf", "S1!mail.nsf", false},
       {"S1!", "S1!mail.nsf", false},
@@ -44,10 +44,10 @@ TEST(LotusSpecs, SameSpecFoldsCaseAndNeedsAPath) {
       {"S1!", "S1!", true},
       {"", "", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(SameDatabaseSpec(c.a, c.b), c.same) << c.a << " | " << c.b;
+  for (const Case& c : cases) EXPECT_EQ(SameDatabaseLocator(c.a, c.b), c.same) << c.a << " | " << c.b;
 }
 
-TEST(LotusSpecs, KeysAndTheirDecoding) {
+TEST(LotusLocators, KeysAndTheirDecoding) {
   const std::vector<std::string> databases = {"names.nsf", "S1/G1!mail\\u1.nsf"};
   const std::string dbKey = DatabaseKey(databases[1]);
   ASSERT_EQ(dbKey.size(), 8u);
@@ -57,7 +57,7 @@ TEST(LotusSpecs, KeysAndTheirDecoding) {
 
   TDecodedNoteKey decoded;
   ASSERT_TRUE(DecodeNoteKey(NoteKey(dbKey, "Projects\\2026", 42), databases, decoded));
-  EXPECT_EQ(decoded.spec, databases[1]);
+  EXPECT_EQ(decoded.locator, databases[1]);
   EXPECT_EQ(decoded.server, "S1/G1");
   EXPECT_EQ(decoded.path, "mail\\u1.nsf");
   EXPECT_EQ(decoded.noteId, 42);
@@ -76,7 +76,7 @@ TEST(LotusSpecs, KeysAndTheirDecoding) {
   for (const std::string& key : refused) EXPECT_FALSE(DecodeNoteKey(key, databases, decoded)) << key;
 }
 
-TEST(LotusSpecs, FolderOfKey) {
+TEST(LotusLocators, FolderOfKey) {
   EXPECT_EQ(FolderOfKey("0000ABCD::($Inbox)\\0000000042"), "Inbox");
   EXPECT_EQ(FolderOfKey("0000ABCD::Projects\\2026\\0000000042"), "Projects\\2026");
   EXPECT_EQ(FolderOfKey("0000ABCD::($A)\\0000000042"), "A");

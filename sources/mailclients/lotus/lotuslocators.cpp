@@ -1,4 +1,4 @@
-#include "sources/mailclients/lotus/lotusspecs.h"
+#include "sources/mailclients/lotus/lotuslocators.h"
 
 #include <cctype>
 #include <cstdio>
@@ -27,36 +27,36 @@ bool AllDigits(const std::string& text, bool hex) {
 
 }  // namespace
 
-TDatabaseSpecParts SplitDatabaseSpec(const std::string& spec) {
-  const size_t bang = spec.find('!');
-  if (bang == std::string::npos) return {"", spec};
-  return {Trim(spec.substr(0, bang)), Trim(spec.substr(bang + 1))};
+TDatabaseLocatorParts SplitDatabaseLocator(const std::string& locator) {
+  const size_t bang = locator.find('!');
+  if (bang == std::string::npos) return {"", locator};
+  return {Trim(locator.substr(0, bang)), Trim(locator.substr(bang + 1))};
 }
 
-std::string JoinDatabaseSpec(const std::string& server, const std::string& path) {
+std::string JoinDatabaseLocator(const std::string& server, const std::string& path) {
   return server.empty() ? path : server + "!" + path;
 }
 
-bool SameDatabaseSpec(const std::string& a, const std::string& b) {
-  TDatabaseSpecParts left = SplitDatabaseSpec(a);
-  TDatabaseSpecParts right = SplitDatabaseSpec(b);
-  for (TDatabaseSpecParts* parts : {&left, &right}) {
+bool SameDatabaseLocator(const std::string& a, const std::string& b) {
+  TDatabaseLocatorParts left = SplitDatabaseLocator(a);
+  TDatabaseLocatorParts right = SplitDatabaseLocator(b);
+  for (TDatabaseLocatorParts* parts : {&left, &right}) {
     if (!parts->path.empty() && parts->path.front() == '!') parts->path.erase(0, 1);
   }
   if (left.path.empty() != right.path.empty()) return false;
   return EqualFoldedText(left.server, right.server) && EqualFoldedText(left.path, right.path);
 }
 
-std::string MailDatabaseSpecOf(const std::string& server, const std::string& file) {
+std::string MailDatabaseLocatorOf(const std::string& server, const std::string& file) {
   if (server.rfind("CN=", 0) != 0) return file;
   const size_t org = server.find("/O=", 3);
   if (org == std::string::npos) return file;
-  return JoinDatabaseSpec(server.substr(3, org - 3) + "/" + server.substr(org + 3), file);
+  return JoinDatabaseLocator(server.substr(3, org - 3) + "/" + server.substr(org + 3), file);
 }
 
-std::string DatabaseKey(const std::string& spec) {
+std::string DatabaseKey(const std::string& locator) {
   char text[9];
-  std::snprintf(text, sizeof text, "%08X", StringCrc32(spec));
+  std::snprintf(text, sizeof text, "%08X", StringCrc32(locator));
   return text;
 }
 
@@ -83,9 +83,9 @@ bool DecodeNoteKey(const std::string& key, const std::vector<std::string>& datab
   if (databaseKey.size() != 8 || !AllDigits(databaseKey, true)) return false;
   const auto wanted = static_cast<std::uint32_t>(std::stoul(databaseKey, nullptr, 16));
   bool found = false;
-  for (const std::string& spec : databases) {
-    if (StringCrc32(spec) != wanted) continue;
-    decoded.spec = spec;
+  for (const std::string& locator : databases) {
+    if (StringCrc32(locator) != wanted) continue;
+    decoded.locator = locator;
     found = true;
     break;
   }
@@ -95,7 +95,7 @@ bool DecodeNoteKey(const std::string& key, const std::vector<std::string>& datab
   if (!AllDigits(idText, false) || idText.size() > 10) return false;
   const long long id = std::stoll(idText);
   if (id <= 0 || id > 0x7FFFFFFF) return false;
-  const TDatabaseSpecParts parts = SplitDatabaseSpec(decoded.spec);
+  const TDatabaseLocatorParts parts = SplitDatabaseLocator(decoded.locator);
   decoded.databaseKey = databaseKey;
   decoded.server = parts.server;
   decoded.path = parts.path;
