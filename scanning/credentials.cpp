@@ -97,7 +97,7 @@ std::string ProtectCredential(TCredentialKind kind, const std::string& password,
 }
 
 std::string UnprotectCredential(TCredentialKind kind, const std::string& line, const std::string& userName) {
-  if (line.rfind(kLinePrefix, 0) != 0) return {};
+  if (!IsSealedCredentialLine(line)) return {};
   const QByteArray sealed = QByteArray::fromBase64(QByteArray::fromStdString(line.substr(std::string(kLinePrefix).size())));
   if (static_cast<std::size_t>(sealed.size()) < kNonceBytes + crypto_aead_xchacha20poly1305_ietf_ABYTES) return {};
   std::vector<unsigned char> key;
@@ -116,13 +116,15 @@ std::string UnprotectCredential(TCredentialKind kind, const std::string& line, c
   return password;
 }
 
+bool IsSealedCredentialLine(const std::string& line) { return line.rfind(kLinePrefix, 0) == 0; }
+
 std::string ProtectLotusPassword(const std::string& password, const std::string& userName) {
   return password.empty() ? std::string() : ProtectCredential(TCredentialKind::Notes, password, userName);
 }
 
 std::string UnprotectLotusPassword(const std::string& line, const std::string& userName) {
   if (line.empty()) return {};
-  if (line.rfind(kLinePrefix, 0) == 0) return UnprotectCredential(TCredentialKind::Notes, line, userName);
+  if (IsSealedCredentialLine(line)) return UnprotectCredential(TCredentialKind::Notes, line, userName);
   return ScrambleLotusPassword(line, userName);
 }
 

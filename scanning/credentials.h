@@ -20,6 +20,9 @@ std::string CredentialKeyPath();
 std::string ProtectCredential(TCredentialKind kind, const std::string& password, const std::string& userName);
 // The password of a protected line; empty when the line does not open.
 std::string UnprotectCredential(TCredentialKind kind, const std::string& line, const std::string& userName);
+// The line has the sealed form (whether or not it opens): any other
+// non-empty line is a kind's older form.
+bool IsSealedCredentialLine(const std::string& line);
 
 // "plo.dat": an empty password is stored as an empty line; any other as the
 // sealed line above.

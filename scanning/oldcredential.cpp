@@ -8,7 +8,6 @@ namespace {
 
 constexpr char kKeyword[] = "Qv3dLine";
 constexpr unsigned kOffset = 0x2B;
-constexpr const char* kSealedMark = "ondo1:";
 
 }  // namespace
 
@@ -36,7 +35,7 @@ std::string UnscrambleCredential(const std::string& text, const std::string& id)
 
 std::string ReadPortalCredentialLine(const std::string& line, const std::string& id) {
   if (line.empty() || id.empty()) return {};
-  if (line.rfind(kSealedMark, 0) == 0) return UnprotectCredential(TCredentialKind::Portal, line, id);
+  if (IsSealedCredentialLine(line)) return UnprotectCredential(TCredentialKind::Portal, line, id);
   return UnscrambleCredential(line, id);
 }
 
